@@ -1,0 +1,117 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Math.h"
+#include "platform/core/ObjectRef.h"
+#include "platform/core/Sequence.h"
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+class Scene;
+class Log;
+class Random;
+class SettingsStore;
+class Input;
+class Mixer;
+struct Time;
+struct ComponentType;
+
+// What a solid contact reports: the other object and where they touch.
+struct Collision {
+    SceneObject& other;
+    Vec2 point;
+    Vec2 normal;  // from this object towards the other
+};
+
+// An argument of an operation called by name (a button's bound value, a delayed call).
+struct OperationArg {
+    enum class Kind { None, Int, Float, String } kind = Kind::None;
+    int i = 0;
+    float f = 0;
+    std::string s;
+};
+
+// The base of every component. Hooks run on the main thread in the order of the
+// frame (see Scene): override the ones a behaviour needs.
+class Component {
+public:
+    Component() = default;
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    // Created: the object and the rest of its file exist, references are resolved;
+    // runs when the object is first active.
+    virtual void OnCreate() {}
+    // Started: the whole scene is loaded; runs before the first physics step or frame.
+    virtual void OnStart() {}
+    // Switched on (after OnCreate, and on every later switch on) / off.
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    // Every frame, also while the time scale is 0.
+    virtual void OnFrame() {}
+    // Every physics step, before the physics engine advances the bodies.
+    virtual void OnPhysicsStep() {}
+    // Contacts, delivered after the physics step that found them.
+    virtual void OnTriggerBegin(SceneObject& /*other*/) {}
+    virtual void OnTriggerEnd(SceneObject& /*other*/) {}
+    virtual void OnCollisionBegin(const Collision& /*collision*/) {}
+    virtual void OnCollisionEnd(SceneObject& /*other*/) {}
+    // Destroyed: references to others may already read empty.
+    virtual void OnDestroy() {}
+    // Adds object-level entries to the state dump (a body adds "velocity").
+    virtual void AddToDump(nlohmann::json& /*object*/) const {}
+
+    SceneObject& Object() const { return *object_; }
+    platform::Transform& GetTransform() const { return object_->GetTransform(); }
+    platform::Scene& Scene() const { return object_->Scene(); }
+    const platform::Time& Time() const;
+    platform::Log& Log() const;
+    platform::Random& Random() const;
+    platform::SettingsStore& Store() const;
+    platform::Input& Input() const;
+    platform::Mixer& Audio() const;
+
+    template <class T>
+    T* GetComponent() const { return object_->GetComponent<T>(); }
+
+    bool enabled = true;
+    void SetEnabled(bool on);
+    bool IsActiveAndEnabled() const { return enabled && object_->ActiveInHierarchy(); }
+    bool HasStarted() const { return started_; }
+
+    const ComponentType& Type() const { return *type_; }
+    const std::string& TypeName() const;
+
+    // Sequences and calls by name.
+    void StartSequence(Sequence sequence);
+    bool StartSequence(std::string_view operation);  // a declared operation that returns a Sequence
+    void StopAllSequences();
+    bool Invoke(std::string_view operation, const OperationArg& arg = {});
+    void CallLater(std::string_view operation, float gameSeconds);
+    void CancelCalls();
+
+    Wait WaitGameSeconds(float seconds) const;
+    Wait WaitRealSeconds(float seconds) const;
+    Wait WaitFrames(int frames = 1) const;
+    Wait WaitEndOfFrame() const;
+
+    // The label that tells apart several components of one type in data ("AudioSource:jump").
+    const std::string& Label() const { return label_; }
+
+private:
+    friend class Scene;
+    friend class Builder;
+    SceneObject* object_ = nullptr;
+    std::string label_;
+    const ComponentType* type_ = nullptr;
+    bool created_ = false;
+    bool started_ = false;
+    bool enabledNotified_ = false;  // OnEnable delivered and not yet undone
+};
+
+}  // namespace platform

@@ -1,0 +1,187 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Sequence.h"
+
+namespace platform {
+
+struct Services;
+class ObjectTemplate;
+
+// What a field's loader may ask of the file being loaded. Errors are collected,
+// each prefixed with the file and the JSON path of the value being read.
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+    virtual void Error(const std::string& message) = 0;
+    virtual void PushPath(const std::string& segment) = 0;
+    virtual void PopPath() = 0;
+    // Resolved once the whole file is made; check returns "" or what is wrong
+    // with the object found (for a reference that needs a component).
+    virtual void ReferenceObject(ObjectRef& target, const std::string& path,
+                                 std::function<std::string(SceneObject&)> check) = 0;
+    // Loads and checks the template on first use; null (and an error) when it fails.
+    virtual const ObjectTemplate* FindTemplate(const std::string& name) = 0;
+    virtual int LayerIndex(const std::string& name) const = 0;  // -1 when unknown
+    virtual Services& GetServices() = 0;
+};
+
+// How one field type is read from data and written into the dump. Specialise it
+// for a new field type next to the type.
+template <class F, class Enable = void>
+struct FieldCodec;
+
+struct FieldInfo {
+    std::string name;
+    bool authored = true;  // false: run-time state, dumped but not read from data
+    std::function<bool(Component&, const nlohmann::json&, LoadContext&)> load;
+    std::function<nlohmann::json(const Component&)> dump;
+};
+
+struct OperationInfo {
+    std::string name;
+    OperationArg::Kind arg = OperationArg::Kind::None;
+    std::function<std::optional<Sequence>(Component&, const OperationArg&)> call;
+};
+
+// Everything the engine knows of one component type, from its one declaration.
+struct ComponentType {
+    std::string name;
+    std::string cppName;  // typeid name, to find the type of a C++ class
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;
+
+    const FieldInfo* FindField(std::string_view field) const;
+    const OperationInfo* FindOperation(std::string_view operation) const;
+};
+
+// Every component type of the build, filled by the registrations at start-up.
+class ComponentRegistry {
+public:
+    static ComponentRegistry& Instance();
+    ComponentType& Add(std::string name);
+    const ComponentType* Find(std::string_view name) const;
+    const ComponentType* FindByCppName(std::string_view cppName) const;
+    std::vector<const ComponentType*> All() const;
+
+private:
+    std::vector<std::unique_ptr<ComponentType>> types_;
+};
+
+template <class T>
+class Declaration {
+public:
+    explicit Declaration(ComponentType& type) : type_(type) {}
+
+    template <class F>
+    Declaration& Field(std::string name, F T::*member) {
+        return Add(std::move(name), member, true);
+    }
+    template <class F>
+    Declaration& State(std::string name, F T::*member) {
+        return Add(std::move(name), member, false);
+    }
+    // A class-wide value shown in the dump of each instance.
+    template <class F>
+    Declaration& Shared(std::string name, F* value) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.authored = false;
+        f.dump = [value](const Component&) { return FieldCodec<F>::Dump(*value); };
+        type_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    Declaration& Operation(std::string name, void (T::*fn)()) {
+        return AddOp(std::move(name), OperationArg::Kind::None,
+                     [fn](Component& c, const OperationArg&) -> std::optional<Sequence> {
+                         (static_cast<T&>(c).*fn)();
+                         return std::nullopt;
+                     });
+    }
+    Declaration& Operation(std::string name, void (T::*fn)(int)) {
+        return AddOp(std::move(name), OperationArg::Kind::Int,
+                     [fn](Component& c, const OperationArg& a) -> std::optional<Sequence> {
+                         (static_cast<T&>(c).*fn)(a.i);
+                         return std::nullopt;
+                     });
+    }
+    Declaration& Operation(std::string name, void (T::*fn)(float)) {
+        return AddOp(std::move(name), OperationArg::Kind::Float,
+                     [fn](Component& c, const OperationArg& a) -> std::optional<Sequence> {
+                         (static_cast<T&>(c).*fn)(a.f);
+                         return std::nullopt;
+                     });
+    }
+    Declaration& Operation(std::string name, void (T::*fn)(const std::string&)) {
+        return AddOp(std::move(name), OperationArg::Kind::String,
+                     [fn](Component& c, const OperationArg& a) -> std::optional<Sequence> {
+                         (static_cast<T&>(c).*fn)(a.s);
+                         return std::nullopt;
+                     });
+    }
+    Declaration& Operation(std::string name, Sequence (T::*fn)()) {
+        return AddOp(std::move(name), OperationArg::Kind::None,
+                     [fn](Component& c, const OperationArg&) -> std::optional<Sequence> {
+                         return (static_cast<T&>(c).*fn)();
+                     });
+    }
+
+    // Fields and operations of a base component class, declared by the base.
+    template <class Base>
+    Declaration& Inherit() {
+        static_assert(std::is_base_of_v<Base, T>);
+        Declaration<Base> base(type_);
+        Base::Declare(base);
+        return *this;
+    }
+
+private:
+    template <class F>
+    Declaration& Add(std::string name, F T::*member, bool authored) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.authored = authored;
+        f.load = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+            return FieldCodec<F>::Load(j, static_cast<T&>(c).*member, ctx);
+        };
+        f.dump = [member](const Component& c) {
+            return FieldCodec<F>::Dump(static_cast<const T&>(c).*member);
+        };
+        type_.fields.push_back(std::move(f));
+        return *this;
+    }
+    Declaration& AddOp(std::string name, OperationArg::Kind kind,
+                       std::function<std::optional<Sequence>(Component&, const OperationArg&)> call) {
+        type_.operations.push_back({std::move(name), kind, std::move(call)});
+        return *this;
+    }
+
+    ComponentType& type_;
+};
+
+template <class T>
+bool RegisterComponent(const char* name) {
+    ComponentType& type = ComponentRegistry::Instance().Add(name);
+    type.cppName = typeid(T).name();
+    type.create = [] { return std::make_unique<T>(); };
+    Declaration<T> d(type);
+    T::Declare(d);
+    return true;
+}
+
+}  // namespace platform
+
+// In the component's source file: registers the type under its class name.
+#define VARNOK_COMPONENT(T) \
+    [[maybe_unused]] static const bool varnokRegistered_##T = ::platform::RegisterComponent<T>(#T)

@@ -1,0 +1,195 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/References.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Services.h"
+#include "platform/core/Time.h"
+
+namespace platform {
+
+struct BuildSettings;
+struct ComponentType;
+class SceneLoader;
+
+// Engine systems that take part in the frame without being components.
+class FrameSystem {
+public:
+    virtual ~FrameSystem() = default;
+    // After the components' physics-step work: advance the bodies, let transforms
+    // follow them and deliver the contacts found.
+    virtual void PhysicsStep(float /*seconds*/) {}
+    // Step 6 of the frame: draw the world, then the UI.
+    virtual void Render() {}
+    // Step 7, before queued destructions: end-of-frame work such as captures.
+    virtual void EndOfFrame() {}
+};
+
+// A scene being loaded over several frames.
+struct AsyncSceneLoad {
+    std::string sceneName;
+    float progress = 0;               // 0..1; holds at 0.9 until activation is allowed
+    bool allowSceneActivation = true;
+    bool isDone = false;
+    int stage = 0;
+};
+
+// The running world: every scene object, the frame loop, sequences, delayed calls,
+// time, and scene changes. Objects kept across scene changes stay in it while
+// the rest of a scene is replaced.
+class Scene {
+public:
+    Scene(Services& services, const BuildSettings& build);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Services& GetServices() const { return services_; }
+    const BuildSettings& Build() const { return build_; }
+    platform::Time& GetTime() { return time_; }
+    const platform::Time& GetTime() const { return time_; }
+    void SetTimeScale(float scale) { time_.timeScale = scale; }
+    float TimeScale() const { return time_.timeScale; }
+
+    // Objects. A made object is created at once (and started before its first tick).
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    Component& AddComponent(SceneObject& object, const ComponentType& type);
+    template <class T>
+    T& AddComponent(SceneObject& object) {
+        return static_cast<T&>(AddComponent(object, TypeOf<T>()));
+    }
+    // A copy of the template at a world position, with no rotation; null when the
+    // template is empty.
+    SceneObject* Clone(const TemplateRef& tmpl, Vec2 position, SceneObject* parent = nullptr);
+    SceneObject* Clone(const std::string& templateName, Vec2 position);
+    // Takes effect at the end of the frame (or after delay game seconds); the
+    // caller's operation runs to its end.
+    void Destroy(SceneObject& object, float delaySeconds = 0);
+    void KeepAcrossScenes(SceneObject& object);
+    void Reparent(SceneObject& object, SceneObject* parent, bool keepWorld = true);
+
+    SceneObject* FindWithTag(const std::string& tag) const;  // first active object
+    std::vector<SceneObject*> FindAllWithTag(const std::string& tag) const;
+    SceneObject* Find(const std::string& name) const;  // active object by name, scene-wide
+    SceneObject* FindPath(std::string_view path) const;
+    // A path among the given roots and their descendants.
+    static SceneObject* FindPathAmong(const std::vector<SceneObject*>& roots, std::string_view path);
+    static SceneObject* FindPathBelow(SceneObject& base, std::string_view path);
+    const std::vector<SceneObject*>& Roots() const { return roots_; }
+    // Every object, parents before children, in scene order.
+    void ForEachObject(const std::function<void(SceneObject&)>& visit) const;
+    template <class T>
+    T* FindComponent() const {
+        T* found = nullptr;
+        ForEachObject([&](SceneObject& o) {
+            if (!found && o.ActiveInHierarchy()) found = o.GetComponent<T>();
+        });
+        return found;
+    }
+
+    // Scene management. Changes happen at the end of the current frame.
+    bool LoadScene(const std::string& name);
+    bool LoadScene(int buildIndex);
+    std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(const std::string& name);
+    // Replaces the scene at once (start-up and tests). Returns "" or the first error.
+    std::string LoadSceneNow(const std::string& name);
+    const std::string& ActiveSceneName() const { return activeName_; }
+    int ActiveSceneIndex() const { return activeIndex_; }
+    void Quit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+    SceneLoader& Loader() { return *loader_; }
+
+    // One frame of real length realSeconds, in the engine's tick order.
+    void RunFrame(float realSeconds);
+    int PhysicsStepsLastFrame() const { return stepsLastFrame_; }
+    static constexpr int kMaxStepsPerFrame = 10;  // catch-up cap, so a hitch cannot spiral
+    void AddSystem(FrameSystem* system) { systems_.push_back(system); }
+    void RemoveSystem(FrameSystem* system);
+
+    // Used by ObjectRef, Component and the loader.
+    SceneObject* Resolve(std::uint32_t index, std::uint32_t generation) const;
+    SceneObject& CreateDetached(std::string name, SceneObject* parent);  // no hooks yet
+    void Awake(SceneObject& object);           // creation hooks of a made subtree
+    void DiscardNow(SceneObject& object);      // a half-made object from a broken file
+    void StartSequence(Component& owner, Sequence sequence);
+    void StopSequences(Component& owner);
+    void CallLater(Component& owner, std::string_view operation, float gameSeconds);
+    void CancelCalls(Component& owner);
+    void NotifyEnabledChanged(Component& component);
+    void OnActiveChanged(SceneObject& object);
+
+private:
+    template <class T>
+    static const ComponentType& TypeOf();
+    struct Slot {
+        std::unique_ptr<SceneObject> object;
+        std::uint32_t generation = 1;
+    };
+    struct SequenceEntry {
+        Component* owner;
+        Sequence::Handle handle;
+    };
+    struct DelayedCall {
+        Component* owner;
+        std::string operation;
+        double until;
+    };
+    struct DelayedDestroy {
+        ObjectRef object;
+        double until;
+    };
+
+    void StartPending();
+    void RunSequences(bool endOfFrame);
+    void RunDelayedCalls();
+    void DestroyQueued();
+    void DestroyNow(SceneObject& object);
+    void Unlink(SceneObject& object);
+    void ApplyActive(SceneObject& object, bool parentActive);
+    void AwakeOne(SceneObject& object);
+    void Enable(Component& c);
+    void Disable(Component& c);
+    void ChangeSceneIfRequested();
+    void AdvanceAsyncLoad();
+
+    Services& services_;
+    const BuildSettings& build_;
+    std::unique_ptr<SceneLoader> loader_;
+    platform::Time time_;
+    double accumulator_ = 0;
+    int stepsLastFrame_ = 0;
+
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::vector<SceneObject*> roots_;
+    std::vector<Component*> components_;  // creation order; null once destroyed
+    std::vector<Component*> pendingStart_;
+    std::vector<SequenceEntry> sequences_;
+    const Sequence::promise_type* running_ = nullptr;
+    std::vector<DelayedCall> calls_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<SceneObject*> destroyQueue_;
+    std::vector<FrameSystem*> systems_;
+
+    std::string activeName_;
+    int activeIndex_ = -1;
+    std::string requestedScene_;
+    std::shared_ptr<AsyncSceneLoad> asyncLoad_;
+    bool quitRequested_ = false;
+};
+
+const ComponentType& FindComponentType(const char* typeidName);
+
+template <class T>
+const ComponentType& Scene::TypeOf() {
+    static const ComponentType& type = FindComponentType(typeid(T).name());
+    return type;
+}
+
+}  // namespace platform

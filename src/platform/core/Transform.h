@@ -1,0 +1,71 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace platform {
+
+class SceneObject;
+
+// A rotation as a unit quaternion; authored and read as Euler angles in degrees
+// (applied z, then x, then y, as game editors do).
+struct Quat {
+    float w = 1, x = 0, y = 0, z = 0;
+
+    static Quat FromEuler(Vec3 degrees);
+    Vec3 ToEuler() const;
+    Quat operator*(const Quat& o) const;
+    Vec3 Rotate(Vec3 v) const;
+    bool operator==(const Quat&) const = default;
+};
+
+// Column-major 4x4 matrix for the world transform; rendering and physics use its
+// projection onto the x-y plane.
+struct Mat4 {
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+    static Mat4 Compose(Vec3 position, const Quat& rotation, Vec3 scale);
+    Mat4 operator*(const Mat4& o) const;
+    Vec3 TransformPoint(Vec3 p) const;
+    Affine2 ProjectXY() const { return {m[0], m[1], m[4], m[5], m[12], m[13]}; }
+};
+
+// Position, rotation and scale of a scene object relative to its parent.
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : owner_(owner) {}
+
+    SceneObject& Object() const { return owner_; }
+
+    Vec3 localPosition;
+    Quat localRotation;
+    Vec3 localScale{1, 1, 1};
+
+    Transform* Parent() const { return parent_; }
+    const std::vector<Transform*>& Children() const { return children_; }
+    // Keeps the world position when keepWorld is true; a null parent makes a root.
+    void SetParent(Transform* parent, bool keepWorld = false);
+
+    Mat4 WorldMatrix() const;
+    Affine2 World2D() const { return WorldMatrix().ProjectXY(); }
+
+    Vec2 Position() const;  // world x-y
+    Vec3 WorldPosition3() const;
+    void SetPosition(Vec2 world);
+    Quat Rotation() const;  // world
+    void SetRotation(const Quat& world);
+    Vec3 LocalEulerAngles() const { return localRotation.ToEuler(); }
+    void SetLocalEulerAngles(Vec3 degrees) { localRotation = Quat::FromEuler(degrees); }
+    Vec3 LossyScale() const;
+    Vec2 Right() const;  // world x axis projected onto x-y, normalised
+    Vec2 Up() const;
+    void Translate(Vec2 delta) { SetPosition(Position() + delta); }
+
+private:
+    SceneObject& owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+}  // namespace platform

@@ -1,0 +1,99 @@
+#include "platform/data/BuildSettings.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/data/Json.h"
+
+namespace platform {
+
+int BuildSettings::SceneIndex(const std::string& name) const {
+    for (size_t i = 0; i < scenes.size(); ++i)
+        if (scenes[i] == name) return int(i);
+    return -1;
+}
+
+int BuildSettings::LayerIndex(const std::string& name) const {
+    for (size_t i = 0; i < layers.size(); ++i)
+        if (layers[i] == name) return int(i);
+    return -1;
+}
+
+std::string BuildSettings::Load(const std::string& root, BuildSettings& out) {
+    const std::string file = root + "/build.json";
+    nlohmann::json j;
+    std::string error = ParseJsonFile(file, j);
+    if (!error.empty()) return error;
+    auto fail = [&](const std::string& where, const std::string& what) {
+        return file + ": " + where + ": " + what;
+    };
+    if (!j.is_object()) return fail("/", "expected an object");
+    for (auto& [key, value] : j.items())
+        if (key != "scenes" && key != "physics") return fail("/" + key, "unknown setting");
+    out = BuildSettings();
+    out.assetsRoot = root;
+    if (!j.contains("scenes") || !j["scenes"].is_array() || j["scenes"].empty())
+        return fail("/scenes", "expected a non-empty array of scene names");
+    for (size_t i = 0; i < j["scenes"].size(); ++i) {
+        const auto& s = j["scenes"][i];
+        if (!s.is_string()) return fail("/scenes/" + std::to_string(i), "expected a scene name");
+        if (out.SceneIndex(s.get<std::string>()) >= 0)
+            return fail("/scenes/" + std::to_string(i), "scene listed twice");
+        out.scenes.push_back(s.get<std::string>());
+    }
+    if (!j.contains("physics")) return "";
+    const auto& p = j["physics"];
+    if (!p.is_object()) return fail("/physics", "expected an object");
+    for (auto& [key, value] : p.items())
+        if (key != "gravity" && key != "step" && key != "layers" && key != "ignore")
+            return fail("/physics/" + key, "unknown setting");
+    // Layers before the pairs that name them (JSON objects keep no order).
+    for (const char* key : {"gravity", "step", "layers", "ignore"}) {
+        if (!p.contains(key)) continue;
+        const auto& value = p[key];
+        const std::string where = std::string("/physics/") + key;
+        const std::string k = key;
+        if (k == "gravity") {
+            if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number())
+                return fail(where, "expected [x, y]");
+            out.gravity = {value[0].get<float>(), value[1].get<float>()};
+        } else if (k == "step") {
+            if (!value.is_number() || value.get<float>() <= 0) return fail(where, "expected a positive number");
+            out.fixedDeltaTime = value.get<float>();
+        } else if (k == "layers") {
+            if (!value.is_array() || value.empty() || value.size() > size_t(kMaxLayers))
+                return fail(where, "expected 1 to 16 layer names");
+            out.layers.clear();
+            for (size_t i = 0; i < value.size(); ++i) {
+                if (!value[i].is_string() || out.LayerIndex(value[i].get<std::string>()) >= 0)
+                    return fail(where + "/" + std::to_string(i), "expected a new layer name");
+                out.layers.push_back(value[i].get<std::string>());
+            }
+        } else {
+            if (!value.is_array()) return fail(where, "expected an array of layer pairs");
+            for (size_t i = 0; i < value.size(); ++i) {
+                const auto& pair = value[i];
+                bool shaped = pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string();
+                int a = shaped ? out.LayerIndex(pair[0].get<std::string>()) : -1;
+                int b = shaped ? out.LayerIndex(pair[1].get<std::string>()) : -1;
+                if (a < 0 || b < 0)
+                    return fail(where + "/" + std::to_string(i), "expected a pair of known layer names");
+                out.ignoredLayerPairs.emplace_back(a, b);
+            }
+        }
+    }
+    return "";
+}
+
+std::string FindAssetsRoot() {
+    namespace fs = std::filesystem;
+    if (const char* env = std::getenv("VARNOK_ASSETS"); env && *env) return env;
+    if (fs::exists("assets/build.json")) return "assets";
+#ifdef VARNOK_SOURCE_DIR
+    return std::string(VARNOK_SOURCE_DIR) + "/assets";
+#else
+    return "assets";
+#endif
+}
+
+}  // namespace platform

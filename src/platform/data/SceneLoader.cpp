@@ -1,0 +1,416 @@
+#include "platform/data/SceneLoader.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/core/Declaration.h"
+#include "platform/core/FieldCodecs.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/data/BuildSettings.h"
+#include "platform/data/Json.h"
+
+namespace platform {
+
+namespace {
+bool ValidAssetName(const std::string& name) {
+    if (name.empty() || name.size() > 128 || name.front() == '.') return false;
+    return std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == ' ';
+    });
+}
+}  // namespace
+
+// Makes objects from specs while collecting errors and references; one per file
+// being made (a scene, a clone, or the check of a template).
+class Builder : public LoadContext {
+public:
+    Builder(SceneLoader& loader, std::vector<SceneObject*> searchRoots, bool wholeScene)
+        : loader_(loader), scene_(loader.GetScene()), searchRoots_(std::move(searchRoots)),
+          wholeScene_(wholeScene) {}
+
+    struct Context {
+        std::string file;
+        std::vector<std::string> path;
+        ObjectRef base;          // root of the template being made, for relative paths
+        bool rootPending = false;
+    };
+    Context ctx;
+    std::vector<std::string> errors;
+    std::vector<SceneObject*> made;  // roots made, to discard on error
+
+    void Error(const std::string& message) override {
+        errors.push_back(ctx.file + ": " + JsonPointer(ctx.path) + ": " + message);
+    }
+    void PushPath(const std::string& segment) override { ctx.path.push_back(segment); }
+    void PopPath() override { ctx.path.pop_back(); }
+    void ReferenceObject(ObjectRef& target, const std::string& path,
+                         std::function<std::string(SceneObject&)> check) override {
+        fixups_.push_back({&target, path, ctx.base, ctx.file + ": " + JsonPointer(ctx.path), std::move(check)});
+    }
+    const ObjectTemplate* FindTemplate(const std::string& name) override {
+        std::string error;
+        const ObjectTemplate* t = loader_.FindTemplate(name, error);
+        if (!t) Error(error);
+        return t;
+    }
+    int LayerIndex(const std::string& name) const override { return scene_.Build().LayerIndex(name); }
+    Services& GetServices() override { return scene_.GetServices(); }
+
+    SceneObject* Make(const nlohmann::json& spec, SceneObject* parent) {
+        if (!spec.is_object()) {
+            Error("expected an object, found " + JsonTypeName(spec));
+            return nullptr;
+        }
+        if (auto it = spec.find("template"); it != spec.end()) {
+            if (!it->is_string()) {
+                PushPath("template");
+                Error("expected a template name");
+                PopPath();
+                return nullptr;
+            }
+            PushPath("template");
+            const ObjectTemplate* t = FindTemplate(it->get<std::string>());
+            PopPath();
+            if (!t) return nullptr;
+            Context saved = std::move(ctx);
+            ctx = Context{t->file, {}, {}, true};
+            SceneObject* object = Make(t->spec, parent);
+            ctx = std::move(saved);
+            if (!object) return nullptr;
+            if (ctx.rootPending) {
+                ctx.base = object->Ref();
+                ctx.rootPending = false;
+            }
+            Apply(*object, spec, true);
+            return object;
+        }
+        std::string name = "Object";
+        if (auto it = spec.find("name"); it != spec.end() && it->is_string()) name = it->get<std::string>();
+        SceneObject& object = scene_.CreateDetached(name, parent);
+        if (!parent) made.push_back(&object);
+        if (ctx.rootPending) {
+            ctx.base = object.Ref();
+            ctx.rootPending = false;
+        }
+        Apply(object, spec, false);
+        return &object;
+    }
+
+    // Sets what the spec gives; an override matches components and children that exist.
+    void Apply(SceneObject& object, const nlohmann::json& spec, bool isOverride) {
+        for (auto& [key, value] : spec.items()) {
+            PushPath(key);
+            ApplyKey(object, key, value, isOverride);
+            PopPath();
+        }
+    }
+
+    void Resolve() {
+        for (auto& f : fixups_) {
+            SceneObject* found = nullptr;
+            std::string_view path = f.path;
+            if (path.empty()) {
+                f.target->Reset();
+                continue;
+            }
+            if (path.front() != '/' && f.base) {
+                found = Scene::FindPathBelow(*f.base.Get(), path);
+            } else if (path == ".") {
+                found = nullptr;
+            } else {
+                found = Scene::FindPathAmong(searchRoots_, path);
+                if (!found) found = Scene::FindPathAmong(made, path);
+                if (!found && wholeScene_) found = scene_.FindPath(path);
+            }
+            if (!found) {
+                errors.push_back(f.where + ": unknown reference \"" + f.path + "\"");
+                continue;
+            }
+            if (f.check) {
+                std::string wrong = f.check(*found);
+                if (!wrong.empty()) {
+                    errors.push_back(f.where + ": " + wrong);
+                    continue;
+                }
+            }
+            *f.target = found->Ref();
+        }
+        fixups_.clear();
+    }
+
+    // Objects are made before their "active" keys are all read; settle the hierarchy.
+    static void SettleActive(SceneObject& object, bool parentActive) {
+        object.activeInHierarchy_ = parentActive && object.activeSelf_;
+        for (SceneObject* child : object.Children()) SettleActive(*child, object.activeInHierarchy_);
+    }
+
+    void DiscardMade() {
+        for (SceneObject* o : made) scene_.DiscardNow(*o);
+        made.clear();
+    }
+
+private:
+    struct Fixup {
+        ObjectRef* target;
+        std::string path;
+        ObjectRef base;
+        std::string where;
+        std::function<std::string(SceneObject&)> check;
+    };
+
+    void ApplyKey(SceneObject& object, const std::string& key, const nlohmann::json& value, bool isOverride) {
+        Transform& t = object.GetTransform();
+        if (key == "template") return;
+        if (key == "name") {
+            if (value.is_string()) object.name = value.get<std::string>();
+            else Error("expected a string");
+        } else if (key == "tag") {
+            if (value.is_string()) object.tag = value.get<std::string>();
+            else Error("expected a string");
+        } else if (key == "layer") {
+            int layer = value.is_string() ? LayerIndex(value.get<std::string>()) : -1;
+            if (layer < 0) Error("unknown layer " + value.dump() + " (layers are listed in build.json)");
+            else object.layer = layer;
+        } else if (key == "active") {
+            bool active = true;
+            if (FieldCodec<bool>::Load(value, active, *this)) object.activeSelf_ = active;
+        } else if (key == "position") {
+            Vec3 p{0, 0, 0};
+            if (FieldCodec<Vec3>::Load(value, p, *this)) t.localPosition = p;
+        } else if (key == "rotation") {
+            Vec3 r{0, 0, 0};
+            if (value.is_number()) {
+                r.z = value.get<float>();
+                t.SetLocalEulerAngles(r);
+            } else if (FieldCodec<Vec3>::Load(value, r, *this)) {
+                t.SetLocalEulerAngles(r);
+            }
+        } else if (key == "scale") {
+            float s[3] = {1, 1, 1};
+            if (detail::ReadFloats(value, s, 2, 3, "[x, y] or [x, y, z]", *this)) t.localScale = {s[0], s[1], s[2]};
+        } else if (key == "components") {
+            ApplyComponents(object, value, isOverride);
+        } else if (key == "children") {
+            if (!value.is_array()) {
+                Error("expected an array of objects");
+                return;
+            }
+            for (size_t i = 0; i < value.size(); ++i) {
+                PushPath(std::to_string(i));
+                const auto& child = value[i];
+                SceneObject* existing = nullptr;
+                if (isOverride && child.is_object() && !child.contains("template") && child.contains("name") &&
+                    child["name"].is_string())
+                    existing = object.FindChild(child["name"].get<std::string>());
+                if (existing)
+                    Apply(*existing, child, true);
+                else
+                    Make(child, &object);
+                PopPath();
+            }
+        } else {
+            Error("unknown key \"" + key + "\" of a scene object");
+        }
+    }
+
+    void ApplyComponents(SceneObject& object, const nlohmann::json& value, bool isOverride) {
+        if (!value.is_object()) {
+            Error("expected an object of components by type name");
+            return;
+        }
+        for (auto& [key, fields] : value.items()) {
+            PushPath(key);
+            std::string typeName = key, label;
+            if (size_t colon = key.find(':'); colon != std::string::npos) {
+                typeName = key.substr(0, colon);
+                label = key.substr(colon + 1);
+            }
+            const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
+            if (!type) {
+                Error("unknown component \"" + typeName + "\"");
+                PopPath();
+                continue;
+            }
+            Component* component = nullptr;
+            if (isOverride)
+                for (auto& c : object.Components())
+                    if (&c->Type() == type && c->Label() == label) component = c.get();
+            if (!component) component = &AddComponentTo(object, *type, label);
+            if (!fields.is_object()) {
+                Error("expected an object of fields");
+            } else {
+                for (auto& [name, v] : fields.items()) {
+                    PushPath(name);
+                    const FieldInfo* field = type->FindField(name);
+                    if (!field)
+                        Error("unknown field \"" + name + "\" of " + typeName);
+                    else if (!field->authored)
+                        Error("field \"" + name + "\" of " + typeName + " is run-time state, not authored");
+                    else
+                        field->load(*component, v, *this);
+                    PopPath();
+                }
+            }
+            PopPath();
+        }
+    }
+
+    static Component& AddComponentTo(SceneObject& object, const ComponentType& type, const std::string& label);
+
+    SceneLoader& loader_;
+    Scene& scene_;
+    std::vector<SceneObject*> searchRoots_;
+    bool wholeScene_;
+    std::vector<Fixup> fixups_;
+};
+
+SceneLoader::SceneLoader(Scene& scene) : scene_(scene) {}
+SceneLoader::~SceneLoader() = default;
+
+std::string SceneLoader::SceneFile(const std::string& sceneName) const {
+    return scene_.Build().AssetPath("scenes/" + sceneName + ".json");
+}
+
+void SceneLoader::RegisterScene(const std::string& name, nlohmann::json spec) { scenes_[name] = std::move(spec); }
+
+void SceneLoader::RegisterTemplate(const std::string& name, nlohmann::json spec) {
+    TemplateEntry entry;
+    entry.tmpl = std::make_unique<ObjectTemplate>(ObjectTemplate{name, "templates/" + name + ".json", std::move(spec)});
+    templates_[name] = std::move(entry);
+}
+
+const nlohmann::json* SceneLoader::SceneSpec(const std::string& sceneName, std::string& error) {
+    if (auto it = scenes_.find(sceneName); it != scenes_.end()) return &it->second;
+    if (!ValidAssetName(sceneName)) {
+        error = "Not a scene name: \"" + sceneName + "\"";
+        return nullptr;
+    }
+    nlohmann::json spec;
+    error = ParseJsonFile(SceneFile(sceneName), spec);
+    if (!error.empty()) return nullptr;
+    return &(scenes_[sceneName] = std::move(spec));
+}
+
+bool SceneLoader::Prepare(const std::string& sceneName, std::string& error) {
+    return SceneSpec(sceneName, error) != nullptr;
+}
+
+std::string SceneLoader::MakeScene(const std::string& sceneName, std::vector<SceneObject*>& made) {
+    std::string error;
+    const nlohmann::json* spec = SceneSpec(sceneName, error);
+    if (!spec) return error;
+    const nlohmann::json& owned = *spec;
+    std::vector<SceneObject*> kept;
+    for (SceneObject* root : scene_.Roots())
+        if (root->KeptAcrossScenes()) kept.push_back(root);
+    Builder b(*this, kept, false);
+    b.ctx.file = scene_.Build().AssetPath("scenes/" + sceneName + ".json");
+    if (!owned.is_object()) {
+        b.Error("expected an object with \"objects\"");
+    } else {
+        for (auto& [key, value] : owned.items())
+            if (key != "objects") {
+                b.PushPath(key);
+                b.Error("unknown key \"" + key + "\" of a scene");
+                b.PopPath();
+            }
+        b.PushPath("objects");
+        const auto it = owned.find("objects");
+        if (it == owned.end() || !it->is_array()) {
+            b.Error("expected an array of objects");
+        } else {
+            for (size_t i = 0; i < it->size(); ++i) {
+                b.PushPath(std::to_string(i));
+                b.Make((*it)[i], nullptr);
+                b.PopPath();
+            }
+        }
+        b.PopPath();
+    }
+    if (b.errors.empty()) b.Resolve();
+    if (!b.errors.empty()) {
+        for (const auto& e : b.errors) scene_.GetServices().log->Write(e);
+        b.DiscardMade();
+        return b.errors.front();
+    }
+    for (SceneObject* root : b.made) Builder::SettleActive(*root, true);
+    made = b.made;
+    return "";
+}
+
+const ObjectTemplate* SceneLoader::FindTemplate(const std::string& name, std::string& error) {
+    auto it = templates_.find(name);
+    if (it == templates_.end()) {
+        TemplateEntry entry;
+        if (!ValidAssetName(name)) {
+            entry.error = "unknown template \"" + name + "\"";
+            entry.checked = true;
+        } else {
+            const std::string file = scene_.Build().AssetPath("templates/" + name + ".json");
+            nlohmann::json spec;
+            std::string parseError = ParseJsonFile(file, spec);
+            if (!parseError.empty()) {
+                entry.error = "unknown template \"" + name + "\" (" + parseError + ")";
+                entry.checked = true;
+            } else {
+                entry.tmpl = std::make_unique<ObjectTemplate>(ObjectTemplate{name, file, std::move(spec)});
+            }
+        }
+        it = templates_.emplace(name, std::move(entry)).first;
+    }
+    TemplateEntry& entry = it->second;
+    if (!entry.checked && !CheckTemplate(entry)) {
+        error = entry.error;
+        return nullptr;
+    }
+    if (!entry.error.empty()) {
+        error = entry.error;
+        return nullptr;
+    }
+    return entry.tmpl.get();
+}
+
+bool SceneLoader::CheckTemplate(TemplateEntry& entry) {
+    // Marked first: a template that refers to itself (through a field) is being checked.
+    entry.checked = true;
+    Builder b(*this, {}, false);
+    b.ctx = Builder::Context{entry.tmpl->file, {}, {}, true};
+    if (entry.tmpl->spec.is_object() && entry.tmpl->spec.contains("template") &&
+        entry.tmpl->spec["template"] == entry.tmpl->name) {
+        b.Error("a template cannot be an instance of itself");
+    } else {
+        b.Make(entry.tmpl->spec, nullptr);
+    }
+    if (b.errors.empty()) b.Resolve();
+    b.DiscardMade();
+    if (b.errors.empty()) return true;
+    for (const auto& e : b.errors) scene_.GetServices().log->Write(e);
+    entry.error = b.errors.front();
+    return false;
+}
+
+SceneObject* SceneLoader::Instantiate(const ObjectTemplate& tmpl, Vec2 position, SceneObject* parent) {
+    Builder b(*this, {}, true);
+    b.ctx.file = tmpl.file;
+    SceneObject* object = b.Make(nlohmann::json{{"template", tmpl.name}}, parent);
+    if (object) b.Resolve();
+    if (!object || !b.errors.empty()) {
+        for (const auto& e : b.errors) scene_.GetServices().log->Write(e);
+        if (object) scene_.DiscardNow(*object);
+        return nullptr;
+    }
+    Builder::SettleActive(*object, parent ? parent->ActiveInHierarchy() : true);
+    object->GetTransform().localRotation = Quat();
+    object->GetTransform().SetPosition(position);
+    scene_.Awake(*object);
+    return object;
+}
+
+Component& Builder::AddComponentTo(SceneObject& object, const ComponentType& type, const std::string& label) {
+    Component& c = object.Scene().AddComponent(object, type);
+    c.label_ = label;
+    return c;
+}
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#include "platform/data/StateDump.h"
+
+#include <fstream>
+
+#include "platform/core/Declaration.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/data/BuildSettings.h"
+
+namespace platform {
+
+nlohmann::json StateDump(const Scene& scene) {
+    using nlohmann::json;
+    const Time& t = scene.GetTime();
+    json out;
+    out["frame"] = t.frameCount;
+    out["time"] = t.time;
+    out["timeScale"] = t.timeScale;
+    out["scene"] = {{"name", scene.ActiveSceneName()}, {"index", scene.ActiveSceneIndex()}};
+    json objects = json::array();
+    const auto& layers = scene.Build().layers;
+    scene.ForEachObject([&](SceneObject& o) {
+        const Transform& tr = o.GetTransform();
+        Vec2 p = tr.Position();
+        Vec3 r = tr.Rotation().ToEuler();
+        Vec3 s = tr.localScale;
+        json entry = {{"path", o.Path()},
+                      {"name", o.name},
+                      {"tag", o.tag},
+                      {"layer", o.layer < int(layers.size()) ? json(layers[o.layer]) : json(o.layer)},
+                      {"active", o.ActiveInHierarchy()},
+                      {"position", {p.x, p.y}},
+                      {"rotation", {r.x, r.y, r.z}},
+                      {"scale", {s.x, s.y, s.z}}};
+        json components = json::object();
+        for (const auto& c : o.Components()) {
+            json fields = json::object();
+            for (const FieldInfo& f : c->Type().fields) fields[f.name] = f.dump(*c);
+            c->AddToDump(entry);
+            std::string key = c->TypeName();
+            for (int n = 1; components.contains(key); ++n) key = c->TypeName() + "[" + std::to_string(n) + "]";
+            components[key] = std::move(fields);
+        }
+        entry["components"] = std::move(components);
+        objects.push_back(std::move(entry));
+    });
+    out["objects"] = std::move(objects);
+    out["log"] = scene.GetServices().log->Lines();
+    return out;
+}
+
+bool WriteStateDump(const Scene& scene, const std::string& path) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) return false;
+    file << StateDump(scene).dump(2) << '\n';
+    file.close();
+    return bool(file);
+}
+
+}  // namespace platform
