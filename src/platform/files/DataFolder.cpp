@@ -1,0 +1,172 @@
+#include "platform/files/DataFolder.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+
+namespace {
+
+std::string WithoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+void SetReason(std::string* whyNot, std::string reason) {
+    if (whyNot) *whyNot = std::move(reason);
+}
+
+}  // namespace
+
+DataFolder::DataFolder(Log& log, const std::string& overridePath) {
+    std::string path;
+    if (overridePath.empty()) {
+        char* pref = SDL_GetPrefPath("varnok", "varnok");  // creates the folder too
+        if (!pref) {
+            log.Write(std::string("Data folder unavailable: ") + SDL_GetError());
+            return;
+        }
+        path = pref;
+        SDL_free(pref);
+    } else {
+        std::error_code ec;
+        path = std::filesystem::absolute(overridePath, ec).lexically_normal().string();
+        if (ec) path = overridePath;
+    }
+    path = WithoutTrailingSlashes(path);
+
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (!std::filesystem::is_directory(path, ec)) {
+        log.Write("Data folder cannot be created: " + path + (ec ? " (" + ec.message() + ")" : ""));
+        return;
+    }
+    path_ = std::move(path);
+    ok_ = true;
+}
+
+std::string DataFolder::PathOf(const std::string& name) const { return path_ + "/" + name; }
+
+bool DataFolder::NameMatches(const std::string& name, const std::string& pattern) {
+    if (!name.empty() && name[0] == '.' && (pattern.empty() || pattern[0] != '.')) return false;
+    // Greedy match with one backtrack point: the last '*' seen.
+    size_t n = 0, p = 0;
+    size_t starP = std::string::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || (pattern[p] != '*' && pattern[p] == name[n]))) {
+            ++n;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starN = n;
+        } else if (starP != std::string::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+std::vector<std::string> DataFolder::ListFiles(const std::string& folder, const std::string& pattern) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!NameMatches(name, pattern)) continue;
+        std::error_code typeError;
+        if (it->is_regular_file(typeError)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    const std::string prefix = WithoutTrailingSlashes(folder) + "/";
+    for (auto& name : names) name = prefix + name;
+    return names;
+}
+
+bool DataFolder::IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::optional<std::string> DataFolder::ReadWholeFile(const std::string& path, std::size_t maxBytes,
+                                                     std::string* whyNot) {
+    // Look before opening, so that a FIFO or a device is never opened at all;
+    // then check the opened descriptor, in case the name was swapped between.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        SetReason(whyNot, std::string("cannot open: ") + std::strerror(errno));
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        SetReason(whyNot, "not a regular file");
+        return std::nullopt;
+    }
+    const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        SetReason(whyNot, tooLarge);
+        return std::nullopt;
+    }
+
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        SetReason(whyNot, std::string("cannot open: ") + std::strerror(errno));
+        return std::nullopt;
+    }
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        SetReason(whyNot, "not a regular file");
+        return std::nullopt;
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        SetReason(whyNot, tooLarge);
+        return std::nullopt;
+    }
+
+    // Read up to one byte past the limit: a file that grew since fstat is refused too.
+    const size_t readLimit = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
+    std::string content(static_cast<size_t>(info.st_size) + 1, '\0');
+    size_t used = 0;
+    for (;;) {
+        if (used == content.size()) {
+            if (used > maxBytes) {
+                SetReason(whyNot, tooLarge);
+                return std::nullopt;
+            }
+            content.resize(std::min<size_t>(readLimit, std::max<size_t>(content.size() * 2, 4096)));
+        }
+        const ssize_t got = ::read(fd, content.data() + used, content.size() - used);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            SetReason(whyNot, std::string("read failed: ") + std::strerror(errno));
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        used += static_cast<size_t>(got);
+    }
+    if (used > maxBytes) {
+        SetReason(whyNot, tooLarge);
+        return std::nullopt;
+    }
+    content.resize(used);
+    return content;
+}
+
+}  // namespace platform

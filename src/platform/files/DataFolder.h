@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Log;
+
+// The persistent data folder: the settings store and the screenshots live here.
+// By default it is the per-user folder of the platform (on Linux under
+// $XDG_DATA_HOME, else ~/.local/share); a path given on the command line
+// (--data-dir) replaces it. The folder is created when missing.
+class DataFolder {
+public:
+    // overridePath empty: the platform's per-user folder. A failure to find or
+    // create the folder is logged once and leaves Ok() false.
+    explicit DataFolder(Log& log, const std::string& overridePath = "");
+
+    bool Ok() const { return ok_; }
+    // The folder's path without a trailing '/'; empty when !Ok().
+    const std::string& Path() const { return path_; }
+    // Path() + "/" + name.
+    std::string PathOf(const std::string& name) const;
+
+    // Full paths (folder + "/" + name) of the regular files directly in folder
+    // whose names match pattern, sorted by name (byte order). Links to regular
+    // files count; directories, FIFOs and devices do not. A missing or
+    // unreadable folder lists nothing.
+    static std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern);
+
+    // Shell-style match of a whole file name: '*' is any run of characters,
+    // '?' one character, everything else itself (case matters). As in a shell,
+    // a leading '.' must be matched by a '.' in the pattern, so hidden files
+    // (and our own temporary files) are not listed by "*.png".
+    static bool NameMatches(const std::string& name, const std::string& pattern);
+
+    // True when path names a regular file (following links).
+    static bool IsRegularFile(const std::string& path);
+
+    // The whole content of a regular file of at most maxBytes bytes. Never
+    // opens a FIFO, device or directory, and never blocks on one. On failure
+    // returns nothing and, when whyNot is given, sets it to a short reason
+    // ("not a regular file", "larger than 8388608 bytes", ...).
+    static std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes,
+                                                    std::string* whyNot = nullptr);
+
+private:
+    std::string path_;
+    bool ok_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <chrono>
+
+#include "platform/services/Clock.h"
+
+namespace platform {
+
+// The machine's monotonic clock and its local time zone.
+class SystemClock : public Clock {
+public:
+    SystemClock();
+    double RealSeconds() const override;
+    LocalDateTime LocalNow() const override;
+
+private:
+    std::chrono::steady_clock::time_point start_;
+};
+
+}  // namespace platform

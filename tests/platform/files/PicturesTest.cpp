@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/files/DataFolder.h"
+#include "platform/files/Pictures.h"
+
+namespace fs = std::filesystem;
+using platform::Image;
+using platform::Log;
+
+namespace {
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "varnok-pictures-XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::string Write(const std::string& name, const std::string& content) const {
+        const std::string file = path + "/" + name;
+        std::ofstream(file, std::ios::binary) << content;
+        return file;
+    }
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string path;
+};
+
+Image Noise(int width, int height, unsigned seed) {
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(static_cast<size_t>(width) * height * 4);
+    std::mt19937 random(seed);
+    for (auto& byte : image.rgba) byte = static_cast<std::uint8_t>(random());
+    return image;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+std::uint32_t Crc32(const std::string& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : bytes) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+std::string BigEndian(std::uint32_t value) {
+    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+}
+
+std::string Chunk(const std::string& type, const std::string& data) {
+    return BigEndian(static_cast<std::uint32_t>(data.size())) + type + data + BigEndian(Crc32(type + data));
+}
+
+// A well-formed start of a PNG whose header claims width x height, padded with
+// an IDAT chunk to `size` bytes.
+std::string PngHeaderClaiming(std::uint32_t width, std::uint32_t height, size_t size) {
+    std::string png = "\x89PNG\r\n\x1A\n";
+    png += Chunk("IHDR", BigEndian(width) + BigEndian(height) + std::string("\x08\x06\x00\x00\x00", 5));
+    png += Chunk("IDAT", std::string("\x78\x9C", 2) + std::string(size - png.size() - 14, '\0'));
+    return png;
+}
+
+// Resident and peak resident memory of this process, in bytes.
+size_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    size_t total = 0, resident = 0;
+    statm >> total >> resident;
+    return resident * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+size_t PeakResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+    return 0;
+}
+
+}  // namespace
+
+TEST(Pictures, HostileFilesAreRefusedWithOneLineEach) {
+    TempFolder folder;
+    Log setupLog;
+    const std::string valid = folder.path + "/valid.png";
+    ASSERT_TRUE(platform::SavePng(Noise(64, 64, 1), valid, setupLog));
+    const std::string validBytes = ReadAll(valid);
+
+    const std::string fifo = folder.path + "/fifo.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zeroLink = folder.path + "/zero.png";
+    fs::create_symlink("/dev/zero", zeroLink);
+    const std::string fifoLink = folder.path + "/fifo-link.png";
+    fs::create_symlink(fifo, fifoLink);
+    const std::string directory = folder.path + "/directory.png";
+    fs::create_directory(directory);
+    // A real PNG start, sparse-extended past the size limit.
+    const std::string huge = folder.Write("huge.png", validBytes);
+    fs::resize_file(huge, platform::kMaxPictureFileBytes + 1);
+
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {folder.Write("truncated.png", validBytes.substr(0, validBytes.size() / 2)), "damaged PNG"},
+        {folder.Write("claims-20000.png", PngHeaderClaiming(20000, 20000, 200)), "20000x20000"},
+        {folder.Write("claims-4097.png", PngHeaderClaiming(4097, 1, 200)), "4097x1"},
+        {folder.Write("image.svg.png",
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">"
+                      "<rect width=\"64\" height=\"64\" fill=\"red\"/></svg>"),
+         "not a PNG"},
+        {folder.Write("empty.png", ""), "not a PNG"},
+        {folder.Write("signature-only.png", validBytes.substr(0, 8)), "damaged PNG"},
+        {fifo, "not a regular file"},
+        {fifoLink, "not a regular file"},
+        {zeroLink, "not a regular file"},
+        {huge, "larger than"},
+        {directory, "not a regular file"},
+        {folder.path + "/missing.png", "cannot open"},
+    };
+
+    const size_t residentBefore = ResidentBytes();
+    const size_t peakBefore = PeakResidentBytes();
+    constexpr size_t kAllowedGrowth = 64u * 1024 * 1024;
+    for (const Case& c : cases) {
+        // Run on a thread so a load that hangs fails the test instead of stalling it.
+        struct Outcome {
+            Log log;
+            bool loaded = false;
+        };
+        auto outcome = std::make_shared<Outcome>();
+        std::promise<void> done;
+        std::future<void> finished = done.get_future();
+        std::thread([outcome, path = c.path, done = std::move(done)]() mutable {
+            outcome->loaded = platform::LoadPng(path, outcome->log).has_value();
+            done.set_value();
+        }).detach();
+        if (finished.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "loading hangs: " << c.path;
+            continue;
+        }
+        EXPECT_FALSE(outcome->loaded) << c.path;
+        ASSERT_EQ(outcome->log.Lines().size(), 1u) << c.path;
+        const std::string& line = outcome->log.Lines()[0];
+        EXPECT_EQ(line.rfind("Picture refused (", 0), 0u) << line;
+        EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+        EXPECT_NE(line.find(c.path), std::string::npos) << line;
+        EXPECT_LT(ResidentBytes(), residentBefore + kAllowedGrowth) << c.path;
+    }
+    EXPECT_LT(PeakResidentBytes(), peakBefore + kAllowedGrowth);
+}
+
+TEST(Pictures, SavedPictureLoadsBackPixelForPixel) {
+    TempFolder folder;
+    Log log;
+    Image picture;
+    picture.width = 3;
+    picture.height = 2;
+    picture.rgba = {255, 0,   0,   255, 0,  255, 0,  128, 0,   0,   255, 0,
+                    1,   2,   3,   4,   10, 20,  30, 40,  250, 251, 252, 253};
+    const std::string path = folder.path + "/Screenshot07-03-2024-14-05-09.png";
+    ASSERT_TRUE(platform::SavePng(picture, path, log)) << log.Lines().back();
+
+    std::optional<Image> loaded = platform::LoadPng(path, log);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->width, 3);
+    EXPECT_EQ(loaded->height, 2);
+    EXPECT_EQ(loaded->rgba, picture.rgba);
+
+    // A second picture under the same name replaces the first, and a link to a picture reads as the picture.
+    const Image second = Noise(40, 30, 7);
+    ASSERT_TRUE(platform::SavePng(second, path, log));
+    fs::create_symlink(path, folder.path + "/link.png");
+    loaded = platform::LoadPng(folder.path + "/link.png", log);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->width, 40);
+    EXPECT_EQ(loaded->rgba, second.rgba);
+
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"Screenshot07-03-2024-14-05-09.png", "link.png"}));
+}
+
+TEST(Pictures, FailedSaveLogsAndLeavesNoFile) {
+    TempFolder folder;
+    const Image picture = Noise(16, 16, 3);
+    Image broken = picture;
+    broken.rgba.pop_back();
+    fs::create_directory(folder.path + "/taken.png");
+
+    struct Case {
+        const char* name;
+        Image image;
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"missing folder", picture, folder.path + "/no-such-folder/shot.png", "cannot create"},
+        {"name taken by a folder", picture, folder.path + "/taken.png", "cannot move into place"},
+        {"pixels missing", broken, folder.path + "/broken.png", "not a whole picture"},
+        {"no pixels", Image{}, folder.path + "/empty.png", "not a whole picture"},
+    };
+    for (const Case& c : cases) {
+        Log log;
+        EXPECT_FALSE(platform::SavePng(c.image, c.path, log)) << c.name;
+        ASSERT_EQ(log.Lines().size(), 1u) << c.name;
+        EXPECT_NE(log.Lines()[0].find(c.reason), std::string::npos) << log.Lines()[0];
+        EXPECT_NE(log.Lines()[0].find(c.path), std::string::npos) << log.Lines()[0];
+        EXPECT_EQ(folder.Entries(), std::vector<std::string>{"taken.png"}) << c.name;
+    }
+}
+
+// The disk filling up in the middle of the file: a file size limit makes the
+// writes fail part way, as a full disk does. Runs in a child process so the
+// limit stays there; the exit code tells which check failed.
+[[noreturn]] void SaveOntoAFullDisk(const TempFolder& folder) {
+    const std::string path = folder.path + "/Screenshot.png";
+    ::signal(SIGXFSZ, SIG_IGN);
+    Log log;
+    if (!platform::SavePng(Noise(8, 8, 5), path, log)) std::_Exit(10);
+    const std::string before = ReadAll(path);
+    struct rlimit limit {};
+    limit.rlim_cur = limit.rlim_max = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    if (platform::SavePng(Noise(128, 128, 6), path, log)) std::_Exit(11);
+    if (log.Lines().size() != 1 || log.Lines()[0].find("write failed") == std::string::npos ||
+        log.Lines()[0].find(path) == std::string::npos) {
+        std::fprintf(stderr, "log: %s\n", log.Lines().empty() ? "" : log.Lines()[0].c_str());
+        std::_Exit(12);
+    }
+    if (ReadAll(path) != before) std::_Exit(13);
+    if (folder.Entries() != std::vector<std::string>{"Screenshot.png"}) std::_Exit(14);
+    std::_Exit(0);
+}
+
+TEST(PicturesDeathTest, SaveOntoAFullDiskLeavesTheOldFileAndNoPartialOne) {
+    TempFolder folder;
+    EXPECT_EXIT(SaveOntoAFullDisk(folder), ::testing::ExitedWithCode(0), "");
+}
