@@ -1,6 +1,7 @@
 #include "platform/audio/ClipInfo.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,12 +13,16 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::uint16_t U16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+std::uint16_t U16(const std::uint8_t* p) {
+    return std::uint16_t(p[0] | (p[1] << 8));
+}
 std::uint32_t U32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
            (std::uint32_t(p[3]) << 24);
 }
-std::uint64_t U64(const std::uint8_t* p) { return U32(p) | (std::uint64_t(U32(p + 4)) << 32); }
+std::uint64_t U64(const std::uint8_t* p) {
+    return U32(p) | (std::uint64_t(U32(p + 4)) << 32);
+}
 
 // A chunk id fit for a log line: anything unprintable shows as '?'.
 std::string PrintableId(const std::uint8_t* p) {
@@ -114,7 +119,8 @@ std::optional<ClipInfo> ReadWav(File& file, std::string& error) {
             rate = U32(b.data() + 4);
             blockAlign = U16(b.data() + 12);
             bits = U16(b.data() + 14);
-            if (format == 0xFFFE) {  // extensible: the real format is the sub-format's first two bytes
+            if (format ==
+                0xFFFE) {  // extensible: the real format is the sub-format's first two bytes
                 if (size < 40) {
                     error = "extensible fmt chunk too short";
                     return std::nullopt;
@@ -152,8 +158,8 @@ std::optional<ClipInfo> ReadWav(File& file, std::string& error) {
     } else if (factFrames && blockAlign != 0) {
         info.frames = *factFrames;  // compressed encodings state their length in frames
     } else {
-        error = "unsupported WAV encoding " + std::to_string(format) + " with " + std::to_string(bits) +
-                " bits";
+        error = "unsupported WAV encoding " + std::to_string(format) + " with " +
+                std::to_string(bits) + " bits";
         return std::nullopt;
     }
     return info;
@@ -166,8 +172,8 @@ struct OggPage {
     std::uint64_t granule = 0;
     std::uint32_t serial = 0;
     std::uint8_t flags = 0;
-    std::size_t length = 0;    // header, segment table and body
-    std::size_t bodyStart = 0; // offset of the body within the page
+    std::size_t length = 0;     // header, segment table and body
+    std::size_t bodyStart = 0;  // offset of the body within the page
 };
 
 // The page that starts at bytes[at], when it is whole and its checksum holds.

@@ -37,7 +37,7 @@ public:
     // clip and one log line naming it; the same path again gives the same id
     // (or the same refusal, without another log line).
     virtual ClipId LoadClip(const std::string& path) = 0;
-    virtual float ClipLength(ClipId clip) const = 0;  // seconds; 0 for the invalid clip
+    virtual float ClipLength(ClipId clip) const = 0;             // seconds; 0 for the invalid clip
     virtual const std::string& ClipPath(ClipId clip) const = 0;  // empty for the invalid clip
 
     // The invalid voice when the clip is invalid or no voice can be had.

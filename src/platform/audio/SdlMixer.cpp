@@ -115,7 +115,9 @@ SdlMixer::SdlMixer(Log& log) : impl(std::make_unique<Impl>(log)) {
 
 SdlMixer::~SdlMixer() = default;
 
-bool SdlMixer::HasDevice() const { return !impl->simulated; }
+bool SdlMixer::HasDevice() const {
+    return !impl->simulated;
+}
 
 ClipId SdlMixer::LoadClip(const std::string& path) {
     if (impl->simulated) return impl->simulated->LoadClip(path);
@@ -127,15 +129,17 @@ ClipId SdlMixer::LoadClip(const std::string& path) {
     const auto info = ReadClipInfo(path, error);
     Mix_Chunk* chunk = info ? Mix_LoadWAV(path.c_str()) : nullptr;
     if (!chunk) {
-        impl->log.Write("Cannot load sound " + path + ": " + (info ? std::string(Mix_GetError()) : error));
+        impl->log.Write("Cannot load sound " + path + ": " +
+                        (info ? std::string(Mix_GetError()) : error));
         impl->byPath.emplace(key, ClipId{});
         return {};
     }
     if (info->missingBytes > 0)
         impl->log.Write("Sound " + path + " is cut short: " + std::to_string(info->missingBytes) +
                         " bytes of its sound data are missing; it plays what is there");
-    const float seconds = impl->bytesPerSecond > 0 ? float(double(chunk->alen) / impl->bytesPerSecond)
-                                                   : float(info->Seconds());
+    const float seconds = impl->bytesPerSecond > 0
+                              ? float(double(chunk->alen) / impl->bytesPerSecond)
+                              : float(info->Seconds());
     impl->clips.push_back({path, chunk, seconds});
     const ClipId id{std::uint32_t(impl->clips.size())};
     impl->byPath.emplace(key, id);
@@ -162,7 +166,8 @@ VoiceId SdlMixer::Play(ClipId clip, float volume, bool loop) {
     const int channel = impl->FreeChannel();
     if (channel < 0) {
         if (!impl->refusedVoiceLogged)
-            impl->log.Write("Too many sounds at once: " + c->path + " and later ones are not played");
+            impl->log.Write("Too many sounds at once: " + c->path +
+                            " and later ones are not played");
         impl->refusedVoiceLogged = true;
         return {};
     }

@@ -47,7 +47,8 @@ const std::string& SimulatedMixer::ClipPath(ClipId clip) const {
 
 VoiceId SimulatedMixer::Play(ClipId clip, float volume, bool loop) {
     if (!FindClip(clip)) return {};
-    auto slot = std::find_if(voices.begin(), voices.end(), [](const Voice& v) { return !v.playing; });
+    auto slot =
+        std::find_if(voices.begin(), voices.end(), [](const Voice& v) { return !v.playing; });
     if (slot == voices.end()) slot = voices.insert(voices.end(), Voice{});
     Voice& v = *slot;
     ++v.generation;
@@ -74,13 +75,17 @@ void SimulatedMixer::Stop(VoiceId voice) {
     if (FindVoice(voice)) voices[voice.slot - 1].playing = false;
 }
 
-bool SimulatedMixer::IsPlaying(VoiceId voice) const { return FindVoice(voice) != nullptr; }
+bool SimulatedMixer::IsPlaying(VoiceId voice) const {
+    return FindVoice(voice) != nullptr;
+}
 
 void SimulatedMixer::SetVoiceVolume(VoiceId voice, float volume) {
     if (FindVoice(voice)) voices[voice.slot - 1].volume = ClampVolume(volume);
 }
 
-void SimulatedMixer::SetMasterVolume(float volume) { masterVolume = ClampVolume(volume); }
+void SimulatedMixer::SetMasterVolume(float volume) {
+    masterVolume = ClampVolume(volume);
+}
 
 void SimulatedMixer::Advance(float realSeconds) {
     if (!(realSeconds > 0.0f)) return;
@@ -106,10 +111,15 @@ std::vector<SimulatedMixer::VoiceInfo> SimulatedMixer::PlayingVoices() const {
         const Voice& v = voices[i];
         if (!v.playing) continue;
         playing.push_back({v.order,
-                           {{std::uint32_t(i + 1), v.generation}, v.clip, v.volume, v.volume * masterVolume,
-                            v.loop, v.elapsed}});
+                           {{std::uint32_t(i + 1), v.generation},
+                            v.clip,
+                            v.volume,
+                            v.volume * masterVolume,
+                            v.loop,
+                            v.elapsed}});
     }
-    std::sort(playing.begin(), playing.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(playing.begin(), playing.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<VoiceInfo> result;
     for (auto& [order, info] : playing) result.push_back(info);
     return result;

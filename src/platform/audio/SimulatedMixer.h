@@ -40,9 +40,9 @@ public:
         float volume = 0;           // the voice's own
         float effectiveVolume = 0;  // volume x master, as heard
         bool loop = false;
-        double elapsed = 0;         // real seconds since the voice started
+        double elapsed = 0;  // real seconds since the voice started
     };
-    float EffectiveVolume(VoiceId voice) const;  // 0 for a voice not playing
+    float EffectiveVolume(VoiceId voice) const;    // 0 for a voice not playing
     std::vector<VoiceInfo> PlayingVoices() const;  // in the order they started
     int StartCount(ClipId clip) const;             // Play calls that started a voice of it
 
@@ -65,9 +65,9 @@ private:
     const Voice* FindVoice(VoiceId voice) const;  // playing voices only
 
     Log& log;
-    std::vector<Clip> clips;                          // ClipId value - 1
-    std::unordered_map<std::string, ClipId> byPath;   // refusals too, as the invalid clip
-    std::vector<Voice> voices;                        // VoiceId slot - 1
+    std::vector<Clip> clips;                         // ClipId value - 1
+    std::unordered_map<std::string, ClipId> byPath;  // refusals too, as the invalid clip
+    std::vector<Voice> voices;                       // VoiceId slot - 1
     std::uint64_t starts = 0;
     float masterVolume = 1.0f;
 };

@@ -27,14 +27,17 @@ inline void Put64(Bytes& b, std::uint64_t v) {
     Put32(b, std::uint32_t(v));
     Put32(b, std::uint32_t(v >> 32));
 }
-inline void PutText(Bytes& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
+inline void PutText(Bytes& b, const std::string& s) {
+    b.insert(b.end(), s.begin(), s.end());
+}
 inline Bytes operator+(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
 // One RIFF chunk, padded to an even length as RIFF requires.
-inline Bytes Chunk(const std::string& id, const Bytes& body, std::optional<std::uint32_t> claimedSize = {}) {
+inline Bytes Chunk(const std::string& id, const Bytes& body,
+                   std::optional<std::uint32_t> claimedSize = {}) {
     Bytes b;
     PutText(b, id);
     Put32(b, claimedSize.value_or(std::uint32_t(body.size())));
@@ -60,8 +63,10 @@ inline Bytes PcmData(int channels, int bits, std::size_t frames) {
     Bytes b;
     for (std::size_t i = 0; i < frames * std::size_t(channels); ++i) {
         const int level = int(i % 64) - 32;
-        if (bits == 8) b.push_back(std::uint8_t(128 + level));
-        else Put16(b, std::uint32_t(std::uint16_t(std::int16_t(level * 64))));
+        if (bits == 8)
+            b.push_back(std::uint8_t(128 + level));
+        else
+            Put16(b, std::uint32_t(std::uint16_t(std::int16_t(level * 64))));
     }
     return b;
 }
@@ -77,12 +82,13 @@ inline Bytes Riff(const Bytes& chunks) {
 // A plain PCM WAV of the given length.
 inline Bytes Wav(int rate, int channels, int bits, double seconds) {
     const auto frames = std::size_t(seconds * rate + 0.5);
-    return Riff(Chunk("fmt ", FmtBody(1, channels, rate, bits)) + Chunk("data", PcmData(channels, bits, frames)));
+    return Riff(Chunk("fmt ", FmtBody(1, channels, rate, bits)) +
+                Chunk("data", PcmData(channels, bits, frames)));
 }
 
 // One Ogg page holding body as a single packet (or part of one).
-inline Bytes OggPage(std::uint32_t serial, std::uint32_t sequence, std::uint8_t flags, std::uint64_t granule,
-                     const Bytes& body) {
+inline Bytes OggPage(std::uint32_t serial, std::uint32_t sequence, std::uint8_t flags,
+                     std::uint64_t granule, const Bytes& body) {
     Bytes b;
     PutText(b, "OggS");
     b.push_back(0);
@@ -127,7 +133,8 @@ constexpr std::uint64_t kNoGranule = ~std::uint64_t(0);
 // headers that give the length are.
 inline Bytes OggVorbis(int rate, int channels, std::uint64_t frames, std::uint32_t serial = 7) {
     return OggPage(serial, 0, kOggFirst, 0, VorbisIdentification(rate, channels)) +
-           OggPage(serial, 1, 0, 0, Bytes(40, 3)) + OggPage(serial, 2, 0, frames / 2, Bytes(300, 5)) +
+           OggPage(serial, 1, 0, 0, Bytes(40, 3)) +
+           OggPage(serial, 2, 0, frames / 2, Bytes(300, 5)) +
            OggPage(serial, 3, kOggLast, frames, Bytes(200, 6));
 }
 
@@ -135,7 +142,8 @@ inline Bytes OggVorbis(int rate, int channels, std::uint64_t frames, std::uint32
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "varnok-audio-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "varnok-audio-XXXXXX").string();
         if (mkdtemp(pattern.data())) path = pattern;
     }
     ~TempDir() {
@@ -147,11 +155,13 @@ public:
 
     std::string Write(const std::string& name, const Bytes& bytes) const {
         const std::string file = (std::filesystem::path(path) / name).string();
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    std::streamsize(bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return file;
     }
-    std::string Path(const std::string& name) const { return (std::filesystem::path(path) / name).string(); }
+    std::string Path(const std::string& name) const {
+        return (std::filesystem::path(path) / name).string();
+    }
 
     std::string path;
 };
@@ -164,8 +174,10 @@ public:
         setenv(name, value, 1);
     }
     ~EnvGuard() {
-        if (previous) setenv(name, previous->c_str(), 1);
-        else unsetenv(name);
+        if (previous)
+            setenv(name, previous->c_str(), 1);
+        else
+            unsetenv(name);
     }
     EnvGuard(const EnvGuard&) = delete;
     EnvGuard& operator=(const EnvGuard&) = delete;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/audio/ClipInfo.h"
 #include "AudioFixtures.h"
+#include "platform/audio/ClipInfo.h"
 
 using namespace audiotest;
 
@@ -11,12 +11,14 @@ namespace {
 struct HeaderCase {
     const char* name;
     Bytes bytes;
-    double seconds;       // expected length when read
-    const char* error;    // expected reason when refused, else nullptr
+    double seconds;     // expected length when read
+    const char* error;  // expected reason when refused, else nullptr
     int rate = 0, channels = 0, bits = 0;
 };
 
-void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HeaderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ClipHeader : public ::testing::TestWithParam<HeaderCase> {};
 
@@ -40,8 +42,12 @@ TEST_P(ClipHeader, GivesLengthOrRefusesWithReason) {
     }
 }
 
-Bytes Fmt16Mono22k() { return Chunk("fmt ", FmtBody(1, 1, 22050, 16)); }
-Bytes HalfSecondData() { return Chunk("data", PcmData(1, 16, 11025)); }
+Bytes Fmt16Mono22k() {
+    return Chunk("fmt ", FmtBody(1, 1, 22050, 16));
+}
+Bytes HalfSecondData() {
+    return Chunk("data", PcmData(1, 16, 11025));
+}
 
 Bytes Extensible(int subformat, int channels, int rate, int bits) {
     Bytes b = FmtBody(0xFFFE, channels, rate, bits);
@@ -117,7 +123,8 @@ Bytes OggTrailer(std::uint32_t serial, std::uint32_t sequence, std::size_t size)
 }
 
 Bytes OggWithIdentification(const Bytes& identification) {
-    return OggPage(7, 0, kOggFirst, 0, identification) + OggPage(7, 1, kOggLast, 1000, Bytes(10, 1));
+    return OggPage(7, 0, kOggFirst, 0, identification) +
+           OggPage(7, 1, kOggLast, 1000, Bytes(10, 1));
 }
 
 Bytes DamageByte(Bytes b, std::size_t at) {
@@ -131,38 +138,49 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"HalfSecondMono", OggVorbis(22050, 1, 11025), 0.5, nullptr, 22050, 1, 0},
         HeaderCase{"TwoSecondsStereo", OggVorbis(44100, 2, 88200), 2.0, nullptr, 44100, 2, 0},
         // Pages that end no packet carry no position; the one before them does.
-        HeaderCase{"LastPagesEndNoPacket", OggVorbis(22050, 1, 11025) + OggTrailer(7, 4, 500), 0.5, nullptr},
+        HeaderCase{"LastPagesEndNoPacket", OggVorbis(22050, 1, 11025) + OggTrailer(7, 4, 500), 0.5,
+                   nullptr},
         // Trailing pages larger than one page's window: the search must reach further back.
         HeaderCase{"PositionFarFromTheEnd",
-                   OggVorbis(22050, 1, 22050) + OggTrailer(7, 4, 60000) + OggTrailer(7, 5, 60000), 1.0, nullptr},
-        HeaderCase{"PagesOfAnotherStreamIgnored",
-                   OggVorbis(22050, 1, 11025) + OggPage(99, 0, kOggFirst | kOggLast, 999999, Bytes(20, 2)), 0.5,
-                   nullptr},
+                   OggVorbis(22050, 1, 22050) + OggTrailer(7, 4, 60000) + OggTrailer(7, 5, 60000),
+                   1.0, nullptr},
+        HeaderCase{
+            "PagesOfAnotherStreamIgnored",
+            OggVorbis(22050, 1, 11025) + OggPage(99, 0, kOggFirst | kOggLast, 999999, Bytes(20, 2)),
+            0.5, nullptr},
         // A damaged last page fails its checksum, as a decoder would find; the one before counts.
-        HeaderCase{"DamagedLastPageSkipped", [] {
-                       Bytes b = OggVorbis(22050, 1, 11025) + OggPage(7, 4, kOggLast, 44100, Bytes(30, 4));
+        HeaderCase{"DamagedLastPageSkipped",
+                   [] {
+                       Bytes b = OggVorbis(22050, 1, 11025) +
+                                 OggPage(7, 4, kOggLast, 44100, Bytes(30, 4));
                        return DamageByte(b, b.size() - 5);
                    }(),
                    0.5, nullptr},
-        HeaderCase{"DamagedFirstPage", DamageByte(OggVorbis(22050, 1, 11025), 30), 0, "first Ogg page"},
-        HeaderCase{"CutInsideFirstPage", Truncate(OggVorbis(22050, 1, 11025), 40), 0, "first Ogg page"},
-        HeaderCase{"NotVorbis", [] {
+        HeaderCase{"DamagedFirstPage", DamageByte(OggVorbis(22050, 1, 11025), 30), 0,
+                   "first Ogg page"},
+        HeaderCase{"CutInsideFirstPage", Truncate(OggVorbis(22050, 1, 11025), 40), 0,
+                   "first Ogg page"},
+        HeaderCase{"NotVorbis",
+                   [] {
                        Bytes opus;
                        PutText(opus, "OpusHead");
                        opus.resize(30, 1);
                        return OggWithIdentification(opus);
                    }(),
                    0, "not an Ogg Vorbis stream"},
-        HeaderCase{"NoSampleRate", OggWithIdentification(VorbisIdentification(0, 1)), 0, "identification header"},
-        HeaderCase{"NoPositionAnywhere", OggPage(7, 0, kOggFirst, kNoGranule, VorbisIdentification(22050, 1)), 0,
+        HeaderCase{"NoSampleRate", OggWithIdentification(VorbisIdentification(0, 1)), 0,
+                   "identification header"},
+        HeaderCase{"NoPositionAnywhere",
+                   OggPage(7, 0, kOggFirst, kNoGranule, VorbisIdentification(22050, 1)), 0,
                    "end position"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ClipInfo, OggChecksumMatchesTheStandardCheckValue) {
     // CRC-32 with polynomial 0x04c11db7, no reflection, initial and final value 0.
     const std::string text = "123456789";
-    EXPECT_EQ(platform::OggChecksum({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}),
-              0x89A1897Fu);
+    EXPECT_EQ(
+        platform::OggChecksum({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}),
+        0x89A1897Fu);
 }
 
 TEST(ClipInfo, CutShortDataReportsWhatIsMissing) {

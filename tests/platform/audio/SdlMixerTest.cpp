@@ -24,7 +24,9 @@ protected:
     platform::Log log;
 };
 
-int Expected(float voice, float master) { return int(std::lround(voice * master * 128)); }
+int Expected(float voice, float master) {
+    return int(std::lround(voice * master * 128));
+}
 
 TEST_F(SdlMixerTest, DummyDeviceOpensAndPlays) {
     platform::SdlMixer mixer(log);
@@ -46,9 +48,11 @@ TEST_F(SdlMixerTest, DummyDeviceOpensAndPlays) {
 TEST_F(SdlMixerTest, ShortClipEndsOnTheDevice) {
     platform::SdlMixer mixer(log);
     ASSERT_TRUE(mixer.HasDevice());
-    const platform::VoiceId voice = mixer.Play(mixer.LoadClip(dir.Write("tick.wav", Wav(22050, 1, 16, 0.05))), 1.0f, false);
+    const platform::VoiceId voice =
+        mixer.Play(mixer.LoadClip(dir.Write("tick.wav", Wav(22050, 1, 16, 0.05))), 1.0f, false);
     ASSERT_TRUE(mixer.IsPlaying(voice));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);  // guard against a hang
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(5);  // guard against a hang
     while (mixer.IsPlaying(voice) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(mixer.IsPlaying(voice));
@@ -149,7 +153,8 @@ TEST_F(SdlMixerTest, SecondMixerWhileTheFirstHoldsTheDeviceIsSimulated) {
         EXPECT_FALSE(second.HasDevice());
         EXPECT_EQ(log.Count("No sound device"), 1u);
     }
-    const platform::VoiceId voice = first.Play(first.LoadClip(dir.Write("a.wav", Wav(8000, 1, 16, 1.0))), 1.0f, true);
+    const platform::VoiceId voice =
+        first.Play(first.LoadClip(dir.Write("a.wav", Wav(8000, 1, 16, 1.0))), 1.0f, true);
     EXPECT_TRUE(first.IsPlaying(voice));
 }
 

@@ -18,7 +18,8 @@ protected:
 
     platform::ClipId Load(const std::string& name, const Bytes& bytes) {
         const platform::ClipId clip = mixer.LoadClip(dir.Write(name, bytes));
-        EXPECT_TRUE(clip.Valid()) << name << ": " << (log.Lines().empty() ? "" : log.Lines().back());
+        EXPECT_TRUE(clip.Valid()) << name << ": "
+                                  << (log.Lines().empty() ? "" : log.Lines().back());
         return clip;
     }
 };
@@ -49,8 +50,8 @@ TEST_F(SimulatedMixerTest, VoiceEndsAtTheClipsLengthInRealTime) {
             mixer.Advance(c.frameSeconds);
             elapsed += c.frameSeconds;
         }
-        EXPECT_GE(elapsed, c.seconds - 1e-6);              // not before the clip is over
-        EXPECT_LT(elapsed, c.seconds + c.frameSeconds);    // in the frame that reaches its end
+        EXPECT_GE(elapsed, c.seconds - 1e-6);            // not before the clip is over
+        EXPECT_LT(elapsed, c.seconds + c.frameSeconds);  // in the frame that reaches its end
         EXPECT_EQ(mixer.StartCount(clip), 1);
     }
 }
