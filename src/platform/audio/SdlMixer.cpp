@@ -1,0 +1,230 @@
+#include "platform/audio/SdlMixer.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <filesystem>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio/ClipInfo.h"
+#include "platform/audio/SimulatedMixer.h"
+#include "platform/core/Log.h"
+
+namespace platform {
+namespace {
+
+constexpr int kFirstChannels = 32;
+constexpr int kChannelStep = 16;
+constexpr int kMaxChannels = 256;
+
+// SDL2_mixer's channels are process-wide, so only one SdlMixer may own the device.
+bool deviceTaken = false;
+
+}  // namespace
+
+struct SdlMixer::Impl {
+    struct Clip {
+        std::string path;
+        Mix_Chunk* chunk = nullptr;
+        float seconds = 0;
+    };
+    struct Channel {
+        std::uint32_t generation = 0;
+        float volume = 0;  // the voice's own
+    };
+
+    Log& log;
+    std::unique_ptr<SimulatedMixer> simulated;  // set when there is no device
+    std::vector<Clip> clips;                    // ClipId value - 1
+    std::unordered_map<std::string, ClipId> byPath;
+    std::vector<Channel> channels;
+    float masterVolume = 1.0f;
+    int bytesPerSecond = 0;
+    bool refusedVoiceLogged = false;
+
+    explicit Impl(Log& log) : log(log) {}
+
+    bool Open() {
+        if (deviceTaken) {
+            log.Write("No sound device: it is held by another mixer");
+            return false;
+        }
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            log.Write(std::string("No sound device: ") + SDL_GetError());
+            return false;
+        }
+        Mix_Init(MIX_INIT_OGG);
+        if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+            log.Write(std::string("No sound device: ") + Mix_GetError());
+            Mix_Quit();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        int frequency = 0, outputChannels = 0;
+        Uint16 format = 0;
+        Mix_QuerySpec(&frequency, &format, &outputChannels);
+        bytesPerSecond = frequency * outputChannels * int(SDL_AUDIO_BITSIZE(format) / 8);
+        channels.resize(std::size_t(Mix_AllocateChannels(kFirstChannels)));
+        deviceTaken = true;
+        return true;
+    }
+
+    ~Impl() {
+        if (simulated) return;
+        Mix_HaltChannel(-1);
+        for (Clip& c : clips) Mix_FreeChunk(c.chunk);
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        deviceTaken = false;
+    }
+
+    const Clip* FindClip(ClipId clip) const {
+        if (!clip.Valid() || clip.value > clips.size()) return nullptr;
+        return &clips[clip.value - 1];
+    }
+
+    // The channel of a voice still playing, or -1.
+    int ChannelOf(VoiceId voice) const {
+        if (!voice.Valid() || voice.slot == 0 || voice.slot > channels.size()) return -1;
+        const int channel = int(voice.slot - 1);
+        if (channels[std::size_t(channel)].generation != voice.generation) return -1;
+        return Mix_Playing(channel) ? channel : -1;
+    }
+
+    void ApplyVolume(int channel) {
+        const float heard = channels[std::size_t(channel)].volume * masterVolume;
+        Mix_Volume(channel, int(std::lround(heard * MIX_MAX_VOLUME)));
+    }
+
+    int FreeChannel() {
+        for (std::size_t i = 0; i < channels.size(); ++i)
+            if (!Mix_Playing(int(i))) return int(i);
+        if (channels.size() >= std::size_t(kMaxChannels)) return -1;
+        const int first = int(channels.size());
+        channels.resize(std::size_t(Mix_AllocateChannels(first + kChannelStep)));
+        return int(channels.size()) > first ? first : -1;
+    }
+};
+
+SdlMixer::SdlMixer(Log& log) : impl(std::make_unique<Impl>(log)) {
+    if (!impl->Open()) impl->simulated = std::make_unique<SimulatedMixer>(log);
+}
+
+SdlMixer::~SdlMixer() = default;
+
+bool SdlMixer::HasDevice() const {
+    return !impl->simulated;
+}
+
+ClipId SdlMixer::LoadClip(const std::string& path) {
+    if (impl->simulated) return impl->simulated->LoadClip(path);
+    const std::string key = std::filesystem::path(path).lexically_normal().string();
+    if (auto found = impl->byPath.find(key); found != impl->byPath.end()) return found->second;
+    // The header check first: it refuses FIFOs and devices, which would block or
+    // flood the decoder, and damaged files, with the same words as the simulation.
+    std::string error;
+    const auto info = ReadClipInfo(path, error);
+    Mix_Chunk* chunk = info ? Mix_LoadWAV(path.c_str()) : nullptr;
+    if (!chunk) {
+        impl->log.Write("Cannot load sound " + path + ": " +
+                        (info ? std::string(Mix_GetError()) : error));
+        impl->byPath.emplace(key, ClipId{});
+        return {};
+    }
+    if (info->missingBytes > 0)
+        impl->log.Write("Sound " + path + " is cut short: " + std::to_string(info->missingBytes) +
+                        " bytes of its sound data are missing; it plays what is there");
+    const float seconds = impl->bytesPerSecond > 0
+                              ? float(double(chunk->alen) / impl->bytesPerSecond)
+                              : float(info->Seconds());
+    impl->clips.push_back({path, chunk, seconds});
+    const ClipId id{std::uint32_t(impl->clips.size())};
+    impl->byPath.emplace(key, id);
+    return id;
+}
+
+float SdlMixer::ClipLength(ClipId clip) const {
+    if (impl->simulated) return impl->simulated->ClipLength(clip);
+    const Impl::Clip* c = impl->FindClip(clip);
+    return c ? c->seconds : 0.0f;
+}
+
+const std::string& SdlMixer::ClipPath(ClipId clip) const {
+    if (impl->simulated) return impl->simulated->ClipPath(clip);
+    static const std::string none;
+    const Impl::Clip* c = impl->FindClip(clip);
+    return c ? c->path : none;
+}
+
+VoiceId SdlMixer::Play(ClipId clip, float volume, bool loop) {
+    if (impl->simulated) return impl->simulated->Play(clip, volume, loop);
+    const Impl::Clip* c = impl->FindClip(clip);
+    if (!c) return {};
+    const int channel = impl->FreeChannel();
+    if (channel < 0) {
+        if (!impl->refusedVoiceLogged)
+            impl->log.Write("Too many sounds at once: " + c->path +
+                            " and later ones are not played");
+        impl->refusedVoiceLogged = true;
+        return {};
+    }
+    Impl::Channel& ch = impl->channels[std::size_t(channel)];
+    ch.volume = ClampVolume(volume);
+    impl->ApplyVolume(channel);  // before the first sample is mixed
+    if (Mix_PlayChannel(channel, c->chunk, loop ? -1 : 0) < 0) {
+        impl->log.Write("Cannot play sound " + c->path + ": " + Mix_GetError());
+        return {};
+    }
+    ++ch.generation;
+    if (ch.generation == 0) ++ch.generation;
+    return {std::uint32_t(channel + 1), ch.generation};
+}
+
+void SdlMixer::Stop(VoiceId voice) {
+    if (impl->simulated) return impl->simulated->Stop(voice);
+    const int channel = impl->ChannelOf(voice);
+    if (channel >= 0) Mix_HaltChannel(channel);
+}
+
+bool SdlMixer::IsPlaying(VoiceId voice) const {
+    if (impl->simulated) return impl->simulated->IsPlaying(voice);
+    return impl->ChannelOf(voice) >= 0;
+}
+
+void SdlMixer::SetVoiceVolume(VoiceId voice, float volume) {
+    if (impl->simulated) return impl->simulated->SetVoiceVolume(voice, volume);
+    const int channel = impl->ChannelOf(voice);
+    if (channel < 0) return;
+    impl->channels[std::size_t(channel)].volume = ClampVolume(volume);
+    impl->ApplyVolume(channel);
+}
+
+void SdlMixer::SetMasterVolume(float volume) {
+    if (impl->simulated) return impl->simulated->SetMasterVolume(volume);
+    impl->masterVolume = ClampVolume(volume);
+    for (std::size_t i = 0; i < impl->channels.size(); ++i) impl->ApplyVolume(int(i));
+}
+
+float SdlMixer::MasterVolume() const {
+    return impl->simulated ? impl->simulated->MasterVolume() : impl->masterVolume;
+}
+
+void SdlMixer::Advance(float realSeconds) {
+    if (impl->simulated) impl->simulated->Advance(realSeconds);  // the device keeps its own time
+}
+
+void SdlMixer::StopAll() {
+    if (impl->simulated) return impl->simulated->StopAll();
+    Mix_HaltChannel(-1);
+}
+
+int SdlMixer::ChannelVolume(VoiceId voice) const {
+    if (impl->simulated) return -1;
+    const int channel = impl->ChannelOf(voice);
+    return channel < 0 ? -1 : Mix_Volume(channel, -1);
+}
+
+}  // namespace platform
