@@ -190,6 +190,7 @@ std::optional<OggPage> ParseOggPage(const Bytes& bytes, std::size_t at) {
     page.length = page.bodyStart + body;
     if (bytes.size() - at < page.length) return std::nullopt;
     Bytes copy(p, p + page.length);
+    if (copy.size() < kOggPageHeader) return std::nullopt;
     for (std::size_t i = 22; i < 26; ++i) copy[i] = 0;  // the checksum is computed with its own field zeroed
     if (OggChecksum(copy) != U32(p + 22)) return std::nullopt;
     page.flags = p[5];
