@@ -1,0 +1,94 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+
+const char* const kUsage =
+    "usage: varnok [options]\n"
+    "  --scene NAME|INDEX     start in this scene (default: build index 0)\n"
+    "  --headless             no window and no audio device; frames of fixed length\n"
+    "  --frames N             stop after N frames (headless: run until quit if absent)\n"
+    "  --dt SECONDS           frame length in headless runs (default 1/60)\n"
+    "  --input FILE           scripted input (JSON)\n"
+    "  --data-dir DIR         the persistent data folder (store, screenshots)\n"
+    "  --seed N               seed of every random draw\n"
+    "  --dump FILE            at exit, write the state of the scene as JSON\n"
+    "  --capture FRAME:FILE   write the picture of that frame as PNG (repeatable)\n"
+    "  --log FILE             also write every log line to FILE\n"
+    "  --platform android|iphone   the platform kind the game runs as (default android)\n"
+    "  --debug-colliders      draw the outlines of colliders\n";
+
+namespace {
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+}  // namespace
+
+std::variant<Options, std::string> ParseCommandLine(const std::vector<std::string>& args) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) -> std::string {
+            if (i + 1 >= args.size()) return arg + " needs a value";
+            out = args[++i];
+            return "";
+        };
+        std::string v, error;
+        if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--debug-colliders") {
+            o.debugColliders = true;
+        } else if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--scene") {
+            if (!(error = value(o.scene)).empty()) return error;
+            if (o.scene.empty()) return "--scene needs a scene name or build index";
+        } else if (arg == "--frames") {
+            if (!(error = value(v)).empty()) return error;
+            long long n;
+            if (!ParseNumber(v, n) || n < 0) return "--frames expects a whole number of frames, not \"" + v + "\"";
+            o.frames = n;
+        } else if (arg == "--dt") {
+            if (!(error = value(v)).empty()) return error;
+            float dt;
+            if (!ParseNumber(v, dt) || !std::isfinite(dt) || dt <= 0 || dt > 1)
+                return "--dt expects a frame length in seconds above 0 and at most 1, not \"" + v + "\"";
+            o.dt = dt;
+        } else if (arg == "--input") {
+            if (!(error = value(o.inputFile)).empty()) return error;
+        } else if (arg == "--data-dir") {
+            if (!(error = value(o.dataDir)).empty()) return error;
+            if (o.dataDir.empty()) return "--data-dir needs a folder";
+        } else if (arg == "--seed") {
+            if (!(error = value(v)).empty()) return error;
+            std::uint64_t seed;
+            if (!ParseNumber(v, seed)) return "--seed expects a whole number, not \"" + v + "\"";
+            o.seed = seed;
+        } else if (arg == "--dump") {
+            if (!(error = value(o.dumpFile)).empty()) return error;
+        } else if (arg == "--log") {
+            if (!(error = value(o.logFile)).empty()) return error;
+        } else if (arg == "--capture") {
+            if (!(error = value(v)).empty()) return error;
+            size_t colon = v.find(':');
+            Capture c;
+            if (colon == std::string::npos || !ParseNumber(v.substr(0, colon), c.frame) || c.frame < 0 ||
+                colon + 1 == v.size())
+                return "--capture expects FRAME:FILE, not \"" + v + "\"";
+            c.file = v.substr(colon + 1);
+            o.captures.push_back(c);
+        } else if (arg == "--platform") {
+            if (!(error = value(o.platform)).empty()) return error;
+        } else {
+            return "unknown option \"" + arg + "\" (see --help)";
+        }
+    }
+    return o;
+}
+
+}  // namespace app

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace app {
+
+struct Capture {
+    long long frame = 0;  // frames count from 0
+    std::string file;
+};
+
+// The options of the executable; see README.md.
+struct Options {
+    std::string scene;  // a name, or a build index as digits; empty: build index 0
+    bool headless = false;
+    std::optional<long long> frames;
+    float dt = 1.0f / 60;
+    std::string inputFile;
+    std::string dataDir;
+    std::optional<std::uint64_t> seed;
+    std::string dumpFile;
+    std::vector<Capture> captures;
+    std::string logFile;
+    std::string platform = "android";
+    bool debugColliders = false;
+    bool help = false;
+};
+
+// Returns the options, or one line naming what is wrong.
+std::variant<Options, std::string> ParseCommandLine(const std::vector<std::string>& args);
+
+extern const char* const kUsage;
+
+}  // namespace app
