@@ -67,6 +67,18 @@ std::string Lower(std::string text) {
     return text;
 }
 
+// A log line stays one line: the integrity check reports one problem per line.
+std::string OneLine(const std::string& text) {
+    constexpr size_t longest = 240;
+    std::string line;
+    for (char c : text) {
+        if (c == '\n') line += "; ";
+        else if (c != '\r') line += c;
+    }
+    if (line.size() > longest) line = line.substr(0, longest) + "...";
+    return line;
+}
+
 enum class Found { Fresh, Ready, Newer, Damaged, Unusable };
 
 struct Inspection {
@@ -149,7 +161,7 @@ Inspection Inspect(sqlite3* db, MemoryStore& into) {
             if (line != "ok" && problem.empty()) problem = line;
         }
         if (rc != SQLITE_DONE) return Failed(db, rc);
-        if (!problem.empty()) return {Found::Damaged, "integrity check: " + problem};
+        if (!problem.empty()) return {Found::Damaged, "integrity check: " + OneLine(problem)};
     }
     int version = 0;
     {
@@ -212,7 +224,11 @@ SqliteStore::SqliteStore(const std::string& dataFolder, Log& log)
     Open();
 }
 
-SqliteStore::~SqliteStore() { CloseDatabase(true); }
+SqliteStore::~SqliteStore() {
+    // A last try for values whose write failed, so a failure in the final moments of a run loses nothing.
+    if (db_ && (clearUnsaved_ || !unsaved_.empty())) Save();
+    CloseDatabase(true);
+}
 
 void SqliteStore::SetInt(const std::string& key, int value) {
     values_.SetInt(key, value);
@@ -368,7 +384,7 @@ bool SqliteStore::MoveAside(const std::string& reason) {
         if (ec) log_.Write("Settings store cannot move aside " + file + " (" + ec.message() + ")");
     }
     log_.Write("Settings store damaged, moved aside: " + path_);
-    log_.Write("Settings store damage: " + reason + "; the damaged file is kept as " + target);
+    log_.Write("Settings store damage: " + OneLine(reason) + "; the damaged file is kept as " + target);
     return true;
 }
 
