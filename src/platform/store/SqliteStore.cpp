@@ -1,0 +1,484 @@
+#include "platform/store/SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Long enough to wait out another connection's short write, short enough that
+// a write blocked for good does not stall a frame for long.
+constexpr int busyTimeoutMs = 100;
+
+// Journals that belong to the database file and travel with it when it is moved aside.
+const char* const sideFiles[] = {"-wal", "-shm", "-journal"};
+
+// A NaN float is stored as NULL: SQLite turns a NaN it is given into NULL anyway.
+const char* const createSchema = R"sql(
+BEGIN IMMEDIATE;
+CREATE TABLE settings (
+    key TEXT NOT NULL PRIMARY KEY,
+    kind TEXT NOT NULL CHECK (kind IN ('int', 'float')),
+    value CHECK ((kind = 'int' AND typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647)
+              OR (kind = 'float' AND typeof(value) IN ('real', 'null')))
+);
+PRAGMA user_version = 1;
+COMMIT;
+)sql";
+
+const char* const writeValue = "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)";
+const char* const clearValues = "DELETE FROM settings";
+
+bool IsDamage(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { prepared = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr); }
+    ~Statement() { sqlite3_finalize(statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    int Step() { return sqlite3_step(statement); }
+    std::string Text(int column) {
+        const unsigned char* text = sqlite3_column_text(statement, column);
+        return text ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(statement, column)) : "";
+    }
+
+    int prepared = SQLITE_OK;
+    sqlite3_stmt* statement = nullptr;
+};
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A log line stays one line: the integrity check reports one problem per line.
+std::string OneLine(const std::string& text) {
+    constexpr size_t longest = 240;
+    std::string line;
+    for (char c : text) {
+        if (c == '\n') line += "; ";
+        else if (c != '\r') line += c;
+    }
+    if (line.size() > longest) line = line.substr(0, longest) + "...";
+    return line;
+}
+
+enum class Found { Fresh, Ready, Newer, Damaged, Unusable };
+
+struct Inspection {
+    Found found;
+    std::string reason;
+};
+
+Inspection Failed(sqlite3* db, int rc) {
+    return {IsDamage(rc) ? Found::Damaged : Found::Unusable, sqlite3_errmsg(db)};
+}
+
+// The settings table as this format has it, and every row of it.
+Inspection ReadSettings(sqlite3* db, MemoryStore& into) {
+    {
+        Statement table(db, "SELECT type FROM sqlite_master WHERE name = 'settings'");
+        if (table.prepared != SQLITE_OK) return Failed(db, table.prepared);
+        int rc = table.Step();
+        if (rc == SQLITE_DONE) return {Found::Damaged, "the settings table is missing"};
+        if (rc != SQLITE_ROW) return Failed(db, rc);
+        if (table.Text(0) != "table") return {Found::Damaged, "settings is not a table"};
+    }
+    {
+        struct Column {
+            const char* name;
+            const char* type;
+            int primaryKey;
+        };
+        const Column expected[] = {{"key", "text", 1}, {"kind", "text", 0}, {"value", "", 0}};
+        Statement columns(db, "PRAGMA table_info(settings)");
+        if (columns.prepared != SQLITE_OK) return Failed(db, columns.prepared);
+        size_t count = 0;
+        int rc;
+        while ((rc = columns.Step()) == SQLITE_ROW) {
+            bool matches = count < std::size(expected) && Lower(columns.Text(1)) == expected[count].name &&
+                           Lower(columns.Text(2)) == expected[count].type &&
+                           sqlite3_column_int(columns.statement, 5) == expected[count].primaryKey;
+            if (!matches) return {Found::Damaged, "the settings table has the wrong columns"};
+            ++count;
+        }
+        if (rc != SQLITE_DONE) return Failed(db, rc);
+        if (count != std::size(expected)) return {Found::Damaged, "the settings table has the wrong columns"};
+    }
+    MemoryStore read;
+    Statement rows(db, "SELECT key, kind, value FROM settings");
+    if (rows.prepared != SQLITE_OK) return Failed(db, rows.prepared);
+    int rc;
+    while ((rc = rows.Step()) == SQLITE_ROW) {
+        if (sqlite3_column_type(rows.statement, 0) != SQLITE_TEXT) return {Found::Damaged, "a key that is not text"};
+        std::string key = rows.Text(0);
+        std::string kind = rows.Text(1);
+        int type = sqlite3_column_type(rows.statement, 2);
+        if (kind == "int" && type == SQLITE_INTEGER) {
+            sqlite3_int64 value = sqlite3_column_int64(rows.statement, 2);
+            if (value < INT32_MIN || value > INT32_MAX) return {Found::Damaged, "the value of \"" + key + "\" is out of range"};
+            read.SetInt(key, static_cast<int>(value));
+        } else if (kind == "float" && type == SQLITE_FLOAT) {
+            double value = sqlite3_column_double(rows.statement, 2);
+            if (std::isfinite(value) && std::fabs(value) > FLT_MAX) return {Found::Damaged, "the value of \"" + key + "\" is out of range"};
+            read.SetFloat(key, static_cast<float>(value));
+        } else if (kind == "float" && type == SQLITE_NULL) {
+            read.SetFloat(key, std::numeric_limits<float>::quiet_NaN());
+        } else {
+            return {Found::Damaged, "the value of \"" + key + "\" is not a valid " + (kind.empty() ? "value" : kind)};
+        }
+    }
+    if (rc != SQLITE_DONE) return Failed(db, rc);
+    into = std::move(read);
+    return {Found::Ready, ""};
+}
+
+// Checks the whole file and reads it into `into`, which is left alone unless every value was read.
+Inspection Inspect(sqlite3* db, MemoryStore& into) {
+    {
+        Statement check(db, "PRAGMA quick_check");
+        if (check.prepared != SQLITE_OK) return Failed(db, check.prepared);
+        std::string problem;
+        int rc;
+        while ((rc = check.Step()) == SQLITE_ROW) {
+            std::string line = check.Text(0);
+            if (line != "ok" && problem.empty()) problem = line;
+        }
+        if (rc != SQLITE_DONE) return Failed(db, rc);
+        if (!problem.empty()) return {Found::Damaged, "integrity check: " + OneLine(problem)};
+    }
+    int version = 0;
+    {
+        Statement userVersion(db, "PRAGMA user_version");
+        if (userVersion.prepared != SQLITE_OK) return Failed(db, userVersion.prepared);
+        int rc = userVersion.Step();
+        if (rc != SQLITE_ROW) return Failed(db, rc);
+        version = sqlite3_column_int(userVersion.statement, 0);
+    }
+    if (version > SqliteStore::formatVersion) {
+        // Read what this format can; a newer table of another shape leaves the store empty.
+        ReadSettings(db, into);
+        return {Found::Newer, ""};
+    }
+    if (version < 0) return {Found::Damaged, "unknown format version " + std::to_string(version)};
+    if (version == 0) {
+        Statement objects(db, "SELECT count(*) FROM sqlite_master");
+        if (objects.prepared != SQLITE_OK) return Failed(db, objects.prepared);
+        int rc = objects.Step();
+        if (rc != SQLITE_ROW) return Failed(db, rc);
+        if (sqlite3_column_int(objects.statement, 0) == 0) return {Found::Fresh, ""};
+        return {Found::Damaged, "a database that is not a settings store (no format version)"};
+    }
+    return ReadSettings(db, into);
+}
+
+// A read-only URI that tells SQLite the file cannot change: the one way to read
+// a WAL file in a folder where its -shm cannot be created.
+std::string ImmutableUri(const std::string& path) {
+    std::error_code ec;
+    std::string absolute = fs::absolute(path, ec).string();
+    if (ec) absolute = path;
+    std::string uri = "file:";
+    for (unsigned char c : absolute) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// The file's first bytes: anything but an empty file or a SQLite header is not ours to open.
+bool LooksLikeDatabase(const std::string& path, std::uintmax_t size) {
+    static const char magic[] = "SQLite format 3";  // and its terminating zero
+    if (size < 512) return false;                    // the smallest page
+    std::ifstream file(path, std::ios::binary);
+    char header[sizeof magic] = {};
+    file.read(header, sizeof header);
+    return file.gcount() == sizeof header && std::memcmp(header, magic, sizeof magic) == 0;
+}
+
+}  // namespace
+
+SqliteStore::SqliteStore(const std::string& dataFolder, Log& log)
+    : log_(log), folder_(dataFolder), path_((fs::path(dataFolder) / "settings.db").string()) {
+    Open();
+}
+
+SqliteStore::~SqliteStore() {
+    // A last try for values whose write failed, so a failure in the final moments of a run loses nothing.
+    if (db_ && (clearUnsaved_ || !unsaved_.empty())) Save();
+    CloseDatabase(true);
+}
+
+void SqliteStore::SetInt(const std::string& key, int value) {
+    values_.SetInt(key, value);
+    if (db_) unsaved_.insert(key);
+    Save();
+}
+
+void SqliteStore::SetFloat(const std::string& key, float value) {
+    values_.SetFloat(key, value);
+    if (db_) unsaved_.insert(key);
+    Save();
+}
+
+void SqliteStore::DeleteAll() {
+    values_.DeleteAll();
+    unsaved_.clear();
+    if (db_) clearUnsaved_ = true;
+    Save();
+}
+
+void SqliteStore::Open() {
+    if (!folder_.empty()) {
+        std::error_code ec;
+        fs::create_directories(folder_, ec);
+        if (ec) {
+            std::string why = "cannot create the data folder " + folder_ + ": " + ec.message();
+            log_.Write("Settings store cannot be opened: " + path_ + " (" + why + ")");
+            KeepInMemoryOnly("Settings store write failed: " + why);
+            return;
+        }
+    }
+    Opened opened = OpenFile();
+    if (opened.outcome == Outcome::Damaged) {
+        if (!MoveAside(opened.reason)) return;
+        opened = OpenFile();
+        if (opened.outcome == Outcome::Damaged) opened.outcome = Outcome::Unusable;
+    }
+    if (opened.outcome == Outcome::Unusable) OpenReadOnly(opened.reason);
+}
+
+SqliteStore::Opened SqliteStore::OpenFile() {
+    std::error_code ec;
+    std::uintmax_t size = fs::file_size(path_, ec);
+    if (!ec && size > 0 && !LooksLikeDatabase(path_, size)) return {Outcome::Damaged, "not a database file"};
+
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        CloseDatabase(false);
+        return {IsDamage(rc) ? Outcome::Damaged : Outcome::Unusable, why};
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, busyTimeoutMs);
+
+    MemoryStore read;
+    Inspection inspection = Inspect(db_, read);
+    auto fail = [this](Outcome outcome, const std::string& why) {
+        CloseDatabase(false);
+        return Opened{outcome, why};
+    };
+    switch (inspection.found) {
+        case Found::Damaged: return fail(Outcome::Damaged, inspection.reason);
+        case Found::Unusable: return fail(Outcome::Unusable, inspection.reason);
+        case Found::Newer:
+            // No checkpoint either: the file stays exactly as the newer version left it.
+            CloseDatabase(false);
+            values_ = std::move(read);
+            log_.Write("Settings store written by a newer version, used read-only: " + path_);
+            KeepInMemoryOnly("Settings store changes last for this run only: " + path_ + " is read-only");
+            return {Outcome::Newer, ""};
+        case Found::Ready: values_ = std::move(read); break;
+        case Found::Fresh: break;
+    }
+
+    for (const char* setup : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL"}) {
+        Statement pragma(db_, setup);
+        rc = pragma.prepared == SQLITE_OK ? pragma.Step() : pragma.prepared;
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(IsDamage(rc) ? Outcome::Damaged : Outcome::Unusable, sqlite3_errmsg(db_));
+    }
+    if (inspection.found == Found::Fresh) {
+        rc = sqlite3_exec(db_, createSchema, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return fail(IsDamage(rc) ? Outcome::Damaged : Outcome::Unusable, sqlite3_errmsg(db_));
+    }
+    if ((rc = sqlite3_prepare_v2(db_, writeValue, -1, &write_, nullptr)) != SQLITE_OK ||
+        (rc = sqlite3_prepare_v2(db_, clearValues, -1, &clear_, nullptr)) != SQLITE_OK) {
+        return fail(IsDamage(rc) ? Outcome::Damaged : Outcome::Unusable, sqlite3_errmsg(db_));
+    }
+    return {Outcome::Ready, ""};
+}
+
+void SqliteStore::OpenReadOnly(const std::string& why) {
+    log_.Write("Settings store cannot be opened for writing: " + path_ + " (" + why + ")");
+    KeepInMemoryOnly("Settings store write failed: " + why + " (" + path_ + ")");
+    std::error_code ec;
+    if (!fs::exists(path_, ec)) return;
+
+    std::string lastReason = why;
+    const std::pair<std::string, int> attempts[] = {
+        {path_, SQLITE_OPEN_READONLY},
+        {ImmutableUri(path_), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI},
+    };
+    for (const auto& [name, flags] : attempts) {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+        Inspection inspection{Found::Unusable, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
+        MemoryStore read;
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db, busyTimeoutMs);
+            inspection = Inspect(db, read);
+        }
+        sqlite3_close(db);
+        switch (inspection.found) {
+            case Found::Fresh: return;
+            case Found::Ready: values_ = std::move(read); return;
+            case Found::Newer:
+                values_ = std::move(read);
+                log_.Write("Settings store written by a newer version, used read-only: " + path_);
+                return;
+            case Found::Damaged:
+                log_.Write("Settings store damaged, cannot be moved aside: " + path_ + " (" + inspection.reason + ")");
+                return;
+            case Found::Unusable: lastReason = inspection.reason; break;
+        }
+    }
+    log_.Write("Settings store cannot be read: " + path_ + " (" + lastReason + ")");
+}
+
+bool SqliteStore::MoveAside(const std::string& reason) {
+    auto taken = [this](int n) {
+        std::string base = path_ + ".damaged-" + std::to_string(n);
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(base, ec))) return true;
+        for (const char* side : sideFiles) {
+            if (fs::exists(fs::symlink_status(base + side, ec))) return true;
+        }
+        return false;
+    };
+    int n = 1;
+    while (taken(n)) ++n;
+    std::string target = path_ + ".damaged-" + std::to_string(n);
+
+    std::error_code ec;
+    fs::rename(path_, target, ec);
+    if (ec) {
+        log_.Write("Settings store damaged, cannot be moved aside: " + path_ + " (" + reason + "; " + ec.message() + ")");
+        KeepInMemoryOnly("Settings store write failed: " + path_ + " is damaged and cannot be moved aside");
+        return false;
+    }
+    for (const char* side : sideFiles) {
+        std::string file = path_ + side;
+        if (!fs::exists(fs::symlink_status(file, ec))) continue;
+        fs::rename(file, target + side, ec);
+        if (ec) log_.Write("Settings store cannot move aside " + file + " (" + ec.message() + ")");
+    }
+    log_.Write("Settings store damaged, moved aside: " + path_);
+    log_.Write("Settings store damage: " + OneLine(reason) + "; the damaged file is kept as " + target);
+    return true;
+}
+
+void SqliteStore::CloseDatabase(bool checkpoint) {
+    sqlite3_finalize(write_);
+    sqlite3_finalize(clear_);
+    write_ = clear_ = nullptr;
+    if (!db_) return;
+    // Without a checkpoint the main file and its WAL are left exactly as they are.
+    if (!checkpoint) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+void SqliteStore::RecoverFromDamage(const std::string& reason) {
+    CloseDatabase(false);
+    unsaved_.clear();
+    clearUnsaved_ = false;
+    if (recovering_) {
+        KeepInMemoryOnly("Settings store write failed: " + reason);
+        return;
+    }
+    if (!MoveAside(reason)) return;
+    Opened opened = OpenFile();
+    if (opened.outcome != Outcome::Ready) {
+        CloseDatabase(false);
+        log_.Write("Settings store cannot be opened: " + path_ + " (" + opened.reason + ")");
+        KeepInMemoryOnly("Settings store write failed: " + opened.reason + " (" + path_ + ")");
+        return;
+    }
+    // Every value in memory was read whole from the file or written since: the fresh file keeps them.
+    for (const auto& entry : values_.Values()) unsaved_.insert(entry.first);
+    recovering_ = true;
+    Save();
+    recovering_ = false;
+}
+
+void SqliteStore::KeepInMemoryOnly(const std::string& firstWriteLine) {
+    memoryOnlyLine_ = firstWriteLine;
+    memoryOnlyLogged_ = false;
+}
+
+void SqliteStore::Save() {
+    if (!db_) {
+        if (!memoryOnlyLogged_ && !memoryOnlyLine_.empty()) log_.Write(memoryOnlyLine_);
+        memoryOnlyLogged_ = true;
+        return;
+    }
+    int rc = SQLITE_OK;
+    if (clearUnsaved_) {
+        rc = Run(clear_);
+        if (rc == SQLITE_OK) clearUnsaved_ = false;
+    }
+    while (rc == SQLITE_OK && !unsaved_.empty()) {
+        rc = SaveValue(*unsaved_.begin());
+        if (rc == SQLITE_OK) unsaved_.erase(unsaved_.begin());
+    }
+    if (rc == SQLITE_OK) {
+        writeFailing_ = false;
+        return;
+    }
+    if (IsDamage(rc)) {
+        RecoverFromDamage(failure_);
+        return;
+    }
+    if (!writeFailing_) log_.Write("Settings store write failed: " + failure_);
+    writeFailing_ = true;
+}
+
+int SqliteStore::SaveValue(const std::string& key) {
+    const MemoryStore::Value& value = values_.Values().at(key);
+    int rc = sqlite3_bind_text(write_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (const int* number = std::get_if<int>(&value)) {
+        if (rc == SQLITE_OK) rc = sqlite3_bind_text(write_, 2, "int", -1, SQLITE_STATIC);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(write_, 3, *number);
+    } else {
+        float real = std::get<float>(value);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_text(write_, 2, "float", -1, SQLITE_STATIC);
+        if (rc == SQLITE_OK) rc = std::isnan(real) ? sqlite3_bind_null(write_, 3) : sqlite3_bind_double(write_, 3, real);
+    }
+    if (rc != SQLITE_OK) {
+        failure_ = std::string(sqlite3_errmsg(db_)) + " (" + path_ + ")";
+        sqlite3_clear_bindings(write_);
+        return rc;
+    }
+    return Run(write_);
+}
+
+int SqliteStore::Run(sqlite3_stmt* statement) {
+    int rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE) failure_ = std::string(sqlite3_errmsg(db_)) + " (" + path_ + ")";
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/store/MemoryStore.h"
+#include "platform/store/SettingsStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+// The settings store kept in "settings.db" in the persistent data folder.
+//
+// Every value is read into memory when the store opens; reads never touch the
+// file, and each write is one statement committed at once (WAL journal, full
+// sync). The file records its format in PRAGMA user_version (1).
+//
+// The store never fails the game:
+// - a damaged file (not a database, failing its check, a settings table of
+//   the wrong shape, a bad row) is moved aside with its -wal and -shm files as
+//   "settings.db.damaged-<n>" and a fresh store is started; damage reported by
+//   a later statement is handled the same way, and the values already in
+//   memory are written to the fresh file;
+// - a file of a newer format is read but never written: writes change only
+//   the copy in memory for this run;
+// - a write that fails is logged once (until a write succeeds again), its
+//   value stays readable and is written again with the next write.
+// Not thread-safe: one store per process, used from the main thread.
+class SqliteStore : public SettingsStore {
+public:
+    static constexpr int formatVersion = 1;
+
+    // Creates dataFolder when it is missing.
+    SqliteStore(const std::string& dataFolder, Log& log);
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    int GetInt(const std::string& key, int defaultValue) override { return values_.GetInt(key, defaultValue); }
+    int GetInt(const std::string& key) override { return values_.GetInt(key); }
+    void SetInt(const std::string& key, int value) override;
+
+    float GetFloat(const std::string& key) override { return values_.GetFloat(key); }
+    float GetFloat(const std::string& key, float defaultValue) override { return values_.GetFloat(key, defaultValue); }
+    void SetFloat(const std::string& key, float value) override;
+
+    bool HasKey(const std::string& key) override { return values_.HasKey(key); }
+    void DeleteAll() override;
+
+    // The database file, for platform services that keep their own tables in it.
+    const std::string& Path() const { return path_; }
+
+    // False when writes reach only the copy in memory (a newer file, a folder
+    // or file that cannot be opened for writing, damage that could not be moved aside).
+    bool Persistent() const { return db_ != nullptr; }
+
+private:
+    enum class Outcome { Ready, Damaged, Newer, Unusable };
+    struct Opened {
+        Outcome outcome;
+        std::string reason;
+    };
+
+    void Open();
+    Opened OpenFile();
+    void OpenReadOnly(const std::string& why);
+    bool MoveAside(const std::string& reason);
+    void CloseDatabase(bool checkpoint);
+    void RecoverFromDamage(const std::string& reason);
+    void KeepInMemoryOnly(const std::string& firstWriteLine);
+    void Save();
+    int SaveValue(const std::string& key);
+    int Run(sqlite3_stmt* statement);
+
+    Log& log_;
+    std::string folder_;
+    std::string path_;
+    MemoryStore values_;
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* write_ = nullptr;
+    sqlite3_stmt* clear_ = nullptr;
+
+    std::set<std::string> unsaved_;  // keys whose latest value has not reached the file
+    bool clearUnsaved_ = false;      // a DeleteAll that has not reached the file
+    bool writeFailing_ = false;      // the last write failed and was logged
+    bool recovering_ = false;
+    std::string failure_;            // why the last statement failed, with the file
+    std::string memoryOnlyLine_;     // logged at the first write when there is no file
+    bool memoryOnlyLogged_ = false;
+};
+
+}  // namespace platform
