@@ -1,7 +1,80 @@
 #include "app/GameMain.h"
 
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/CommandLine.h"
+#include "platform/core/Engine.h"
+#include "platform/data/StateDump.h"
+#include "platform/input/InputScript.h"
+
 namespace app {
 
-int GameMain(int, char**) { return 0; }
+namespace {
+int Fail(const std::string& reason) {
+    std::fprintf(stderr, "varnok: %s\n", reason.c_str());
+    return 1;
+}
+}  // namespace
+
+int GameMain(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = ParseCommandLine(args);
+    if (auto* error = std::get_if<std::string>(&parsed)) {
+        std::fprintf(stderr, "varnok: %s\n", error->c_str());
+        return 2;
+    }
+    const Options& options = std::get<Options>(parsed);
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+
+    std::unique_ptr<platform::InputScript> script;
+    if (!options.inputFile.empty()) {
+        auto loaded = platform::InputScript::Load(options.inputFile);
+        if (auto* error = std::get_if<std::string>(&loaded)) return Fail(*error);
+        script = std::make_unique<platform::InputScript>(std::move(std::get<platform::InputScript>(loaded)));
+    }
+
+    platform::EngineOptions engineOptions;
+    engineOptions.headless = options.headless;
+    engineOptions.dataDir = options.dataDir;
+    engineOptions.logFile = options.logFile;
+    engineOptions.platform = options.platform;
+    engineOptions.echoLog = true;
+    engineOptions.seed = options.seed ? *options.seed
+                         : options.headless
+                             ? 1
+                             : std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    auto created = platform::Engine::Create(engineOptions);
+    if (auto* error = std::get_if<std::string>(&created)) return Fail(*error);
+    platform::Engine& engine = *std::get<std::unique_ptr<platform::Engine>>(created);
+    if (script) engine.SetInputScript(std::move(script));
+
+    std::string error = engine.StartScene(options.scene);
+    if (!error.empty()) return Fail(error);
+
+    // Headless frames have the fixed length; a window's frames take the time they take.
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    const auto target = std::chrono::duration<double>(1.0 / 60);
+    while (!options.frames || engine.FramesRun() < *options.frames) {
+        float dt = options.dt;
+        if (!options.headless) {
+            auto now = Clock::now();
+            if (now - last < target) std::this_thread::sleep_for(target - (now - last));
+            now = Clock::now();
+            dt = std::min(std::chrono::duration<float>(now - last).count(), 0.25f);
+            last = now;
+        }
+        if (!engine.Frame(dt)) break;
+    }
+
+    if (!options.dumpFile.empty() && !platform::WriteStateDump(engine.GetScene(), options.dumpFile))
+        return Fail("cannot write the dump " + options.dumpFile);
+    return 0;
+}
 
 }  // namespace app

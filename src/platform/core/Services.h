@@ -7,6 +7,10 @@ class Random;
 class SettingsStore;
 class Input;
 class Mixer;
+class DataFolder;
+class Clock;
+class PlatformInfo;
+class AddressOpener;
 
 // The engine services a scene and its components reach. Owned by whoever runs
 // the game (the executable or the test harness), never global.
@@ -16,6 +20,10 @@ struct Services {
     SettingsStore* store = nullptr;
     Input* input = nullptr;
     Mixer* audio = nullptr;
+    DataFolder* dataFolder = nullptr;  // null in tests without files
+    Clock* clock = nullptr;
+    PlatformInfo* platform = nullptr;
+    AddressOpener* addresses = nullptr;
 };
 
 }  // namespace platform

@@ -1,0 +1,132 @@
+#include "platform/core/Engine.h"
+
+#include <SDL.h>
+
+#include "platform/audio/Mixer.h"
+#include "platform/files/DataFolder.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/SdlInputDevices.h"
+#include "platform/services/DesktopAddressOpener.h"
+#include "platform/services/DesktopPlatformInfo.h"
+#include "platform/services/FixedPlatformInfo.h"
+#include "platform/services/ManualClock.h"
+#include "platform/services/RecordingAddressOpener.h"
+#include "platform/services/SystemClock.h"
+#include "platform/store/MemoryStore.h"
+#include "platform/store/SqliteStore.h"
+
+namespace platform {
+
+Engine::Engine(const EngineOptions& options) : options_(options), random_(options.seed) {}
+
+Engine::~Engine() {
+    scene_.reset();  // components may still use the services while they go
+    mixer_.reset();
+    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+}
+
+std::variant<std::unique_ptr<Engine>, std::string> Engine::Create(const EngineOptions& options) {
+    std::unique_ptr<Engine> engine(new Engine(options));
+    std::string error = engine->Init();
+    if (!error.empty()) return error;
+    return engine;
+}
+
+std::string Engine::Init() {
+    log_.SetEcho(options_.echoLog);
+    if (!options_.logFile.empty() && !log_.SetFile(options_.logFile))
+        return "cannot write the log file " + options_.logFile;
+    std::string platformError;
+    std::optional<PlatformKind> kind = ParsePlatformKind(options_.platform, &platformError);
+    if (!kind) return platformError;
+
+    std::string root = options_.assetsRoot.empty() ? FindAssetsRoot() : options_.assetsRoot;
+    std::string error = BuildSettings::Load(root, build_);
+    if (!error.empty()) return error;
+
+    if (!options_.headless) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
+            return std::string("cannot start the video system: ") + SDL_GetError();
+        sdlStarted_ = true;
+    }
+
+    if (options_.memoryStore) {
+        store_ = std::make_unique<MemoryStore>();
+    } else {
+        dataFolder_ = std::make_unique<DataFolder>(log_, options_.dataDir);
+        if (!dataFolder_->Ok()) return "cannot use the data folder " + dataFolder_->Path();
+        store_ = std::make_unique<SqliteStore>(dataFolder_->Path(), log_);
+    }
+    input_ = std::make_unique<Input>(log_);
+    if (!options_.headless) {
+        devices_ = std::make_unique<SdlInputDevices>(log_);
+        devices_->EnableGamepads();
+    }
+    mixer_ = MakeMixer(options_.headless, log_);
+    if (options_.headless) {
+        // A headless run reads no wall clock, so the same inputs give the same run.
+        auto manual = std::make_unique<ManualClock>();
+        manualClock_ = manual.get();
+        clock_ = std::move(manual);
+        platformInfo_ = std::make_unique<FixedPlatformInfo>(log_, *kind, 60);
+        addresses_ = std::make_unique<RecordingAddressOpener>(log_);
+    } else {
+        clock_ = std::make_unique<SystemClock>();
+        platformInfo_ = std::make_unique<DesktopPlatformInfo>(log_, *kind);
+        addresses_ = std::make_unique<DesktopAddressOpener>(log_);
+    }
+
+    services_.log = &log_;
+    services_.random = &random_;
+    services_.store = store_.get();
+    services_.input = input_.get();
+    services_.audio = mixer_.get();
+    services_.dataFolder = dataFolder_.get();
+    services_.clock = clock_.get();
+    services_.platform = platformInfo_.get();
+    services_.addresses = addresses_.get();
+    scene_ = std::make_unique<Scene>(services_, build_);
+    return "";
+}
+
+void Engine::SetInputScript(std::unique_ptr<InputScript> script) { script_ = std::move(script); }
+
+std::string Engine::StartScene(const std::string& nameOrIndex) {
+    std::string name = nameOrIndex;
+    if (name.empty()) name = "0";
+    if (name.find_first_not_of("0123456789") == std::string::npos) {
+        size_t index = name.size() < 6 ? std::stoul(name) : build_.scenes.size();
+        if (index >= build_.scenes.size())
+            return "no scene at build index " + name + " (the build has " + std::to_string(build_.scenes.size()) + ")";
+        name = build_.scenes[index];
+    } else if (build_.SceneIndex(name) < 0) {
+        return "scene \"" + name + "\" is not in the build (assets/build.json)";
+    }
+    return scene_->LoadSceneNow(name);
+}
+
+bool Engine::PumpEvents() {
+    bool keepRunning = true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) keepRunning = false;
+        devices_->HandleSdlEvent(event, *input_);
+    }
+    return keepRunning;
+}
+
+bool Engine::Frame(float realSeconds) {
+    input_->BeginFrame();
+    bool keepRunning = options_.headless ? true : PumpEvents();
+    if (script_) script_->Apply(static_cast<int>(framesRun_), *input_);
+    input_->Update(realSeconds);
+    if (manualClock_) manualClock_->Advance(realSeconds);
+    scene_->RunFrame(realSeconds);
+    mixer_->Advance(realSeconds);
+    addresses_->ReapFinished();
+    ++framesRun_;
+    return keepRunning && !scene_->QuitRequested();
+}
+
+}  // namespace platform

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Services.h"
+#include "platform/data/BuildSettings.h"
+
+namespace platform {
+
+class InputScript;
+class DataFolder;
+class Clock;
+class ManualClock;
+class PlatformInfo;
+class AddressOpener;
+class SdlInputDevices;
+
+struct EngineOptions {
+    bool headless = true;
+    std::string assetsRoot;       // empty: FindAssetsRoot()
+    std::string dataDir;          // empty: the per-user data folder
+    bool memoryStore = false;     // tests: an in-memory settings store, no data folder
+    std::uint64_t seed = 1;
+    std::string platform = "android";
+    std::string logFile;
+    bool echoLog = false;         // also print log lines on stdout
+};
+
+// The game's engine: every service, the scene, and the frame in its tick order
+// (input, then the scene's ticks, then audio). The executable and the test
+// harness both run frames through it.
+class Engine {
+public:
+    // The engine, or one line naming what stopped it (bad option, broken build file).
+    static std::variant<std::unique_ptr<Engine>, std::string> Create(const EngineOptions& options);
+    ~Engine();
+
+    Scene& GetScene() { return *scene_; }
+    Services& GetServices() { return services_; }
+    Log& GetLog() { return log_; }
+    const BuildSettings& Build() const { return build_; }
+
+    void SetInputScript(std::unique_ptr<InputScript> script);
+    // Loads the first scene: a name, or a build index as digits; "" for index 0.
+    std::string StartScene(const std::string& nameOrIndex);
+    // One frame of realSeconds. False once the game asked to quit or the window closed.
+    bool Frame(float realSeconds);
+    long long FramesRun() const { return framesRun_; }
+    bool Headless() const { return options_.headless; }
+
+private:
+    explicit Engine(const EngineOptions& options);
+    std::string Init();
+    bool PumpEvents();
+
+    EngineOptions options_;
+    Log log_;
+    Random random_;
+    BuildSettings build_;
+    Services services_;
+    std::unique_ptr<DataFolder> dataFolder_;
+    std::unique_ptr<SettingsStore> store_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<SdlInputDevices> devices_;
+    std::unique_ptr<Mixer> mixer_;
+    std::unique_ptr<Clock> clock_;
+    ManualClock* manualClock_ = nullptr;
+    std::unique_ptr<PlatformInfo> platformInfo_;
+    std::unique_ptr<AddressOpener> addresses_;
+    std::unique_ptr<InputScript> script_;
+    std::unique_ptr<Scene> scene_;
+    long long framesRun_ = 0;
+    bool sdlStarted_ = false;
+};
+
+}  // namespace platform
