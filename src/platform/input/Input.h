@@ -43,7 +43,8 @@ struct Touch {
 //
 // Asking for a button or axis by an unknown name is a programming error: the
 // query answers false / 0 and writes one log line per unknown name. Queries
-// never allocate.
+// never allocate (but for that one report); feeding allocates only when a
+// list first grows.
 class Input {
 public:
     explicit Input(Log& log);
