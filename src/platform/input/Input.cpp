@@ -1,0 +1,244 @@
+#include "platform/input/Input.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::array<std::string_view, static_cast<size_t>(Button::Count)> kButtonNames = {"Jump", "Down", "Shoot"};
+constexpr std::array<std::string_view, static_cast<size_t>(Axis::Count)> kAxisNames = {"Horizontal", "Mouse ScrollWheel"};
+
+float GamepadDeadZone(float value) {
+    float magnitude = std::fabs(value);
+    if (magnitude <= Input::kGamepadDeadZone) return 0;
+    return std::copysign((magnitude - Input::kGamepadDeadZone) / (1 - Input::kGamepadDeadZone), value);
+}
+
+}  // namespace
+
+Input::Input(Log& log) : log_(log) {
+    buttonBindings_ = {
+        {Key::W, Button::Jump},  {Key::Up, Button::Jump},   {Key::K, Button::Jump},
+        {Key::S, Button::Down},  {Key::Down, Button::Down},
+        {Key::J, Button::Shoot}, {Key::X, Button::Shoot},   {Key::LCtrl, Button::Shoot},
+    };
+    axisBindings_ = {
+        {Key::A, Key::D, Axis::Horizontal},
+        {Key::Left, Key::Right, Axis::Horizontal},
+    };
+    touches_.reserve(kMaxTouches + 1);
+    screenTouches_.reserve(kMaxTouches);
+    lastTouches_.reserve(kMaxTouches + 1);
+}
+
+std::optional<Button> Input::ButtonFromName(std::string_view name) {
+    for (size_t i = 0; i < kButtonNames.size(); ++i)
+        if (kButtonNames[i] == name) return static_cast<Button>(i);
+    return std::nullopt;
+}
+
+std::string_view Input::ButtonName(Button button) {
+    assert(Index(button) < kButtonNames.size());
+    return kButtonNames[Index(button)];
+}
+
+std::optional<Axis> Input::AxisFromName(std::string_view name) {
+    for (size_t i = 0; i < kAxisNames.size(); ++i)
+        if (kAxisNames[i] == name) return static_cast<Axis>(i);
+    return std::nullopt;
+}
+
+std::string_view Input::AxisName(Axis axis) {
+    assert(Index(axis) < kAxisNames.size());
+    return kAxisNames[Index(axis)];
+}
+
+void Input::BeginFrame() {
+    for (auto& key : keys_) key.down = key.up = false;
+    for (auto& button : buttons_) button.down = button.up = false;
+    wheel_ = 0;
+    lastTouches_ = touches_;  // capacity is reserved: no allocation
+}
+
+void Input::Update(float realSeconds) {
+    float step = kKeyboardSensitivity * std::max(realSeconds, 0.0f);
+    for (size_t i = 0; i < keyboardAxis_.size(); ++i) {
+        float& value = keyboardAxis_[i];
+        float target = KeyboardTarget(static_cast<Axis>(i));
+        if (target * value < 0) value = 0;  // reversing starts from the centre, not from the far side
+        value = MoveTowards(value, target, step);
+    }
+}
+
+void Input::SetHolder(Held& held, uint8_t bit, bool down) {
+    bool wasHeld = held.holders != 0;
+    held.holders = down ? (held.holders | bit) : (held.holders & ~bit);
+    bool isHeld = held.holders != 0;
+    if (isHeld && !wasHeld) held.down = true;
+    if (!isHeld && wasHeld) held.up = true;
+}
+
+void Input::SetKey(Key key, bool down, InputSource source) {
+    assert(Index(key) < keys_.size() && Index(source) < kSourceCount);
+    SetHolder(keys_[Index(key)], static_cast<uint8_t>(1u << Index(source)), down);
+    RefreshBoundButtons(key);
+}
+
+void Input::RefreshBoundButtons(Key key) {
+    for (const auto& binding : buttonBindings_) {
+        if (binding.key != key) continue;
+        bool anyHeld = false;
+        for (const auto& other : buttonBindings_)
+            if (other.button == binding.button && GetKey(other.key)) anyHeld = true;
+        SetHolder(buttons_[Index(binding.button)], kBoundKeysBit, anyHeld);
+    }
+}
+
+void Input::SetButton(Button button, InputSource source, bool down) {
+    assert(Index(button) < buttons_.size() && Index(source) < kSourceCount);
+    SetHolder(buttons_[Index(button)], static_cast<uint8_t>(1u << Index(source)), down);
+}
+
+void Input::SetButton(std::string_view button, InputSource source, bool down) {
+    if (auto id = ResolveButton(button)) SetButton(*id, source, down);
+}
+
+void Input::SetAxis(Axis axis, InputSource source, float value) {
+    assert(Index(axis) < axisValues_.size() && Index(source) < kSourceCount);
+    if (axis == Axis::MouseScrollWheel) {
+        ReportOnce(AxisName(axis), "is fed by AddWheel, not SetAxis");
+        return;
+    }
+    if (!std::isfinite(value)) value = 0;
+    value = Clamp(value, -1, 1);
+    if (source == InputSource::Gamepad) value = GamepadDeadZone(value);
+    axisValues_[Index(axis)][Index(source)] = value;
+}
+
+void Input::SetAxis(std::string_view axis, InputSource source, float value) {
+    if (auto id = ResolveAxis(axis)) SetAxis(*id, source, value);
+}
+
+void Input::AddWheel(float notches) {
+    if (std::isfinite(notches)) wheel_ += notches;
+}
+
+void Input::SetTouches(const std::vector<Vec2>& pixelPositions) {
+    size_t count = std::min(pixelPositions.size(), static_cast<size_t>(kMaxTouches));
+    screenTouches_.assign(pixelPositions.begin(), pixelPositions.begin() + static_cast<std::ptrdiff_t>(count));
+    RebuildTouches();
+}
+
+void Input::SetMouseTouch(bool held, Vec2 pixelPosition) {
+    mouseHeld_ = held;
+    mousePosition_ = pixelPosition;
+    RebuildTouches();
+}
+
+void Input::RebuildTouches() {
+    touches_.assign(screenTouches_.begin(), screenTouches_.end());
+    if (mouseHeld_) touches_.push_back(mousePosition_);
+}
+
+void Input::ReleaseAll(InputSource source) {
+    auto bit = static_cast<uint8_t>(1u << Index(source));
+    for (size_t i = 0; i < keys_.size(); ++i) {
+        if (!(keys_[i].holders & bit)) continue;
+        SetHolder(keys_[i], bit, false);
+        RefreshBoundButtons(static_cast<Key>(i));
+    }
+    for (auto& button : buttons_) SetHolder(button, bit, false);
+    for (auto& values : axisValues_) values[Index(source)] = 0;
+}
+
+bool Input::GetButtonDown(std::string_view button) const {
+    auto id = ResolveButton(button);
+    return id && GetButtonDown(*id);
+}
+
+bool Input::GetButton(std::string_view button) const {
+    auto id = ResolveButton(button);
+    return id && GetButton(*id);
+}
+
+bool Input::GetButtonUp(std::string_view button) const {
+    auto id = ResolveButton(button);
+    return id && GetButtonUp(*id);
+}
+
+float Input::KeyboardTarget(Axis axis) const {
+    bool negative = false, positive = false;
+    for (const auto& binding : axisBindings_) {
+        if (binding.axis != axis) continue;
+        negative = negative || GetKey(binding.negative);
+        positive = positive || GetKey(binding.positive);
+    }
+    return (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f);
+}
+
+float Input::GetAxis(Axis axis) const {
+    assert(Index(axis) < axisValues_.size());
+    if (axis == Axis::MouseScrollWheel) return wheel_;
+    float strongest = keyboardAxis_[Index(axis)];
+    for (float value : axisValues_[Index(axis)])
+        if (std::fabs(value) > std::fabs(strongest)) strongest = value;
+    return strongest;
+}
+
+float Input::GetAxisRaw(Axis axis) const {
+    assert(Index(axis) < axisValues_.size());
+    if (axis == Axis::MouseScrollWheel) return wheel_;
+    float strongest = KeyboardTarget(axis);
+    for (float value : axisValues_[Index(axis)])
+        if (std::fabs(value) > std::fabs(strongest)) strongest = value;
+    return strongest;
+}
+
+float Input::GetAxis(std::string_view axis) const {
+    auto id = ResolveAxis(axis);
+    return id ? GetAxis(*id) : 0.0f;
+}
+
+float Input::GetAxisRaw(std::string_view axis) const {
+    auto id = ResolveAxis(axis);
+    return id ? GetAxisRaw(*id) : 0.0f;
+}
+
+int Input::TouchCount() const { return static_cast<int>(touches_.size()); }
+
+Touch Input::GetTouch(int index) const {
+    assert(index >= 0 && index < TouchCount());
+    if (index < 0 || index >= TouchCount()) return {};
+    auto i = static_cast<size_t>(index);
+    Touch touch;
+    touch.position = touches_[i];
+    touch.began = i >= lastTouches_.size();
+    if (!touch.began) touch.deltaPosition = touches_[i] - lastTouches_[i];
+    return touch;
+}
+
+std::optional<Button> Input::ResolveButton(std::string_view name) const {
+    auto id = ButtonFromName(name);
+    if (!id) ReportOnce(name, "is not a virtual button");
+    return id;
+}
+
+std::optional<Axis> Input::ResolveAxis(std::string_view name) const {
+    auto id = AxisFromName(name);
+    if (!id) ReportOnce(name, "is not an axis");
+    return id;
+}
+
+void Input::ReportOnce(std::string_view name, std::string_view problem) const {
+    for (const auto& reported : reportedNames_)
+        if (reported == name) return;
+    reportedNames_.emplace_back(name);
+    log_.Write("Input: \"" + std::string(name) + "\" " + std::string(problem));
+}
+
+}  // namespace platform

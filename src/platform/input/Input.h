@@ -1,0 +1,146 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/input/Key.h"
+
+namespace platform {
+
+class Log;
+
+// Who feeds a key, button or axis. A key or button is held while any source
+// holds it, so releasing one source never drops what another still holds.
+enum class InputSource : uint8_t { Keyboard, Gamepad, OnScreen, Script, Count };
+
+// The virtual buttons and axes, resolved from their names once.
+enum class Button : uint8_t { Jump, Down, Shoot, Count };
+enum class Axis : uint8_t { Horizontal, MouseScrollWheel, Count };
+
+struct Touch {
+    Vec2 position;       // window pixels, origin at the top left, y down
+    Vec2 deltaPosition;  // movement since the last frame; zero on the first frame
+    bool began = false;  // this index had no touch in the last frame
+};
+
+// The frame's input state. Devices, the on-screen controls and the input
+// script all feed it through the same setters; game code only queries.
+//
+// Keyboard bindings of the virtual input:
+//   "Horizontal": a / left = -1, d / right = +1 (eased, see Update)
+//   "Jump":  w, up, k        (space is not bound: the game reads it as a key)
+//   "Down":  s, down
+//   "Shoot": j, x, lctrl
+//
+// Frame order: BeginFrame(), then feed events, then Update(realSeconds), then
+// queries. Edges ("went down", "went up") are seen for the rest of that frame;
+// a press and release between two BeginFrame calls shows both edges.
+//
+// Asking for a button or axis by an unknown name is a programming error: the
+// query answers false / 0 and writes one log line per unknown name. Queries
+// never allocate (but for that one report); feeding allocates only when a
+// list first grows.
+class Input {
+public:
+    explicit Input(Log& log);
+
+    static std::optional<Button> ButtonFromName(std::string_view name);
+    static std::string_view ButtonName(Button button);
+    static std::optional<Axis> AxisFromName(std::string_view name);
+    static std::string_view AxisName(Axis axis);
+
+    static constexpr float kKeyboardSensitivity = 3;  // axis units per second, toward the target and back to 0
+    static constexpr float kGamepadDeadZone = 0.2f;   // stick values below this read 0; above it rescaled to 0..1
+    static constexpr int kMaxTouches = 16;            // further touches are dropped
+
+    void BeginFrame();                // clears edges, this frame's wheel and touch movement
+    void Update(float realSeconds);   // eases the keyboard axes toward their keys
+
+    void SetKey(Key key, bool down, InputSource source = InputSource::Keyboard);
+    void SetButton(Button button, InputSource source, bool down);
+    void SetButton(std::string_view button, InputSource source, bool down);
+    // Analog and immediate; clamped to -1..1; gamepad values pass the dead zone.
+    void SetAxis(Axis axis, InputSource source, float value);
+    void SetAxis(std::string_view axis, InputSource source, float value);
+    void AddWheel(float notches);     // "Mouse ScrollWheel" for this frame only
+    // The touch screen's (or the script's) touches in window pixels; they keep
+    // their index while held. The mouse touch, if held, comes after them.
+    void SetTouches(const std::vector<Vec2>& pixelPositions);
+    void SetMouseTouch(bool held, Vec2 pixelPosition);
+    // Lets go of everything the source holds (a device was lost).
+    void ReleaseAll(InputSource source);
+
+    bool GetKeyDown(Key key) const { return keys_[Index(key)].down; }
+    bool GetKey(Key key) const { return keys_[Index(key)].holders != 0; }
+    bool GetKeyUp(Key key) const { return keys_[Index(key)].up; }
+
+    bool GetButtonDown(Button button) const { return buttons_[Index(button)].down; }
+    bool GetButton(Button button) const { return buttons_[Index(button)].holders != 0; }
+    bool GetButtonUp(Button button) const { return buttons_[Index(button)].up; }
+    bool GetButtonDown(std::string_view button) const;
+    bool GetButton(std::string_view button) const;
+    bool GetButtonUp(std::string_view button) const;
+
+    float GetAxis(Axis axis) const;     // eased keyboard; -1..1 (the wheel is unbounded)
+    float GetAxisRaw(Axis axis) const;  // keyboard as -1, 0 or 1
+    float GetAxis(std::string_view axis) const;
+    float GetAxisRaw(std::string_view axis) const;
+
+    int TouchCount() const;
+    Touch GetTouch(int index) const;    // index in 0..TouchCount()-1
+
+private:
+    static constexpr size_t kSourceCount = static_cast<size_t>(InputSource::Count);
+    static constexpr size_t kButtonCount = static_cast<size_t>(Button::Count);
+    static constexpr size_t kAxisCount = static_cast<size_t>(Axis::Count);
+    // Holder bit of a button's bound keys, apart from the sources' own bits.
+    static constexpr uint8_t kBoundKeysBit = 1u << kSourceCount;
+
+    struct Held {
+        uint8_t holders = 0;  // one bit per source
+        bool down = false;
+        bool up = false;
+    };
+    struct KeyAxisBinding {
+        Key negative;
+        Key positive;
+        Axis axis;
+    };
+    struct KeyButtonBinding {
+        Key key;
+        Button button;
+    };
+
+    template <class E>
+    static constexpr size_t Index(E e) { return static_cast<size_t>(e); }
+    static void SetHolder(Held& held, uint8_t bit, bool down);
+
+    void RefreshBoundButtons(Key key);
+    float KeyboardTarget(Axis axis) const;
+    std::optional<Button> ResolveButton(std::string_view name) const;
+    std::optional<Axis> ResolveAxis(std::string_view name) const;
+    void ReportOnce(std::string_view name, std::string_view problem) const;
+    void RebuildTouches();
+
+    Log& log_;
+    std::array<Held, kKeyCount> keys_{};
+    std::array<Held, kButtonCount> buttons_{};
+    std::array<std::array<float, kSourceCount>, kAxisCount> axisValues_{};
+    std::array<float, kAxisCount> keyboardAxis_{};  // eased value of the bound keys
+    float wheel_ = 0;
+    std::vector<Vec2> touches_;          // this frame: screen or script touches, then the mouse
+    std::vector<Vec2> screenTouches_;
+    std::vector<Vec2> lastTouches_;      // positions at the end of the last frame
+    bool mouseHeld_ = false;
+    Vec2 mousePosition_;
+    std::vector<KeyButtonBinding> buttonBindings_;
+    std::vector<KeyAxisBinding> axisBindings_;
+    mutable std::vector<std::string> reportedNames_;  // each misused name is logged once
+};
+
+}  // namespace platform

@@ -1,0 +1,250 @@
+#include "platform/input/InputScript.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+
+namespace {
+
+using nlohmann::json;
+
+// A problem found while reading the script: where (a JSON pointer) and what.
+struct ScriptError {
+    std::string path;
+    std::string problem;
+};
+
+std::string EscapePointerToken(std::string_view token) {
+    std::string out;
+    for (char c : token) {
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out += c;
+    }
+    return out;
+}
+
+std::string Child(const std::string& path, std::string_view key) { return path + "/" + EscapePointerToken(key); }
+std::string Child(const std::string& path, size_t index) { return path + "/" + std::to_string(index); }
+
+[[noreturn]] void Fail(const std::string& path, std::string problem) { throw ScriptError{path, std::move(problem)}; }
+
+std::string Got(const json& value) { return std::string("got ") + value.type_name(); }
+
+// Refuses nesting deeper than the limit before the parser sees the text, so
+// no later step walks a deep tree. Brackets inside strings do not count.
+std::optional<std::string> CheckNesting(std::string_view text) {
+    int depth = 0, line = 1, column = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        ++column;
+        if (c == '\n') {
+            ++line;
+            column = 0;
+        }
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '[' || c == '{') {
+            if (++depth > InputScript::kMaxNesting)
+                return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": nesting deeper than " +
+                       std::to_string(InputScript::kMaxNesting) + " levels";
+        } else if (c == ']' || c == '}') {
+            depth = std::max(depth - 1, 0);
+        }
+    }
+    return std::nullopt;
+}
+
+const json& ExpectArray(const json& value, const std::string& path, std::string_view of) {
+    if (!value.is_array()) Fail(path, "expected an array of " + std::string(of) + ", " + Got(value));
+    return value;
+}
+
+const std::string& ExpectString(const json& value, const std::string& path, std::string_view what) {
+    if (!value.is_string()) Fail(path, "expected " + std::string(what) + " (a string), " + Got(value));
+    return value.get_ref<const std::string&>();
+}
+
+float ExpectNumber(const json& value, const std::string& path, std::string_view what) {
+    if (!value.is_number()) Fail(path, "expected " + std::string(what) + " (a number), " + Got(value));
+    double number = value.get<double>();
+    if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max())
+        Fail(path, std::string(what) + " " + value.dump() + " is out of range");
+    return static_cast<float>(number);
+}
+
+int ReadFrame(const json& value, const std::string& path) {
+    if (value.is_number_float()) Fail(path, "frame must be a whole number, got " + value.dump());
+    if (!value.is_number()) Fail(path, "expected a frame number, " + Got(value));
+    if (value.is_number_integer() && !value.is_number_unsigned() && value.get<int64_t>() < 0)
+        Fail(path, "frame must not be negative, got " + value.dump());
+    if (value.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max()))
+        Fail(path, "frame " + value.dump() + " is too large");
+    return static_cast<int>(value.get<int64_t>());
+}
+
+std::vector<Button> ReadButtons(const json& value, const std::string& path) {
+    std::vector<Button> buttons;
+    const json& list = ExpectArray(value, path, "button names");
+    for (size_t i = 0; i < list.size(); ++i) {
+        std::string at = Child(path, i);
+        const std::string& name = ExpectString(list[i], at, "a button name");
+        auto button = Input::ButtonFromName(name);
+        if (!button) Fail(at, "unknown button \"" + name + "\" (expected Jump, Down or Shoot)");
+        buttons.push_back(*button);
+    }
+    return buttons;
+}
+
+std::vector<Key> ReadKeys(const json& value, const std::string& path) {
+    std::vector<Key> keys;
+    const json& list = ExpectArray(value, path, "key names");
+    for (size_t i = 0; i < list.size(); ++i) {
+        std::string at = Child(path, i);
+        const std::string& name = ExpectString(list[i], at, "a key name");
+        auto key = KeyFromName(name);
+        if (!key) Fail(at, "unknown key \"" + name + "\" (key names are lower case: space, escape, r, left, f1 ...)");
+        keys.push_back(*key);
+    }
+    return keys;
+}
+
+std::vector<std::pair<Axis, float>> ReadAxes(const json& value, const std::string& path) {
+    if (!value.is_object()) Fail(path, "expected an object of axis values, " + Got(value));
+    std::vector<std::pair<Axis, float>> axes;
+    for (const auto& [name, axisValue] : value.items()) {
+        std::string at = Child(path, name);
+        auto axis = Input::AxisFromName(name);
+        if (!axis || *axis == Axis::MouseScrollWheel)
+            Fail(at, "unknown axis \"" + name + "\" (expected Horizontal; the wheel is set with \"wheel\")");
+        float number = ExpectNumber(axisValue, at, "an axis value");
+        if (number < -1 || number > 1) Fail(at, "axis value " + axisValue.dump() + " is outside -1..1");
+        axes.emplace_back(*axis, number);
+    }
+    return axes;
+}
+
+std::vector<Vec2> ReadTouches(const json& value, const std::string& path) {
+    std::vector<Vec2> touches;
+    const json& list = ExpectArray(value, path, "touches");
+    for (size_t i = 0; i < list.size(); ++i) {
+        std::string at = Child(path, i);
+        const json& touch = list[i];
+        if (!touch.is_array() || touch.size() != 2) Fail(at, "expected a touch as [x, y] in pixels, got " + touch.dump());
+        touches.push_back({ExpectNumber(touch[0], Child(at, 0), "x"), ExpectNumber(touch[1], Child(at, 1), "y")});
+    }
+    return touches;
+}
+
+InputScript::Event ReadEvent(const json& value, const std::string& path) {
+    if (!value.is_object()) Fail(path, "expected an event object, " + Got(value));
+    if (!value.contains("frame")) Fail(path, "missing \"frame\"");
+    InputScript::Event event;
+    for (const auto& [field, fieldValue] : value.items()) {
+        std::string at = Child(path, field);
+        if (field == "frame") event.frame = ReadFrame(fieldValue, at);
+        else if (field == "axis") event.axes = ReadAxes(fieldValue, at);
+        else if (field == "press") event.press = ReadButtons(fieldValue, at);
+        else if (field == "release") event.release = ReadButtons(fieldValue, at);
+        else if (field == "keys_down") event.keysDown = ReadKeys(fieldValue, at);
+        else if (field == "keys_up") event.keysUp = ReadKeys(fieldValue, at);
+        else if (field == "click") {
+            event.click = ExpectString(fieldValue, at, "a button path");
+            if (event.click->empty()) Fail(at, "the button path is empty");
+        } else if (field == "wheel") event.wheel = ExpectNumber(fieldValue, at, "a wheel amount");
+        else if (field == "touches") event.touches = ReadTouches(fieldValue, at);
+        else
+            Fail(at, "unknown event field \"" + field +
+                         "\" (expected frame, axis, press, release, keys_down, keys_up, click, wheel, touches)");
+    }
+    return event;
+}
+
+}  // namespace
+
+std::variant<InputScript, std::string> InputScript::FromString(std::string_view text, std::string_view nameForErrors) {
+    std::string name(nameForErrors);
+    if (auto problem = CheckNesting(text)) return name + ": malformed JSON: " + *problem;
+
+    json root;
+    try {
+        root = json::parse(text.begin(), text.end());
+    } catch (const json::parse_error& error) {
+        std::string message = error.what();
+        if (auto end = message.find("] "); message.rfind("[json.exception", 0) == 0 && end != std::string::npos)
+            message.erase(0, end + 2);
+        return name + ": malformed JSON: " + message;
+    }
+
+    InputScript script;
+    try {
+        if (!root.is_object()) Fail("/", "expected an object with \"events\", " + Got(root));
+        for (const auto& [field, value] : root.items())
+            if (field != "events") Fail(Child("", field), "unknown field \"" + field + "\" (expected \"events\")");
+        if (!root.contains("events")) Fail("/", "missing \"events\"");
+        const json& events = ExpectArray(root["events"], "/events", "events");
+        script.events_.reserve(events.size());
+        for (size_t i = 0; i < events.size(); ++i) script.events_.push_back(ReadEvent(events[i], Child("/events", i)));
+    } catch (const ScriptError& error) {
+        return name + ": " + error.path + ": " + error.problem;
+    }
+    std::stable_sort(script.events_.begin(), script.events_.end(),
+                     [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    return script;
+}
+
+std::variant<InputScript, std::string> InputScript::Load(const std::string& path) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) return path + ": cannot open the input script: " + std::strerror(errno);
+    std::string text;
+    char buffer[16384];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, got);
+    if (std::ferror(file.get())) return path + ": cannot read the input script: " + std::strerror(errno);
+    return FromString(text, path);
+}
+
+std::pair<size_t, size_t> InputScript::FrameRange(int frame) const {
+    auto byFrame = [](const Event& event, int f) { return event.frame < f; };
+    auto first = std::lower_bound(events_.begin(), events_.end(), frame, byFrame);
+    auto last = first;
+    while (last != events_.end() && last->frame == frame) ++last;
+    return {static_cast<size_t>(first - events_.begin()), static_cast<size_t>(last - events_.begin())};
+}
+
+void InputScript::Apply(int frame, Input& input) const {
+    auto [first, last] = FrameRange(frame);
+    for (size_t i = first; i < last; ++i) {
+        const Event& event = events_[i];
+        for (auto [axis, value] : event.axes) input.SetAxis(axis, InputSource::Script, value);
+        for (Button button : event.press) input.SetButton(button, InputSource::Script, true);
+        for (Button button : event.release) input.SetButton(button, InputSource::Script, false);
+        for (Key key : event.keysDown) input.SetKey(key, true, InputSource::Script);
+        for (Key key : event.keysUp) input.SetKey(key, false, InputSource::Script);
+        if (event.wheel) input.AddWheel(*event.wheel);
+        if (event.touches) input.SetTouches(*event.touches);
+    }
+}
+
+std::vector<std::string> InputScript::ClicksAt(int frame) const {
+    std::vector<std::string> clicks;
+    auto [first, last] = FrameRange(frame);
+    for (size_t i = first; i < last; ++i)
+        if (events_[i].click) clicks.push_back(*events_[i].click);
+    return clicks;
+}
+
+}  // namespace platform

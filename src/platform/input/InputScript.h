@@ -1,0 +1,60 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/input/Input.h"
+#include "platform/input/Key.h"
+
+namespace platform {
+
+// Scripted input for headless runs and tests (the --input file):
+//   {"events": [{"frame": N, "axis": {"Horizontal": -1..1}, "press": ["Jump"],
+//                "release": ["Jump"], "keys_down": ["space"], "keys_up": ["space"],
+//                "click": "Path/To/Button", "wheel": 0.1, "touches": [[x, y], ...]}]}
+// Frames are the loop's frame numbers; events may be listed in any order and
+// those of one frame apply in file order. Within an event, presses come
+// before releases and keys_down before keys_up, so one event can tap.
+// Axis values and touches hold until changed; pressed buttons and keys hold
+// until released; the wheel lasts its frame. Touch positions are window
+// pixels, origin at the top left, y down.
+class InputScript {
+public:
+    struct Event {
+        int frame = 0;
+        std::vector<std::pair<Axis, float>> axes;
+        std::vector<Button> press;
+        std::vector<Button> release;
+        std::vector<Key> keysDown;
+        std::vector<Key> keysUp;
+        std::optional<std::string> click;
+        std::optional<float> wheel;
+        std::optional<std::vector<Vec2>> touches;  // an empty list lifts every touch
+    };
+
+    static constexpr int kMaxNesting = 64;  // deeper JSON is refused before it is parsed
+
+    // The script, or one line "<file>: <JSON path>: <problem>".
+    static std::variant<InputScript, std::string> Load(const std::string& path);
+    static std::variant<InputScript, std::string> FromString(std::string_view text, std::string_view nameForErrors);
+
+    // Feeds this frame's events to input as InputSource::Script.
+    void Apply(int frame, Input& input) const;
+    // The UI buttons to press in this frame, by object path.
+    std::vector<std::string> ClicksAt(int frame) const;
+
+    const std::vector<Event>& Events() const { return events_; }  // sorted by frame
+    int LastFrame() const { return events_.empty() ? -1 : events_.back().frame; }
+
+private:
+    std::pair<size_t, size_t> FrameRange(int frame) const;
+
+    std::vector<Event> events_;
+};
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+
+union SDL_Event;
+
+namespace platform {
+
+class Input;
+class Log;
+
+// Turns SDL's keyboard, mouse, touch and game controller events into Input.
+//
+// Game controller: left stick x or d-pad left/right = "Horizontal" (the stick
+// passes the dead zone), A = "Jump", X or right shoulder = "Shoot", d-pad
+// down or B = "Down", Start = the Escape key. Controllers are opened when SDL
+// reports them added (call EnableGamepads once after SDL_Init) and what they
+// held is released when they go.
+// Mouse: the wheel feeds "Mouse ScrollWheel" for one frame, 0.1 per notch; the
+// left button held is a touch at the pointer. Touch screen: each finger is a
+// touch, in arrival order. Positions are window pixels (see SetWindowSize).
+class SdlInputDevices {
+public:
+    explicit SdlInputDevices(Log& log);
+    ~SdlInputDevices();
+    SdlInputDevices(const SdlInputDevices&) = delete;
+    SdlInputDevices& operator=(const SdlInputDevices&) = delete;
+
+    static constexpr float kWheelPerNotch = 0.1f;
+
+    // Starts SDL's game controller subsystem; false (and a log line) when it cannot.
+    bool EnableGamepads();
+
+    // The drawable size in pixels, and pixels per window point for the mouse
+    // (above 1 on high-DPI screens). Finger positions are fractions of this size.
+    void SetWindowSize(int widthPixels, int heightPixels, float pixelsPerPoint = 1);
+
+    void HandleSdlEvent(const SDL_Event& event, Input& input);
+
+private:
+    struct Devices;
+    std::unique_ptr<Devices> devices_;
+};
+
+}  // namespace platform
