@@ -289,6 +289,17 @@ TEST(AnimatorState, ExitTimeOfALoopingStateRecursOncePerLoop) {
     EXPECT_TRUE(run.animator.IsInState("Walk"));
     run.Update(0.25f);  // 1.5 s: the next exit point
     EXPECT_TRUE(run.animator.IsInState("Idle"));
+
+    // An exit time of 0 is reached at the first check after entry.
+    Animated atStart(R"({
+      "parameters": [{"name": "stop", "type": "bool", "default": true}],
+      "states": [{"name": "Walk", "frames": ["w0", "w1"], "fps": 4}, {"name": "Idle", "frames": ["i0"], "fps": 1}],
+      "entry": "Walk",
+      "transitions": [{"from": "Walk", "to": "Idle", "hasExitTime": true, "exitTime": 0,
+                       "conditions": [{"parameter": "stop", "mode": "true"}]}]
+    })");
+    atStart.Update(0.1f);
+    EXPECT_TRUE(atStart.animator.IsInState("Idle"));
 }
 
 TEST(AnimatorState, EventFiresWhenItsFrameBecomesCurrentOncePerLoop) {
@@ -365,14 +376,20 @@ TEST(AnimatorState, FrameZeroEventsFireOnEntry) {
     EXPECT_EQ(run.TakeEvents(), std::vector<std::string>{"EnterA"});
 }
 
-TEST(AnimatorState, SixtiethsOfASecondAddUpToFrameBoundaries) {
-    Animated run(R"({"states": [{"name": "A", "frames": ["a0", "a1", "a2"], "fps": 10}], "entry": "A",
-               "events": [{"state": "A", "frame": 1, "operation": "One"}]})");
-    for (int i = 0; i < 5; ++i) run.Update(1.0f / 60.0f);
-    EXPECT_EQ(run.animator.CurrentFrame(), 0);
-    run.Update(1.0f / 60.0f);
-    EXPECT_EQ(run.animator.CurrentFrame(), 1);
-    EXPECT_EQ(run.TakeEvents(), std::vector<std::string>{"One"});
+TEST(AnimatorState, StepsThatReachAFrameBoundaryInDecimalReachItInFloat) {
+    const char* graph = R"({"states": [{"name": "A", "frames": ["a0", "a1", "a2", "a3", "a4", "a5", "a6", "a7"],
+                                        "fps": 10}], "entry": "A",
+                           "events": [{"state": "A", "frame": 7, "operation": "Seven"}]})";
+    Animated sixtieths(graph);
+    for (int i = 0; i < 5; ++i) sixtieths.Update(1.0f / 60.0f);
+    EXPECT_EQ(sixtieths.animator.CurrentFrame(), 0);
+    sixtieths.Update(1.0f / 60.0f);
+    EXPECT_EQ(sixtieths.animator.CurrentFrame(), 1);
+
+    Animated oneStep(graph);
+    oneStep.Update(0.7f);  // 0.699999988 as a float
+    EXPECT_EQ(oneStep.animator.CurrentFrame(), 7);
+    EXPECT_EQ(oneStep.TakeEvents(), std::vector<std::string>{"Seven"});
 }
 
 TEST(AnimatorState, HandlerMayResetTheAnimatorMidUpdate) {
