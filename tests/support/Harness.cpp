@@ -7,16 +7,34 @@
 
 namespace testing_support {
 
-Harness::Harness() {
+namespace {
+std::unique_ptr<platform::Engine> MakeEngine() {
+    platform::EngineOptions options;
+    options.headless = true;
+    options.memoryStore = true;
+    platform::BuildSettings build;
     build.assetsRoot = platform::FindAssetsRoot();
     build.scenes = {"Test"};
     build.layers = {"Default", "IgnoreRaycast", "Ground", "Player", "Enemy"};
-    services.log = &log;
-    services.random = &random;
-    scene = std::make_unique<platform::Scene>(services, build);
+    options.build = build;
+    auto made = platform::Engine::Create(options);
+    if (auto* error = std::get_if<std::string>(&made)) {
+        ADD_FAILURE() << *error;
+        std::abort();
+    }
+    return std::move(std::get<std::unique_ptr<platform::Engine>>(made));
 }
+}  // namespace
 
-Harness::~Harness() { scene.reset(); }
+Harness::Harness()
+    : engine(MakeEngine()),
+      scene(&engine->GetScene()),
+      log(engine->GetLog()),
+      store(*engine->GetServices().store),
+      input(*engine->GetServices().input),
+      audio(static_cast<platform::SimulatedMixer&>(*engine->GetServices().audio)) {}
+
+Harness::~Harness() = default;
 
 std::string Harness::TryLoad(const std::string& sceneJson) {
     nlohmann::json spec;
@@ -41,7 +59,7 @@ void Harness::AddTemplate(const std::string& name, const std::string& json) {
 }
 
 void Harness::RunFrames(int frames, float seconds) {
-    for (int i = 0; i < frames; ++i) scene->RunFrame(seconds);
+    for (int i = 0; i < frames; ++i) engine->Frame(seconds);
 }
 
 void Harness::RunSeconds(float seconds, float frame) {

@@ -3,16 +3,16 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/Log.h"
-#include "platform/core/Random.h"
-#include "platform/core/Scene.h"
-#include "platform/core/Services.h"
-#include "platform/data/BuildSettings.h"
+#include "platform/audio/SimulatedMixer.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/store/SettingsStore.h"
 
 namespace testing_support {
 
-// A headless game for tests: a scene built from JSON, frames of a chosen length,
-// the captured log and the engine services.
+// A headless game for tests: the engine with an in-memory store and the
+// simulated mixer, a scene built from JSON, frames of a chosen length run the
+// way the game runs them (input, ticks, audio).
 class Harness {
 public:
     Harness();
@@ -34,11 +34,12 @@ public:
         return o ? o->GetComponent<T>() : nullptr;
     }
 
-    platform::Log log;
-    platform::Random random{1};
-    platform::BuildSettings build;
-    platform::Services services;
-    std::unique_ptr<platform::Scene> scene;
+    std::unique_ptr<platform::Engine> engine;
+    platform::Scene* scene = nullptr;
+    platform::Log& log;
+    platform::SettingsStore& store;
+    platform::Input& input;
+    platform::SimulatedMixer& audio;
 
 private:
     int scenesLoaded_ = 0;

@@ -33,6 +33,7 @@ public:
     virtual const ObjectTemplate* FindTemplate(const std::string& name) = 0;
     virtual int LayerIndex(const std::string& name) const = 0;  // -1 when unknown
     virtual Services& GetServices() = 0;
+    virtual std::string AssetPath(const std::string& relative) const = 0;  // a file below assets/
 };
 
 // How one field type is read from data and written into the dump. Specialise it

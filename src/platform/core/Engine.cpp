@@ -41,9 +41,13 @@ std::string Engine::Init() {
     std::optional<PlatformKind> kind = ParsePlatformKind(options_.platform, &platformError);
     if (!kind) return platformError;
 
-    std::string root = options_.assetsRoot.empty() ? FindAssetsRoot() : options_.assetsRoot;
-    std::string error = BuildSettings::Load(root, build_);
-    if (!error.empty()) return error;
+    if (options_.build) {
+        build_ = *options_.build;
+    } else {
+        std::string root = options_.assetsRoot.empty() ? FindAssetsRoot() : options_.assetsRoot;
+        std::string error = BuildSettings::Load(root, build_);
+        if (!error.empty()) return error;
+    }
 
     if (!options_.headless) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)

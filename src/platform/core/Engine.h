@@ -31,6 +31,7 @@ struct EngineOptions {
     std::string platform = "android";
     std::string logFile;
     bool echoLog = false;         // also print log lines on stdout
+    std::optional<BuildSettings> build;  // tests: this build instead of assets/build.json
 };
 
 // The game's engine: every service, the scene, and the frame in its tick order

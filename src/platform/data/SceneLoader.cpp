@@ -56,6 +56,7 @@ public:
     }
     int LayerIndex(const std::string& name) const override { return scene_.Build().LayerIndex(name); }
     Services& GetServices() override { return scene_.GetServices(); }
+    std::string AssetPath(const std::string& relative) const override { return scene_.Build().AssetPath(relative); }
 
     SceneObject* Make(const nlohmann::json& spec, SceneObject* parent) {
         if (!spec.is_object()) {

@@ -79,7 +79,7 @@ TEST(Sequences, EndOfFrameWaitResumesAfterDrawingInTheSameFrame) {
     testing_support::Harness h;
     h.Load(R"({"objects": [{"name": "S", "components": {"SequenceProbe": {}}}]})");
     DrawRecorder recorder;
-    recorder.scene = h.scene.get();
+    recorder.scene = h.scene;
     h.scene->AddSystem(&recorder);
     auto* probe = h.Get<SequenceProbe>("S");
     probe->body = [&recorder](SequenceProbe& p) -> Sequence {
