@@ -299,3 +299,38 @@ TEST(RendererCamera, WorldToScreenRoundTripsOnEveryAspect) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window on SDL's dummy video driver: the same drawing reaches a window's renderer,
+// and F11 toggles fullscreen without losing the drawable size.
+TEST(RendererWindow, DrawsInAWindowAndTogglesFullscreenOnF11) {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Log log;
+    RenderOptions options;
+    options.width = 640;
+    options.height = 360;
+    Renderer renderer(log, options);
+    ASSERT_FALSE(renderer.Headless()) << (log.Lines().empty() ? "" : log.Lines().back());
+    EXPECT_GT(renderer.OutputSize().width, 0);
+    renderer.SetCamera({0, 0}, 5, Color{0, 0, 1, 1});
+    renderer.BeginFrame();
+    renderer.DrawWorldRect({0, 0}, {2, 2}, Color{1, 0, 0, 1});
+    renderer.EndWorld();
+    Image image = renderer.Capture();
+    SizePixels size = renderer.OutputSize();
+    EXPECT_EQ(PixelAt(image, size.width / 2.0f, size.height / 2.0f), kRed);
+    EXPECT_EQ(PixelAt(image, 2, 2), kBlue);
+    renderer.Present();
+    SDL_Event f11{};
+    f11.type = SDL_KEYDOWN;
+    f11.key.keysym.sym = SDLK_F11;
+    EXPECT_TRUE(renderer.HandleWindowEvent(f11));
+    EXPECT_TRUE(renderer.HandleWindowEvent(f11));
+    SDL_Event other{};
+    other.type = SDL_KEYDOWN;
+    other.key.keysym.sym = SDLK_a;
+    EXPECT_FALSE(renderer.HandleWindowEvent(other));
+}
+
+}  // namespace
