@@ -1,0 +1,634 @@
+#include "platform/render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+
+namespace {
+
+Uint8 ToByte(float c) { return static_cast<Uint8>(std::lround(Clamp(c, 0, 1) * 255)); }
+
+std::string FileStem(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    size_t dot = name.find_last_of('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string WithoutExtension(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
+    return path.substr(0, dot);
+}
+
+struct TextureEntry {
+    SDL_Texture* texture = nullptr;
+    SDL_Texture* silhouette = nullptr;  // the same alpha shape in white, for the Flash material
+    int width = 0, height = 0;
+    bool used = false;
+};
+
+struct WorldDraw {
+    enum class Kind : std::uint8_t { Sprite, Rect, Line };
+    int sortLayer, order;
+    std::uint32_t index;
+    Kind kind;
+    Material material;
+    bool flipX;
+    Sprite sprite;
+    Affine2 transform;
+    Color color;
+    Vec2 a, b;
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+    Log& log;
+    RenderOptions options;
+    SDL_Window* window = nullptr;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool videoStarted = false;
+    bool ttfStarted = false;
+    SizePixels output;
+
+    std::vector<TextureEntry> textures;
+    std::vector<int> freeTextures;
+    std::unordered_map<std::string, TextureId> texturesByPath;
+    std::unordered_map<std::string, std::unique_ptr<SpriteSheet>> sheetsByPath;
+    std::unordered_map<std::string, const SpriteSheet*> sheetsByName;
+    std::vector<TTF_Font*> fonts;
+    std::unordered_map<std::string, FontId> fontsByKey;
+
+    Vec2 cameraCenter{0, 0};
+    float cameraSize = 5;
+    Color background{0, 0, 0, 1};
+    CameraShake shake;
+
+    std::vector<WorldDraw> queue;
+    std::uint32_t submitted = 0;
+    bool worldFlushed = false;
+    int lastWorldDraws = 0;
+
+    Impl(Log& l, const RenderOptions& o) : log(l), options(o) { queue.reserve(1024); }
+
+    std::string Resolve(const std::string& assetPath) const {
+        if (options.assetRoot.empty() || assetPath.empty() || assetPath[0] == '/') return assetPath;
+        return options.assetRoot + "/" + assetPath;
+    }
+
+    void StartOffscreen() {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(options.width, 1), std::max(options.height, 1), 32,
+                                                 SDL_PIXELFORMAT_ARGB8888);
+        if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
+        if (!renderer) log.Write(std::string("Cannot create the offscreen renderer: ") + SDL_GetError());
+    }
+
+    void StartWindow() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            log.Write(std::string("Cannot start video, drawing offscreen instead: ") + SDL_GetError());
+            StartOffscreen();
+            return;
+        }
+        videoStarted = true;
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  std::max(options.width, 1), std::max(options.height, 1), flags);
+        if (!window) {
+            log.Write(std::string("Cannot open a window, drawing offscreen instead: ") + SDL_GetError());
+            StartOffscreen();
+            return;
+        }
+        Uint32 accelerated = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        renderer = SDL_CreateRenderer(window, -1, accelerated);
+        if (!renderer) {
+            log.Write(std::string("No accelerated renderer, using the software one: ") + SDL_GetError());
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!renderer) log.Write(std::string("Cannot create a renderer: ") + SDL_GetError());
+    }
+
+    void RefreshOutputSize() {
+        int w = 0, h = 0;
+        if (renderer) SDL_GetRendererOutputSize(renderer, &w, &h);
+        else if (surface) w = surface->w, h = surface->h;
+        output = {std::max(w, 1), std::max(h, 1)};
+    }
+
+    float PixelsPerUnit() const { return output.height / (2 * std::max(cameraSize, 1e-4f)); }
+    Vec2 DrawnCenter() const { return cameraCenter + shake.Offset(); }
+
+    Vec2 WorldToScreen(Vec2 p) const {
+        float k = PixelsPerUnit();
+        Vec2 c = DrawnCenter();
+        return {(p.x - c.x) * k + output.width * 0.5f, output.height * 0.5f - (p.y - c.y) * k};
+    }
+
+    TextureId AllocateSlot() {
+        if (!freeTextures.empty()) {
+            int index = freeTextures.back();
+            freeTextures.pop_back();
+            return TextureId{index};
+        }
+        textures.emplace_back();
+        return TextureId{static_cast<int>(textures.size()) - 1};
+    }
+
+    void Destroy(TextureEntry& e) {
+        if (e.texture) SDL_DestroyTexture(e.texture);
+        if (e.silhouette) SDL_DestroyTexture(e.silhouette);
+        e = TextureEntry{};
+    }
+
+    SDL_Texture* MakeTexture(const SDL_Surface* rgba, bool white) {
+        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, rgba->w, rgba->h);
+        if (!t) return nullptr;
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        Upload(t, rgba, white);
+        return t;
+    }
+
+    static void Upload(SDL_Texture* t, const SDL_Surface* rgba, bool white) {
+        if (!white) {
+            SDL_UpdateTexture(t, nullptr, rgba->pixels, rgba->pitch);
+            return;
+        }
+        std::vector<Uint8> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
+        for (int y = 0; y < rgba->h; ++y) {
+            const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
+            Uint8* out = pixels.data() + static_cast<size_t>(y) * rgba->w * 4;
+            for (int x = 0; x < rgba->w; ++x) {
+                out[x * 4 + 0] = out[x * 4 + 1] = out[x * 4 + 2] = 255;
+                out[x * 4 + 3] = row[x * 4 + 3];
+            }
+        }
+        SDL_UpdateTexture(t, nullptr, pixels.data(), rgba->w * 4);
+    }
+
+    // Fills slot id from an RGBA32 surface, recreating its textures when the size changes.
+    bool Fill(TextureId id, const SDL_Surface* rgba, bool withSilhouette) {
+        TextureEntry& e = textures[static_cast<size_t>(id.index)];
+        bool sameSize = e.texture && e.width == rgba->w && e.height == rgba->h &&
+                        (e.silhouette != nullptr) == withSilhouette;
+        if (sameSize) {
+            Upload(e.texture, rgba, false);
+            if (e.silhouette) Upload(e.silhouette, rgba, true);
+            return true;
+        }
+        Destroy(e);
+        e.used = true;
+        e.texture = MakeTexture(rgba, false);
+        if (withSilhouette) e.silhouette = MakeTexture(rgba, true);
+        if (!e.texture) {
+            log.Write(std::string("Cannot create a texture: ") + SDL_GetError());
+            return false;
+        }
+        e.width = rgba->w;
+        e.height = rgba->h;
+        return true;
+    }
+
+    TextureId Create(const SDL_Surface* rgba, bool withSilhouette) {
+        TextureId id = AllocateSlot();
+        textures[static_cast<size_t>(id.index)].used = true;
+        Fill(id, rgba, withSilhouette);
+        return id;
+    }
+
+    SDL_Surface* PlaceholderSurface() {
+        constexpr int kSide = 32, kCell = 8;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!s) return nullptr;
+        for (int y = 0; y < kSide; ++y) {
+            Uint8* row = static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
+            for (int x = 0; x < kSide; ++x) {
+                bool magenta = ((x / kCell) + (y / kCell)) % 2 == 0;
+                row[x * 4 + 0] = magenta ? 255 : 0;
+                row[x * 4 + 1] = 0;
+                row[x * 4 + 2] = magenta ? 255 : 0;
+                row[x * 4 + 3] = 255;
+            }
+        }
+        return s;
+    }
+
+    const TextureEntry* Entry(TextureId id) const {
+        if (!id.Valid() || id.index >= static_cast<int>(textures.size())) return nullptr;
+        const TextureEntry& e = textures[static_cast<size_t>(id.index)];
+        return e.used && e.texture ? &e : nullptr;
+    }
+
+    void Flush() {
+        worldFlushed = true;
+        std::sort(queue.begin(), queue.end(), [](const WorldDraw& l, const WorldDraw& r) {
+            if (l.sortLayer != r.sortLayer) return l.sortLayer < r.sortLayer;
+            if (l.order != r.order) return l.order < r.order;
+            return l.index < r.index;
+        });
+        lastWorldDraws = 0;
+        for (const WorldDraw& d : queue) {
+            switch (d.kind) {
+                case WorldDraw::Kind::Sprite: lastWorldDraws += DrawQueuedSprite(d) ? 1 : 0; break;
+                case WorldDraw::Kind::Rect: lastWorldDraws += DrawQueuedRect(d) ? 1 : 0; break;
+                case WorldDraw::Kind::Line: DrawQueuedLine(d); ++lastWorldDraws; break;
+            }
+        }
+        queue.clear();
+    }
+
+    bool OffScreen(float minX, float minY, float maxX, float maxY) const {
+        return maxX < 0 || maxY < 0 || minX > output.width || minY > output.height;
+    }
+
+    // The sprite's local frame goes through the affine (mirror removed and given to SDL's
+    // flip), then through the camera. Rotation and per-axis scale come from the affine's
+    // columns; shear is dropped.
+    bool DrawQueuedSprite(const WorldDraw& d) {
+        const Sprite& s = d.sprite;
+        const TextureEntry* e = Entry(s.texture);
+        if (!e) return false;
+        WorldBounds bounds = SpriteBounds(s, d.transform, d.flipX);
+        Vec2 topLeft = WorldToScreen({bounds.min.x, bounds.max.y});
+        Vec2 bottomRight = WorldToScreen({bounds.max.x, bounds.min.y});
+        if (OffScreen(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y)) return false;
+
+        Affine2 m = d.transform;
+        bool mirrored = m.Mirrored();
+        if (mirrored) m.a = -m.a, m.b = -m.b;
+        bool flip = mirrored != d.flipX;
+        float scaleX = std::sqrt(m.a * m.a + m.b * m.b);
+        if (scaleX < 1e-6f) return false;
+        float scaleY = m.Determinant() / scaleX;
+        if (scaleY < 1e-6f) return false;
+        double angle = -std::atan2(m.b, m.a) * kRadToDeg;
+
+        float k = PixelsPerUnit() / s.pixelsPerUnit;
+        float w = s.width * scaleX * k, h = s.height * scaleY * k;
+        SDL_FPoint center{(flip ? 1 - s.pivot.x : s.pivot.x) * w, (1 - s.pivot.y) * h};
+        Vec2 at = WorldToScreen({m.tx, m.ty});
+        SDL_FRect dst{at.x - center.x, at.y - center.y, w, h};
+        SDL_Rect src{s.x, s.y, s.width, s.height};
+
+        SDL_Texture* t = e->texture;
+        if (d.material == Material::Flash && e->silhouette) t = e->silhouette;
+        SDL_SetTextureColorMod(t, ToByte(d.color.r), ToByte(d.color.g), ToByte(d.color.b));
+        SDL_SetTextureAlphaMod(t, ToByte(d.color.a));
+        SDL_RenderCopyExF(renderer, t, &src, &dst, angle, &center, flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        return true;
+    }
+
+    bool DrawQueuedRect(const WorldDraw& d) {
+        Vec2 topLeft = WorldToScreen({d.a.x - d.b.x * 0.5f, d.a.y + d.b.y * 0.5f});
+        Vec2 bottomRight = WorldToScreen({d.a.x + d.b.x * 0.5f, d.a.y - d.b.y * 0.5f});
+        if (OffScreen(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y)) return false;
+        SetDrawColor(d.color);
+        SDL_FRect r{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+        SDL_RenderFillRectF(renderer, &r);
+        return true;
+    }
+
+    void DrawQueuedLine(const WorldDraw& d) {
+        Vec2 a = WorldToScreen(d.a), b = WorldToScreen(d.b);
+        SetDrawColor(d.color);
+        SDL_RenderDrawLineF(renderer, a.x, a.y, b.x, b.y);
+    }
+
+    void SetDrawColor(Color c) {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+    }
+
+    void Enqueue(WorldDraw d) {
+        d.index = submitted++;
+        queue.push_back(d);
+    }
+};
+
+Renderer::Renderer(Log& log, const RenderOptions& options) : impl_(std::make_unique<Impl>(log, options)) {
+    if (options.headless) impl_->StartOffscreen();
+    else impl_->StartWindow();
+    if (TTF_Init() == 0) impl_->ttfStarted = true;
+    else log.Write(std::string("Cannot start the font renderer: ") + TTF_GetError());
+    IMG_Init(IMG_INIT_PNG);
+    impl_->RefreshOutputSize();
+}
+
+Renderer::~Renderer() {
+    for (TextureEntry& e : impl_->textures) impl_->Destroy(e);
+    for (TTF_Font* f : impl_->fonts)
+        if (f) TTF_CloseFont(f);
+    if (impl_->ttfStarted) TTF_Quit();
+    if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
+    if (impl_->surface) SDL_FreeSurface(impl_->surface);
+    if (impl_->window) SDL_DestroyWindow(impl_->window);
+    if (impl_->videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Renderer::Headless() const { return impl_->window == nullptr; }
+SizePixels Renderer::OutputSize() const { return impl_->output; }
+
+bool Renderer::HandleWindowEvent(const SDL_Event& event) {
+    if (!impl_->window) return false;
+    if (event.type == SDL_WINDOWEVENT && event.window.windowID == SDL_GetWindowID(impl_->window)) {
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED ||
+            event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+            impl_->RefreshOutputSize();
+            return true;
+        }
+        return false;
+    }
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.sym == SDLK_F11) {
+        SetFullscreen((SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0);
+        return true;
+    }
+    return false;
+}
+
+void Renderer::SetFullscreen(bool fullscreen) {
+    if (!impl_->window) return;
+    if (SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        impl_->log.Write(std::string("Cannot switch fullscreen: ") + SDL_GetError());
+    impl_->RefreshOutputSize();
+}
+
+Vec2 Renderer::WindowToOutput(Vec2 p) const {
+    if (!impl_->window) return p;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(impl_->window, &w, &h);
+    if (w <= 0 || h <= 0) return p;
+    return {p.x * impl_->output.width / w, p.y * impl_->output.height / h};
+}
+
+TextureId Renderer::LoadTexture(const std::string& assetPath) {
+    auto found = impl_->texturesByPath.find(assetPath);
+    if (found != impl_->texturesByPath.end()) return found->second;
+    std::string file = impl_->Resolve(assetPath);
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    if (!rgba) {
+        impl_->log.Write("Missing picture " + file + " (" + IMG_GetError() + "), drawing a placeholder");
+        rgba = impl_->PlaceholderSurface();
+        if (!rgba) return {};
+    }
+    TextureId id = impl_->Create(rgba, true);
+    SDL_FreeSurface(rgba);
+    impl_->texturesByPath[assetPath] = id;
+    return id;
+}
+
+TextureId Renderer::CreateTexture(const Image& image) {
+    if (image.Empty() || image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) return {};
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
+                                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!view) return {};
+    TextureId id = impl_->Create(view, true);
+    SDL_FreeSurface(view);
+    return id;
+}
+
+bool Renderer::UpdateTexture(TextureId texture, const Image& image) {
+    if (!impl_->Entry(texture) || image.Empty() ||
+        image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4)
+        return false;
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
+                                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!view) return false;
+    bool ok = impl_->Fill(texture, view, impl_->Entry(texture)->silhouette != nullptr);
+    SDL_FreeSurface(view);
+    return ok;
+}
+
+void Renderer::ReleaseTexture(TextureId texture) {
+    if (!texture.Valid() || texture.index >= static_cast<int>(impl_->textures.size())) return;
+    TextureEntry& e = impl_->textures[static_cast<size_t>(texture.index)];
+    if (!e.used) return;
+    impl_->Destroy(e);
+    impl_->freeTextures.push_back(texture.index);
+    for (auto it = impl_->texturesByPath.begin(); it != impl_->texturesByPath.end();)
+        it = it->second == texture ? impl_->texturesByPath.erase(it) : std::next(it);
+}
+
+SizePixels Renderer::TextureSize(TextureId texture) const {
+    const TextureEntry* e = impl_->Entry(texture);
+    return e ? SizePixels{e->width, e->height} : SizePixels{};
+}
+
+const SpriteSheet* Renderer::LoadSpriteSheet(const std::string& assetPath) {
+    auto found = impl_->sheetsByPath.find(assetPath);
+    if (found != impl_->sheetsByPath.end()) return found->second.get();
+    auto sheet = std::make_unique<SpriteSheet>();
+    sheet->name = FileStem(assetPath);
+    sheet->texture = LoadTexture(assetPath);
+    SizePixels size = TextureSize(sheet->texture);
+    std::string jsonFile = impl_->Resolve(WithoutExtension(assetPath) + ".json");
+    std::ifstream in(jsonFile, std::ios::binary);
+    if (in) {
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        if (!SpriteSheet::Cut(text.str(), jsonFile, size.width, size.height, *sheet, error))
+            impl_->log.Write("Bad sprite sheet " + error + "; using the whole picture");
+    } else {
+        SpriteSheet::CutWhole(size.width, size.height, *sheet);
+    }
+    auto byName = impl_->sheetsByName.find(sheet->name);
+    if (byName != impl_->sheetsByName.end())
+        impl_->log.Write("Sprite sheet " + assetPath + " has the same name \"" + sheet->name +
+                         "\" as one already loaded; its sprites keep the first sheet's");
+    else
+        impl_->sheetsByName[sheet->name] = sheet.get();
+    const SpriteSheet* result = sheet.get();
+    impl_->sheetsByPath[assetPath] = std::move(sheet);
+    return result;
+}
+
+std::optional<Sprite> Renderer::FindSprite(const std::string& name) const {
+    size_t slash = name.find('/');
+    std::string sheetName = slash == std::string::npos ? name : name.substr(0, slash);
+    auto found = impl_->sheetsByName.find(sheetName);
+    if (found == impl_->sheetsByName.end()) return std::nullopt;
+    const Sprite* frame = found->second->Frame(slash == std::string::npos ? "" : std::string_view(name).substr(slash + 1));
+    if (!frame) return std::nullopt;
+    return *frame;
+}
+
+void Renderer::SetCamera(Vec2 center, float orthographicSize, Color background) {
+    impl_->cameraCenter = center;
+    impl_->cameraSize = std::max(orthographicSize, 1e-4f);
+    impl_->background = background;
+}
+
+Vec2 Renderer::CameraCenter() const { return impl_->cameraCenter; }
+float Renderer::CameraSize() const { return impl_->cameraSize; }
+CameraShake& Renderer::Shake() { return impl_->shake; }
+void Renderer::UpdateShake(float seconds) { impl_->shake.Update(seconds); }
+float Renderer::PixelsPerUnit() const { return impl_->PixelsPerUnit(); }
+
+Vec2 Renderer::VisibleWorldSize() const {
+    float k = impl_->PixelsPerUnit();
+    return {impl_->output.width / k, impl_->output.height / k};
+}
+
+Vec2 Renderer::WorldToScreen(Vec2 world) const { return impl_->WorldToScreen(world); }
+
+Vec2 Renderer::ScreenToWorld(Vec2 screen) const {
+    float k = impl_->PixelsPerUnit();
+    Vec2 c = impl_->DrawnCenter();
+    return {(screen.x - impl_->output.width * 0.5f) / k + c.x, (impl_->output.height * 0.5f - screen.y) / k + c.y};
+}
+
+void Renderer::BeginFrame() {
+    impl_->queue.clear();
+    impl_->submitted = 0;
+    impl_->worldFlushed = false;
+    if (!impl_->renderer) return;
+    const Color& bg = impl_->background;
+    SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(impl_->renderer, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), ToByte(bg.a));
+    SDL_RenderClear(impl_->renderer);
+}
+
+void Renderer::DrawSprite(const Sprite& sprite, const Affine2& worldTransform, Color tint, Material material,
+                          bool flipX, int sortLayer, int order) {
+    if (!sprite.Valid()) return;
+    WorldDraw d{};
+    d.kind = WorldDraw::Kind::Sprite;
+    d.sortLayer = sortLayer;
+    d.order = order;
+    d.sprite = sprite;
+    d.transform = worldTransform;
+    d.color = tint;
+    d.material = material;
+    d.flipX = flipX;
+    impl_->Enqueue(d);
+}
+
+void Renderer::DrawWorldRect(Vec2 center, Vec2 size, Color color, int sortLayer, int order) {
+    WorldDraw d{};
+    d.kind = WorldDraw::Kind::Rect;
+    d.sortLayer = sortLayer;
+    d.order = order;
+    d.a = center;
+    d.b = size;
+    d.color = color;
+    impl_->Enqueue(d);
+}
+
+void Renderer::DrawWorldLine(Vec2 a, Vec2 b, Color color, int sortLayer, int order) {
+    WorldDraw d{};
+    d.kind = WorldDraw::Kind::Line;
+    d.sortLayer = sortLayer;
+    d.order = order;
+    d.a = a;
+    d.b = b;
+    d.color = color;
+    impl_->Enqueue(d);
+}
+
+void Renderer::EndWorld() {
+    if (impl_->renderer) impl_->Flush();
+    else impl_->queue.clear();
+    impl_->worldFlushed = true;
+}
+
+int Renderer::LastWorldDrawCount() const { return impl_->lastWorldDraws; }
+
+void Renderer::DrawScreenTexture(TextureId texture, RectPixels dst, Color tint) {
+    const TextureEntry* e = impl_->Entry(texture);
+    if (!e) return;
+    DrawScreenSprite(Sprite{texture, 0, 0, e->width, e->height}, dst, tint);
+}
+
+void Renderer::DrawScreenSprite(const Sprite& sprite, RectPixels dst, Color tint) {
+    if (!impl_->worldFlushed) EndWorld();
+    const TextureEntry* e = impl_->Entry(sprite.texture);
+    if (!e || !impl_->renderer) return;
+    SDL_SetTextureColorMod(e->texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
+    SDL_SetTextureAlphaMod(e->texture, ToByte(tint.a));
+    SDL_Rect src{sprite.x, sprite.y, sprite.width, sprite.height};
+    SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
+    SDL_RenderCopyF(impl_->renderer, e->texture, &src, &d);
+}
+
+void Renderer::DrawScreenRect(RectPixels rect, Color color, bool filled) {
+    if (!impl_->worldFlushed) EndWorld();
+    if (!impl_->renderer) return;
+    impl_->SetDrawColor(color);
+    SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
+    if (filled) SDL_RenderFillRectF(impl_->renderer, &r);
+    else SDL_RenderDrawRectF(impl_->renderer, &r);
+}
+
+FontId Renderer::LoadFont(const std::string& assetPath, int pixelSize) {
+    std::string key = assetPath + "@" + std::to_string(pixelSize);
+    auto found = impl_->fontsByKey.find(key);
+    if (found != impl_->fontsByKey.end()) return found->second;
+    std::string file = impl_->Resolve(assetPath);
+    TTF_Font* font = impl_->ttfStarted && pixelSize > 0 ? TTF_OpenFont(file.c_str(), pixelSize) : nullptr;
+    FontId id{};
+    if (!font) {
+        impl_->log.Write("Missing font " + file + " at " + std::to_string(pixelSize) + " px (" + TTF_GetError() + ")");
+    } else {
+        impl_->fonts.push_back(font);
+        id = FontId{static_cast<int>(impl_->fonts.size()) - 1};
+    }
+    impl_->fontsByKey[key] = id;
+    return id;
+}
+
+TextureId Renderer::RenderText(FontId font, const std::string& utf8, TextureId reuse) {
+    bool validFont = font.Valid() && font.index < static_cast<int>(impl_->fonts.size());
+    if (!validFont || utf8.empty() || !impl_->renderer) {
+        ReleaseTexture(reuse);
+        return {};
+    }
+    SDL_Surface* text = TTF_RenderUTF8_Blended_Wrapped(impl_->fonts[static_cast<size_t>(font.index)], utf8.c_str(),
+                                                       SDL_Color{255, 255, 255, 255}, 0);
+    SDL_Surface* rgba = text ? SDL_ConvertSurfaceFormat(text, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (text) SDL_FreeSurface(text);
+    if (!rgba) {
+        impl_->log.Write(std::string("Cannot render text: ") + TTF_GetError());
+        ReleaseTexture(reuse);
+        return {};
+    }
+    TextureId id = reuse;
+    if (impl_->Entry(reuse)) impl_->Fill(reuse, rgba, false);
+    else id = impl_->Create(rgba, false);
+    SDL_FreeSurface(rgba);
+    if (const TextureEntry* e = impl_->Entry(id)) SDL_SetTextureScaleMode(e->texture, SDL_ScaleModeLinear);
+    return id;
+}
+
+Image Renderer::Capture() {
+    Image image;
+    if (!impl_->renderer) return image;
+    image.width = impl_->output.width;
+    image.height = impl_->output.height;
+    image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
+    if (SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4) != 0) {
+        impl_->log.Write(std::string("Cannot read the frame back: ") + SDL_GetError());
+        return Image{};
+    }
+    return image;
+}
+
+void Renderer::Present() {
+    if (!impl_->worldFlushed) EndWorld();
+    if (impl_->renderer) SDL_RenderPresent(impl_->renderer);
+}
+
+}  // namespace platform

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/Image.h"
+#include "platform/core/Math.h"
+#include "platform/render/CameraShake.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteSheet.h"
+
+union SDL_Event;
+
+namespace platform {
+
+class Log;
+
+struct RenderOptions {
+    bool headless = false;     // draw into an offscreen surface of width x height, no window
+    int width = 1280, height = 720;
+    std::string title = "Varnok";
+    bool vsync = true;
+    bool fullscreen = false;   // desktop fullscreen; F11 toggles it in a window
+    std::string assetRoot;     // relative asset paths resolve against this folder; empty: as given
+};
+
+// Draws the world through an orthographic camera, then the UI in screen space, into a
+// window or an offscreen surface with the same code. Knows nothing of scene objects.
+//
+// A frame: BeginFrame(); world draws (queued); EndWorld() sorts them by (sortLayer,
+// order, submission) and draws them; screen-space draws (immediate, on top; the first
+// one flushes the world if EndWorld was not called); Capture() if wanted; Present().
+// Output pixels have their origin at the top-left, y down; the world has y up.
+class Renderer {
+public:
+    static constexpr int kDebugLayer = 1 << 30;  // world lines default on top of everything
+
+    Renderer(Log& log, const RenderOptions& options);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    bool Headless() const;
+    SizePixels OutputSize() const;  // drawable pixels (larger than the window on high-DPI screens)
+    // Window events: resize follows the new drawable size, F11 toggles fullscreen.
+    // Returns whether the event was the renderer's.
+    bool HandleWindowEvent(const SDL_Event& event);
+    void SetFullscreen(bool fullscreen);
+    Vec2 WindowToOutput(Vec2 windowPoint) const;  // mouse and touch positions to output pixels
+
+    // Trusted game assets. A missing or unreadable picture gives one log line and a
+    // magenta checker placeholder; the same path always gives the same texture.
+    TextureId LoadTexture(const std::string& assetPath);
+    TextureId CreateTexture(const Image& image);
+    bool UpdateTexture(TextureId texture, const Image& image);  // the size may change
+    void ReleaseTexture(TextureId texture);
+    SizePixels TextureSize(TextureId texture) const;
+
+    // Loads NAME.png and NAME.json next to it (see SpriteSheet.h) and names its sprites
+    // "NAME", "NAME/N" and "NAME/frameName". Loading a sheet again returns the first load.
+    const SpriteSheet* LoadSpriteSheet(const std::string& assetPath);
+    std::optional<Sprite> FindSprite(const std::string& name) const;
+
+    // orthographicSize: half the visible height in world units; the visible width follows
+    // the output's aspect. The shake offset is added to the centre while drawing.
+    void SetCamera(Vec2 center, float orthographicSize, Color background);
+    Vec2 CameraCenter() const;
+    float CameraSize() const;
+    CameraShake& Shake();
+    void UpdateShake(float seconds);  // advances the camera shake by game seconds
+    float PixelsPerUnit() const;      // output pixels per world unit
+    Vec2 VisibleWorldSize() const;
+    // World to output pixels and back, through the camera as drawn (shake included).
+    Vec2 WorldToScreen(Vec2 world) const;
+    Vec2 ScreenToWorld(Vec2 screen) const;
+
+    void BeginFrame();  // clears to the background colour and empties the world queue
+
+    // worldTransform is the object's world transform projected onto x-y: a negative
+    // determinant mirrors the sprite, as does flipX. Shear is not drawn.
+    void DrawSprite(const Sprite& sprite, const Affine2& worldTransform, Color tint = {},
+                    Material material = Material::Normal, bool flipX = false, int sortLayer = 0, int order = 0);
+    void DrawWorldRect(Vec2 center, Vec2 size, Color color, int sortLayer = 0, int order = 0);
+    void DrawWorldLine(Vec2 a, Vec2 b, Color color, int sortLayer = kDebugLayer, int order = 0);
+    void EndWorld();
+    int LastWorldDrawCount() const;  // world draws that reached the screen at the last flush
+
+    void DrawScreenTexture(TextureId texture, RectPixels dst, Color tint = {});
+    void DrawScreenSprite(const Sprite& sprite, RectPixels dst, Color tint = {});
+    void DrawScreenRect(RectPixels rect, Color color, bool filled = true);
+
+    // A TrueType font at a pixel size; a missing font gives one log line and an invalid id.
+    FontId LoadFont(const std::string& assetPath, int pixelSize);
+    // Rasterises UTF-8 text (newlines break lines) in white, to be tinted when drawn; into
+    // the texture reuse when it is valid. An empty text or an invalid font gives no texture.
+    TextureId RenderText(FontId font, const std::string& utf8, TextureId reuse = {});
+
+    // The current frame as RGBA8, read back before Present.
+    Image Capture();
+    void Present();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

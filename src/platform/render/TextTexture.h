@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/render/RenderTypes.h"
+
+namespace platform {
+
+class Renderer;
+
+// The rasterised picture of one string. Labels set their text every frame; the
+// picture is rebuilt only when the text or the font changes. The colour is a tint
+// applied when drawing, so changing it costs nothing. The renderer must outlive it.
+class TextTexture {
+public:
+    explicit TextTexture(Renderer& renderer) : renderer_(&renderer) {}
+    ~TextTexture();
+    TextTexture(const TextTexture&) = delete;
+    TextTexture& operator=(const TextTexture&) = delete;
+
+    void Set(FontId font, const std::string& utf8, Color color = {});
+    void SetColor(Color color) { color_ = color; }
+
+    TextureId Texture() const { return texture_; }
+    SizePixels Size() const { return size_; }  // pixels of the rasterised text; zero when empty
+    Color GetColor() const { return color_; }
+    const std::string& Text() const { return text_; }
+    int Rasterisations() const { return rasterisations_; }
+
+    // Draws the text at its natural size with its top-left corner at (x, y).
+    void Draw(float x, float y) const;
+    void Draw(RectPixels dst) const;
+
+private:
+    Renderer* renderer_;
+    FontId font_;
+    std::string text_;
+    Color color_;
+    TextureId texture_;
+    SizePixels size_;
+    int rasterisations_ = 0;
+    bool set_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Log.h"
+#include "platform/render/Renderer.h"
+#include "RenderTestSupport.h"
+
+using namespace platform;
+using namespace rendertest;
+
+namespace {
+
+constexpr Color kBackground{0, 0, 0, 1};
+constexpr Rgba kBackgroundPixel{0, 0, 0, 255};
+
+RenderOptions Offscreen(int width, int height, const std::string& assetRoot = "") {
+    RenderOptions options;
+    options.headless = true;
+    options.width = width;
+    options.height = height;
+    options.assetRoot = assetRoot;
+    return options;
+}
+
+// A 320x180 offscreen frame looking at the origin with 5 units above and below:
+// 18 output pixels per world unit, the origin at pixel (160, 90).
+class RendererTest : public ::testing::Test {
+protected:
+    Log log;
+    TempDir dir;
+    Renderer renderer{log, Offscreen(320, 180, dir.path.string())};
+
+    void SetUp() override { renderer.SetCamera({0, 0}, 5, kBackground); }
+
+    // NAME.png of w x h from colour, with NAME.json beside it; returns the sheet's first sprite.
+    Sprite MakeSheet(const std::string& name, int w, int h, const std::function<Rgba(int, int)>& colour,
+                     const std::string& json) {
+        dir.WritePng(name + ".png", w, h, colour);
+        if (!json.empty()) dir.WriteText(name + ".json", json);
+        const SpriteSheet* sheet = renderer.LoadSpriteSheet(name + ".png");
+        EXPECT_NE(sheet, nullptr);
+        return sheet->frames.at(0);
+    }
+    Sprite Solid(const std::string& name, Rgba colour) {
+        return MakeSheet(name, 4, 4, [colour](int, int) { return colour; }, R"({"pixelsPerUnit": 4})");
+    }
+    Image Frame(const std::function<void()>& draw) {
+        renderer.BeginFrame();
+        draw();
+        renderer.EndWorld();
+        Image image = renderer.Capture();
+        renderer.Present();
+        return image;
+    }
+};
+
+Affine2 At(Vec2 p) { return Affine2{1, 0, 0, 1, p.x, p.y}; }
+
+TEST_F(RendererTest, SpriteLandsWhereTheCameraPutsItsWorldPosition) {
+    Sprite green = Solid("green", kGreen);  // 1 x 1 unit, pivot in the centre
+    Image image = Frame([&] { renderer.DrawSprite(green, At({2, 1})); });
+    ASSERT_EQ(image.width, 320);
+    ASSERT_EQ(image.height, 180);
+    // (2, 1) is 36 px right of and 18 px above the centre; the sprite spans 18 px.
+    EXPECT_EQ(PixelAt(image, 196, 72), kGreen);
+    EXPECT_EQ(PixelAt(image, 188, 64), kGreen);
+    EXPECT_EQ(PixelAt(image, 204, 80), kGreen);
+    EXPECT_EQ(PixelAt(image, 196 + 12, 72), kBackgroundPixel);
+    EXPECT_EQ(PixelAt(image, 196, 72 + 12), kBackgroundPixel);
+    EXPECT_EQ(PixelAt(image, 160, 90), kBackgroundPixel);
+    EXPECT_EQ(renderer.LastWorldDrawCount(), 1);
+}
+
+TEST_F(RendererTest, TintAndScaleApply) {
+    Sprite white = Solid("white", {255, 255, 255, 255});
+    Image image = Frame([&] { renderer.DrawSprite(white, Affine2{3, 0, 0, 2, 0, 0}, Color{0, 0, 1, 1}); });
+    EXPECT_EQ(PixelAt(image, 160 + 25, 90 + 16), kBlue);  // 3 x 2 units: 54 x 36 px
+    EXPECT_EQ(PixelAt(image, 160 + 29, 90), kBackgroundPixel);
+}
+
+// Left half red, right half blue: 2 x 1 units, so each half spans 18 px.
+TEST_F(RendererTest, MirroringSwapsLeftAndRight) {
+    auto halves = [](int x, int) { return x < 4 ? kRed : kBlue; };
+    Sprite centred = MakeSheet("halves", 8, 4, halves, R"({"pixelsPerUnit": 4})");
+    Sprite onLeftEdge = MakeSheet("edge", 8, 4, halves, R"({"pixelsPerUnit": 4, "pivot": [0, 0.5]})");
+    struct Case {
+        const char* name;
+        Affine2 transform;
+        bool flipX;
+        Rgba left, right;
+    };
+    const Case cases[] = {
+        {"plain", At({0, 0}), false, kRed, kBlue},
+        {"negative x scale", Affine2{-1, 0, 0, 1, 0, 0}, false, kBlue, kRed},
+        {"flipX", At({0, 0}), true, kBlue, kRed},
+        {"negative scale and flipX cancel", Affine2{-1, 0, 0, 1, 0, 0}, true, kRed, kBlue},
+        {"half turn is a rotation, not a mirror", Affine2{-1, 0, 0, -1, 0, 0}, false, kBlue, kRed},
+        {"negative y scale mirrors top and bottom only", Affine2{1, 0, 0, -1, 0, 0}, false, kRed, kBlue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image image = Frame([&] { renderer.DrawSprite(centred, c.transform, {}, Material::Normal, c.flipX); });
+        EXPECT_EQ(PixelAt(image, 160 - 9, 90), c.left);
+        EXPECT_EQ(PixelAt(image, 160 + 9, 90), c.right);
+    }
+    // A sprite mirrors about its pivot: pivoted on its left edge, it then extends leftwards.
+    Image image = Frame([&] { renderer.DrawSprite(onLeftEdge, Affine2{-1, 0, 0, 1, 0, 0}); });
+    EXPECT_EQ(PixelAt(image, 160 - 9, 90), kRed);
+    EXPECT_EQ(PixelAt(image, 160 - 27, 90), kBlue);
+    EXPECT_EQ(PixelAt(image, 160 + 9, 90), kBackgroundPixel);
+    WorldBounds bounds = SpriteBounds(onLeftEdge, Affine2{-1, 0, 0, 1, 0, 0});
+    EXPECT_FLOAT_EQ(bounds.min.x, -2);
+    EXPECT_FLOAT_EQ(bounds.max.x, 0);
+}
+
+TEST_F(RendererTest, QuarterTurnRotatesCounterClockwise) {
+    // Bottom half red, top half blue; turned a quarter counter-clockwise, blue points left.
+    Sprite sprite = MakeSheet("upright", 4, 4, [](int, int y) { return y < 2 ? kBlue : kRed; },
+                              R"({"pixelsPerUnit": 2})");
+    Image image = Frame([&] { renderer.DrawSprite(sprite, Affine2{0, 1, -1, 0, 0, 0}); });
+    EXPECT_EQ(PixelAt(image, 160 - 9, 90), kBlue);
+    EXPECT_EQ(PixelAt(image, 160 + 9, 90), kRed);
+    WorldBounds bounds = SpriteBounds(sprite, Affine2{0, 1, -1, 0, 3, 0});
+    EXPECT_NEAR(bounds.min.x, 2, 1e-5);
+    EXPECT_NEAR(bounds.max.y, 1, 1e-5);
+}
+
+TEST_F(RendererTest, SortLayerThenOrderThenSubmissionDecidesWhatShows) {
+    Sprite red = Solid("red", kRed), blue = Solid("blue", kBlue);
+    struct Case {
+        const char* name;
+        int redLayer, redOrder, blueLayer, blueOrder;
+        bool redFirst;
+        Rgba shown;
+    };
+    const Case cases[] = {
+        {"same keys: the later submission is on top", 0, 0, 0, 0, true, kBlue},
+        {"same keys, other submission order", 0, 0, 0, 0, false, kRed},
+        {"higher order on top though drawn first", 0, 5, 0, 1, true, kRed},
+        {"higher layer beats higher order", 1, -10, 0, 50, true, kRed},
+        {"negative layers sort below", -1, 0, 0, 0, false, kBlue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image image = Frame([&] {
+            auto drawRed = [&] { renderer.DrawSprite(red, At({0.2f, 0}), {}, Material::Normal, false, c.redLayer, c.redOrder); };
+            auto drawBlue = [&] { renderer.DrawSprite(blue, At({0, 0}), {}, Material::Normal, false, c.blueLayer, c.blueOrder); };
+            if (c.redFirst) drawRed(), drawBlue();
+            else drawBlue(), drawRed();
+        });
+        EXPECT_EQ(PixelAt(image, 162, 90), c.shown);
+    }
+}
+
+TEST_F(RendererTest, FlashDrawsTheAlphaShapeInTheTintColour) {
+    // Transparent on the left, a dark picture on the right.
+    Sprite sprite = MakeSheet("shape", 8, 4, [](int x, int) { return x < 4 ? kClear : Rgba{40, 80, 20, 255}; },
+                              R"({"pixelsPerUnit": 4})");
+    Image flashed = Frame([&] { renderer.DrawSprite(sprite, At({0, 0}), Color{1, 1, 0, 1}, Material::Flash); });
+    EXPECT_EQ(PixelAt(flashed, 160 + 9, 90), (Rgba{255, 255, 0, 255}));
+    EXPECT_EQ(PixelAt(flashed, 160 - 9, 90), kBackgroundPixel);
+    Image normal = Frame([&] { renderer.DrawSprite(sprite, At({0, 0}), Color{1, 1, 1, 1}, Material::Normal); });
+    EXPECT_EQ(PixelAt(normal, 160 + 9, 90), (Rgba{40, 80, 20, 255}));
+}
+
+TEST_F(RendererTest, MissingPictureIsLoggedOnceAndDrawnAsAPlaceholder) {
+    const SpriteSheet* sheet = renderer.LoadSpriteSheet("sprites/nothing-here.png");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(renderer.LoadTexture("sprites/nothing-here.png"), sheet->texture);
+    EXPECT_EQ(log.Count("nothing-here.png"), 1u);
+    Sprite placeholder = *renderer.FindSprite("nothing-here");
+    placeholder.pixelsPerUnit = 1;  // 32 units wide: covers the whole frame
+    Image image = Frame([&] { renderer.DrawSprite(placeholder, At({0, 0})); });
+    bool magenta = false, dark = false;
+    for (int x = 0; x < 320; x += 3) {
+        Rgba p = PixelAt(image, static_cast<float>(x), 90);
+        magenta |= p == Rgba{255, 0, 255, 255};
+        dark |= p == Rgba{0, 0, 0, 255};
+    }
+    EXPECT_TRUE(magenta && dark);
+}
+
+TEST_F(RendererTest, SpritesAreNamedBySheetIndexAndFrameName) {
+    // Three 2x2 cells in a row: red, green, blue.
+    dir.WritePng("strip.png", 6, 2, [](int x, int) { return x < 2 ? kRed : x < 4 ? kGreen : kBlue; });
+    dir.WriteText("strip.json", R"({"pixelsPerUnit": 2, "frameWidth": 2, "frameHeight": 2,
+                                   "pivot": [0.5, 0.0], "frames": ["idle", "run"]})");
+    renderer.LoadSpriteSheet("strip.png");
+    struct Case {
+        const char* name;
+        bool found;
+        int x;
+    };
+    const Case cases[] = {{"strip", true, 0},    {"strip/0", true, 0},  {"strip/2", true, 4},
+                          {"strip/run", true, 2}, {"strip/3", false, 0}, {"strip/walk", false, 0},
+                          {"other", false, 0},    {"strip/-1", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<Sprite> sprite = renderer.FindSprite(c.name);
+        ASSERT_EQ(sprite.has_value(), c.found);
+        if (!c.found) continue;
+        EXPECT_EQ(sprite->x, c.x);
+        EXPECT_EQ(sprite->width, 2);
+        EXPECT_EQ(sprite->pivot, (Vec2{0.5f, 0}));
+    }
+    // The pivot at the bottom centre: drawn at the origin, the frame stands above it.
+    Image image = Frame([&] { renderer.DrawSprite(*renderer.FindSprite("strip/2"), At({0, 0})); });
+    EXPECT_EQ(PixelAt(image, 160, 90 - 9), kBlue);
+    EXPECT_EQ(PixelAt(image, 160, 90 + 9), kBackgroundPixel);
+}
+
+TEST_F(RendererTest, BrokenSheetDescriptionIsLoggedWithItsFileAndTheWholePictureServes) {
+    dir.WritePng("broken.png", 8, 8, [](int, int) { return kRed; });
+    dir.WriteText("broken.json", R"({"frameWidth": 16})");
+    const SpriteSheet* sheet = renderer.LoadSpriteSheet("broken.png");
+    ASSERT_EQ(sheet->frames.size(), 1u);
+    EXPECT_EQ(sheet->frames[0].width, 8);
+    EXPECT_TRUE(log.Contains("broken.json"));
+    EXPECT_TRUE(log.Contains("does not fit"));
+}
+
+TEST_F(RendererTest, WorldRectsAndLinesAreDrawnAndOffscreenOnesCulled) {
+    Image image = Frame([&] {
+        renderer.DrawWorldRect({-2, 0}, {1, 1}, Color{0, 1, 0, 1});
+        renderer.DrawWorldLine({0, -4}, {0, 4}, Color{1, 0, 0, 1});
+        renderer.DrawWorldRect({100, 0}, {1, 1}, Color{0, 1, 0, 1});
+    });
+    EXPECT_EQ(PixelAt(image, 160 - 36, 90), kGreen);
+    EXPECT_EQ(PixelAt(image, 160, 90 + 36), kRed);
+    EXPECT_EQ(renderer.LastWorldDrawCount(), 2);
+}
+
+TEST_F(RendererTest, ScreenDrawsGoOverTheWorld) {
+    Sprite red = Solid("red", kRed), white = Solid("white", {255, 255, 255, 255});
+    Image image = Frame([&] {
+        renderer.DrawSprite(red, At({0, 0}), {}, Material::Normal, false, 1000, 1000);
+        renderer.DrawScreenRect({150, 80, 20, 20}, Color{0, 0, 1, 1});  // flushes the world first
+        renderer.DrawScreenSprite(white, {0, 0, 10, 10}, Color{0, 1, 0, 1});
+        renderer.DrawScreenRect({40, 40, 20, 20}, Color{1, 1, 1, 1}, false);
+    });
+    EXPECT_EQ(PixelAt(image, 160, 90), kBlue);
+    EXPECT_EQ(PixelAt(image, 5, 5), kGreen);
+    EXPECT_EQ(PixelAt(image, 40, 50), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(PixelAt(image, 50, 50), kBackgroundPixel);
+}
+
+TEST_F(RendererTest, CreatedTexturesUpdateInPlaceAndMayChangeSize) {
+    Image picture{2, 2, std::vector<std::uint8_t>(16, 255)};
+    TextureId texture = renderer.CreateTexture(picture);
+    ASSERT_TRUE(texture.Valid());
+    Image bigger{4, 1, std::vector<std::uint8_t>(16, 0)};
+    for (int i = 0; i < 4; ++i) bigger.rgba[i * 4 + 2] = bigger.rgba[i * 4 + 3] = 255;
+    ASSERT_TRUE(renderer.UpdateTexture(texture, bigger));
+    EXPECT_EQ(renderer.TextureSize(texture), (SizePixels{4, 1}));
+    Image image = Frame([&] { renderer.DrawScreenTexture(texture, {0, 0, 40, 10}); });
+    EXPECT_EQ(PixelAt(image, 30, 5), kBlue);
+    EXPECT_FALSE(renderer.UpdateTexture(texture, Image{4, 4, std::vector<std::uint8_t>(3)}));  // too few bytes
+    renderer.ReleaseTexture(texture);
+    EXPECT_EQ(renderer.TextureSize(texture), (SizePixels{}));
+    EXPECT_FALSE(renderer.CreateTexture(Image{}).Valid());
+}
+
+TEST_F(RendererTest, CameraShakeMovesTheDrawnWorldAndSettles) {
+    renderer.Shake().Shake(1.0f, 10, 0.1f, 0.2f);
+    renderer.UpdateShake(0.1f);
+    EXPECT_NE(renderer.WorldToScreen({0, 0}), (Vec2{160, 90}));
+    renderer.UpdateShake(0.25f);
+    EXPECT_EQ(renderer.WorldToScreen({0, 0}), (Vec2{160, 90}));
+}
+
+// The camera keeps its visible height; the visible width follows the output's aspect.
+TEST(RendererCamera, WorldToScreenRoundTripsOnEveryAspect) {
+    struct Case {
+        const char* name;
+        int width, height;
+        float visibleWidth;
+    };
+    const Case cases[] = {{"16:9", 1280, 720, 10 * 16.0f / 9}, {"4:3", 960, 720, 10 * 4.0f / 3},
+                          {"21:9", 1680, 720, 10 * 21.0f / 9}, {"portrait", 720, 1280, 10 * 9.0f / 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log log;
+        Renderer renderer(log, Offscreen(c.width, c.height));
+        renderer.SetCamera({3, -2}, 5, kBackground);
+        EXPECT_EQ(renderer.OutputSize(), (SizePixels{c.width, c.height}));
+        EXPECT_NEAR(renderer.VisibleWorldSize().x, c.visibleWidth, 1e-3);
+        EXPECT_NEAR(renderer.VisibleWorldSize().y, 10, 1e-4);
+        Vec2 centre = renderer.WorldToScreen({3, -2});
+        EXPECT_NEAR(centre.x, c.width / 2.0f, 1e-3);
+        EXPECT_NEAR(centre.y, c.height / 2.0f, 1e-3);
+        Vec2 topLeft = renderer.WorldToScreen({3 - c.visibleWidth / 2, 3});
+        EXPECT_NEAR(topLeft.x, 0, 1e-2);
+        EXPECT_NEAR(topLeft.y, 0, 1e-2);
+        for (Vec2 p : {Vec2{0, 0}, Vec2{-7.5f, 11.25f}, Vec2{100, -40}}) {
+            Vec2 back = renderer.ScreenToWorld(renderer.WorldToScreen(p));
+            EXPECT_NEAR(back.x, p.x, 1e-3);
+            EXPECT_NEAR(back.y, p.y, 1e-3);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A window on SDL's dummy video driver: the same drawing reaches a window's renderer,
+// and F11 toggles fullscreen without losing the drawable size.
+TEST(RendererWindow, DrawsInAWindowAndTogglesFullscreenOnF11) {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Log log;
+    RenderOptions options;
+    options.width = 640;
+    options.height = 360;
+    Renderer renderer(log, options);
+    ASSERT_FALSE(renderer.Headless()) << (log.Lines().empty() ? "" : log.Lines().back());
+    EXPECT_GT(renderer.OutputSize().width, 0);
+    renderer.SetCamera({0, 0}, 5, Color{0, 0, 1, 1});
+    renderer.BeginFrame();
+    renderer.DrawWorldRect({0, 0}, {2, 2}, Color{1, 0, 0, 1});
+    renderer.EndWorld();
+    Image image = renderer.Capture();
+    SizePixels size = renderer.OutputSize();
+    EXPECT_EQ(PixelAt(image, size.width / 2.0f, size.height / 2.0f), kRed);
+    EXPECT_EQ(PixelAt(image, 2, 2), kBlue);
+    renderer.Present();
+    SDL_Event f11{};
+    f11.type = SDL_KEYDOWN;
+    f11.key.keysym.sym = SDLK_F11;
+    EXPECT_TRUE(renderer.HandleWindowEvent(f11));
+    EXPECT_TRUE(renderer.HandleWindowEvent(f11));
+    SDL_Event other{};
+    other.type = SDL_KEYDOWN;
+    other.key.keysym.sym = SDLK_a;
+    EXPECT_FALSE(renderer.HandleWindowEvent(other));
+}
+
+}  // namespace
