@@ -16,6 +16,9 @@ platform::Random& Component::Random() const { return *Scene().GetServices().rand
 platform::SettingsStore& Component::Store() const { return *Scene().GetServices().store; }
 platform::Input& Component::Input() const { return *Scene().GetServices().input; }
 platform::Mixer& Component::Audio() const { return *Scene().GetServices().audio; }
+platform::Renderer& Component::Renderer() const { return *Scene().GetServices().renderer; }
+platform::PhysicsSystem& Component::Physics() const { return *Scene().GetServices().physics; }
+platform::UiSystem& Component::Ui() const { return *Scene().GetServices().ui; }
 
 const std::string& Component::TypeName() const { return type_->name; }
 

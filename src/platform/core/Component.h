@@ -17,6 +17,9 @@ class Random;
 class SettingsStore;
 class Input;
 class Mixer;
+class Renderer;
+class PhysicsSystem;
+class UiSystem;
 struct Time;
 struct ComponentType;
 
@@ -75,6 +78,9 @@ public:
     platform::SettingsStore& Store() const;
     platform::Input& Input() const;
     platform::Mixer& Audio() const;
+    platform::Renderer& Renderer() const;
+    platform::PhysicsSystem& Physics() const;
+    platform::UiSystem& Ui() const;
 
     template <class T>
     T* GetComponent() const { return object_->GetComponent<T>(); }

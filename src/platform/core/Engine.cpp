@@ -7,6 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/SdlInputDevices.h"
+#include "platform/render/Renderer.h"
 #include "platform/services/DesktopAddressOpener.h"
 #include "platform/services/DesktopPlatformInfo.h"
 #include "platform/services/FixedPlatformInfo.h"
@@ -23,6 +24,7 @@ Engine::Engine(const EngineOptions& options) : options_(options), random_(option
 Engine::~Engine() {
     scene_.reset();  // components may still use the services while they go
     mixer_.reset();
+    renderer_.reset();
     if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
 }
 
@@ -68,6 +70,13 @@ std::string Engine::Init() {
         devices_->EnableGamepads();
     }
     mixer_ = MakeMixer(options_.headless, log_);
+    RenderOptions render;
+    render.headless = options_.headless;
+    render.width = options_.width;
+    render.height = options_.height;
+    render.title = "Varnok";
+    render.assetRoot = build_.assetsRoot;
+    renderer_ = std::make_unique<platform::Renderer>(log_, render);
     if (options_.headless) {
         // A headless run reads no wall clock, so the same inputs give the same run.
         auto manual = std::make_unique<ManualClock>();
@@ -90,6 +99,7 @@ std::string Engine::Init() {
     services_.clock = clock_.get();
     services_.platform = platformInfo_.get();
     services_.addresses = addresses_.get();
+    services_.renderer = renderer_.get();
     scene_ = std::make_unique<Scene>(services_, build_);
     return "";
 }

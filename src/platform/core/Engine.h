@@ -21,6 +21,7 @@ class ManualClock;
 class PlatformInfo;
 class AddressOpener;
 class SdlInputDevices;
+class Renderer;
 
 struct EngineOptions {
     bool headless = true;
@@ -31,6 +32,7 @@ struct EngineOptions {
     std::string platform = "android";
     std::string logFile;
     bool echoLog = false;         // also print log lines on stdout
+    int width = 1280, height = 720;  // window or offscreen picture, pixels
     std::optional<BuildSettings> build;  // tests: this build instead of assets/build.json
 };
 
@@ -71,6 +73,7 @@ private:
     std::unique_ptr<Input> input_;
     std::unique_ptr<SdlInputDevices> devices_;
     std::unique_ptr<Mixer> mixer_;
+    std::unique_ptr<platform::Renderer> renderer_;
     std::unique_ptr<Clock> clock_;
     ManualClock* manualClock_ = nullptr;
     std::unique_ptr<PlatformInfo> platformInfo_;

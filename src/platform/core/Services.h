@@ -11,6 +11,9 @@ class DataFolder;
 class Clock;
 class PlatformInfo;
 class AddressOpener;
+class Renderer;
+class PhysicsSystem;
+class UiSystem;
 
 // The engine services a scene and its components reach. Owned by whoever runs
 // the game (the executable or the test harness), never global.
@@ -24,6 +27,9 @@ struct Services {
     Clock* clock = nullptr;
     PlatformInfo* platform = nullptr;
     AddressOpener* addresses = nullptr;
+    Renderer* renderer = nullptr;
+    PhysicsSystem* physics = nullptr;
+    UiSystem* ui = nullptr;
 };
 
 }  // namespace platform
