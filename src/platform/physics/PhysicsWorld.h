@@ -40,7 +40,7 @@ struct BodyDef {
     float linearDamping = 0;
     float angularDamping = 0;
     bool bullet = false;        // continuous collision against other moving bodies
-    bool awake = true;
+    bool awake = true;          // adding a collider wakes the body: to start asleep, SetAwake(false) after
     uint64_t owner = 0;         // the caller's key for the body's object
 };
 
