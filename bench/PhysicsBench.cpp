@@ -1,0 +1,96 @@
+// Dynamic boxes falling on a static ground: the same bodies through PhysicsWorld
+// and through raw Box2D, so the wrapper's cost shows up as the difference.
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <cmath>
+#include <memory>
+
+#include "platform/core/Log.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace {
+
+constexpr float kStep = 0.02f;
+constexpr int kSteps = 60;
+constexpr float kBoxSize = 0.5f;
+constexpr float kSpacing = 0.6f;
+
+int Columns(int count) { return static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count)))); }
+platform::Vec2 Spot(int i, int columns) {
+    return {(static_cast<float>(i % columns) - columns * 0.5f) * kSpacing, 2.0f + static_cast<float>(i / columns) * kSpacing};
+}
+
+void WrappedWorld(benchmark::State& state) {
+    int count = static_cast<int>(state.range(0));
+    int columns = Columns(count);
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::Log log;
+        auto world = std::make_unique<platform::PhysicsWorld>(log, platform::Vec2{0, -9.81f}, platform::PhysicsLayers{});
+        platform::BodyDef groundDef;
+        groundDef.type = platform::BodyType::Static;
+        platform::ColliderDef groundBox;
+        groundBox.size = {columns * kSpacing * 2 + 10, 1};
+        world->AddCollider(world->CreateBody(groundDef), groundBox);
+        platform::ColliderDef box;
+        box.size = {kBoxSize, kBoxSize};
+        for (int i = 0; i < count; ++i) {
+            platform::BodyDef def;
+            def.position = Spot(i, columns);
+            def.owner = static_cast<uint64_t>(i);
+            box.owner = static_cast<uint64_t>(i);
+            world->AddCollider(world->CreateBody(def), box);
+        }
+        state.ResumeTiming();
+        for (int s = 0; s < kSteps; ++s) {
+            world->Step(kStep);
+            benchmark::DoNotOptimize(world->TakeContactEvents());
+        }
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.counters["body_steps/s"] =
+        benchmark::Counter(static_cast<double>(count) * kSteps, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void RawBox2D(benchmark::State& state) {
+    int count = static_cast<int>(state.range(0));
+    int columns = Columns(count);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<b2World>(b2Vec2(0, -9.81f));
+        b2BodyDef groundDef;
+        b2PolygonShape groundBox;
+        groundBox.SetAsBox(columns * kSpacing + 5, 0.5f);
+        world->CreateBody(&groundDef)->CreateFixture(&groundBox, 0.0f);
+        b2PolygonShape box;
+        box.SetAsBox(kBoxSize * 0.5f, kBoxSize * 0.5f);
+        b2FixtureDef fd;
+        fd.shape = &box;
+        fd.density = 1;
+        fd.friction = 0.4f;
+        for (int i = 0; i < count; ++i) {
+            b2BodyDef def;
+            def.type = b2_dynamicBody;
+            platform::Vec2 at = Spot(i, columns);
+            def.position.Set(at.x, at.y);
+            world->CreateBody(&def)->CreateFixture(&fd);
+        }
+        state.ResumeTiming();
+        for (int s = 0; s < kSteps; ++s) world->Step(kStep, 8, 3);
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.counters["body_steps/s"] =
+        benchmark::Counter(static_cast<double>(count) * kSteps, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK(WrappedWorld)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawBox2D)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
