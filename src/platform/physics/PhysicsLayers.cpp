@@ -6,7 +6,7 @@
 
 namespace platform {
 
-PhysicsLayers::PhysicsLayers() : names_{"Default"} { collides_.fill(~LayerMask{0}); }
+PhysicsLayers::PhysicsLayers() : names_{"Default"} { collides_.fill(~LayerBits{0}); }
 
 bool PhysicsLayers::Load(Log& log, std::string_view source, const std::vector<std::string>& names,
                          const std::vector<std::pair<std::string, std::string>>& ignoredPairs) {
@@ -17,7 +17,7 @@ bool PhysicsLayers::Load(Log& log, std::string_view source, const std::vector<st
     };
 
     names_.clear();
-    collides_.fill(~LayerMask{0});
+    collides_.fill(~LayerBits{0});
     for (size_t i = 0; i < names.size(); ++i) {
         if (i >= static_cast<size_t>(kMaxLayers)) {
             fault("at most " + std::to_string(kMaxLayers) + " layers, " + std::to_string(names.size()) +
@@ -69,16 +69,16 @@ void PhysicsLayers::SetCollide(int a, int b, bool collide) {
     }
 }
 
-LayerMask PhysicsLayers::CollisionMask(int layer) const {
+LayerBits PhysicsLayers::CollisionMask(int layer) const {
     assert(IsValid(layer));
     return collides_[static_cast<size_t>(layer)] & AllLayers();
 }
 
-LayerMask PhysicsLayers::AllLayers() const {
-    return Count() >= 32 ? ~LayerMask{0} : (Bit(Count()) - 1);
+LayerBits PhysicsLayers::AllLayers() const {
+    return Count() >= 32 ? ~LayerBits{0} : (Bit(Count()) - 1);
 }
 
-LayerMask PhysicsLayers::DefaultQueryMask() const {
+LayerBits PhysicsLayers::DefaultQueryMask() const {
     int ignore = IndexOf(kIgnoreRaycast);
     return ignore < 0 ? AllLayers() : (AllLayers() & ~Bit(ignore));
 }

@@ -12,7 +12,7 @@ namespace platform {
 class Log;
 
 // One bit per layer index.
-using LayerMask = uint32_t;
+using LayerBits = uint32_t;
 
 // Named collision layers and the matrix of which pairs collide.
 //
@@ -40,16 +40,16 @@ public:
 
     bool Collide(int a, int b) const;
     void SetCollide(int a, int b, bool collide);  // symmetric
-    LayerMask CollisionMask(int layer) const;     // the layers that `layer` collides with
+    LayerBits CollisionMask(int layer) const;     // the layers that `layer` collides with
 
     // Every layer but the one named "IgnoreRaycast" (when there is one).
-    LayerMask DefaultQueryMask() const;
-    LayerMask AllLayers() const;
-    static constexpr LayerMask Bit(int layer) { return LayerMask{1} << layer; }
+    LayerBits DefaultQueryMask() const;
+    LayerBits AllLayers() const;
+    static constexpr LayerBits Bit(int layer) { return LayerBits{1} << layer; }
 
 private:
     std::vector<std::string> names_;
-    std::array<LayerMask, kMaxLayers> collides_{};
+    std::array<LayerBits, kMaxLayers> collides_{};
 };
 
 }  // namespace platform

@@ -383,7 +383,7 @@ struct PhysicsWorld::Impl : b2ContactListener {
         ApplyMass(bodies[slot.body]);
     }
 
-    bool InMask(b2Fixture* f, LayerMask mask) const {
+    bool InMask(b2Fixture* f, LayerBits mask) const {
         return (PhysicsLayers::Bit(colliders[IndexOf(f)].def.layer) & mask) != 0;
     }
 };
@@ -676,7 +676,7 @@ void PhysicsWorld::SetColliderPlacement(ColliderId id, const Affine2& shapeToBod
     impl_->BuildFixtures(id.index);
 }
 
-std::vector<OverlapHit> PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerMask mask) const {
+std::vector<OverlapHit> PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerBits mask) const {
     std::vector<OverlapHit> hits;
     if (!(radius >= 0)) return hits;
     b2CircleShape circle;
@@ -685,7 +685,7 @@ std::vector<OverlapHit> PhysicsWorld::OverlapCircle(Vec2 center, float radius, L
     struct Query : b2QueryCallback {
         const Impl* impl;
         const b2CircleShape* circle;
-        LayerMask mask;
+        LayerBits mask;
         std::vector<OverlapHit>* hits;
         bool ReportFixture(b2Fixture* f) override {
             if (!impl->InMask(f, mask)) return true;
@@ -715,14 +715,14 @@ std::vector<OverlapHit> PhysicsWorld::OverlapCircle(Vec2 center, float radius, L
     return hits;
 }
 
-std::optional<RayHit> PhysicsWorld::RayCast(Vec2 origin, Vec2 direction, float distance, LayerMask mask) const {
+std::optional<RayHit> PhysicsWorld::RayCast(Vec2 origin, Vec2 direction, float distance, LayerBits mask) const {
     Vec2 dir = direction.Normalized();
 
     // Box2D does not report a shape the ray starts in; look for one first.
     struct Inside : b2QueryCallback {
         const Impl* impl;
         b2Vec2 point;
-        LayerMask mask;
+        LayerBits mask;
         b2Fixture* found = nullptr;
         bool ReportFixture(b2Fixture* f) override {
             if (!impl->InMask(f, mask) || !f->TestPoint(point)) return true;
@@ -746,7 +746,7 @@ std::optional<RayHit> PhysicsWorld::RayCast(Vec2 origin, Vec2 direction, float d
     float length = std::min(distance, kMaxRayDistance);
     struct Ray : b2RayCastCallback {
         const Impl* impl;
-        LayerMask mask;
+        LayerBits mask;
         b2Fixture* fixture = nullptr;
         b2Vec2 point, normal;
         float fraction = 1;

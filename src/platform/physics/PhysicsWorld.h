@@ -164,10 +164,10 @@ public:
     void SetColliderPlacement(ColliderId collider, const Affine2& shapeToBody);
 
     // Every collider whose shape overlaps the circle, triggers included, each once.
-    std::vector<OverlapHit> OverlapCircle(Vec2 center, float radius, LayerMask mask) const;
+    std::vector<OverlapHit> OverlapCircle(Vec2 center, float radius, LayerBits mask) const;
     // The first collider along the ray, triggers included; a ray that starts
     // inside a collider reports it at distance 0.
-    std::optional<RayHit> RayCast(Vec2 origin, Vec2 direction, float distance, LayerMask mask) const;
+    std::optional<RayHit> RayCast(Vec2 origin, Vec2 direction, float distance, LayerBits mask) const;
 
     struct Impl;
 

@@ -67,7 +67,7 @@ struct Scene {
             if ((e.ownerA == a && e.ownerB == b) || (e.ownerA == b && e.ownerB == a)) out.push_back(e);
         return out;
     }
-    bool Found(Vec2 at, float radius, LayerMask mask, uint64_t owner) const {
+    bool Found(Vec2 at, float radius, LayerBits mask, uint64_t owner) const {
         for (const OverlapHit& hit : world.OverlapCircle(at, radius, mask))
             if (hit.owner == owner) return true;
         return false;
@@ -93,7 +93,7 @@ const Scenario kScenarios[] = {
          s.Box(ground, {20, 1}, 1, kGround);
          BodyId post = s.Body(BodyType::Static, {10, 10});
          s.Circle(post, 1, 2, kGround);
-         struct Probe { Vec2 at; LayerMask mask; uint64_t owner; bool found; };
+         struct Probe { Vec2 at; LayerBits mask; uint64_t owner; bool found; };
          const Probe probes[] = {
              {{0, 0.6f}, PhysicsLayers::Bit(kGround), 1, true},
              {{0, 0.6f}, s.world.Layers().DefaultQueryMask(), 1, true},
@@ -114,7 +114,7 @@ const Scenario kScenarios[] = {
          s.Box(wall, {1, 1}, 2, kDefault);
          BodyId zone = s.Body(BodyType::Static, {3, 0});
          s.Box(zone, {1, 1}, 3, kDefault, true);
-         LayerMask mask = s.world.Layers().DefaultQueryMask();
+         LayerBits mask = s.world.Layers().DefaultQueryMask();
 
          auto hit = s.world.RayCast({-5, 0}, {2, 0}, 100, mask);
          ASSERT_TRUE(hit);
@@ -128,7 +128,7 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(trigger->owner, 3u);
 
          EXPECT_FALSE(s.world.RayCast({-5, 0}, {1, 0}, 4, mask)) << "the wall is beyond the distance";
-         auto all = s.world.RayCast({-5, 0}, {1, 0}, 100, ~LayerMask{0});
+         auto all = s.world.RayCast({-5, 0}, {1, 0}, 100, ~LayerBits{0});
          ASSERT_TRUE(all);
          EXPECT_EQ(all->owner, 1u);
      }},
@@ -267,7 +267,7 @@ const Scenario kScenarios[] = {
          for (Case& c : cases) {
              c.def.owner = owner++;
              ColliderId id = s.world.AddCollider(body, c.def);
-             LayerMask all = s.world.Layers().AllLayers();
+             LayerBits all = s.world.Layers().AllLayers();
              EXPECT_TRUE(s.Found(c.probe, 0.05f, all, c.def.owner)) << c.def.owner;
              EXPECT_FALSE(s.Found(c.miss, 0.05f, all, c.def.owner)) << c.def.owner;
              EXPECT_FALSE(s.Found({-c.probe.x, c.probe.y}, 0.05f, all, c.def.owner)) << c.def.owner;
@@ -287,7 +287,7 @@ const Scenario kScenarios[] = {
          box.owner = 1;
          box.shapeToBody = Affine2{2, 0, 0, 3, 0.5f, 0};  // object at (0.5, 0) under the body, scaled (2, 3)
          s.world.AddCollider(body, box);
-         LayerMask all = s.world.Layers().AllLayers();
+         LayerBits all = s.world.Layers().AllLayers();
          EXPECT_TRUE(s.Found({3.4f, 1.4f}, 0.05f, all, 1));
          EXPECT_FALSE(s.Found({3.4f, 1.6f}, 0.05f, all, 1));
          EXPECT_FALSE(s.Found({1.4f, 0}, 0.05f, all, 1));
