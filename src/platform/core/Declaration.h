@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <typeinfo>
 #include <vector>
 
@@ -40,6 +41,11 @@ public:
 // for a new field type next to the type.
 template <class F, class Enable = void>
 struct FieldCodec;
+
+// Names of an enum's values in data; specialise next to the enum:
+//   static constexpr std::pair<E, const char*> names[] = {{E::A, "A"}, ...};
+template <class E>
+struct EnumNames;
 
 struct FieldInfo {
     std::string name;

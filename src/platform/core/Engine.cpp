@@ -7,6 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/SdlInputDevices.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/DesktopAddressOpener.h"
 #include "platform/services/DesktopPlatformInfo.h"
@@ -23,6 +24,7 @@ Engine::Engine(const EngineOptions& options) : options_(options), random_(option
 
 Engine::~Engine() {
     scene_.reset();  // components may still use the services while they go
+    physics_.reset();
     mixer_.reset();
     renderer_.reset();
     if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
@@ -101,6 +103,9 @@ std::string Engine::Init() {
     services_.addresses = addresses_.get();
     services_.renderer = renderer_.get();
     scene_ = std::make_unique<Scene>(services_, build_);
+    physics_ = std::make_unique<PhysicsSystem>(*scene_, log_, build_);
+    services_.physics = physics_.get();
+    scene_->AddSystem(physics_.get());
     return "";
 }
 

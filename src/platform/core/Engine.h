@@ -80,6 +80,7 @@ private:
     std::unique_ptr<AddressOpener> addresses_;
     std::unique_ptr<InputScript> script_;
     std::unique_ptr<Scene> scene_;
+    std::unique_ptr<PhysicsSystem> physics_;
     long long framesRun_ = 0;
     bool sdlStarted_ = false;
 };

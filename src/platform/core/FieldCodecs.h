@@ -130,9 +130,6 @@ struct FieldCodec<LayerMask> {
 };
 
 template <class E>
-struct EnumNames;  // specialise: static constexpr std::pair<E, const char*> names[] = {...};
-
-template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static bool Load(const nlohmann::json& j, E& v, LoadContext& ctx) {
         if (j.is_string()) {

@@ -55,6 +55,27 @@ struct Affine2 {
     constexpr Vec2 ApplyVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
     constexpr float Determinant() const { return a * d - b * c; }
     constexpr bool Mirrored() const { return Determinant() < 0; }
+    constexpr bool operator==(const Affine2&) const = default;
+
+    // This map after o: (this * o)(p) = this(o(p)).
+    constexpr Affine2 operator*(const Affine2& o) const {
+        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
+                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    }
+    constexpr Affine2 Inverse() const {
+        float det = Determinant();
+        if (det == 0) return {};
+        float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+        return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+    }
+    static Affine2 RotationTranslation(float degrees, Vec2 t) {
+        float r = degrees * kDegToRad, cs = std::cos(r), sn = std::sin(r);
+        return {cs, sn, -sn, cs, t.x, t.y};
+    }
+    bool Near(const Affine2& o, float eps = 1e-5f) const {
+        return std::fabs(a - o.a) < eps && std::fabs(b - o.b) < eps && std::fabs(c - o.c) < eps &&
+               std::fabs(d - o.d) < eps && std::fabs(tx - o.tx) < eps && std::fabs(ty - o.ty) < eps;
+    }
 };
 
 inline float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }

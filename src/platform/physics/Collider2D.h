@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/core/Declaration.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace platform {
+
+class Rigidbody2D;
+
+// A shape of the nearest body among its object and ancestors; without one it is
+// a static collider. Its physics layer is its object's layer.
+class Collider2D : public Component {
+public:
+    bool isTrigger = false;
+    Vec2 offset;
+    float friction = 0.4f;
+    float bounciness = 0;
+    float density = 1;
+
+    // Rebuilds the shape after a field changed in code.
+    void Refresh();
+    Rigidbody2D* AttachedBody() const;
+    ColliderId Collider() const { return collider_; }
+    // The shape in the object's own space.
+    virtual ColliderDef Shape() const = 0;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    static void Declare(Declaration<Collider2D>& d);
+
+private:
+    friend class PhysicsSystem;
+    ColliderId collider_;
+    BodyId staticBody_;           // its own static body when no Rigidbody2D carries it
+    ObjectRef bodyObject_;        // the object whose Rigidbody2D carries it
+    Affine2 placement_;
+    Affine2 staticWorld_;         // where its static body was last put
+    bool dirty_ = false;
+    bool registered_ = false;
+};
+
+class BoxCollider2D : public Collider2D {
+public:
+    Vec2 size{1, 1};
+    ColliderDef Shape() const override;
+    static void Declare(Declaration<BoxCollider2D>& d);
+};
+
+class CircleCollider2D : public Collider2D {
+public:
+    float radius = 0.5f;
+    ColliderDef Shape() const override;
+    static void Declare(Declaration<CircleCollider2D>& d);
+};
+
+class PolygonCollider2D : public Collider2D {
+public:
+    std::vector<Vec2> points;
+    ColliderDef Shape() const override;
+    static void Declare(Declaration<PolygonCollider2D>& d);
+};
+
+template <>
+struct EnumNames<CapsuleDirection> {
+    static constexpr std::pair<CapsuleDirection, const char*> names[] = {
+        {CapsuleDirection::Vertical, "Vertical"}, {CapsuleDirection::Horizontal, "Horizontal"}};
+};
+
+class CapsuleCollider2D : public Collider2D {
+public:
+    Vec2 size{0.5f, 1};
+    CapsuleDirection direction = CapsuleDirection::Vertical;
+    ColliderDef Shape() const override;
+    static void Declare(Declaration<CapsuleCollider2D>& d);
+};
+
+}  // namespace platform

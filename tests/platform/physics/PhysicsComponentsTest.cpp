@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/FieldCodecs.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "support/Harness.h"
+
+using namespace platform;
+
+namespace {
+
+// Counts the contacts its object receives, by kind, with the other's name.
+class ContactRecorder : public Component {
+public:
+    std::vector<std::string> events;
+    bool destroyOtherOnBegin = false;
+    bool cloneOnBegin = false;
+    TemplateRef spawn;
+
+    void OnTriggerBegin(SceneObject& other) override {
+        events.push_back("trigger begin " + other.name);
+        if (destroyOtherOnBegin) Scene().Destroy(other);
+        if (cloneOnBegin) Scene().Clone(spawn, GetTransform().Position());
+    }
+    void OnTriggerEnd(SceneObject& other) override { events.push_back("trigger end " + other.name); }
+    void OnCollisionBegin(const Collision& c) override { events.push_back("collision begin " + c.other.name); }
+    void OnCollisionEnd(SceneObject& other) override { events.push_back("collision end " + other.name); }
+
+    static void Declare(Declaration<ContactRecorder>& d) {
+        d.Field("destroyOtherOnBegin", &ContactRecorder::destroyOtherOnBegin)
+            .Field("cloneOnBegin", &ContactRecorder::cloneOnBegin)
+            .Field("spawn", &ContactRecorder::spawn);
+    }
+};
+VARNOK_COMPONENT(ContactRecorder);
+
+// Sets its body's velocity in every physics step.
+class Pusher : public Component {
+public:
+    Vec2 velocity;
+    Vec2 positionBefore, positionAfterStep;
+    void OnPhysicsStep() override {
+        positionBefore = GetTransform().Position();
+        GetComponent<Rigidbody2D>()->SetVelocity(velocity);
+    }
+    static void Declare(Declaration<Pusher>& d) { d.Field("velocity", &Pusher::velocity); }
+};
+VARNOK_COMPONENT(Pusher);
+
+// A trigger zone at the origin and a ball that falls through it onto ground.
+const char* kZoneAndBall = R"({"objects": [
+    {"name": "Ground", "layer": "Ground", "position": [0, -5], "components": {"BoxCollider2D": {"size": [20, 1]}}},
+    {"name": "Zone", "components": {"BoxCollider2D": {"isTrigger": true, "size": [4, 1]}, "ContactRecorder": {}}},
+    {"name": "Ball", "position": [0, 2], "components": {"Rigidbody2D": {}, "CircleCollider2D": {"radius": 0.25},
+                                                      "ContactRecorder": {}}}]})";
+
+}  // namespace
+
+TEST(PhysicsComponents, ContactsReachBothObjectsOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(testing_support::Harness&)> whileInside;
+        std::vector<std::string> zoneEvents;
+    };
+    const Case cases[] = {
+        {"falls through", nullptr, {"trigger begin Ball", "trigger end Ball"}},
+        {"zone switched off inside", [](auto& h) { h.Find("Zone")->SetActive(false); }, {"trigger begin Ball"}},
+        {"ball's collider switched off inside",
+         [](auto& h) { h.template Get<CircleCollider2D>("Ball")->SetEnabled(false); },
+         {"trigger begin Ball", "trigger end Ball"}},
+        {"ball destroyed inside", [](auto& h) { h.scene->Destroy(*h.Find("Ball")); },
+         {"trigger begin Ball", "trigger end Ball"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::Harness h;
+        h.Load(kZoneAndBall);
+        auto* zone = h.Get<ContactRecorder>("Zone");
+        for (int i = 0; i < 300 && zone->events.empty(); ++i) h.RunFrames(1);
+        ASSERT_EQ(zone->events, (std::vector<std::string>{"trigger begin Ball"}));
+        if (c.whileInside) c.whileInside(h);
+        h.RunFrames(240);
+        EXPECT_EQ(zone->events, c.zoneEvents);
+    }
+}
+
+TEST(PhysicsComponents, CollisionNamesTheOtherObjectAndSwitchingOnInsideBegins) {
+    testing_support::Harness h;
+    h.Load(kZoneAndBall);
+    auto* ball = h.Get<ContactRecorder>("Ball");
+    h.RunSeconds(3);
+    EXPECT_EQ(ball->events,
+              (std::vector<std::string>{"trigger begin Zone", "trigger end Zone", "collision begin Ground"}));
+    // A zone switched on around the resting ball begins a contact.
+    SceneObject* zone = h.Find("Zone");
+    zone->SetActive(false);
+    zone->GetTransform().SetPosition(h.Find("Ball")->GetTransform().Position());
+    h.RunFrames(2);
+    ball->events.clear();
+    zone->SetActive(true);
+    h.RunFrames(3);
+    EXPECT_EQ(ball->events, (std::vector<std::string>{"trigger begin Zone"}));
+}
+
+TEST(PhysicsComponents, HandlersMayDestroyAndCloneInsideAContact) {
+    testing_support::Harness h;
+    h.AddTemplate("Spark", R"({"name": "Spark"})");
+    h.Load(R"({"objects": [
+        {"name": "Zone", "components": {"BoxCollider2D": {"isTrigger": true, "size": [4, 1]},
+                                       "ContactRecorder": {"destroyOtherOnBegin": true, "cloneOnBegin": true, "spawn": "Spark"}}},
+        {"name": "Ball", "position": [0, 2], "components": {"Rigidbody2D": {}, "CircleCollider2D": {"radius": 0.25}}}]})");
+    h.RunSeconds(2);
+    EXPECT_EQ(h.Find("Ball"), nullptr);
+    EXPECT_NE(h.Find("Spark"), nullptr);
+    EXPECT_EQ(h.Get<ContactRecorder>("Zone")->events, (std::vector<std::string>{"trigger begin Ball", "trigger end Ball"}));
+}
+
+TEST(PhysicsComponents, QueriesAndBodies) {
+    testing_support::Harness h;
+    h.Load(R"({"objects": [
+        {"name": "Ground", "layer": "Ground", "position": [0, -1], "components": {"BoxCollider2D": {"size": [20, 1]}}},
+        {"name": "Glass", "layer": "IgnoreRaycast", "position": [3, 0], "components": {"BoxCollider2D": {"size": [1, 5]}}},
+        {"name": "Wall", "position": [6, 0], "components": {"BoxCollider2D": {"size": [1, 5]}}},
+        {"name": "Lift", "position": [-5, 3], "components": {"Rigidbody2D": {"bodyType": "Kinematic"},
+                                                            "BoxCollider2D": {}}},
+        {"name": "Body", "position": [-8, 3], "scale": [1, 1], "components": {"Rigidbody2D": {"gravityScale": 0}},
+         "children": [{"name": "Hand", "position": [1, 0], "components": {"CircleCollider2D": {"radius": 0.2}}}]}]})");
+    PhysicsSystem& physics = *h.engine->GetServices().physics;
+    LayerMask ground{1u << h.engine->Build().LayerIndex("Ground")};
+    LayerMask player{1u << h.engine->Build().LayerIndex("Player")};
+    EXPECT_TRUE(physics.OverlapCircle({0, -0.4f}, 0.2f, ground)) << "ground under the feet";
+    EXPECT_FALSE(physics.OverlapCircle({0, -0.4f}, 0.2f, player)) << "not on another mask";
+    auto hit = physics.Raycast({0, 0}, {1, 0}, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name, "Wall") << "passes the IgnoreRaycast collider";
+    EXPECT_NEAR(hit->distance, 5.5f, 1e-3f);
+
+    // A kinematic body switched to dynamic starts to fall.
+    auto* lift = h.Get<Rigidbody2D>("Lift");
+    h.RunFrames(30);
+    EXPECT_FLOAT_EQ(h.Find("Lift")->GetTransform().Position().y, 3);
+    lift->SetBodyType(BodyType::Dynamic);
+    h.RunFrames(30);
+    EXPECT_LT(h.Find("Lift")->GetTransform().Position().y, 2.5f);
+
+    // Mirroring the body's object puts its offset child collider on the other side.
+    EXPECT_TRUE(physics.OverlapCircle({-7, 3}, 0.1f, physics.DefaultMask()));
+    h.Find("Body")->GetTransform().localScale = {-1, 1, 1};
+    EXPECT_FALSE(physics.OverlapCircle({-7, 3}, 0.1f, physics.DefaultMask()));
+    EXPECT_TRUE(physics.OverlapCircle({-9, 3}, 0.1f, physics.DefaultMask()));
+
+    // A body follows its transform when code moves it.
+    h.Find("Body")->GetTransform().SetPosition({-20, 10});
+    EXPECT_TRUE(physics.OverlapCircle({-19, 10}, 0.1f, physics.DefaultMask()) ||
+                physics.OverlapCircle({-21, 10}, 0.1f, physics.DefaultMask()));
+}
+
+TEST(PhysicsComponents, VelocitySetInThePhysicsStepMovesTheBodyInThatStep) {
+    testing_support::Harness h;
+    h.Load(R"({"objects": [{"name": "Mover", "components": {"Rigidbody2D": {"gravityScale": 0},
+        "BoxCollider2D": {}, "Pusher": {"velocity": [10, 0]}}}]})");
+    h.RunFrames(1, 0.02f);  // exactly one step
+    EXPECT_NEAR(h.Find("Mover")->GetTransform().Position().x, 0.2f, 1e-4f);
+    EXPECT_NEAR(h.Get<Rigidbody2D>("Mover")->Velocity().x, 10, 1e-4f);
+}
