@@ -90,12 +90,13 @@ class Declaration {
 public:
     explicit Declaration(ComponentType& type) : type_(type) {}
 
-    template <class F>
-    Declaration& Field(std::string name, F T::*member) {
+    // A member of T or of one of its base classes.
+    template <class F, class B>
+    Declaration& Field(std::string name, F B::*member) {
         return Add(std::move(name), member, true);
     }
-    template <class F>
-    Declaration& State(std::string name, F T::*member) {
+    template <class F, class B>
+    Declaration& State(std::string name, F B::*member) {
         return Add(std::move(name), member, false);
     }
     // A class-wide value shown in the dump of each instance.
@@ -154,8 +155,9 @@ public:
     }
 
 private:
-    template <class F>
-    Declaration& Add(std::string name, F T::*member, bool authored) {
+    template <class F, class B>
+    Declaration& Add(std::string name, F B::*member, bool authored) {
+        static_assert(std::is_base_of_v<B, T>);
         FieldInfo f;
         f.name = std::move(name);
         f.authored = authored;

@@ -9,6 +9,8 @@ class SceneObject;
 
 // A handle to a scene object that reads empty once the object is destroyed:
 // a slot index checked against the slot's generation, never a dangling pointer.
+// It names its scene by a serial number, so a handle kept in a class-wide field
+// also reads empty once its whole scene is gone.
 class ObjectRef {
 public:
     ObjectRef() = default;
@@ -17,7 +19,7 @@ public:
     SceneObject* Get() const;
     SceneObject* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
-    bool IsSet() const { return scene_ != nullptr; }  // set, whether or not still alive
+    bool IsSet() const { return scene_ != 0; }  // set, whether or not still alive
     void Reset() { *this = ObjectRef(); }
 
     bool operator==(const ObjectRef& o) const {
@@ -29,10 +31,7 @@ public:
 
 private:
     friend class Scene;
-    ObjectRef(Scene* scene, std::uint32_t index, std::uint32_t generation)
-        : scene_(scene), index_(index), generation_(generation) {}
-
-    Scene* scene_ = nullptr;
+    std::uint32_t scene_ = 0;  // the scene's serial; 0: empty
     std::uint32_t index_ = 0;
     std::uint32_t generation_ = 0;
 };

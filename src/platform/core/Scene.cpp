@@ -12,6 +12,22 @@ namespace platform {
 
 namespace {
 constexpr double kTimeEpsilon = 1e-6;
+
+// Scenes alive in this process, by serial; usually one, two in some tests.
+std::vector<std::pair<std::uint32_t, Scene*>>& LiveScenes() {
+    static std::vector<std::pair<std::uint32_t, Scene*>> scenes;
+    return scenes;
+}
+std::uint32_t NextSerial() {
+    static std::uint32_t serial = 0;
+    return ++serial;
+}
+}  // namespace
+
+Scene* Scene::FromSerial(std::uint32_t serial) {
+    for (auto& [s, scene] : LiveScenes())
+        if (s == serial) return scene;
+    return nullptr;
 }
 
 const ComponentType& FindComponentType(const char* typeidName) {
@@ -21,11 +37,13 @@ const ComponentType& FindComponentType(const char* typeidName) {
 }
 
 Scene::Scene(Services& services, const BuildSettings& build)
-    : services_(services), build_(build), loader_(std::make_unique<SceneLoader>(*this)) {
+    : services_(services), build_(build), serial_(NextSerial()), loader_(std::make_unique<SceneLoader>(*this)) {
     time_.fixedDeltaTime = build.fixedDeltaTime;
+    LiveScenes().emplace_back(serial_, this);
 }
 
 Scene::~Scene() {
+    std::erase_if(LiveScenes(), [this](const auto& entry) { return entry.second == this; });
     for (auto& s : sequences_)
         if (s.handle) s.handle.destroy();
     sequences_.clear();

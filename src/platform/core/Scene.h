@@ -113,6 +113,8 @@ public:
     void RemoveSystem(FrameSystem* system);
 
     // Used by ObjectRef, Component and the loader.
+    std::uint32_t Serial() const { return serial_; }
+    static Scene* FromSerial(std::uint32_t serial);  // null once that scene is gone
     SceneObject* Resolve(std::uint32_t index, std::uint32_t generation) const;
     SceneObject& CreateDetached(std::string name, SceneObject* parent);  // no hooks yet
     void Awake(SceneObject& object);           // creation hooks of a made subtree
@@ -160,6 +162,7 @@ private:
 
     Services& services_;
     const BuildSettings& build_;
+    std::uint32_t serial_;
     std::unique_ptr<SceneLoader> loader_;
     platform::Time time_;
     double accumulator_ = 0;

@@ -7,13 +7,14 @@ namespace platform {
 
 ObjectRef::ObjectRef(const SceneObject* object) {
     if (!object) return;
-    scene_ = &object->Scene();
+    scene_ = object->Scene().Serial();
     index_ = object->slot_;
     generation_ = object->generation_;
 }
 
 SceneObject* ObjectRef::Get() const {
-    return scene_ ? scene_->Resolve(index_, generation_) : nullptr;
+    platform::Scene* scene = scene_ ? Scene::FromSerial(scene_) : nullptr;
+    return scene ? scene->Resolve(index_, generation_) : nullptr;
 }
 
 SceneObject::SceneObject(platform::Scene& scene, std::string objectName)
