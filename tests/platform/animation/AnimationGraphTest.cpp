@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/animation/AnimationGraph.h"
+#include "platform/data/Json.h"
 
 namespace {
 
@@ -161,8 +162,8 @@ TEST(AnimationGraph, RefusesBrokenGraphsNamingFileAndPath) {
         {"duplicate key", R"({"states": [{"name": "Idle", "frames": ["a"], "fps": 8, "fps": 4}], "entry": "Idle"})",
          "/states/0/fps: duplicate key \"fps\""},
         {"malformed JSON", "{\n  \"states\": [\n    {\"name\": \"Idle\",, }\n  ]\n}",
-         "malformed JSON: parse error at line 3, column 21"},
-        {"empty file", "", "malformed JSON: parse error at line 1, column 1"},
+         "line 3, column 21: malformed JSON: "},
+        {"empty file", "", "line 1, column 1: malformed JSON: "},
     };
     for (const BrokenCase& c : cases) {
         std::string error = "stale";
@@ -177,21 +178,21 @@ TEST(AnimationGraph, RefusesBrokenGraphsNamingFileAndPath) {
 TEST(AnimationGraph, RefusesNestingDeeperThanSixtyFourLevels) {
     auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
     std::string error;
-    EXPECT_FALSE(AnimationGraph::Parse(nested(AnimationGraph::kMaxNesting), "deep.json", error));
+    EXPECT_FALSE(AnimationGraph::Parse(nested(platform::kMaxJsonDepth), "deep.json", error));
     EXPECT_EQ(error, "deep.json: /: expected an object, found array");  // deep but allowed
 
-    EXPECT_FALSE(AnimationGraph::Parse(nested(AnimationGraph::kMaxNesting + 1), "deep.json", error));
-    EXPECT_NE(error.find("nesting deeper than 64 levels"), std::string::npos) << error;
+    EXPECT_FALSE(AnimationGraph::Parse(nested(platform::kMaxJsonDepth + 1), "deep.json", error));
+    EXPECT_NE(error.find("nested deeper than 64 levels"), std::string::npos) << error;
 
     // Far deeper input is refused early, without exhausting anything.
     EXPECT_FALSE(AnimationGraph::Parse(std::string(1'000'000, '['), "deep.json", error));
-    EXPECT_NE(error.find("nesting deeper than 64 levels"), std::string::npos) << error;
+    EXPECT_NE(error.find("nested deeper than 64 levels"), std::string::npos) << error;
 
-    // The path of the too-deep value is named.
+    // The position of the too-deep value is named.
     std::string inGraph = R"({"states": [{"name": "A", "frames": ["a"], "fps": 1}], "entry": "A", "events": )" +
                           nested(70) + "}";
     EXPECT_FALSE(AnimationGraph::Parse(inGraph, "deep.json", error));
-    EXPECT_NE(error.find("deep.json: /events/0/0/"), std::string::npos) << error;
+    EXPECT_NE(error.find("deep.json: line 1, column 143: nested deeper"), std::string::npos) << error;
 }
 
 class AnimationGraphFile : public ::testing::Test {
