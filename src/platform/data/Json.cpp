@@ -1,11 +1,9 @@
 #include "platform/data/Json.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <memory>
+#include <optional>
 #include <set>
+
+#include "platform/files/DataFolder.h"
 
 namespace platform {
 
@@ -144,25 +142,10 @@ std::string ParseJson(std::string_view text, std::string_view name, nlohmann::js
 std::string ParseJsonFile(const std::string& path, nlohmann::json& out, const std::string& nameForErrors,
                           DuplicateKeys duplicateKeys) {
     const std::string& name = nameForErrors.empty() ? path : nameForErrors;
-    std::error_code ec;
-    std::filesystem::file_status status = std::filesystem::status(path, ec);
-    if (status.type() == std::filesystem::file_type::not_found) return name + ": file not found";
-    if (ec) return name + ": cannot open the file: " + ec.message();
-    if (!std::filesystem::is_regular_file(status)) return name + ": not a regular file";
-    const std::string tooLarge = name + ": larger than " + std::to_string(kMaxJsonFileBytes >> 20) + " MiB";
-    if (std::filesystem::file_size(path, ec) > kMaxJsonFileBytes && !ec) return tooLarge;
-
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) return name + ": cannot open the file: " + std::strerror(errno);
-    std::string text;
-    char buffer[16384];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        text.append(buffer, got);
-        if (text.size() > kMaxJsonFileBytes) return tooLarge;  // grew since it was measured
-    }
-    if (std::ferror(file.get())) return name + ": cannot read the file: " + std::strerror(errno);
-    return ParseJson(text, name, out, duplicateKeys);
+    std::string whyNot;
+    std::optional<std::string> text = DataFolder::ReadWholeFile(path, kMaxJsonFileBytes, &whyNot);
+    if (!text) return name + ": " + whyNot;
+    return ParseJson(*text, name, out, duplicateKeys);
 }
 
 void AppendPointerToken(std::string& pointer, std::string_view token) {

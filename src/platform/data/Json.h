@@ -24,8 +24,9 @@ enum class DuplicateKeys { Allowed, Refused };
 std::string ParseJson(std::string_view text, std::string_view nameForErrors, nlohmann::json& out,
                       DuplicateKeys duplicateKeys = DuplicateKeys::Allowed);
 // Reads and parses a file (nameForErrors defaults to the path). Only regular files of at
-// most kMaxJsonFileBytes are read: a FIFO or device would block or never end; a missing
-// file, a folder or an oversized file is one line naming it.
+// most kMaxJsonFileBytes are read (DataFolder::ReadWholeFile): a FIFO or device is never
+// opened. A missing, unreadable or oversized file or a folder is one line naming it:
+// "NAME: cannot open: No such file or directory", "NAME: not a regular file", ...
 std::string ParseJsonFile(const std::string& path, nlohmann::json& out, const std::string& nameForErrors = "",
                           DuplicateKeys duplicateKeys = DuplicateKeys::Allowed);
 

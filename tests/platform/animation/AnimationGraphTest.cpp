@@ -8,6 +8,7 @@
 
 #include "platform/animation/AnimationGraph.h"
 #include "platform/data/Json.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -197,45 +198,31 @@ TEST(AnimationGraph, RefusesNestingDeeperThanSixtyFourLevels) {
 
 class AnimationGraphFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("varnok_anim_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    std::string Write(const std::string& name, const std::string& text) {
-        std::string path = (dir / name).string();
-        std::ofstream(path) << text;
-        return path;
-    }
-
-    std::filesystem::path dir;
+    testing_support::TempDir dir;
 };
 
 TEST_F(AnimationGraphFile, LoadsAFileAndNamesItInErrors) {
     std::string error;
-    std::string good = Write("Player.json", Graph(kParams, kStates, "\"Idle\"", kTransitions, kEvents));
+    std::string good = dir.WriteFile("Player.json", Graph(kParams, kStates, "\"Idle\"", kTransitions, kEvents));
     auto graph = AnimationGraph::Load(good, error);
     ASSERT_TRUE(graph) << error;
     EXPECT_EQ(graph->FileName(), good);
 
-    std::string bad = Write("Bad.json", Graph(kParams, kStates, "\"Nowhere\"", "", ""));
+    std::string bad = dir.WriteFile("Bad.json", Graph(kParams, kStates, "\"Nowhere\"", "", ""));
     EXPECT_FALSE(AnimationGraph::Load(bad, error));
     EXPECT_EQ(error, bad + ": /entry: unknown state \"Nowhere\"");
 
-    std::string missing = (dir / "Missing.json").string();
+    std::string missing = dir.File("Missing.json");
     EXPECT_FALSE(AnimationGraph::Load(missing, error));
-    EXPECT_EQ(error, missing + ": file not found");
+    EXPECT_EQ(error, missing + ": cannot open: No such file or directory");
 
     // A FIFO would block a plain read for ever.
-    std::string fifo = (dir / "Fifo.json").string();
+    std::string fifo = dir.File("Fifo.json");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(AnimationGraph::Load(fifo, error));
     EXPECT_EQ(error, fifo + ": not a regular file");
-    EXPECT_FALSE(AnimationGraph::Load(dir.string(), error));
-    EXPECT_EQ(error, dir.string() + ": not a regular file");
+    EXPECT_FALSE(AnimationGraph::Load(dir.path.string(), error));
+    EXPECT_EQ(error, dir.path.string() + ": not a regular file");
 }
 
 }  // namespace

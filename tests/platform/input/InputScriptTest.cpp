@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
+#include "support/TempDir.h"
 
 using platform::Input;
 using platform::InputScript;
@@ -107,12 +108,9 @@ TEST(InputScript, DeepNestingIsRefusedAndBracketsInStringsDoNotCount) {
 }
 
 TEST(InputScript, LoadNamesTheFile) {
-    auto dir = std::filesystem::temp_directory_path() / ("varnok_input_script_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::string good = (dir / "good.json").string();
-    std::ofstream(good) << R"({"events": [{"frame": 4, "press": ["Shoot"]}]})";
-    std::string broken = (dir / "broken.json").string();
-    std::ofstream(broken) << R"({"events": [{"frame": 4, "press": ["Shot"]}]})";
+    testing_support::TempDir dir;
+    std::string good = dir.WriteFile("good.json", R"({"events": [{"frame": 4, "press": ["Shoot"]}]})");
+    std::string broken = dir.WriteFile("broken.json", R"({"events": [{"frame": 4, "press": ["Shot"]}]})");
 
     auto loaded = InputScript::Load(good);
     ASSERT_TRUE(std::holds_alternative<InputScript>(loaded)) << std::get<std::string>(loaded);
@@ -123,13 +121,12 @@ TEST(InputScript, LoadNamesTheFile) {
     EXPECT_EQ(std::get<std::string>(error).rfind(broken + ": /events/0/press/0: unknown button \"Shot\"", 0), 0u)
         << std::get<std::string>(error);
 
-    for (auto [unreadable, problem] : {std::pair{(dir / "missing.json").string(), ": file not found"},
-                                       std::pair{dir.string(), ": not a regular file"}}) {
+    for (auto [unreadable, problem] : {std::pair{dir.File("missing.json"), ": cannot open: No such file or directory"},
+                                       std::pair{dir.path.string(), ": not a regular file"}}) {
         auto missing = InputScript::Load(unreadable);
         ASSERT_TRUE(std::holds_alternative<std::string>(missing)) << unreadable;
         EXPECT_EQ(std::get<std::string>(missing), unreadable + problem);
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(InputScript, AppliedOverFramesFeedsTheQueriesAsTheDevicesWould) {
