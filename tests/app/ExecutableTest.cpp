@@ -4,13 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using testing_support::TempDir;
 
 struct RunResult {
     int status = -1;
@@ -19,38 +21,18 @@ struct RunResult {
 
 // Runs the game executable with arguments (trusted, test-made paths only).
 RunResult RunGame(const std::string& args, const std::string& env = "") {
-    fs::path errFile = fs::temp_directory_path() / ("varnok-stderr-" + std::to_string(::getpid()));
-    std::string command = env + " " VARNOK_BINARY " " + args + " >/dev/null 2>" + errFile.string();
+    TempDir errFolder;
+    std::string command = env + " " VARNOK_BINARY " " + args + " >/dev/null 2>" + errFolder.File("stderr");
     int raw = std::system(command.c_str());
     RunResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(errFile);
-    std::stringstream s;
-    s << in.rdbuf();
-    r.err = s.str();
-    fs::remove(errFile);
+    r.err = errFolder.ReadFile("stderr");
     return r;
 }
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "varnok-test-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-    fs::path path;
-};
-
-int SampleRuns(const fs::path& dump) {
-    auto j = nlohmann::json::parse(ReadFile(dump));
+// The run count in the dump the game wrote to dir/dump.json.
+int SampleRuns(const TempDir& dir) {
+    auto j = nlohmann::json::parse(dir.ReadFile("dump.json"));
     for (const auto& o : j["objects"])
         if (o["components"].contains("SampleCounter")) return o["components"]["SampleCounter"]["runs"];
     return -1;
@@ -63,42 +45,41 @@ TEST(Executable, StoreKeepsAValueFromOneRunToTheNext) {
     std::string args = "--headless --frames 5 --data-dir " + data.path.string() + " --dump " +
                        (data.path / "dump.json").string();
     ASSERT_EQ(RunGame(args).status, 0);
-    EXPECT_EQ(SampleRuns(data.path / "dump.json"), 1);
+    EXPECT_EQ(SampleRuns(data), 1);
     ASSERT_EQ(RunGame(args).status, 0);
-    EXPECT_EQ(SampleRuns(data.path / "dump.json"), 2);
+    EXPECT_EQ(SampleRuns(data), 2);
 }
 
 TEST(Executable, DamagedStoreIsMovedAsideAndTheGameStarts) {
     TempDir data;
-    std::ofstream(data.path / "settings.db") << "this is not a database, just some bytes" << std::string(5000, 'x');
+    data.WriteFile("settings.db", "this is not a database, just some bytes" + std::string(5000, 'x'));
     std::string args = "--headless --frames 5 --data-dir " + data.path.string() + " --dump " +
                        (data.path / "dump.json").string();
     ASSERT_EQ(RunGame(args).status, 0);
-    EXPECT_EQ(SampleRuns(data.path / "dump.json"), 1);
-    EXPECT_NE(ReadFile(data.path / "dump.json").find("Settings store damaged, moved aside"), std::string::npos);
+    EXPECT_EQ(SampleRuns(data), 1);
+    EXPECT_NE(data.ReadFile("dump.json").find("Settings store damaged, moved aside"), std::string::npos);
     EXPECT_TRUE(fs::exists(data.path / "settings.db.damaged-1"));
 }
 
 TEST(Executable, SameSeedAndInputGiveTheSameDump) {
     TempDir a, b;
-    std::ofstream(a.path / "input.json") << R"({"events": [{"frame": 3, "press": ["Jump"]}, {"frame": 9, "release": ["Jump"]},
-        {"frame": 20, "axis": {"Horizontal": 0.5}}]})";
+    a.WriteFile("input.json", R"({"events": [{"frame": 3, "press": ["Jump"]}, {"frame": 9, "release": ["Jump"]},
+        {"frame": 20, "axis": {"Horizontal": 0.5}}]})");
     auto args = [&](const TempDir& d) {
         return "--headless --frames 200 --seed 42 --input " + (a.path / "input.json").string() + " --data-dir " +
                d.path.string() + " --dump " + (d.path / "dump.json").string();
     };
     ASSERT_EQ(RunGame(args(a)).status, 0);
     ASSERT_EQ(RunGame(args(b)).status, 0);
-    EXPECT_EQ(ReadFile(a.path / "dump.json"), ReadFile(b.path / "dump.json"));
+    EXPECT_EQ(a.ReadFile("dump.json"), b.ReadFile("dump.json"));
 }
 
 TEST(Executable, BadOptionsAndBrokenDataStopWithOneLine) {
     TempDir assets;
-    fs::create_directories(assets.path / "scenes");
-    std::ofstream(assets.path / "build.json") << R"({"scenes": ["Broken", "Good"]})";
-    std::ofstream(assets.path / "scenes" / "Broken.json") << R"({"objects": [{"components": {"Nope": {}}}]})";
-    std::ofstream(assets.path / "scenes" / "Good.json") << R"({"objects": []})";
-    std::ofstream(assets.path / "bad-input.json") << R"({"events": [{"frame": 1, "press": ["Jmp"]}]})";
+    assets.WriteFile("build.json", R"({"scenes": ["Broken", "Good"]})");
+    assets.WriteFile("scenes/Broken.json", R"({"objects": [{"components": {"Nope": {}}}]})");
+    assets.WriteFile("scenes/Good.json", R"({"objects": []})");
+    assets.WriteFile("bad-input.json", R"({"events": [{"frame": 1, "press": ["Jmp"]}]})");
     const std::string env = "VARNOK_ASSETS=" + assets.path.string();
     struct Case {
         const char* name;

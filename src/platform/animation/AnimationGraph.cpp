@@ -2,14 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <limits>
-#include <set>
-#include <sstream>
 
-#include <nlohmann/json.hpp>
+#include "platform/data/Json.h"
 
 namespace platform {
 
@@ -21,80 +17,11 @@ struct GraphError {
     std::string message;
 };
 
-std::string EscapeKey(std::string_view key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
-    }
-    return out;
+std::string Child(std::string path, std::string_view key) {
+    AppendPointerToken(path, key);
+    return path;
 }
-
-std::string Child(const std::string& path, std::string_view key) { return path + "/" + EscapeKey(key); }
-std::string Child(const std::string& path, size_t index) { return path + "/" + std::to_string(index); }
-
-// Follows the parser's events to refuse deep nesting and duplicate keys, which
-// nlohmann would otherwise accept (keeping the last value of a repeated key).
-class StructureGuard {
-public:
-    bool operator()(int depth, Json::parse_event_t event, Json& parsed) {
-        switch (event) {
-        case Json::parse_event_t::object_start:
-        case Json::parse_event_t::array_start:
-            if (depth >= AnimationGraph::kMaxNesting)
-                throw GraphError{PathOfCurrent() + ": nesting deeper than " +
-                                 std::to_string(AnimationGraph::kMaxNesting) + " levels"};
-            frames_.push_back(Frame{event == Json::parse_event_t::object_start, {}, 0, {}});
-            break;
-        case Json::parse_event_t::key: {
-            Frame& top = frames_.back();
-            std::string key = parsed.get<std::string>();
-            if (!top.keys.insert(key).second)
-                throw GraphError{Child(PathOf(frames_.size() - 1), key) + ": duplicate key \"" + key + "\""};
-            top.key = std::move(key);
-            break;
-        }
-        case Json::parse_event_t::object_end:
-        case Json::parse_event_t::array_end:
-            frames_.pop_back();
-            ElementDone();
-            break;
-        case Json::parse_event_t::value:
-            ElementDone();
-            break;
-        }
-        return true;
-    }
-
-private:
-    struct Frame {
-        bool isObject;
-        std::string key;   // the member being read
-        size_t index;      // the element being read
-        std::set<std::string> keys;
-    };
-
-    void ElementDone() {
-        if (!frames_.empty() && !frames_.back().isObject) ++frames_.back().index;
-    }
-
-    // The path of the value being read inside the first `count` open containers.
-    std::string PathOf(size_t count) const {
-        std::string path;
-        for (size_t i = 0; i < count; ++i) {
-            const Frame& f = frames_[i];
-            path = f.isObject ? Child(path, f.key) : Child(path, f.index);
-        }
-        return path;
-    }
-    std::string PathOfCurrent() const {
-        std::string path = PathOf(frames_.size());
-        return path.empty() ? "/" : path;
-    }
-
-    std::vector<Frame> frames_;
-};
+std::string Child(const std::string& path, size_t index) { return Child(path, std::to_string(index)); }
 
 const char* ParameterTypeName(AnimationGraph::ParameterType type) {
     switch (type) {
@@ -386,46 +313,30 @@ private:
     std::string fileName_;
 };
 
-std::shared_ptr<const AnimationGraph> AnimationGraph::Parse(std::string_view text, const std::string& fileName,
-                                                            std::string& error) {
-    error.clear();
+namespace {
+std::shared_ptr<const AnimationGraph> ReadGraph(const Json& root, const std::string& fileName, std::string& error) {
     try {
-        StructureGuard guard;
-        Json root = Json::parse(text.begin(), text.end(), std::ref(guard));
         return AnimationGraphReader(fileName).Read(root);
     } catch (const GraphError& e) {
         error = fileName + ": " + e.message;
-    } catch (const Json::parse_error& e) {
-        // what() reads "[json.exception.parse_error.101] parse error at line L, column C: ..."
-        std::string what = e.what();
-        if (auto pos = what.find("] "); pos != std::string::npos) what.erase(0, pos + 2);
-        error = fileName + ": malformed JSON: " + what;
     } catch (const std::exception& e) {
         error = fileName + ": cannot read the animation graph: " + e.what();
     }
     return nullptr;
 }
+}  // namespace
+
+std::shared_ptr<const AnimationGraph> AnimationGraph::Parse(std::string_view text, const std::string& fileName,
+                                                            std::string& error) {
+    Json root;
+    error = ParseJson(text, fileName, root, DuplicateKeys::Refused);
+    return error.empty() ? ReadGraph(root, fileName, error) : nullptr;
+}
 
 std::shared_ptr<const AnimationGraph> AnimationGraph::Load(const std::string& path, std::string& error) {
-    error.clear();
-    std::error_code ec;
-    // Only regular files: a FIFO or device would block or never end.
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        error = path + ": " + (std::filesystem::exists(path, ec) ? "not a regular file" : "file not found");
-        return nullptr;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the file";
-        return nullptr;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = path + ": cannot read the file";
-        return nullptr;
-    }
-    return Parse(text.str(), path, error);
+    Json root;
+    error = ParseJsonFile(path, root, "", DuplicateKeys::Refused);
+    return error.empty() ? ReadGraph(root, path, error) : nullptr;
 }
 
 int AnimationGraph::ParameterIndex(std::string_view name) const {

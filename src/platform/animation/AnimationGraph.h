@@ -56,7 +56,7 @@ namespace platform {
 // Events: "frame" is an index into the state's frames; "operation" names an
 // operation of a component on the same object. Several events may share a frame;
 // they fire in authored order.
-// Unknown keys, duplicate keys and nesting deeper than 64 are errors.
+// Unknown keys, duplicate keys and nesting deeper than kMaxJsonDepth (64) are errors.
 class AnimationGraph {
 public:
     enum class ParameterType { Bool, Trigger, Int, Float };
@@ -103,14 +103,12 @@ public:
     };
 
     // Reads and checks a graph file. On failure returns null and sets error to one
-    // line naming the file, the JSON path (a JSON pointer) and what was expected.
-    // Never throws.
+    // line naming the file, the JSON path (a JSON pointer) and what was expected, or
+    // the line and column of malformed JSON. Only regular files are read. Never throws.
     static std::shared_ptr<const AnimationGraph> Load(const std::string& path, std::string& error);
     // The same from text in memory; fileName only labels errors.
     static std::shared_ptr<const AnimationGraph> Parse(std::string_view text, const std::string& fileName,
                                                        std::string& error);
-
-    static constexpr int kMaxNesting = 64;
 
     const std::string& FileName() const { return fileName_; }
     const std::vector<Parameter>& Parameters() const { return parameters_; }

@@ -1,21 +1,38 @@
 #pragma once
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace platform {
 
 // Data files nest at most this deep; deeper ones are refused while parsing, since
 // nlohmann-json writes deep values back out recursively.
 constexpr int kMaxJsonDepth = 64;
+// Larger data files are refused before they are read.
+constexpr std::size_t kMaxJsonFileBytes = 16u << 20;
 
-// Parses text; on failure returns "NAME: line L, column C: what" (empty on success).
-std::string ParseJson(const std::string& text, const std::string& nameForErrors, nlohmann::json& out);
-// Reads and parses a file; a missing file is an error naming it.
-std::string ParseJsonFile(const std::string& path, nlohmann::json& out,
-                          const std::string& nameForErrors = "");
+// Allowed: a repeated key keeps its last value (nlohmann's way). Refused: it is an error
+// naming the JSON pointer of the repeated key.
+enum class DuplicateKeys { Allowed, Refused };
 
-// "/objects/3/components" from path segments.
+// Parses text; on failure returns one line "NAME: line L, column C: what" (empty on
+// success): "nested deeper than 64 levels" or "malformed JSON: ...". A refused
+// duplicate key reads "NAME: /json/pointer: duplicate key "k"".
+std::string ParseJson(std::string_view text, std::string_view nameForErrors, nlohmann::json& out,
+                      DuplicateKeys duplicateKeys = DuplicateKeys::Allowed);
+// Reads and parses a file (nameForErrors defaults to the path). Only regular files of at
+// most kMaxJsonFileBytes are read (DataFolder::ReadWholeFile): a FIFO or device is never
+// opened. A missing, unreadable or oversized file or a folder is one line naming it:
+// "NAME: cannot open: No such file or directory", "NAME: not a regular file", ...
+std::string ParseJsonFile(const std::string& path, nlohmann::json& out, const std::string& nameForErrors = "",
+                          DuplicateKeys duplicateKeys = DuplicateKeys::Allowed);
+
+// Appends "/" and the token with "~" and "/" escaped as "~0" and "~1".
+void AppendPointerToken(std::string& pointer, std::string_view token);
+// "/objects/3/components" from path segments ("/" for none).
 std::string JsonPointer(const std::vector<std::string>& segments);
 
 }  // namespace platform

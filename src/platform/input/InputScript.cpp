@@ -1,14 +1,10 @@
 #include "platform/input/InputScript.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <limits>
-#include <memory>
 
-#include <nlohmann/json.hpp>
+#include "platform/data/Json.h"
 
 namespace platform {
 
@@ -22,51 +18,15 @@ struct ScriptError {
     std::string problem;
 };
 
-std::string EscapePointerToken(std::string_view token) {
-    std::string out;
-    for (char c : token) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
-    }
-    return out;
+std::string Child(std::string path, std::string_view key) {
+    AppendPointerToken(path, key);
+    return path;
 }
-
-std::string Child(const std::string& path, std::string_view key) { return path + "/" + EscapePointerToken(key); }
-std::string Child(const std::string& path, size_t index) { return path + "/" + std::to_string(index); }
+std::string Child(const std::string& path, size_t index) { return Child(path, std::to_string(index)); }
 
 [[noreturn]] void Fail(const std::string& path, std::string problem) { throw ScriptError{path, std::move(problem)}; }
 
 std::string Got(const json& value) { return std::string("got ") + value.type_name(); }
-
-// Refuses nesting deeper than the limit before the parser sees the text, so
-// no later step walks a deep tree. Brackets inside strings do not count.
-std::optional<std::string> CheckNesting(std::string_view text) {
-    int depth = 0, line = 1, column = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        ++column;
-        if (c == '\n') {
-            ++line;
-            column = 0;
-        }
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') inString = true;
-        else if (c == '[' || c == '{') {
-            if (++depth > InputScript::kMaxNesting)
-                return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": nesting deeper than " +
-                       std::to_string(InputScript::kMaxNesting) + " levels";
-        } else if (c == ']' || c == '}') {
-            depth = std::max(depth - 1, 0);
-        }
-    }
-    return std::nullopt;
-}
 
 const json& ExpectArray(const json& value, const std::string& path, std::string_view of) {
     if (!value.is_array()) Fail(path, "expected an array of " + std::string(of) + ", " + Got(value));
@@ -173,48 +133,45 @@ InputScript::Event ReadEvent(const json& value, const std::string& path) {
     return event;
 }
 
-}  // namespace
-
-std::variant<InputScript, std::string> InputScript::FromString(std::string_view text, std::string_view nameForErrors) {
-    std::string name(nameForErrors);
-    if (auto problem = CheckNesting(text)) return name + ": malformed JSON: " + *problem;
-
-    json root;
-    try {
-        root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& error) {
-        std::string message = error.what();
-        if (auto end = message.find("] "); message.rfind("[json.exception", 0) == 0 && end != std::string::npos)
-            message.erase(0, end + 2);
-        return name + ": malformed JSON: " + message;
-    }
-
-    InputScript script;
+// The events of a parsed script, or one line "<name>: <JSON path>: <problem>".
+std::variant<std::vector<InputScript::Event>, std::string> ReadScript(const json& root, const std::string& name) {
+    std::vector<InputScript::Event> script;
     try {
         if (!root.is_object()) Fail("/", "expected an object with \"events\", " + Got(root));
         for (const auto& [field, value] : root.items())
             if (field != "events") Fail(Child("", field), "unknown field \"" + field + "\" (expected \"events\")");
         if (!root.contains("events")) Fail("/", "missing \"events\"");
         const json& events = ExpectArray(root["events"], "/events", "events");
-        script.events_.reserve(events.size());
-        for (size_t i = 0; i < events.size(); ++i) script.events_.push_back(ReadEvent(events[i], Child("/events", i)));
+        script.reserve(events.size());
+        for (size_t i = 0; i < events.size(); ++i) script.push_back(ReadEvent(events[i], Child("/events", i)));
     } catch (const ScriptError& error) {
         return name + ": " + error.path + ": " + error.problem;
     }
-    std::stable_sort(script.events_.begin(), script.events_.end(),
-                     [](const Event& a, const Event& b) { return a.frame < b.frame; });
     return script;
 }
 
+}  // namespace
+
+std::variant<InputScript, std::string> InputScript::FromString(std::string_view text, std::string_view nameForErrors) {
+    std::string name(nameForErrors);
+    json root;
+    if (std::string error = ParseJson(text, name, root); !error.empty()) return error;
+    return FromEvents(ReadScript(root, name));
+}
+
 std::variant<InputScript, std::string> InputScript::Load(const std::string& path) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) return path + ": cannot open the input script: " + std::strerror(errno);
-    std::string text;
-    char buffer[16384];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, got);
-    if (std::ferror(file.get())) return path + ": cannot read the input script: " + std::strerror(errno);
-    return FromString(text, path);
+    json root;
+    if (std::string error = ParseJsonFile(path, root); !error.empty()) return error;
+    return FromEvents(ReadScript(root, path));
+}
+
+std::variant<InputScript, std::string> InputScript::FromEvents(std::variant<std::vector<Event>, std::string> read) {
+    if (auto* error = std::get_if<std::string>(&read)) return std::move(*error);
+    InputScript script;
+    script.events_ = std::move(std::get<std::vector<Event>>(read));
+    std::stable_sort(script.events_.begin(), script.events_.end(),
+                     [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    return script;
 }
 
 std::pair<size_t, size_t> InputScript::FrameRange(int frame) const {

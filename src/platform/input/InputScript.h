@@ -37,9 +37,9 @@ public:
         std::optional<std::vector<Vec2>> touches;  // an empty list lifts every touch
     };
 
-    static constexpr int kMaxNesting = 64;  // deeper JSON is refused before it is parsed
-
-    // The script, or one line "<file>: <JSON path>: <problem>".
+    // The script, or one line naming the file: "<file>: <JSON path>: <problem>", or
+    // "<file>: line L, column C: ..." for malformed JSON or nesting deeper than
+    // kMaxJsonDepth (platform/data/Json.h). Only regular files are read.
     static std::variant<InputScript, std::string> Load(const std::string& path);
     static std::variant<InputScript, std::string> FromString(std::string_view text, std::string_view nameForErrors);
 
@@ -52,6 +52,7 @@ public:
     int LastFrame() const { return events_.empty() ? -1 : events_.back().frame; }
 
 private:
+    static std::variant<InputScript, std::string> FromEvents(std::variant<std::vector<Event>, std::string> read);
     std::pair<size_t, size_t> FrameRange(int frame) const;
 
     std::vector<Event> events_;

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include "platform/animation/AnimationGraph.h"
+#include "platform/data/Json.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -161,8 +163,8 @@ TEST(AnimationGraph, RefusesBrokenGraphsNamingFileAndPath) {
         {"duplicate key", R"({"states": [{"name": "Idle", "frames": ["a"], "fps": 8, "fps": 4}], "entry": "Idle"})",
          "/states/0/fps: duplicate key \"fps\""},
         {"malformed JSON", "{\n  \"states\": [\n    {\"name\": \"Idle\",, }\n  ]\n}",
-         "malformed JSON: parse error at line 3, column 21"},
-        {"empty file", "", "malformed JSON: parse error at line 1, column 1"},
+         "line 3, column 21: malformed JSON: "},
+        {"empty file", "", "line 1, column 1: malformed JSON: "},
     };
     for (const BrokenCase& c : cases) {
         std::string error = "stale";
@@ -177,64 +179,50 @@ TEST(AnimationGraph, RefusesBrokenGraphsNamingFileAndPath) {
 TEST(AnimationGraph, RefusesNestingDeeperThanSixtyFourLevels) {
     auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
     std::string error;
-    EXPECT_FALSE(AnimationGraph::Parse(nested(AnimationGraph::kMaxNesting), "deep.json", error));
+    EXPECT_FALSE(AnimationGraph::Parse(nested(platform::kMaxJsonDepth), "deep.json", error));
     EXPECT_EQ(error, "deep.json: /: expected an object, found array");  // deep but allowed
 
-    EXPECT_FALSE(AnimationGraph::Parse(nested(AnimationGraph::kMaxNesting + 1), "deep.json", error));
-    EXPECT_NE(error.find("nesting deeper than 64 levels"), std::string::npos) << error;
+    EXPECT_FALSE(AnimationGraph::Parse(nested(platform::kMaxJsonDepth + 1), "deep.json", error));
+    EXPECT_NE(error.find("nested deeper than 64 levels"), std::string::npos) << error;
 
     // Far deeper input is refused early, without exhausting anything.
     EXPECT_FALSE(AnimationGraph::Parse(std::string(1'000'000, '['), "deep.json", error));
-    EXPECT_NE(error.find("nesting deeper than 64 levels"), std::string::npos) << error;
+    EXPECT_NE(error.find("nested deeper than 64 levels"), std::string::npos) << error;
 
-    // The path of the too-deep value is named.
+    // The position of the too-deep value is named.
     std::string inGraph = R"({"states": [{"name": "A", "frames": ["a"], "fps": 1}], "entry": "A", "events": )" +
                           nested(70) + "}";
     EXPECT_FALSE(AnimationGraph::Parse(inGraph, "deep.json", error));
-    EXPECT_NE(error.find("deep.json: /events/0/0/"), std::string::npos) << error;
+    EXPECT_NE(error.find("deep.json: line 1, column 143: nested deeper"), std::string::npos) << error;
 }
 
 class AnimationGraphFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("varnok_anim_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    std::string Write(const std::string& name, const std::string& text) {
-        std::string path = (dir / name).string();
-        std::ofstream(path) << text;
-        return path;
-    }
-
-    std::filesystem::path dir;
+    testing_support::TempDir dir;
 };
 
 TEST_F(AnimationGraphFile, LoadsAFileAndNamesItInErrors) {
     std::string error;
-    std::string good = Write("Player.json", Graph(kParams, kStates, "\"Idle\"", kTransitions, kEvents));
+    std::string good = dir.WriteFile("Player.json", Graph(kParams, kStates, "\"Idle\"", kTransitions, kEvents));
     auto graph = AnimationGraph::Load(good, error);
     ASSERT_TRUE(graph) << error;
     EXPECT_EQ(graph->FileName(), good);
 
-    std::string bad = Write("Bad.json", Graph(kParams, kStates, "\"Nowhere\"", "", ""));
+    std::string bad = dir.WriteFile("Bad.json", Graph(kParams, kStates, "\"Nowhere\"", "", ""));
     EXPECT_FALSE(AnimationGraph::Load(bad, error));
     EXPECT_EQ(error, bad + ": /entry: unknown state \"Nowhere\"");
 
-    std::string missing = (dir / "Missing.json").string();
+    std::string missing = dir.File("Missing.json");
     EXPECT_FALSE(AnimationGraph::Load(missing, error));
-    EXPECT_EQ(error, missing + ": file not found");
+    EXPECT_EQ(error, missing + ": cannot open: No such file or directory");
 
     // A FIFO would block a plain read for ever.
-    std::string fifo = (dir / "Fifo.json").string();
+    std::string fifo = dir.File("Fifo.json");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(AnimationGraph::Load(fifo, error));
     EXPECT_EQ(error, fifo + ": not a regular file");
-    EXPECT_FALSE(AnimationGraph::Load(dir.string(), error));
-    EXPECT_EQ(error, dir.string() + ": not a regular file");
+    EXPECT_FALSE(AnimationGraph::Load(dir.path.string(), error));
+    EXPECT_EQ(error, dir.path.string() + ": not a regular file");
 }
 
 }  // namespace

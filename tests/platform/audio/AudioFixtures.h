@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio/ClipInfo.h"
+#include "support/TempDir.h"
 
 // Sound files built byte by byte, so tests need no committed binaries.
 namespace audiotest {
@@ -138,33 +139,7 @@ inline Bytes OggVorbis(int rate, int channels, std::uint64_t frames, std::uint32
            OggPage(serial, 3, kOggLast, frames, Bytes(200, 6));
 }
 
-// A folder of its own under the system's temporary folder, removed at the end.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "varnok-audio-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string Write(const std::string& name, const Bytes& bytes) const {
-        const std::string file = (std::filesystem::path(path) / name).string();
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return file;
-    }
-    std::string Path(const std::string& name) const {
-        return (std::filesystem::path(path) / name).string();
-    }
-
-    std::string path;
-};
+using testing_support::TempDir;
 
 // Sets an environment variable for the life of the guard.
 class EnvGuard {

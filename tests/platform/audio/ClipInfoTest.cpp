@@ -25,7 +25,7 @@ class ClipHeader : public ::testing::TestWithParam<HeaderCase> {};
 TEST_P(ClipHeader, GivesLengthOrRefusesWithReason) {
     const HeaderCase& c = GetParam();
     TempDir dir;
-    const std::string path = dir.Write("clip.snd", c.bytes);
+    const std::string path = dir.WriteFile("clip.snd", c.bytes);
     std::string error;
     const auto info = platform::ReadClipInfo(path, error);
     if (c.error) {
@@ -186,27 +186,27 @@ TEST(ClipInfo, OggChecksumMatchesTheStandardCheckValue) {
 TEST(ClipInfo, CutShortDataReportsWhatIsMissing) {
     TempDir dir;
     std::string error;
-    const auto info = platform::ReadClipInfo(dir.Write("cut.wav", PcmCutShort()), error);
+    const auto info = platform::ReadClipInfo(dir.WriteFile("cut.wav", PcmCutShort()), error);
     ASSERT_TRUE(info) << error;
     EXPECT_EQ(info->missingBytes, 12000u);
 }
 
 TEST(ClipInfo, RefusesWhatIsNotARegularFile) {
     TempDir dir;
-    const std::string fifo = dir.Path("music.ogg");
+    const std::string fifo = dir.File("music.ogg");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::filesystem::create_directory(dir.Path("folder.wav"));
-    std::filesystem::create_symlink("/dev/zero", dir.Path("zero.wav"));
-    dir.Write("empty.wav", {});
+    std::filesystem::create_directory(dir.File("folder.wav"));
+    std::filesystem::create_symlink("/dev/zero", dir.File("zero.wav"));
+    dir.WriteFile("empty.wav", "");
     const struct {
         std::string path;
         const char* error;
     } cases[] = {
         {fifo, "not a regular file"},  // opening it would block for ever
-        {dir.Path("folder.wav"), "not a regular file"},
-        {dir.Path("zero.wav"), "not a regular file"},
-        {dir.Path("empty.wav"), "too short"},
-        {dir.Path("missing.wav"), "no such file"},
+        {dir.File("folder.wav"), "not a regular file"},
+        {dir.File("zero.wav"), "not a regular file"},
+        {dir.File("empty.wav"), "too short"},
+        {dir.File("missing.wav"), "no such file"},
     };
     for (const auto& c : cases) {
         std::string error;

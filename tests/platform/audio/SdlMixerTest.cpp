@@ -32,9 +32,9 @@ TEST_F(SdlMixerTest, DummyDeviceOpensAndPlays) {
     platform::SdlMixer mixer(log);
     ASSERT_TRUE(mixer.HasDevice()) << (log.Lines().empty() ? "" : log.Lines().back());
     EXPECT_EQ(log.Count("No sound device"), 0u);
-    const platform::ClipId wav = mixer.LoadClip(dir.Write("half.wav", Wav(22050, 1, 16, 0.5)));
+    const platform::ClipId wav = mixer.LoadClip(dir.WriteFile("half.wav", Wav(22050, 1, 16, 0.5)));
     ASSERT_TRUE(wav.Valid());
-    EXPECT_EQ(mixer.LoadClip(dir.Path("half.wav")), wav);
+    EXPECT_EQ(mixer.LoadClip(dir.File("half.wav")), wav);
     EXPECT_NEAR(mixer.ClipLength(wav), 0.5, 1e-3);
 
     const platform::VoiceId voice = mixer.Play(wav, 1.0f, true);
@@ -49,7 +49,7 @@ TEST_F(SdlMixerTest, ShortClipEndsOnTheDevice) {
     platform::SdlMixer mixer(log);
     ASSERT_TRUE(mixer.HasDevice());
     const platform::VoiceId voice =
-        mixer.Play(mixer.LoadClip(dir.Write("tick.wav", Wav(22050, 1, 16, 0.05))), 1.0f, false);
+        mixer.Play(mixer.LoadClip(dir.WriteFile("tick.wav", Wav(22050, 1, 16, 0.05))), 1.0f, false);
     ASSERT_TRUE(mixer.IsPlaying(voice));
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(5);  // guard against a hang
@@ -61,8 +61,8 @@ TEST_F(SdlMixerTest, ShortClipEndsOnTheDevice) {
 TEST_F(SdlMixerTest, MasterVolumeReachesEveryChannelMusicIncluded) {
     platform::SdlMixer mixer(log);
     ASSERT_TRUE(mixer.HasDevice());
-    const platform::ClipId music = mixer.LoadClip(dir.Write("music.wav", Wav(22050, 2, 16, 2.0)));
-    const platform::ClipId shot = mixer.LoadClip(dir.Write("shot.wav", Wav(22050, 1, 16, 1.0)));
+    const platform::ClipId music = mixer.LoadClip(dir.WriteFile("music.wav", Wav(22050, 2, 16, 2.0)));
+    const platform::ClipId shot = mixer.LoadClip(dir.WriteFile("shot.wav", Wav(22050, 1, 16, 1.0)));
     const platform::VoiceId song = mixer.Play(music, 0.8f, true);
     const platform::VoiceId bang = mixer.Play(shot, 1.0f, true);
     EXPECT_EQ(mixer.ChannelVolume(song), Expected(0.8f, 1.0f));
@@ -88,7 +88,7 @@ TEST_F(SdlMixerTest, MasterVolumeReachesEveryChannelMusicIncluded) {
 TEST_F(SdlMixerTest, ReusedChannelDoesNotReadAsTheOldVoice) {
     platform::SdlMixer mixer(log);
     ASSERT_TRUE(mixer.HasDevice());
-    const platform::ClipId clip = mixer.LoadClip(dir.Write("loop.wav", Wav(22050, 1, 16, 1.0)));
+    const platform::ClipId clip = mixer.LoadClip(dir.WriteFile("loop.wav", Wav(22050, 1, 16, 1.0)));
     const platform::VoiceId old = mixer.Play(clip, 1.0f, true);
     mixer.Stop(old);
     const platform::VoiceId fresh = mixer.Play(clip, 0.5f, true);
@@ -104,7 +104,7 @@ TEST_F(SdlMixerTest, ReusedChannelDoesNotReadAsTheOldVoice) {
 TEST_F(SdlMixerTest, MoreVoicesThanTheFirstChannelsAllPlay) {
     platform::SdlMixer mixer(log);
     ASSERT_TRUE(mixer.HasDevice());
-    const platform::ClipId clip = mixer.LoadClip(dir.Write("hum.wav", Wav(8000, 1, 16, 0.5)));
+    const platform::ClipId clip = mixer.LoadClip(dir.WriteFile("hum.wav", Wav(8000, 1, 16, 0.5)));
     std::vector<platform::VoiceId> voices;
     for (int i = 0; i < 40; ++i) voices.push_back(mixer.Play(clip, 1.0f, true));
     for (platform::VoiceId v : voices) EXPECT_TRUE(mixer.IsPlaying(v));
@@ -115,11 +115,11 @@ TEST_F(SdlMixerTest, MoreVoicesThanTheFirstChannelsAllPlay) {
 TEST_F(SdlMixerTest, UnloadableClipsAreLoggedByName) {
     platform::SdlMixer mixer(log);
     ASSERT_TRUE(mixer.HasDevice());
-    const std::string fifo = dir.Path("song.ogg");
+    const std::string fifo = dir.File("song.ogg");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     // Headers that read well but hold no real Vorbis sound: the decoder refuses them.
-    const std::string fake = dir.Write("fake.ogg", OggVorbis(22050, 1, 11025));
-    for (const std::string& path : {dir.Path("missing.wav"), fifo, fake}) {
+    const std::string fake = dir.WriteFile("fake.ogg", OggVorbis(22050, 1, 11025));
+    for (const std::string& path : {dir.File("missing.wav"), fifo, fake}) {
         EXPECT_FALSE(mixer.LoadClip(path).Valid()) << path;
         EXPECT_FALSE(mixer.LoadClip(path).Valid()) << path;
         EXPECT_EQ(log.Count("Cannot load sound " + path), 1u) << path;
@@ -130,7 +130,7 @@ TEST_F(SdlMixerTest, WithoutASoundDeviceLogsOnceAndPlaysSimulated) {
     EnvGuard noDriver("SDL_AUDIODRIVER", "no-such-driver");
     platform::SdlMixer mixer(log);
     EXPECT_FALSE(mixer.HasDevice());
-    const platform::ClipId clip = mixer.LoadClip(dir.Write("half.wav", Wav(22050, 1, 16, 0.5)));
+    const platform::ClipId clip = mixer.LoadClip(dir.WriteFile("half.wav", Wav(22050, 1, 16, 0.5)));
     ASSERT_TRUE(clip.Valid());
     EXPECT_NEAR(mixer.ClipLength(clip), 0.5, 1e-6);
     const platform::VoiceId voice = mixer.Play(clip, 1.0f, false);
@@ -154,7 +154,7 @@ TEST_F(SdlMixerTest, SecondMixerWhileTheFirstHoldsTheDeviceIsSimulated) {
         EXPECT_EQ(log.Count("No sound device"), 1u);
     }
     const platform::VoiceId voice =
-        first.Play(first.LoadClip(dir.Write("a.wav", Wav(8000, 1, 16, 1.0))), 1.0f, true);
+        first.Play(first.LoadClip(dir.WriteFile("a.wav", Wav(8000, 1, 16, 1.0))), 1.0f, true);
     EXPECT_TRUE(first.IsPlaying(voice));
 }
 

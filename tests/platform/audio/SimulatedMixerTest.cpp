@@ -17,7 +17,7 @@ protected:
     platform::SimulatedMixer mixer{log};
 
     platform::ClipId Load(const std::string& name, const Bytes& bytes) {
-        const platform::ClipId clip = mixer.LoadClip(dir.Write(name, bytes));
+        const platform::ClipId clip = mixer.LoadClip(dir.WriteFile(name, bytes));
         EXPECT_TRUE(clip.Valid()) << name << ": "
                                   << (log.Lines().empty() ? "" : log.Lines().back());
         return clip;
@@ -145,19 +145,19 @@ TEST_F(SimulatedMixerTest, VolumesOutsideTheRangeAreClamped) {
 }
 
 TEST_F(SimulatedMixerTest, SamePathGivesSameClip) {
-    const std::string path = dir.Write("jump.wav", Wav(22050, 1, 16, 0.5));
+    const std::string path = dir.WriteFile("jump.wav", Wav(22050, 1, 16, 0.5));
     const platform::ClipId first = mixer.LoadClip(path);
     EXPECT_EQ(mixer.LoadClip(path), first);
-    EXPECT_EQ(mixer.LoadClip(dir.path + "/./jump.wav"), first);
+    EXPECT_EQ(mixer.LoadClip(dir.File("./jump.wav")), first);
     EXPECT_EQ(mixer.ClipPath(first), path);
-    const platform::ClipId other = mixer.LoadClip(dir.Write("land.wav", Wav(8000, 1, 16, 0.25)));
+    const platform::ClipId other = mixer.LoadClip(dir.WriteFile("land.wav", Wav(8000, 1, 16, 0.25)));
     EXPECT_NE(other, first);
     EXPECT_FLOAT_EQ(mixer.ClipLength(other), 0.25f);
 }
 
 TEST_F(SimulatedMixerTest, UnloadableClipIsLoggedOnceByNameAndPlaysNothing) {
-    const std::string missing = dir.Path("missing.ogg");
-    const std::string broken = dir.Write("broken.wav", Bytes{'R', 'I', 'F', 'F', 1, 2});
+    const std::string missing = dir.File("missing.ogg");
+    const std::string broken = dir.WriteFile("broken.wav", Bytes{'R', 'I', 'F', 'F', 1, 2});
     for (const std::string& path : {missing, broken}) {
         SCOPED_TRACE(path);
         const platform::ClipId clip = mixer.LoadClip(path);
@@ -173,7 +173,7 @@ TEST_F(SimulatedMixerTest, UnloadableClipIsLoggedOnceByNameAndPlaysNothing) {
 TEST_F(SimulatedMixerTest, CutShortClipIsLoggedAndLastsWhatItHolds) {
     Bytes cut = Wav(8000, 1, 16, 1.0);
     cut.resize(cut.size() - 8000);  // half of the promised second is missing
-    const std::string path = dir.Write("cut.wav", cut);
+    const std::string path = dir.WriteFile("cut.wav", cut);
     const platform::ClipId clip = mixer.LoadClip(path);
     ASSERT_TRUE(clip.Valid());
     EXPECT_FLOAT_EQ(mixer.ClipLength(clip), 0.5f);

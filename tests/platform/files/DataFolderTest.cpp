@@ -10,42 +10,27 @@
 
 #include "platform/core/Log.h"
 #include "platform/files/DataFolder.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using platform::DataFolder;
 
 namespace {
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "varnok-datafolder-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string Write(const std::string& name, const std::string& content) const {
-        const std::string file = path + "/" + name;
-        std::ofstream(file, std::ios::binary) << content;
-        return file;
-    }
-    std::string path;
-};
+using testing_support::TempDir;
 
 }  // namespace
 
 TEST(DataFolderListFiles, MatchesRegularFilesByPatternSortedByName) {
-    TempFolder folder;
+    TempDir folder;
     for (const char* name : {"b.png", "Screenshot02.png", "Screenshot01-01-2024-00-00-00.png", "a.PNG", ".hidden.png",
                              ".Screenshot.png.42.0.tmp", "notes.txt", "png"})
-        folder.Write(name, "x");
-    fs::create_directory(folder.path + "/dir.png");
-    ASSERT_EQ(::mkfifo((folder.path + "/pipe.png").c_str(), 0600), 0);
-    fs::create_symlink(folder.path + "/b.png", folder.path + "/link.png");
-    fs::create_symlink(folder.path + "/missing", folder.path + "/dangling.png");
-    fs::create_symlink("/dev/zero", folder.path + "/zero.png");
+        folder.WriteFile(name, "x");
+    fs::create_directory(folder.File("dir.png"));
+    ASSERT_EQ(::mkfifo((folder.File("pipe.png")).c_str(), 0600), 0);
+    fs::create_symlink(folder.File("b.png"), folder.File("link.png"));
+    fs::create_symlink(folder.File("missing"), folder.File("dangling.png"));
+    fs::create_symlink("/dev/zero", folder.File("zero.png"));
 
     struct Case {
         std::string pattern;
@@ -63,11 +48,11 @@ TEST(DataFolderListFiles, MatchesRegularFilesByPatternSortedByName) {
     };
     for (const Case& c : cases) {
         std::vector<std::string> expected;
-        for (const auto& name : c.names) expected.push_back(folder.path + "/" + name);
+        for (const auto& name : c.names) expected.push_back(folder.File(name));
         EXPECT_EQ(DataFolder::ListFiles(folder.path, c.pattern), expected) << c.pattern;
-        EXPECT_EQ(DataFolder::ListFiles(folder.path + "/", c.pattern), expected) << c.pattern << " (trailing slash)";
+        EXPECT_EQ(DataFolder::ListFiles(folder.path.string() + "/", c.pattern), expected) << c.pattern << " (trailing slash)";
     }
-    EXPECT_TRUE(DataFolder::ListFiles(folder.path + "/no-such-folder", "*").empty());
+    EXPECT_TRUE(DataFolder::ListFiles(folder.File("no-such-folder"), "*").empty());
 }
 
 TEST(DataFolderListFiles, NameMatchesWildcards) {
@@ -87,14 +72,14 @@ TEST(DataFolderListFiles, NameMatchesWildcards) {
 }
 
 TEST(DataFolderReadWholeFile, ReadsRegularFilesUpToTheLimitOnly) {
-    TempFolder folder;
+    TempDir folder;
     const std::string content("bytes\0with\0zeros", 16);
-    const std::string file = folder.Write("data.bin", content);
-    fs::create_directory(folder.path + "/dir");
-    ASSERT_EQ(::mkfifo((folder.path + "/pipe").c_str(), 0600), 0);
+    const std::string file = folder.WriteFile("data.bin", content);
+    fs::create_directory(folder.File("dir"));
+    ASSERT_EQ(::mkfifo((folder.File("pipe")).c_str(), 0600), 0);
 
     EXPECT_EQ(DataFolder::ReadWholeFile(file, content.size()), content);
-    EXPECT_EQ(DataFolder::ReadWholeFile(folder.Write("empty", ""), 10), std::string());
+    EXPECT_EQ(DataFolder::ReadWholeFile(folder.WriteFile("empty", ""), 10), std::string());
 
     struct Case {
         std::string path;
@@ -103,10 +88,10 @@ TEST(DataFolderReadWholeFile, ReadsRegularFilesUpToTheLimitOnly) {
     };
     const Case refused[] = {
         {file, content.size() - 1, "larger than 15 bytes"},
-        {folder.path + "/dir", 100, "not a regular file"},
-        {folder.path + "/pipe", 100, "not a regular file"},  // never opened, so never blocks
+        {folder.File("dir"), 100, "not a regular file"},
+        {folder.File("pipe"), 100, "not a regular file"},  // never opened, so never blocks
         {"/dev/zero", 100, "not a regular file"},
-        {folder.path + "/missing", 100, "cannot open"},
+        {folder.File("missing"), 100, "cannot open"},
     };
     for (const Case& c : refused) {
         std::string whyNot;
@@ -116,7 +101,7 @@ TEST(DataFolderReadWholeFile, ReadsRegularFilesUpToTheLimitOnly) {
 }
 
 TEST(DataFolder, FollowsXdgDataHomeOrTheGivenFolderAndCreatesIt) {
-    TempFolder folder;
+    TempDir folder;
     platform::Log log;
 
     const char* previous = std::getenv("XDG_DATA_HOME");
@@ -126,16 +111,16 @@ TEST(DataFolder, FollowsXdgDataHomeOrTheGivenFolderAndCreatesIt) {
     if (previous) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else ::unsetenv("XDG_DATA_HOME");
     ASSERT_TRUE(perUser.Ok()) << (log.Lines().empty() ? "" : log.Lines().back());
-    EXPECT_EQ(perUser.Path(), folder.path + "/varnok/varnok");
+    EXPECT_EQ(perUser.Path(), folder.File("varnok/varnok"));
     EXPECT_TRUE(fs::is_directory(perUser.Path()));
 
-    DataFolder given(log, folder.path + "/given/nested/");
+    DataFolder given(log, folder.File("given/nested/"));
     ASSERT_TRUE(given.Ok());
-    EXPECT_EQ(given.Path(), folder.path + "/given/nested");
+    EXPECT_EQ(given.Path(), folder.File("given/nested"));
     EXPECT_TRUE(fs::is_directory(given.Path()));
-    EXPECT_EQ(given.PathOf("store.db"), folder.path + "/given/nested/store.db");
+    EXPECT_EQ(given.PathOf("store.db"), folder.File("given/nested/store.db"));
 
-    const std::string file = folder.Write("a-file", "x");
+    const std::string file = folder.WriteFile("a-file", "x");
     DataFolder blocked(log, file);
     EXPECT_FALSE(blocked.Ok());
     EXPECT_EQ(log.Count(file), 1u);

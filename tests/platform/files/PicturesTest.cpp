@@ -20,6 +20,7 @@
 #include "platform/core/Log.h"
 #include "platform/files/DataFolder.h"
 #include "platform/files/Pictures.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using platform::Image;
@@ -27,29 +28,15 @@ using platform::Log;
 
 namespace {
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "varnok-pictures-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string Write(const std::string& name, const std::string& content) const {
-        const std::string file = path + "/" + name;
-        std::ofstream(file, std::ios::binary) << content;
-        return file;
-    }
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    std::string path;
-};
+using testing_support::TempDir;
+
+// The names in the folder, sorted.
+std::vector<std::string> Entries(const TempDir& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.path)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 Image Noise(int width, int height, unsigned seed) {
     Image image;
@@ -113,22 +100,22 @@ size_t PeakResidentBytes() {
 }  // namespace
 
 TEST(Pictures, HostileFilesAreRefusedWithOneLineEach) {
-    TempFolder folder;
+    TempDir folder;
     Log setupLog;
-    const std::string valid = folder.path + "/valid.png";
+    const std::string valid = folder.File("valid.png");
     ASSERT_TRUE(platform::SavePng(Noise(64, 64, 1), valid, setupLog));
     const std::string validBytes = ReadAll(valid);
 
-    const std::string fifo = folder.path + "/fifo.png";
+    const std::string fifo = folder.File("fifo.png");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string zeroLink = folder.path + "/zero.png";
+    const std::string zeroLink = folder.File("zero.png");
     fs::create_symlink("/dev/zero", zeroLink);
-    const std::string fifoLink = folder.path + "/fifo-link.png";
+    const std::string fifoLink = folder.File("fifo-link.png");
     fs::create_symlink(fifo, fifoLink);
-    const std::string directory = folder.path + "/directory.png";
+    const std::string directory = folder.File("directory.png");
     fs::create_directory(directory);
     // A real PNG start, sparse-extended past the size limit.
-    const std::string huge = folder.Write("huge.png", validBytes);
+    const std::string huge = folder.WriteFile("huge.png", validBytes);
     fs::resize_file(huge, platform::kMaxPictureFileBytes + 1);
 
     struct Case {
@@ -136,21 +123,21 @@ TEST(Pictures, HostileFilesAreRefusedWithOneLineEach) {
         std::string reason;
     };
     const Case cases[] = {
-        {folder.Write("truncated.png", validBytes.substr(0, validBytes.size() / 2)), "damaged PNG"},
-        {folder.Write("claims-20000.png", PngHeaderClaiming(20000, 20000, 200)), "20000x20000"},
-        {folder.Write("claims-4097.png", PngHeaderClaiming(4097, 1, 200)), "4097x1"},
-        {folder.Write("image.svg.png",
+        {folder.WriteFile("truncated.png", validBytes.substr(0, validBytes.size() / 2)), "damaged PNG"},
+        {folder.WriteFile("claims-20000.png", PngHeaderClaiming(20000, 20000, 200)), "20000x20000"},
+        {folder.WriteFile("claims-4097.png", PngHeaderClaiming(4097, 1, 200)), "4097x1"},
+        {folder.WriteFile("image.svg.png",
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">"
                       "<rect width=\"64\" height=\"64\" fill=\"red\"/></svg>"),
          "not a PNG"},
-        {folder.Write("empty.png", ""), "not a PNG"},
-        {folder.Write("signature-only.png", validBytes.substr(0, 8)), "damaged PNG"},
+        {folder.WriteFile("empty.png", ""), "not a PNG"},
+        {folder.WriteFile("signature-only.png", validBytes.substr(0, 8)), "damaged PNG"},
         {fifo, "not a regular file"},
         {fifoLink, "not a regular file"},
         {zeroLink, "not a regular file"},
         {huge, "larger than"},
         {directory, "not a regular file"},
-        {folder.path + "/missing.png", "cannot open"},
+        {folder.File("missing.png"), "cannot open"},
     };
 
     const size_t residentBefore = ResidentBytes();
@@ -185,14 +172,14 @@ TEST(Pictures, HostileFilesAreRefusedWithOneLineEach) {
 }
 
 TEST(Pictures, SavedPictureLoadsBackPixelForPixel) {
-    TempFolder folder;
+    TempDir folder;
     Log log;
     Image picture;
     picture.width = 3;
     picture.height = 2;
     picture.rgba = {255, 0,   0,   255, 0,  255, 0,  128, 0,   0,   255, 0,
                     1,   2,   3,   4,   10, 20,  30, 40,  250, 251, 252, 253};
-    const std::string path = folder.path + "/Screenshot07-03-2024-14-05-09.png";
+    const std::string path = folder.File("Screenshot07-03-2024-14-05-09.png");
     ASSERT_TRUE(platform::SavePng(picture, path, log)) << log.Lines().back();
 
     std::optional<Image> loaded = platform::LoadPng(path, log);
@@ -204,22 +191,22 @@ TEST(Pictures, SavedPictureLoadsBackPixelForPixel) {
     // A second picture under the same name replaces the first, and a link to a picture reads as the picture.
     const Image second = Noise(40, 30, 7);
     ASSERT_TRUE(platform::SavePng(second, path, log));
-    fs::create_symlink(path, folder.path + "/link.png");
-    loaded = platform::LoadPng(folder.path + "/link.png", log);
+    fs::create_symlink(path, folder.File("link.png"));
+    loaded = platform::LoadPng(folder.File("link.png"), log);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->width, 40);
     EXPECT_EQ(loaded->rgba, second.rgba);
 
     EXPECT_TRUE(log.Lines().empty());
-    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"Screenshot07-03-2024-14-05-09.png", "link.png"}));
+    EXPECT_EQ(Entries(folder), (std::vector<std::string>{"Screenshot07-03-2024-14-05-09.png", "link.png"}));
 }
 
 TEST(Pictures, FailedSaveLogsAndLeavesNoFile) {
-    TempFolder folder;
+    TempDir folder;
     const Image picture = Noise(16, 16, 3);
     Image broken = picture;
     broken.rgba.pop_back();
-    fs::create_directory(folder.path + "/taken.png");
+    fs::create_directory(folder.File("taken.png"));
 
     struct Case {
         const char* name;
@@ -228,10 +215,10 @@ TEST(Pictures, FailedSaveLogsAndLeavesNoFile) {
         std::string reason;
     };
     const Case cases[] = {
-        {"missing folder", picture, folder.path + "/no-such-folder/shot.png", "cannot create"},
-        {"name taken by a folder", picture, folder.path + "/taken.png", "cannot move into place"},
-        {"pixels missing", broken, folder.path + "/broken.png", "not a whole picture"},
-        {"no pixels", Image{}, folder.path + "/empty.png", "not a whole picture"},
+        {"missing folder", picture, folder.File("no-such-folder/shot.png"), "cannot create"},
+        {"name taken by a folder", picture, folder.File("taken.png"), "cannot move into place"},
+        {"pixels missing", broken, folder.File("broken.png"), "not a whole picture"},
+        {"no pixels", Image{}, folder.File("empty.png"), "not a whole picture"},
     };
     for (const Case& c : cases) {
         Log log;
@@ -239,15 +226,15 @@ TEST(Pictures, FailedSaveLogsAndLeavesNoFile) {
         ASSERT_EQ(log.Lines().size(), 1u) << c.name;
         EXPECT_NE(log.Lines()[0].find(c.reason), std::string::npos) << log.Lines()[0];
         EXPECT_NE(log.Lines()[0].find(c.path), std::string::npos) << log.Lines()[0];
-        EXPECT_EQ(folder.Entries(), std::vector<std::string>{"taken.png"}) << c.name;
+        EXPECT_EQ(Entries(folder), std::vector<std::string>{"taken.png"}) << c.name;
     }
 }
 
 // The disk filling up in the middle of the file: a file size limit makes the
 // writes fail part way, as a full disk does. Runs in a child process so the
 // limit stays there; the exit code tells which check failed.
-[[noreturn]] void SaveOntoAFullDisk(const TempFolder& folder) {
-    const std::string path = folder.path + "/Screenshot.png";
+[[noreturn]] void SaveOntoAFullDisk(const TempDir& folder) {
+    const std::string path = folder.File("Screenshot.png");
     ::signal(SIGXFSZ, SIG_IGN);
     Log log;
     if (!platform::SavePng(Noise(8, 8, 5), path, log)) std::_Exit(10);
@@ -262,11 +249,11 @@ TEST(Pictures, FailedSaveLogsAndLeavesNoFile) {
         std::_Exit(12);
     }
     if (ReadAll(path) != before) std::_Exit(13);
-    if (folder.Entries() != std::vector<std::string>{"Screenshot.png"}) std::_Exit(14);
+    if (Entries(folder) != std::vector<std::string>{"Screenshot.png"}) std::_Exit(14);
     std::_Exit(0);
 }
 
 TEST(PicturesDeathTest, SaveOntoAFullDiskLeavesTheOldFileAndNoPartialOne) {
-    TempFolder folder;
+    TempDir folder;
     EXPECT_EXIT(SaveOntoAFullDisk(folder), ::testing::ExitedWithCode(0), "");
 }

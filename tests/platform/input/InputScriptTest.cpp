@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
+#include "support/TempDir.h"
 
 using platform::Input;
 using platform::InputScript;
@@ -42,9 +43,9 @@ TEST(InputScript, BrokenScriptsNameTheFileThePathAndTheProblem) {
         std::string expected;  // a fragment of the one-line error
     };
     const std::vector<Case> cases = {
-        {"", "input.json: malformed JSON: "},
-        {"{\n  \"events\": [\n    {\"frame\": 1,}\n  ]\n}", "input.json: malformed JSON: parse error at line 3, column 17"},
-        {R"({"events": [{"frame": 1}])", "input.json: malformed JSON: parse error at line 1"},
+        {"", "input.json: line 1, column 1: malformed JSON: "},
+        {"{\n  \"events\": [\n    {\"frame\": 1,}\n  ]\n}", "input.json: line 3, column 17: malformed JSON: "},
+        {R"({"events": [{"frame": 1}])", "input.json: line 1, column 26: malformed JSON: "},
         {"[]", "input.json: /: expected an object with \"events\", got array"},
         {"{}", "input.json: /: missing \"events\""},
         {R"({"evnts": []})", "input.json: /evnts: unknown field \"evnts\""},
@@ -81,7 +82,7 @@ TEST(InputScript, BrokenScriptsNameTheFileThePathAndTheProblem) {
         {R"({"events": [{"frame": 0, "touches": [[1, 2], [3, "4"]]}]})", "/events/0/touches/1/1: expected y (a number)"},
         {R"({"events": [{"frame": 0, "touches": [[1, 1e300]]}]})", "/events/0/touches/0/1: y 1e+300 is out of range"},
         {R"({"events": [{"frame": 0, "touches": {"x": 1}}]})", "/events/0/touches: expected an array of touches"},
-        {"{\"events\": " + Nested(64) + "}", "input.json: malformed JSON: line 1, column 75: nesting deeper than 64 levels"},
+        {"{\"events\": " + Nested(64) + "}", "input.json: line 1, column 75: nested deeper than 64 levels"},
     };
     for (const auto& c : cases) {
         std::string error = ErrorOf(c.text);
@@ -92,9 +93,11 @@ TEST(InputScript, BrokenScriptsNameTheFileThePathAndTheProblem) {
 
 TEST(InputScript, DeepNestingIsRefusedAndBracketsInStringsDoNotCount) {
     std::string deep = "{\"events\": " + Nested(200000) + "}";
-    EXPECT_NE(ErrorOf(deep).find("nesting deeper than 64 levels"), std::string::npos);
+    EXPECT_NE(ErrorOf(deep).find("nested deeper than 64 levels"), std::string::npos);
+    // "{{" is refused as malformed at once; unclosed arrays go deep before that.
     std::string unclosed(100000, '{');
-    EXPECT_NE(ErrorOf(unclosed).find("nesting deeper than 64 levels"), std::string::npos);
+    EXPECT_NE(ErrorOf(unclosed).find("input.json: line 1, column 2: malformed JSON"), std::string::npos);
+    EXPECT_NE(ErrorOf(std::string(100000, '[')).find("nested deeper than 64 levels"), std::string::npos);
 
     std::string path(200, '[');
     InputScript script = Loaded(R"({"events": [{"frame": 0, "click": "Canvas/)" + path + R"(\"x"}]})");
@@ -105,12 +108,9 @@ TEST(InputScript, DeepNestingIsRefusedAndBracketsInStringsDoNotCount) {
 }
 
 TEST(InputScript, LoadNamesTheFile) {
-    auto dir = std::filesystem::temp_directory_path() / ("varnok_input_script_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::string good = (dir / "good.json").string();
-    std::ofstream(good) << R"({"events": [{"frame": 4, "press": ["Shoot"]}]})";
-    std::string broken = (dir / "broken.json").string();
-    std::ofstream(broken) << R"({"events": [{"frame": 4, "press": ["Shot"]}]})";
+    testing_support::TempDir dir;
+    std::string good = dir.WriteFile("good.json", R"({"events": [{"frame": 4, "press": ["Shoot"]}]})");
+    std::string broken = dir.WriteFile("broken.json", R"({"events": [{"frame": 4, "press": ["Shot"]}]})");
 
     auto loaded = InputScript::Load(good);
     ASSERT_TRUE(std::holds_alternative<InputScript>(loaded)) << std::get<std::string>(loaded);
@@ -121,12 +121,12 @@ TEST(InputScript, LoadNamesTheFile) {
     EXPECT_EQ(std::get<std::string>(error).rfind(broken + ": /events/0/press/0: unknown button \"Shot\"", 0), 0u)
         << std::get<std::string>(error);
 
-    for (std::string unreadable : {(dir / "missing.json").string(), dir.string()}) {
+    for (auto [unreadable, problem] : {std::pair{dir.File("missing.json"), ": cannot open: No such file or directory"},
+                                       std::pair{dir.path.string(), ": not a regular file"}}) {
         auto missing = InputScript::Load(unreadable);
         ASSERT_TRUE(std::holds_alternative<std::string>(missing)) << unreadable;
-        EXPECT_EQ(std::get<std::string>(missing).rfind(unreadable + ": cannot ", 0), 0u) << std::get<std::string>(missing);
+        EXPECT_EQ(std::get<std::string>(missing), unreadable + problem);
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(InputScript, AppliedOverFramesFeedsTheQueriesAsTheDevicesWould) {

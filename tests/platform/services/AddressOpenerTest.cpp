@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/services/DesktopAddressOpener.h"
 #include "platform/services/RecordingAddressOpener.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using platform::DesktopAddressOpener;
@@ -25,18 +26,10 @@ namespace {
 // the argument count, then each argument, all NUL-terminated.
 class RecordingProgram {
 public:
-    RecordingProgram() {
-        std::string pattern = (fs::temp_directory_path() / "varnok-opener-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data());
-        program = folder + "/opener";
-        calls = folder + "/calls";
+    RecordingProgram() : program(folder.File("opener")), calls(folder.File("calls")) {
         std::ofstream(program) << "#!/bin/sh\n{ printf '%s\\0' \"$#\"; printf '%s\\0' \"$@\"; } >> '" << calls
                                << "'\nexit " << exitStatus << "\n";
         ::chmod(program.c_str(), 0700);
-    }
-    ~RecordingProgram() {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
     }
     void SetExitStatus(int status) {
         std::ofstream(program) << "#!/bin/sh\nexit " << status << "\n";
@@ -56,7 +49,8 @@ public:
         return result;
     }
 
-    std::string folder, program, calls;
+    testing_support::TempDir folder;
+    std::string program, calls;
     int exitStatus = 0;
 };
 
@@ -141,7 +135,7 @@ TEST(AddressOpener, ShellMetacharactersArriveAsOneArgumentAndRunNothing) {
 
     // Without one (${IFS} stands in for it in a shell) it reaches the opener
     // as a single argument, and no shell ever interprets it.
-    const std::string marker = program.folder + "/pwned";
+    const std::string marker = program.folder.File("pwned");
     const std::string address = "https://x.y/$(touch${IFS}" + marker + ");a&&b|c`touch${IFS}" + marker +
                                 "`'\"*;$HOME>" + marker + "<x";
     ASSERT_TRUE(opener.Open(address)) << log.Lines().back();

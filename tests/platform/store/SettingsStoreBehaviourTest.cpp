@@ -8,7 +8,7 @@
 #include <limits>
 #include <memory>
 
-#include "TempFolder.h"
+#include "support/TempDir.h"
 #include "platform/core/Log.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
@@ -19,6 +19,7 @@
 namespace {
 
 using platform::SettingsStore;
+using testing_support::TempDir;
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -167,16 +168,16 @@ class SettingsStoreBehaviour : public testing::TestWithParam<std::tuple<size_t, 
 TEST_P(SettingsStoreBehaviour, Holds) {
     const StoreKind& kind = storeKinds[std::get<0>(GetParam())];
     const Behaviour& behaviour = behaviours[std::get<1>(GetParam())];
-    TempFolder folder;
+    TempDir folder;
     platform::Log log;
     {
-        auto store = kind.make(folder.Path(), log);
+        auto store = kind.make(folder.path.string(), log);
         behaviour.write(*store);
         behaviour.check(*store);
     }
     if (kind.persistent) {
         SCOPED_TRACE("after reopening");
-        auto store = kind.make(folder.Path(), log);
+        auto store = kind.make(folder.path.string(), log);
         behaviour.check(*store);
     }
     EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();

@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "TempFolder.h"
+#include "support/TempDir.h"
 #include "platform/core/Log.h"
 #include "platform/store/SqliteStore.h"
 
@@ -18,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::SqliteStore;
+using testing_support::TempDir;
 
 const char* const damagedLine = "Settings store damaged, moved aside: ";
 const char* const newerLine = "Settings store written by a newer version, used read-only: ";
@@ -67,8 +68,8 @@ void WriteRealStore(const std::string& folder) {
 bool Exists(const std::string& path) { return fs::exists(path); }
 
 TEST(SqliteStore, KeepsItsFileInTheDataFolderAndCreatesMissingFolders) {
-    TempFolder temp;
-    std::string folder = temp / "deep/er/data";
+    TempDir temp;
+    std::string folder = temp.File("deep/er/data");
     platform::Log log;
     {
         SqliteStore store(folder, log);
@@ -86,68 +87,68 @@ TEST(SqliteStore, KeepsItsFileInTheDataFolderAndCreatesMissingFolders) {
 }
 
 TEST(SqliteStore, AnEmptyFileIsAFreshStore) {
-    TempFolder folder;
-    WriteBytes(folder / "settings.db", "");
+    TempDir folder;
+    folder.WriteFile("settings.db", "");
     platform::Log log;
     {
-        SqliteStore store(folder.Path(), log);
+        SqliteStore store(folder.path.string(), log);
         EXPECT_FALSE(store.HasKey("levelAt"));
         store.SetInt("levelAt", 4);
     }
-    SqliteStore reopened(folder.Path(), log);
+    SqliteStore reopened(folder.path.string(), log);
     EXPECT_EQ(reopened.GetInt("levelAt"), 4);
     EXPECT_TRUE(log.Lines().empty());
-    EXPECT_FALSE(Exists(folder / "settings.db.damaged-1"));
+    EXPECT_FALSE(Exists(folder.File("settings.db.damaged-1")));
 }
 
 struct DamagedFile {
     const char* name;
-    std::function<void(const TempFolder&)> make;  // leaves a damaged settings.db in the folder
+    std::function<void(const TempDir&)> make;  // leaves a damaged settings.db in the folder
 };
 
 const DamagedFile damagedFiles[] = {
     {"TruncatedRealStore",
-     [](const TempFolder& folder) {
-         WriteRealStore(folder.Path());
-         std::string bytes = ReadBytes(folder / "settings.db");
+     [](const TempDir& folder) {
+         WriteRealStore(folder.path.string());
+         std::string bytes = folder.ReadFile("settings.db");
          ASSERT_GT(bytes.size(), 4096u * 3);
-         WriteBytes(folder / "settings.db", bytes.substr(0, bytes.size() / 2 + 100));
+         folder.WriteFile("settings.db", bytes.substr(0, bytes.size() / 2 + 100));
      }},
-    {"RandomBytes", [](const TempFolder& folder) { WriteBytes(folder / "settings.db", RandomBytes(8192, 7)); }},
+    {"RandomBytes", [](const TempDir& folder) { folder.WriteFile("settings.db", RandomBytes(8192, 7)); }},
     {"TextFile",
-     [](const TempFolder& folder) { WriteBytes(folder / "settings.db", "NumberOfCoins=10\nmusicVolume=0.5\n"); }},
+     [](const TempDir& folder) { folder.WriteFile("settings.db", "NumberOfCoins=10\nmusicVolume=0.5\n"); }},
     {"HeaderThenGarbage",
-     [](const TempFolder& folder) {
-         WriteBytes(folder / "settings.db", std::string("SQLite format 3", 16) + RandomBytes(4096 - 16, 8));
+     [](const TempDir& folder) {
+         folder.WriteFile("settings.db", std::string("SQLite format 3", 16) + RandomBytes(4096 - 16, 8));
      }},
     {"RealStoreWithGarbagePages",
-     [](const TempFolder& folder) {
-         WriteRealStore(folder.Path());
-         std::string bytes = ReadBytes(folder / "settings.db");
+     [](const TempDir& folder) {
+         WriteRealStore(folder.path.string());
+         std::string bytes = folder.ReadFile("settings.db");
          std::string garbage = RandomBytes(4096, 9);
          bytes.replace(4096 * 2, garbage.size(), garbage);
-         WriteBytes(folder / "settings.db", bytes);
+         folder.WriteFile("settings.db", bytes);
      }},
     {"SettingsTableOfTheWrongShape",
-     [](const TempFolder& folder) {
-         Exec(folder / "settings.db", "CREATE TABLE settings (name TEXT, amount REAL); PRAGMA user_version = 1;");
+     [](const TempDir& folder) {
+         Exec(folder.File("settings.db"), "CREATE TABLE settings (name TEXT, amount REAL); PRAGMA user_version = 1;");
      }},
     {"SettingsTableMissing",
-     [](const TempFolder& folder) {
-         Exec(folder / "settings.db", "CREATE TABLE scores (name TEXT); PRAGMA user_version = 1;");
+     [](const TempDir& folder) {
+         Exec(folder.File("settings.db"), "CREATE TABLE scores (name TEXT); PRAGMA user_version = 1;");
      }},
     {"SomeoneElsesDatabase",
-     [](const TempFolder& folder) { Exec(folder / "settings.db", "CREATE TABLE notes (text TEXT);"); }},
+     [](const TempDir& folder) { Exec(folder.File("settings.db"), "CREATE TABLE notes (text TEXT);"); }},
     {"ValueOfTheWrongType",
-     [](const TempFolder& folder) {
-         Exec(folder / "settings.db",
+     [](const TempDir& folder) {
+         Exec(folder.File("settings.db"),
               "CREATE TABLE settings (key TEXT NOT NULL PRIMARY KEY, kind TEXT NOT NULL, value);"
               "INSERT INTO settings VALUES ('NumberOfCoins', 'int', 5), ('levelAt', 'int', 'three');"
               "PRAGMA user_version = 1;");
      }},
     {"IntegerOutOfRange",
-     [](const TempFolder& folder) {
-         Exec(folder / "settings.db",
+     [](const TempDir& folder) {
+         Exec(folder.File("settings.db"),
               "CREATE TABLE settings (key TEXT NOT NULL PRIMARY KEY, kind TEXT NOT NULL, value);"
               "INSERT INTO settings VALUES ('NumberOfCoins', 'int', 4294967296);"
               "PRAGMA user_version = 1;");
@@ -159,29 +160,29 @@ void PrintTo(const DamagedFile& file, std::ostream* out) { *out << file.name; }
 class SqliteStoreDamagedFile : public testing::TestWithParam<DamagedFile> {};
 
 TEST_P(SqliteStoreDamagedFile, IsMovedAsideWithItsJournalsAndAFreshStoreStarts) {
-    TempFolder folder;
+    TempDir folder;
     GetParam().make(folder);
-    std::string path = folder / "settings.db";
-    WriteBytes(path + "-wal", RandomBytes(1000, 1));
-    WriteBytes(path + "-shm", RandomBytes(32768, 2));
-    std::string damaged = ReadBytes(path);
-    std::string damagedWal = ReadBytes(path + "-wal");
+    std::string path = folder.File("settings.db");
+    folder.WriteFile("settings.db-wal", RandomBytes(1000, 1));
+    folder.WriteFile("settings.db-shm", RandomBytes(32768, 2));
+    std::string damaged = folder.ReadFile("settings.db");
+    std::string damagedWal = folder.ReadFile("settings.db-wal");
 
     platform::Log log;
     {
-        SqliteStore store(folder.Path(), log);
+        SqliteStore store(folder.path.string(), log);
         EXPECT_TRUE(store.Persistent());
         EXPECT_EQ(log.Count(damagedLine + path), 1u) << testing::PrintToString(log.Lines());
         EXPECT_FALSE(store.HasKey("NumberOfCoins"));  // nothing half-read
         store.SetInt("NumberOfCoins", 3);
         store.SetFloat("musicVolume", 0.25f);
     }
-    EXPECT_EQ(ReadBytes(path + ".damaged-1"), damaged);
-    EXPECT_EQ(ReadBytes(path + ".damaged-1-wal"), damagedWal);
+    EXPECT_EQ(folder.ReadFile("settings.db.damaged-1"), damaged);
+    EXPECT_EQ(folder.ReadFile("settings.db.damaged-1-wal"), damagedWal);
     EXPECT_TRUE(Exists(path + ".damaged-1-shm"));
 
     log.Clear();
-    SqliteStore reopened(folder.Path(), log);
+    SqliteStore reopened(folder.path.string(), log);
     EXPECT_EQ(reopened.GetInt("NumberOfCoins"), 3);
     EXPECT_EQ(reopened.GetFloat("musicVolume"), 0.25f);
     EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
@@ -191,17 +192,17 @@ INSTANTIATE_TEST_SUITE_P(Table, SqliteStoreDamagedFile, testing::ValuesIn(damage
                          [](const testing::TestParamInfo<DamagedFile>& info) { return info.param.name; });
 
 TEST(SqliteStore, ADamagedFileNeverReplacesOneMovedAsideEarlier) {
-    TempFolder folder;
-    std::string path = folder / "settings.db";
-    WriteBytes(path + ".damaged-1", "first");
-    WriteBytes(path + ".damaged-2-wal", "second's journal");
-    WriteBytes(path, "third");
+    TempDir folder;
+    std::string path = folder.File("settings.db");
+    folder.WriteFile("settings.db.damaged-1", "first");
+    folder.WriteFile("settings.db.damaged-2-wal", "second's journal");
+    folder.WriteFile("settings.db", "third");
     platform::Log log;
-    SqliteStore store(folder.Path(), log);
-    EXPECT_EQ(ReadBytes(path + ".damaged-1"), "first");
-    EXPECT_EQ(ReadBytes(path + ".damaged-2-wal"), "second's journal");
+    SqliteStore store(folder.path.string(), log);
+    EXPECT_EQ(folder.ReadFile("settings.db.damaged-1"), "first");
+    EXPECT_EQ(folder.ReadFile("settings.db.damaged-2-wal"), "second's journal");
     EXPECT_FALSE(Exists(path + ".damaged-2"));
-    EXPECT_EQ(ReadBytes(path + ".damaged-3"), "third");
+    EXPECT_EQ(folder.ReadFile("settings.db.damaged-3"), "third");
     EXPECT_TRUE(log.Contains(path + ".damaged-3"));
 }
 
@@ -209,16 +210,16 @@ TEST(SqliteStore, ADamagedFileNeverReplacesOneMovedAsideEarlier) {
 // garbled under an open store. The values in memory were read whole, so the
 // fresh file gets every one of them.
 TEST(SqliteStore, DamageFoundByALaterWriteMovesTheFileAsideAndKeepsTheValues) {
-    TempFolder folder;
-    std::string path = folder / "settings.db";
+    TempDir folder;
+    std::string path = folder.File("settings.db");
     platform::Log log;
     {
-        SqliteStore store(folder.Path(), log);
+        SqliteStore store(folder.path.string(), log);
         store.SetInt("levelAt", 5);
         store.SetFloat("musicVolume", 0.75f);
     }
     {
-        SqliteStore store(folder.Path(), log);
+        SqliteStore store(folder.path.string(), log);
         store.SetInt("NumberOfDeaths", 2);
         for (const char* file : {"", "-wal", "-shm"}) {
             std::string name = path + file;
@@ -238,7 +239,7 @@ TEST(SqliteStore, DamageFoundByALaterWriteMovesTheFileAsideAndKeepsTheValues) {
     }
     EXPECT_TRUE(Exists(path + ".damaged-1"));
     log.Clear();
-    SqliteStore reopened(folder.Path(), log);
+    SqliteStore reopened(folder.path.string(), log);
     EXPECT_EQ(reopened.GetInt("levelAt"), 5);
     EXPECT_EQ(reopened.GetFloat("musicVolume"), 0.75f);
     EXPECT_EQ(reopened.GetInt("NumberOfDeaths"), 2);
@@ -252,23 +253,23 @@ protected:
     void SetUp() override {
         {
             platform::Log log;
-            SqliteStore store(folder.Path(), log);
+            SqliteStore store(folder.path.string(), log);
             store.SetInt("NumberOfCoins", 30);
             store.SetFloat("musicVolume", 0.8f);
         }
         Exec(path, "PRAGMA user_version = 2;");
-        bytes = ReadBytes(path);
+        bytes = folder.ReadFile("settings.db");
     }
 
-    TempFolder folder;
-    std::string path = folder / "settings.db";
+    TempDir folder;
+    std::string path = folder.File("settings.db");
     std::string bytes;
 };
 
 TEST_F(SqliteStoreNewerFile, IsReadButNeverWritten) {
     platform::Log log;
     {
-        SqliteStore store(folder.Path(), log);
+        SqliteStore store(folder.path.string(), log);
         EXPECT_FALSE(store.Persistent());
         EXPECT_EQ(store.GetInt("NumberOfCoins"), 30);
         EXPECT_EQ(store.GetFloat("musicVolume"), 0.8f);
@@ -280,37 +281,37 @@ TEST_F(SqliteStoreNewerFile, IsReadButNeverWritten) {
         EXPECT_FALSE(store.HasKey("NumberOfCoins"));
         store.SetFloat("musicVolume", 0.1f);
     }
-    EXPECT_EQ(ReadBytes(path), bytes);
+    EXPECT_EQ(folder.ReadFile("settings.db"), bytes);
     EXPECT_FALSE(Exists(path + ".damaged-1"));
     EXPECT_EQ(log.Count(newerLine + path), 1u);
     EXPECT_EQ(log.Count("this run only"), 1u) << testing::PrintToString(log.Lines());
     EXPECT_EQ(log.Count("damaged"), 0u);
 
-    SqliteStore again(folder.Path(), log);
+    SqliteStore again(folder.path.string(), log);
     EXPECT_EQ(again.GetInt("NumberOfCoins"), 30);
 }
 
 TEST_F(SqliteStoreNewerFile, OfAnotherShapeStartsEmptyAndIsNotMovedAside) {
     Exec(path, "DROP TABLE settings; CREATE TABLE settings2 (k, v); PRAGMA user_version = 7;");
-    bytes = ReadBytes(path);
+    bytes = folder.ReadFile("settings.db");
     platform::Log log;
     {
-        SqliteStore store(folder.Path(), log);
+        SqliteStore store(folder.path.string(), log);
         EXPECT_FALSE(store.HasKey("NumberOfCoins"));
         store.SetInt("NumberOfCoins", 1);
         EXPECT_EQ(store.GetInt("NumberOfCoins"), 1);
     }
-    EXPECT_EQ(ReadBytes(path), bytes);
+    EXPECT_EQ(folder.ReadFile("settings.db"), bytes);
     EXPECT_EQ(log.Count(newerLine + path), 1u);
     EXPECT_FALSE(Exists(path + ".damaged-1"));
 }
 
 // Another connection holds the write lock, so the store's writes fail.
 TEST(SqliteStore, AFailedWriteIsLoggedOnceStaysReadableAndIsWrittenLater) {
-    TempFolder folder;
+    TempDir folder;
     platform::Log log;
     {
-        SqliteStore store(folder.Path(), log);
+        SqliteStore store(folder.path.string(), log);
         store.SetInt("levelAt", 3);
 
         sqlite3* blocker = nullptr;
@@ -338,7 +339,7 @@ TEST(SqliteStore, AFailedWriteIsLoggedOnceStaysReadableAndIsWrittenLater) {
         sqlite3_exec(blocker, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(blocker);
     }
-    SqliteStore reopened(folder.Path(), log);
+    SqliteStore reopened(folder.path.string(), log);
     EXPECT_FALSE(reopened.HasKey("levelAt"));
     EXPECT_FALSE(reopened.HasKey("NumberOfCoins"));
     EXPECT_EQ(reopened.GetInt("ScoreValue"), 8);
@@ -347,17 +348,17 @@ TEST(SqliteStore, AFailedWriteIsLoggedOnceStaysReadableAndIsWrittenLater) {
 }
 
 TEST(SqliteStore, ADataFolderThatCannotBeMadeKeepsTheValuesForTheRun) {
-    TempFolder temp;
-    WriteBytes(temp / "file", "not a folder");
+    TempDir temp;
+    temp.WriteFile("file", "not a folder");
     platform::Log log;
-    SqliteStore store(temp / "file/data", log);
+    SqliteStore store(temp.File("file/data"), log);
     EXPECT_FALSE(store.Persistent());
     store.SetInt("NumberOfCoins", 2);
     store.SetFloat("musicVolume", 0.3f);
     EXPECT_EQ(store.GetInt("NumberOfCoins"), 2);
     EXPECT_EQ(store.GetFloat("musicVolume"), 0.3f);
     EXPECT_EQ(log.Count(writeFailedLine), 1u) << testing::PrintToString(log.Lines());
-    EXPECT_TRUE(log.Contains(temp / "file/data"));
+    EXPECT_TRUE(log.Contains(temp.File("file/data")));
 }
 
 // Runs check in a child process that cannot write to the folder: the test
@@ -377,8 +378,8 @@ void RunWithoutWriteAccess(const std::function<bool()>& check) {
 }
 
 TEST(SqliteStore, AReadOnlyFolderIsReadAndWritesStayInMemory) {
-    TempFolder temp;
-    std::string folder = temp / "data";
+    TempDir temp;
+    std::string folder = temp.File("data");
     {
         platform::Log log;
         SqliteStore store(folder, log);
@@ -386,8 +387,8 @@ TEST(SqliteStore, AReadOnlyFolderIsReadAndWritesStayInMemory) {
         store.SetFloat("musicVolume", 0.4f);
     }
     std::string path = folder + "/settings.db";
-    std::string bytes = ReadBytes(path);
-    chmod(temp.Path().c_str(), 0755);
+    std::string bytes = temp.ReadFile("data/settings.db");
+    chmod(temp.path.string().c_str(), 0755);
     chmod(folder.c_str(), 0555);
 
     RunWithoutWriteAccess([&] {
@@ -404,7 +405,7 @@ TEST(SqliteStore, AReadOnlyFolderIsReadAndWritesStayInMemory) {
         }
         return ok;
     });
-    EXPECT_EQ(ReadBytes(path), bytes);
+    EXPECT_EQ(temp.ReadFile("data/settings.db"), bytes);
 }
 
 }  // namespace
