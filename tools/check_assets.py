@@ -3,7 +3,8 @@
 
 Every sprites/NAME.json must describe a grid that fits NAME.png, with unique frame names;
 every frame an animation graph names ("sheet", "sheet/index" or "sheet/frameName") must
-exist.  Prints one line per problem and exits with 1 when there is any.
+exist.  Usage: check_assets.py [ASSETS_DIR] (default: the assets/ next to tools/).
+Prints one line per problem and exits with 1 when there is any.
 """
 import json
 import os
@@ -104,10 +105,11 @@ def sprite_exists(ref, sheets):
     return frame in names
 
 
-def main():
+def main(argv):
+    root = argv[1] if len(argv) > 1 else ROOT
     problems = []
     sheets = {}
-    sprite_dir = os.path.join(ROOT, "sprites")
+    sprite_dir = os.path.join(root, "sprites")
     for f in sorted(os.listdir(sprite_dir)) if os.path.isdir(sprite_dir) else []:
         base, ext = os.path.splitext(f)
         path = os.path.join(sprite_dir, f)
@@ -118,7 +120,7 @@ def main():
         r = check_sheet(base, path, os.path.join(sprite_dir, base + ".json"), problems)
         if r is not None:
             sheets[base] = r
-    anim_dir = os.path.join(ROOT, "animations")
+    anim_dir = os.path.join(root, "animations")
     for f in sorted(os.listdir(anim_dir)) if os.path.isdir(anim_dir) else []:
         if not f.endswith(".json"):
             continue
@@ -147,4 +149,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv))

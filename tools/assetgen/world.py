@@ -403,4 +403,7 @@ def trees():
         bx = int(hash2(i, 5, 33) * w)
         m = _wrap(ellipse(bx, ground_top[bx] + 2, 12 + hash2(i, 6, 33) * 8, 8), w)
         paint(cv, m, rgb("46a05c"), hi=rgb("6cc476"), lo=rgb("2e7648"), outline=rgb("1e4434"))
+    # a touch of haze so the layer sits behind the playfield
+    haze = rgb("a4d0dc")
+    cv.map(lambda c: mix(c, with_alpha(haze, c[3]), 0.22))
     return cv
