@@ -1,0 +1,1 @@
+"""Generators of the game's sprites, sounds, music and animation graphs (standard library only)."""

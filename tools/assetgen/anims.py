@@ -1,0 +1,57 @@
+"""Animation graphs for the hero and the one-state props."""
+
+
+def _frames(sheet, names):
+    return ["%s/%s" % (sheet, n) for n in names]
+
+
+def varnok():
+    bools = ["isRunning", "isJumping", "isShooting", "isDeath"]
+    params = [{"name": b, "type": "bool"} for b in bools] + [{"name": "isHit", "type": "trigger"}]
+    states = [
+        {"name": "Idle", "frames": _frames("varnok", ["idle%d" % i for i in range(4)]), "fps": 6, "loop": True},
+        {"name": "Run", "frames": _frames("varnok", ["run%d" % i for i in range(6)]), "fps": 12, "loop": True},
+        {"name": "Jump", "frames": _frames("varnok", ["jump0", "jump1"]), "fps": 3, "loop": False},
+        {"name": "Shoot", "frames": _frames("varnok", ["shoot0", "shoot1"]), "fps": 14, "loop": False},
+        {"name": "Hit", "frames": _frames("varnok", ["hit0", "hit1"]), "fps": 10, "loop": False},
+        {"name": "Death", "frames": _frames("varnok", ["death%d" % i for i in range(5)]), "fps": 8, "loop": False},
+    ]
+
+    def cond(p, mode):
+        return {"parameter": p, "mode": mode}
+
+    alive = cond("isDeath", "false")
+    t = [
+        # Death wins over everything and is never left while the flag holds.
+        {"from": "any", "to": "Death", "canTransitionToSelf": False, "conditions": [cond("isDeath", "true")]},
+        {"from": "Death", "to": "Idle", "conditions": [alive]},
+        {"from": "any", "to": "Hit", "canTransitionToSelf": False, "conditions": [cond("isHit", "trigger"), alive]},
+        {"from": "Hit", "to": "Idle", "hasExitTime": True, "exitTime": 1.0},
+    ]
+    for src in ("Idle", "Run", "Jump"):
+        t.append({"from": src, "to": "Shoot", "conditions": [cond("isShooting", "true")]})
+    t += [
+        {"from": "Shoot", "to": "Idle", "hasExitTime": True, "exitTime": 1.0, "conditions": [cond("isShooting", "false")]},
+        {"from": "Idle", "to": "Jump", "conditions": [cond("isJumping", "true")]},
+        {"from": "Run", "to": "Jump", "conditions": [cond("isJumping", "true")]},
+        {"from": "Jump", "to": "Run", "conditions": [cond("isJumping", "false"), cond("isRunning", "true")]},
+        {"from": "Jump", "to": "Idle", "conditions": [cond("isJumping", "false"), cond("isRunning", "false")]},
+        {"from": "Idle", "to": "Run", "conditions": [cond("isRunning", "true")]},
+        {"from": "Run", "to": "Idle", "conditions": [cond("isRunning", "false")]},
+    ]
+    return {"parameters": params, "states": states, "entry": "Idle", "transitions": t, "events": []}
+
+
+def single(state, frames, fps, loop):
+    return {"parameters": [], "states": [{"name": state, "frames": frames, "fps": fps, "loop": loop}],
+            "entry": state, "transitions": [], "events": []}
+
+
+def graphs():
+    return {
+        "Varnok": varnok(),
+        "Coin": single("Spin", _frames("pickups", ["coin%d" % i for i in range(6)]), 10, True),
+        "Flag": single("Wave", _frames("exit_flag", ["flag%d" % i for i in range(4)]), 6, True),
+        "Torch": single("Burn", _frames("props", ["torch%d" % i for i in range(4)]), 8, True),
+        "Dust": single("Puff", _frames("effects", ["dust%d" % i for i in range(4)]), 12, False),
+    }
