@@ -3,6 +3,7 @@
 // Field codecs for the engine's own value types. A component's source file
 // includes this (through Declaration use) so its declared fields load and dump.
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
@@ -169,6 +170,27 @@ struct FieldCodec<std::vector<F>> {
     static nlohmann::json Dump(const std::vector<F>& v) {
         nlohmann::json out = nlohmann::json::array();
         for (const auto& e : v) out.push_back(FieldCodec<F>::Dump(e));
+        return out;
+    }
+};
+
+// A JSON object whose values all have one type, keyed by name.
+template <class F>
+struct FieldCodec<std::map<std::string, F>> {
+    static bool Load(const nlohmann::json& j, std::map<std::string, F>& v, LoadContext& ctx) {
+        if (!detail::Expect(j.is_object(), j, "an object", ctx)) return false;
+        v.clear();
+        bool ok = true;
+        for (auto& [key, value] : j.items()) {
+            ctx.PushPath(key);
+            ok = FieldCodec<F>::Load(value, v[key], ctx) && ok;
+            ctx.PopPath();
+        }
+        return ok;
+    }
+    static nlohmann::json Dump(const std::map<std::string, F>& v) {
+        nlohmann::json out = nlohmann::json::object();
+        for (const auto& [key, value] : v) out[key] = FieldCodec<F>::Dump(value);
         return out;
     }
 };
