@@ -113,26 +113,27 @@ void UiSystem::RouteTouches() {
     now.reserve(static_cast<size_t>(input_.TouchCount()));
     for (int i = 0; i < input_.TouchCount(); ++i) now.push_back(renderer_.WindowToOutput(input_.GetTouch(i).position));
 
-    // Touches keep their index while the count holds; when a finger lifts or lands
-    // the others may shift, so then each held track takes the nearest touch.
+    // Input keeps no identity for a touch across a lift (the others shift down), so
+    // each held track takes the nearest touch; one that jumped further than a finger
+    // moves in a frame is a lift and a new touch.
+    const float maxJump = 0.3f * static_cast<float>(std::max(layout_.Screen().width, layout_.Screen().height));
     std::vector<int> trackOf(now.size(), -1);
     std::vector<bool> matched(tracks_.size(), false);
-    if (now.size() == tracks_.size()) {
-        for (size_t i = 0; i < now.size(); ++i) trackOf[i] = static_cast<int>(i), matched[i] = true;
-    } else {
-        struct Pair {
-            float distance;
-            size_t touch, track;
-        };
-        std::vector<Pair> pairs;
-        for (size_t i = 0; i < now.size(); ++i)
-            for (size_t t = 0; t < tracks_.size(); ++t) pairs.push_back({Distance(now[i], tracks_[t].position), i, t});
-        std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.distance < b.distance; });
-        for (const Pair& p : pairs) {
-            if (trackOf[p.touch] >= 0 || matched[p.track]) continue;
-            trackOf[p.touch] = static_cast<int>(p.track);
-            matched[p.track] = true;
+    struct Pair {
+        float distance;
+        size_t touch, track;
+    };
+    std::vector<Pair> pairs;
+    for (size_t i = 0; i < now.size(); ++i)
+        for (size_t t = 0; t < tracks_.size(); ++t) {
+            float d = Distance(now[i], tracks_[t].position);
+            if (d <= maxJump) pairs.push_back({d, i, t});
         }
+    std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.distance < b.distance; });
+    for (const Pair& p : pairs) {
+        if (trackOf[p.touch] >= 0 || matched[p.track]) continue;
+        trackOf[p.touch] = static_cast<int>(p.track);
+        matched[p.track] = true;
     }
     for (size_t t = 0; t < tracks_.size(); ++t)
         if (!matched[t]) EndTrack(tracks_[t]);
