@@ -17,6 +17,7 @@
 #include "platform/services/SystemClock.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
+#include "platform/ui/UiSystem.h"
 
 namespace platform {
 
@@ -25,6 +26,7 @@ Engine::Engine(const EngineOptions& options) : options_(options), random_(option
 Engine::~Engine() {
     scene_.reset();  // components may still use the services while they go
     physics_.reset();
+    ui_.reset();
     mixer_.reset();
     renderer_.reset();
     if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
@@ -102,10 +104,13 @@ std::string Engine::Init() {
     services_.platform = platformInfo_.get();
     services_.addresses = addresses_.get();
     services_.renderer = renderer_.get();
+    ui_ = std::make_unique<UiSystem>(log_, *input_, *renderer_);
+    services_.ui = ui_.get();
     scene_ = std::make_unique<Scene>(services_, build_);
     physics_ = std::make_unique<PhysicsSystem>(*scene_, log_, build_);
     services_.physics = physics_.get();
     scene_->AddSystem(physics_.get());
+    ui_->SetScene(scene_.get());
     return "";
 }
 
@@ -140,6 +145,9 @@ bool Engine::Frame(float realSeconds) {
     bool keepRunning = options_.headless ? true : PumpEvents();
     if (script_) script_->Apply(static_cast<int>(framesRun_), *input_);
     input_->Update(realSeconds);
+    ui_->Update();  // on-screen controls and menu navigation, before the ticks read the input
+    if (script_)
+        for (const std::string& path : script_->ClicksAt(static_cast<int>(framesRun_))) ui_->Click(path);
     if (manualClock_) manualClock_->Advance(realSeconds);
     scene_->RunFrame(realSeconds);
     mixer_->Advance(realSeconds);

@@ -22,6 +22,7 @@ class PlatformInfo;
 class AddressOpener;
 class SdlInputDevices;
 class Renderer;
+class UiSystem;
 
 struct EngineOptions {
     bool headless = true;
@@ -74,6 +75,7 @@ private:
     std::unique_ptr<SdlInputDevices> devices_;
     std::unique_ptr<Mixer> mixer_;
     std::unique_ptr<platform::Renderer> renderer_;
+    std::unique_ptr<UiSystem> ui_;
     std::unique_ptr<Clock> clock_;
     ManualClock* manualClock_ = nullptr;
     std::unique_ptr<PlatformInfo> platformInfo_;

@@ -1,0 +1,70 @@
+#include "platform/ui/Image.h"
+
+#include "platform/core/FieldCodecs.h"
+#include "platform/core/Log.h"
+#include "platform/core/Services.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/UiAssetPath.h"
+
+namespace platform::ui {
+
+void Image::SetPicture(const platform::Image& picture) {
+    if (picture.Empty() || picture.rgba.size() < static_cast<size_t>(picture.width) * picture.height * 4) {
+        Log().Write("Image on \"" + Object().Path() + "\": an empty or incomplete picture was not shown");
+        return;
+    }
+    if (runTime_.Valid() && Renderer().UpdateTexture(runTime_, picture)) return;
+    runTime_ = Renderer().CreateTexture(picture);
+}
+
+void Image::Draw(platform::Renderer& renderer, RectPixels rect, Color tint, const Picture* instead) const {
+    Color c = color * tint;
+    TextureId texture = runTime_.Valid() ? runTime_ : sprite.texture;
+    if (instead && *instead) texture = instead->texture;
+    if (!texture.Valid()) {
+        renderer.DrawScreenRect(rect, c);
+        return;
+    }
+    RectPixels dst = rect;
+    SizePixels size = renderer.TextureSize(texture);
+    if (preserveAspect && size.width > 0 && size.height > 0 && rect.w > 0 && rect.h > 0) {
+        float fit = std::min(rect.w / static_cast<float>(size.width), rect.h / static_cast<float>(size.height));
+        dst.w = static_cast<float>(size.width) * fit;
+        dst.h = static_cast<float>(size.height) * fit;
+        dst.x = rect.x + (rect.w - dst.w) / 2;
+        dst.y = rect.y + (rect.h - dst.h) / 2;
+    }
+    renderer.DrawScreenTexture(texture, dst, c);
+}
+
+void Image::OnDestroy() {
+    if (runTime_.Valid()) Renderer().ReleaseTexture(runTime_);
+    runTime_ = {};
+}
+
+void Image::Declare(Declaration<Image>& d) {
+    d.Field("sprite", &Image::sprite)
+        .Field("color", &Image::color)
+        .Field("preserveAspect", &Image::preserveAspect)
+        .Field("blocksTouches", &Image::blocksTouches);
+}
+
+VARNOK_COMPONENT(Image);
+
+}  // namespace platform::ui
+
+namespace platform {
+
+bool FieldCodec<ui::Picture>::Load(const nlohmann::json& j, ui::Picture& v, LoadContext& ctx) {
+    v = {};
+    if (j.is_null()) return true;
+    if (!ui::LoadAssetPath(j, v.path, ctx, "a picture", "sprites/button.png")) return false;
+    if (Renderer* renderer = ctx.GetServices().renderer) v.texture = renderer->LoadTexture(v.path);
+    return true;
+}
+
+nlohmann::json FieldCodec<ui::Picture>::Dump(const ui::Picture& v) {
+    return v.path.empty() ? nlohmann::json(nullptr) : nlohmann::json(v.path);
+}
+
+}  // namespace platform

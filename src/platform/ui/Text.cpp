@@ -1,0 +1,60 @@
+#include "platform/ui/Text.h"
+
+#include <cmath>
+
+#include "platform/render/Renderer.h"
+#include "platform/render/TextTexture.h"
+#include "platform/ui/UiAssetPath.h"
+
+namespace platform::ui {
+
+Text::Text() = default;
+Text::~Text() = default;
+
+int Text::Rasterisations() const { return picture_ ? picture_->Rasterisations() : 0; }
+
+void Text::Draw(platform::Renderer& renderer, RectPixels rect, float scale) {
+    if (text.empty() && !picture_) return;
+    if (!picture_) picture_ = std::make_unique<TextTexture>(renderer);
+    int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)));
+    picture_->Set(renderer.LoadFont(font.path, pixelSize), text, color);
+    SizePixels size = picture_->Size();
+    if (size.width <= 0 || size.height <= 0) return;
+    float w = static_cast<float>(size.width), h = static_cast<float>(size.height);
+    float x = rect.x, y = rect.y;
+    switch (alignment) {
+        case HorizontalAlignment::Left: break;
+        case HorizontalAlignment::Center: x += (rect.w - w) / 2; break;
+        case HorizontalAlignment::Right: x += rect.w - w; break;
+    }
+    switch (verticalAlignment) {
+        case VerticalAlignment::Top: break;
+        case VerticalAlignment::Middle: y += (rect.h - h) / 2; break;
+        case VerticalAlignment::Bottom: y += rect.h - h; break;
+    }
+    // Whole pixels: the picture is drawn one texel to one pixel.
+    picture_->Draw(std::round(x), std::round(y));
+}
+
+void Text::Declare(Declaration<Text>& d) {
+    d.Field("text", &Text::text)
+        .Field("fontSize", &Text::fontSize)
+        .Field("color", &Text::color)
+        .Field("alignment", &Text::alignment)
+        .Field("verticalAlignment", &Text::verticalAlignment)
+        .Field("font", &Text::font);
+}
+
+VARNOK_COMPONENT(Text);
+
+}  // namespace platform::ui
+
+namespace platform {
+
+bool FieldCodec<ui::FontFile>::Load(const nlohmann::json& j, ui::FontFile& v, LoadContext& ctx) {
+    return ui::LoadAssetPath(j, v.path, ctx, "a font", "fonts/DejaVuSans-Bold.ttf");
+}
+
+nlohmann::json FieldCodec<ui::FontFile>::Dump(const ui::FontFile& v) { return v.path; }
+
+}  // namespace platform

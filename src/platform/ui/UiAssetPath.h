@@ -1,0 +1,18 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+
+namespace platform {
+class LoadContext;
+}
+
+namespace platform::ui {
+
+// Reads an asset path authored below assets/ ("sprites/button.png") and checks
+// that the file is there: false, with an error naming what was expected, when the
+// value is not such a path or the file is missing. example shows the form.
+bool LoadAssetPath(const nlohmann::json& j, std::string& path, LoadContext& ctx, const char* what,
+                   const char* example);
+
+}  // namespace platform::ui

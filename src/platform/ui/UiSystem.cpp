@@ -1,0 +1,364 @@
+#include "platform/ui/UiSystem.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/OnScreenButton.h"
+#include "platform/ui/OnScreenJoystick.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
+
+namespace platform {
+
+namespace {
+
+bool Contains(const RectPixels& r, Vec2 p) { return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h; }
+Vec2 Centre(const RectPixels& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+
+template <class T>
+T* Live(const SceneObject& object) {
+    T* c = object.GetComponent<T>();
+    return c && c->IsActiveAndEnabled() ? c : nullptr;
+}
+
+bool TakesTouches(const SceneObject& o) {
+    return Live<ui::Button>(o) || Live<ui::Slider>(o) || Live<ui::OnScreenJoystick>(o) || Live<ui::OnScreenButton>(o);
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Log& log, Input& input, Renderer& renderer)
+    : log_(log), input_(input), renderer_(renderer), layout_(kReferenceResolution, 0.5f) {}
+
+UiSystem::~UiSystem() = default;
+
+void UiSystem::SetScene(Scene* scene) {
+    scene_ = scene;
+    elements_.clear();
+    tracks_.clear();
+    selected_.Reset();
+}
+
+void UiSystem::Lay(SizePixels screen) {
+    layout_.SetScreen(screen);
+    elements_.clear();
+    if (!scene_) return;
+    RectPixels whole{0, 0, static_cast<float>(layout_.Screen().width), static_cast<float>(layout_.Screen().height)};
+    for (SceneObject* root : scene_->Roots()) {
+        if (!root->ActiveInHierarchy() || root->IsDestroyed()) continue;
+        LayChildren(*root, whole);
+    }
+}
+
+// Lays out object (active) and its subtree; parent is the nearest element's rect.
+void UiSystem::LayChildren(SceneObject& object, const RectPixels& parent) {
+    RectPixels inside = parent;
+    if (const ui::UiRect* rect = object.GetComponent<ui::UiRect>()) {
+        inside = layout_.Place(rect->Placement(), parent);
+        elements_.push_back({&object, inside});
+    }
+    for (Transform* child : object.GetTransform().Children()) {
+        SceneObject& c = child->Object();
+        if (c.ActiveInHierarchy() && !c.IsDestroyed()) LayChildren(c, inside);
+    }
+}
+
+const UiSystem::Element* UiSystem::FindElement(const SceneObject& object) const {
+    for (const Element& e : elements_)
+        if (e.object == &object) return &e;
+    return nullptr;
+}
+
+std::optional<RectPixels> UiSystem::RectOf(const SceneObject& object) {
+    // Laid out afresh so that a query between frames sees the scene as it is.
+    Lay(renderer_.OutputSize());
+    if (const Element* e = FindElement(object)) return e->rect;
+    return std::nullopt;
+}
+
+SceneObject* UiSystem::ReceiverAt(Vec2 point) const {
+    for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
+        const SceneObject& o = *it->object;
+        if (!Contains(it->rect, point)) continue;
+        const ui::Image* image = Live<ui::Image>(o);
+        if (!TakesTouches(o) && !(image && image->blocksTouches)) continue;
+        // The touch belongs to the nearest element, this one or above it, that takes touches.
+        for (SceneObject* up = it->object; up; up = up->Parent())
+            if (TakesTouches(*up)) return up;
+        return nullptr;  // swallowed by a blocking picture
+    }
+    return nullptr;
+}
+
+void UiSystem::Update() {
+    Lay(renderer_.OutputSize());
+    RouteTouches();
+    FeedOnScreenControls();
+    Navigate();
+}
+
+void UiSystem::RouteTouches() {
+    std::vector<Vec2> now;
+    now.reserve(static_cast<size_t>(input_.TouchCount()));
+    for (int i = 0; i < input_.TouchCount(); ++i) now.push_back(renderer_.WindowToOutput(input_.GetTouch(i).position));
+
+    // Input keeps no identity for a touch across a lift (the others shift down), so
+    // each held track takes the nearest touch; one that jumped further than a finger
+    // moves in a frame is a lift and a new touch.
+    const float maxJump = 0.3f * static_cast<float>(std::max(layout_.Screen().width, layout_.Screen().height));
+    std::vector<int> trackOf(now.size(), -1);
+    std::vector<bool> matched(tracks_.size(), false);
+    struct Pair {
+        float distance;
+        size_t touch, track;
+    };
+    std::vector<Pair> pairs;
+    for (size_t i = 0; i < now.size(); ++i)
+        for (size_t t = 0; t < tracks_.size(); ++t) {
+            float d = Distance(now[i], tracks_[t].position);
+            if (d <= maxJump) pairs.push_back({d, i, t});
+        }
+    std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.distance < b.distance; });
+    for (const Pair& p : pairs) {
+        if (trackOf[p.touch] >= 0 || matched[p.track]) continue;
+        trackOf[p.touch] = static_cast<int>(p.track);
+        matched[p.track] = true;
+    }
+    for (size_t t = 0; t < tracks_.size(); ++t)
+        if (!matched[t]) EndTrack(tracks_[t]);
+
+    std::vector<Track> next;
+    next.reserve(now.size());
+    for (size_t i = 0; i < now.size(); ++i) {
+        if (trackOf[i] >= 0) {
+            Track track = tracks_[static_cast<size_t>(trackOf[i])];
+            track.position = now[i];
+            MoveTrack(track);
+            next.push_back(track);
+        } else {
+            Track track;
+            track.start = track.position = now[i];
+            BeginTrack(track);
+            next.push_back(track);
+        }
+    }
+    tracks_ = std::move(next);
+}
+
+void UiSystem::BeginTrack(Track& track) {
+    SceneObject* receiver = ReceiverAt(track.position);
+    if (!receiver) return;
+    if (auto* button = Live<ui::Button>(*receiver)) {
+        (void)button;
+        track.kind = TrackKind::Button;  // also a button that is not interactable: it swallows the touch
+    } else if (Live<ui::Slider>(*receiver)) {
+        track.kind = TrackKind::Slider;
+    } else if (Live<ui::OnScreenJoystick>(*receiver)) {
+        track.kind = TrackKind::Joystick;
+    } else {
+        return;  // on-screen buttons are found again every frame
+    }
+    track.receiver = receiver;
+    MoveTrack(track);
+}
+
+void UiSystem::MoveTrack(Track& track) {
+    SceneObject* receiver = track.receiver.Get();
+    switch (track.kind) {
+        case TrackKind::Free:
+        case TrackKind::Button: return;
+        case TrackKind::Slider: {
+            ui::Slider* slider = receiver ? Live<ui::Slider>(*receiver) : nullptr;
+            const Element* e = receiver ? FindElement(*receiver) : nullptr;
+            if (!slider || !e) {
+                track.kind = TrackKind::Free;
+                return;
+            }
+            if (slider->interactable && e->rect.w > 0) slider->SetNormalizedValue((track.position.x - e->rect.x) / e->rect.w);
+            return;
+        }
+        case TrackKind::Joystick: {
+            ui::OnScreenJoystick* stick = receiver ? Live<ui::OnScreenJoystick>(*receiver) : nullptr;
+            if (!stick) {
+                track.kind = TrackKind::Free;  // the joystick went: this touch no longer steers
+                return;
+            }
+            stick->Hold(track.position - track.start, layout_.Scale());
+            return;
+        }
+    }
+}
+
+void UiSystem::EndTrack(const Track& track) {
+    SceneObject* receiver = track.receiver.Get();
+    if (!receiver) return;
+    if (track.kind == TrackKind::Joystick) {
+        if (auto* stick = receiver->GetComponent<ui::OnScreenJoystick>()) stick->Release();
+    } else if (track.kind == TrackKind::Button) {
+        // A tap presses when it lifts where it began: on the button.
+        const Element* e = FindElement(*receiver);
+        ui::Button* button = receiver->GetComponent<ui::Button>();
+        if (e && button && Contains(e->rect, track.position)) button->Press();
+    }
+}
+
+void UiSystem::FeedOnScreenControls() {
+    constexpr size_t kButtons = static_cast<size_t>(Button::Count);
+    std::array<bool, kButtons> held{};
+    for (const Element& e : elements_)
+        if (auto* b = e.object->GetComponent<ui::OnScreenButton>()) b->held_ = false;
+    for (const Track& track : tracks_) {
+        if (track.kind != TrackKind::Free) continue;
+        SceneObject* receiver = ReceiverAt(track.position);
+        ui::OnScreenButton* b = receiver ? Live<ui::OnScreenButton>(*receiver) : nullptr;
+        if (!b) continue;
+        b->held_ = true;
+        held[static_cast<size_t>(b->button.button)] = true;
+    }
+    for (size_t i = 0; i < kButtons; ++i) input_.SetButton(static_cast<Button>(i), InputSource::OnScreen, held[i]);
+
+    float horizontal = 0;
+    for (const Track& track : tracks_) {
+        if (track.kind != TrackKind::Joystick) continue;
+        SceneObject* receiver = track.receiver.Get();
+        auto* stick = receiver ? Live<ui::OnScreenJoystick>(*receiver) : nullptr;
+        if (stick && std::fabs(stick->Value()) > std::fabs(horizontal)) horizontal = stick->Value();
+    }
+    input_.SetAxis(Axis::Horizontal, InputSource::OnScreen, horizontal);
+}
+
+bool UiSystem::OnScreenControlsShowing() const {
+    for (const Element& e : elements_)
+        if (Live<ui::OnScreenJoystick>(*e.object) || Live<ui::OnScreenButton>(*e.object)) return true;
+    return false;
+}
+
+ui::Button* UiSystem::Selected() const {
+    SceneObject* o = selected_.Get();
+    return o ? o->GetComponent<ui::Button>() : nullptr;
+}
+
+void UiSystem::Select(ui::Button* button) { selected_ = button ? button->Object().Ref() : ObjectRef(); }
+
+void UiSystem::Navigate() {
+    float horizontal = input_.GetAxisRaw(Axis::Horizontal);
+    float lastHorizontal = lastHorizontal_;
+    lastHorizontal_ = horizontal;
+    if (OnScreenControlsShowing()) return;
+    std::vector<const Element*> buttons;
+    for (const Element& e : elements_)
+        if (auto* b = e.object->GetComponent<ui::Button>(); b && b->CanBePressed()) buttons.push_back(&e);
+    const Element* current = nullptr;
+    for (const Element* e : buttons)
+        if (selected_ == e->object) current = e;
+    if (!current) selected_.Reset();
+
+    Vec2 direction;
+    if (input_.GetKeyDown(Key::Up) || input_.GetKeyDown(Key::W)) direction = {0, -1};
+    else if (input_.GetKeyDown(Key::Down) || input_.GetKeyDown(Key::S)) direction = {0, 1};
+    else if (input_.GetKeyDown(Key::Left) || input_.GetKeyDown(Key::A)) direction = {-1, 0};
+    else if (input_.GetKeyDown(Key::Right) || input_.GetKeyDown(Key::D)) direction = {1, 0};
+    if (direction == Vec2{}) {
+        // The gamepad's stick and d-pad reach the UI through the virtual input.
+        if (horizontal >= 0.5f && lastHorizontal < 0.5f) direction = {1, 0};
+        else if (horizontal <= -0.5f && lastHorizontal > -0.5f) direction = {-1, 0};
+        else if (input_.GetButtonDown(Button::Down)) direction = {0, 1};
+    }
+    bool press = input_.GetKeyDown(Key::Return) || input_.GetKeyDown(Key::Space) ||
+                 (input_.GetButtonDown(Button::Jump) && !input_.GetKeyDown(Key::W) && !input_.GetKeyDown(Key::Up) &&
+                  !input_.GetKeyDown(Key::K));
+    if (buttons.empty()) return;
+
+    if (direction != Vec2{}) {
+        if (!current) {
+            selected_ = buttons.front()->object;
+        } else {
+            Vec2 from = Centre(current->rect);
+            const Element* best = nullptr;
+            float bestScore = 0;
+            for (const Element* e : buttons) {
+                if (e == current) continue;
+                Vec2 d = Centre(e->rect) - from;
+                float along = Dot(d, direction);
+                if (along < 1) continue;  // not in that direction
+                float across = std::fabs(d.x * direction.y - d.y * direction.x);
+                float score = along + 2 * across;
+                if (!best || score < bestScore) best = e, bestScore = score;
+            }
+            if (best) selected_ = best->object;
+        }
+        return;
+    }
+    if (press && current) current->object->GetComponent<ui::Button>()->Press();
+}
+
+bool UiSystem::Click(std::string_view path) {
+    std::string where(path);
+    SceneObject* o = scene_ ? scene_->FindPath(path) : nullptr;
+    const char* problem = nullptr;
+    ui::Button* button = o ? o->GetComponent<ui::Button>() : nullptr;
+    if (!o) problem = "there is no such object";
+    else if (!button) problem = "the object has no Button";
+    else if (!o->ActiveInHierarchy() || o->IsDestroyed()) problem = "the button is not active";
+    else if (!button->enabled) problem = "the button is not enabled";
+    else if (!button->interactable) problem = "the button is not interactable";
+    if (problem) {
+        log_.Write("click \"" + where + "\": " + problem);
+        return false;
+    }
+    return button->Press();
+}
+
+bool UiSystem::ButtonHeldByTouch(const SceneObject& object) const {
+    for (const Track& t : tracks_) {
+        if (t.kind != TrackKind::Button || !(t.receiver == &object)) continue;
+        const Element* e = FindElement(object);
+        if (e && Contains(e->rect, t.position)) return true;
+    }
+    return false;
+}
+
+void UiSystem::Draw(Renderer& renderer) {
+    Lay(renderer.OutputSize());
+    float scale = layout_.Scale();
+    for (const Element& e : elements_) {
+        SceneObject& o = *e.object;
+        if (ui::Image* image = Live<ui::Image>(o)) {
+            Color tint;
+            const ui::Picture* instead = nullptr;
+            if (ui::Button* button = Live<ui::Button>(o)) {
+                ui::Button::Look look = ui::Button::Look::Normal;
+                if (!button->interactable) look = ui::Button::Look::Disabled;
+                else if (ButtonHeldByTouch(o)) look = ui::Button::Look::Pressed;
+                else if (selected_ == &o && !OnScreenControlsShowing()) look = ui::Button::Look::Selected;
+                tint = button->LookColor(look);
+                instead = button->LookPicture(look);
+            } else if (ui::OnScreenButton* onScreen = Live<ui::OnScreenButton>(o); onScreen && onScreen->IsHeld()) {
+                tint = onScreen->pressedColor;
+                if (onScreen->pressedPicture) instead = &onScreen->pressedPicture;
+            }
+            image->Draw(renderer, e.rect, tint, instead);
+        }
+        if (ui::Slider* slider = Live<ui::Slider>(o)) slider->Draw(renderer, e.rect, scale);
+        if (ui::OnScreenJoystick* stick = Live<ui::OnScreenJoystick>(o)) stick->Draw(renderer, e.rect, scale);
+        if (ui::Text* text = Live<ui::Text>(o)) text->Draw(renderer, e.rect, scale);
+    }
+}
+
+void UiSystem::SetCursorVisible(bool visible) {
+    cursorVisible_ = visible;
+    if (!renderer_.Headless()) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+}  // namespace platform
