@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 
+#include "platform/animation/AnimationLibrary.h"
 #include "platform/audio/Mixer.h"
 #include "platform/files/DataFolder.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/SdlInputDevices.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/DesktopAddressOpener.h"
 #include "platform/services/DesktopPlatformInfo.h"
@@ -25,6 +27,8 @@ Engine::Engine(const EngineOptions& options) : options_(options), random_(option
 Engine::~Engine() {
     scene_.reset();  // components may still use the services while they go
     physics_.reset();
+    rendering_.reset();
+    animations_.reset();
     mixer_.reset();
     renderer_.reset();
     if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
@@ -102,10 +106,16 @@ std::string Engine::Init() {
     services_.platform = platformInfo_.get();
     services_.addresses = addresses_.get();
     services_.renderer = renderer_.get();
+    animations_ = std::make_unique<AnimationLibrary>(*renderer_, build_.assetsRoot);
+    services_.animations = animations_.get();
     scene_ = std::make_unique<Scene>(services_, build_);
     physics_ = std::make_unique<PhysicsSystem>(*scene_, log_, build_);
     services_.physics = physics_.get();
     scene_->AddSystem(physics_.get());
+    rendering_ = std::make_unique<RenderSystem>(*scene_, *renderer_, log_);
+    services_.rendering = rendering_.get();
+    scene_->AddSystem(rendering_.get());
+    if (devices_) UpdateWindowSize();
     return "";
 }
 
@@ -130,10 +140,19 @@ bool Engine::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) keepRunning = false;
+        renderer_->HandleWindowEvent(event);
+        if (event.type == SDL_WINDOWEVENT) UpdateWindowSize();
         devices_->HandleSdlEvent(event, *input_);
     }
     return keepRunning;
 }
+
+void Engine::UpdateWindowSize() {
+    SizePixels size = renderer_->OutputSize();
+    devices_->SetWindowSize(size.width, size.height, renderer_->WindowToOutput({1, 1}).x);
+}
+
+void Engine::AddCapture(long long frame, const std::string& path) { rendering_->AddCapture(frame, path); }
 
 bool Engine::Frame(float realSeconds) {
     input_->BeginFrame();
