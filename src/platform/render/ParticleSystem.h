@@ -40,6 +40,7 @@ public:
     bool IsAlive() const { return emitter_ && emitter_->Alive(); }  // anything left to show
     int AliveCount() const { return emitter_ ? emitter_->AliveCount() : 0; }
     ParticleSettings Settings() const;
+    const ParticleEmitter* Emitter() const { return emitter_.get(); }  // null before the first Play
 
     void Draw(platform::Renderer& renderer) const;
 
