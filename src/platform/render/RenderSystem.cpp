@@ -60,6 +60,8 @@ void RenderSystem::Render() {
 }
 
 void RenderSystem::DrawFrame() {
+    drawn_ = true;  // before the drawers run: a capture asked for by one must not draw again
+    ++framesDrawn_;
     renderer_.BeginFrame();
     for (SpriteRenderer* s : sprites_)
         if (s->IsActiveAndEnabled()) s->Draw(renderer_);
@@ -68,8 +70,6 @@ void RenderSystem::DrawFrame() {
     if (debugDraw_) debugDraw_(renderer_);
     renderer_.EndWorld();
     for (const auto& overlay : overlays_) overlay(renderer_);
-    drawn_ = true;
-    ++framesDrawn_;
 }
 
 void RenderSystem::AddCapture(long long frame, std::string path) {

@@ -36,7 +36,8 @@ public:
 
     // Drawn in world space after the sprites and particles (collider outlines).
     void SetDebugDraw(std::function<void(Renderer&)> draw) { debugDraw_ = std::move(draw); }
-    // Drawn in screen space after the world, in the order added (the UI).
+    // Drawn in screen space after the world, in the order added (the UI); add them
+    // outside drawing, not from inside a drawer.
     void AddOverlay(std::function<void(Renderer&)> draw) { overlays_.push_back(std::move(draw)); }
 
     // Writes the picture of frame (counted from 0, the first frame run) to path as
