@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/data/StateDump.h"
 #include "platform/input/InputScript.h"
+#include "platform/render/RenderSystem.h"
 
 namespace app {
 
@@ -44,6 +45,7 @@ int GameMain(int argc, char** argv) {
     engineOptions.logFile = options.logFile;
     engineOptions.platform = options.platform;
     engineOptions.echoLog = true;
+    engineOptions.debugColliders = options.debugColliders;
     engineOptions.seed = options.seed ? *options.seed
                          : options.headless
                              ? 1
@@ -52,6 +54,7 @@ int GameMain(int argc, char** argv) {
     if (auto* error = std::get_if<std::string>(&created)) return Fail(*error);
     platform::Engine& engine = *std::get<std::unique_ptr<platform::Engine>>(created);
     if (script) engine.SetInputScript(std::move(script));
+    for (const Capture& capture : options.captures) engine.AddCapture(capture.frame, capture.file);
 
     std::string error = engine.StartScene(options.scene);
     if (!error.empty()) return Fail(error);
@@ -71,6 +74,7 @@ int GameMain(int argc, char** argv) {
         }
         if (!engine.Frame(dt)) break;
     }
+    engine.Rendering().ReportUntakenCaptures();
 
     if (!options.dumpFile.empty() && !platform::WriteStateDump(engine.GetScene(), options.dumpFile))
         return Fail("cannot write the dump " + options.dumpFile);

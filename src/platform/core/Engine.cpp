@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 
+#include "platform/animation/AnimationLibrary.h"
 #include "platform/audio/Mixer.h"
 #include "platform/files/DataFolder.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/SdlInputDevices.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/DesktopAddressOpener.h"
 #include "platform/services/DesktopPlatformInfo.h"
@@ -27,6 +29,8 @@ Engine::~Engine() {
     scene_.reset();  // components may still use the services while they go
     physics_.reset();
     ui_.reset();
+    rendering_.reset();
+    animations_.reset();
     mixer_.reset();
     renderer_.reset();
     if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
@@ -106,11 +110,19 @@ std::string Engine::Init() {
     services_.renderer = renderer_.get();
     ui_ = std::make_unique<UiSystem>(log_, *input_, *renderer_);
     services_.ui = ui_.get();
+    animations_ = std::make_unique<AnimationLibrary>(*renderer_, build_.assetsRoot);
+    services_.animations = animations_.get();
     scene_ = std::make_unique<Scene>(services_, build_);
     physics_ = std::make_unique<PhysicsSystem>(*scene_, log_, build_);
     services_.physics = physics_.get();
     scene_->AddSystem(physics_.get());
     ui_->SetScene(scene_.get());
+    rendering_ = std::make_unique<RenderSystem>(*scene_, *renderer_, log_);
+    services_.rendering = rendering_.get();
+    scene_->AddSystem(rendering_.get());
+    if (devices_) UpdateWindowSize();
+    rendering_->AddOverlay([this](platform::Renderer& r) { ui_->Draw(r); });
+    if (options_.debugColliders) rendering_->SetDebugDraw([this](platform::Renderer& r) { physics_->DebugDraw(r); });
     return "";
 }
 
@@ -135,10 +147,19 @@ bool Engine::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) keepRunning = false;
+        renderer_->HandleWindowEvent(event);
+        if (event.type == SDL_WINDOWEVENT) UpdateWindowSize();
         devices_->HandleSdlEvent(event, *input_);
     }
     return keepRunning;
 }
+
+void Engine::UpdateWindowSize() {
+    SizePixels size = renderer_->OutputSize();
+    devices_->SetWindowSize(size.width, size.height, renderer_->WindowToOutput({1, 1}).x);
+}
+
+void Engine::AddCapture(long long frame, const std::string& path) { rendering_->AddCapture(frame, path); }
 
 bool Engine::Frame(float realSeconds) {
     input_->BeginFrame();

@@ -23,6 +23,8 @@ class AddressOpener;
 class SdlInputDevices;
 class Renderer;
 class UiSystem;
+class RenderSystem;
+class AnimationLibrary;
 
 struct EngineOptions {
     bool headless = true;
@@ -34,6 +36,7 @@ struct EngineOptions {
     std::string logFile;
     bool echoLog = false;         // also print log lines on stdout
     int width = 1280, height = 720;  // window or offscreen picture, pixels
+    bool debugColliders = false;  // draw collider outlines over the world
     std::optional<BuildSettings> build;  // tests: this build instead of assets/build.json
 };
 
@@ -59,10 +62,15 @@ public:
     long long FramesRun() const { return framesRun_; }
     bool Headless() const { return options_.headless; }
 
+    RenderSystem& Rendering() { return *rendering_; }
+    // Writes the picture of that frame (from 0) to path as PNG at its end.
+    void AddCapture(long long frame, const std::string& path);
+
 private:
     explicit Engine(const EngineOptions& options);
     std::string Init();
     bool PumpEvents();
+    void UpdateWindowSize();  // the input devices follow the drawable size
 
     EngineOptions options_;
     Log log_;
@@ -83,6 +91,8 @@ private:
     std::unique_ptr<InputScript> script_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<PhysicsSystem> physics_;
+    std::unique_ptr<AnimationLibrary> animations_;
+    std::unique_ptr<RenderSystem> rendering_;
     long long framesRun_ = 0;
     bool sdlStarted_ = false;
 };

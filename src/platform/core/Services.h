@@ -14,6 +14,8 @@ class AddressOpener;
 class Renderer;
 class PhysicsSystem;
 class UiSystem;
+class RenderSystem;
+class AnimationLibrary;
 
 // The engine services a scene and its components reach. Owned by whoever runs
 // the game (the executable or the test harness), never global.
@@ -30,6 +32,8 @@ struct Services {
     Renderer* renderer = nullptr;
     PhysicsSystem* physics = nullptr;
     UiSystem* ui = nullptr;
+    RenderSystem* rendering = nullptr;     // draws the scene; takes captures
+    AnimationLibrary* animations = nullptr;  // animation graphs, loaded once
 };
 
 }  // namespace platform

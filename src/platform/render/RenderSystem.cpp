@@ -1,0 +1,126 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/files/Pictures.h"
+#include "platform/render/OrthographicCamera.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace platform {
+
+namespace {
+constexpr float kDefaultCameraSize = 5.5f;
+constexpr Color kDefaultBackground{0, 0, 0, 1};
+}  // namespace
+
+RenderSystem::RenderSystem(Scene& scene, Renderer& renderer, Log& log)
+    : scene_(scene), renderer_(renderer), log_(log) {}
+
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::Remove(OrthographicCamera& camera) { std::erase(cameras_, &camera); }
+void RenderSystem::Remove(SpriteRenderer& sprite) { std::erase(sprites_, &sprite); }
+void RenderSystem::Remove(ParticleSystem& particles) { std::erase(particles_, &particles); }
+
+long long RenderSystem::CurrentFrame() const { return scene_.GetTime().frameCount - 1; }
+
+bool RenderSystem::CaptureDue(long long frame) const {
+    if (!requests_.empty()) return true;
+    for (const ScheduledCapture& c : scheduled_)
+        if (c.frame == frame) return true;
+    return false;
+}
+
+OrthographicCamera* RenderSystem::MainCamera() const {
+    OrthographicCamera* first = nullptr;
+    for (OrthographicCamera* c : cameras_) {
+        if (!c->IsActiveAndEnabled()) continue;
+        if (c->Object().CompareTag("MainCamera")) return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+
+void RenderSystem::FollowCamera() {
+    if (OrthographicCamera* camera = MainCamera())
+        renderer_.SetCamera(camera->Center(), camera->orthographicSize, camera->backgroundColor);
+    else
+        renderer_.SetCamera({0, 0}, kDefaultCameraSize, kDefaultBackground);
+    renderer_.UpdateShake(scene_.GetTime().deltaTime);
+}
+
+void RenderSystem::Render() {
+    rendered_ = true;
+    drawn_ = false;
+    FollowCamera();
+    if (!renderer_.Headless() || CaptureDue(CurrentFrame())) DrawFrame();
+}
+
+void RenderSystem::DrawFrame() {
+    drawn_ = true;  // before the drawers run: a capture asked for by one must not draw again
+    ++framesDrawn_;
+    renderer_.BeginFrame();
+    for (SpriteRenderer* s : sprites_)
+        if (s->IsActiveAndEnabled()) s->Draw(renderer_);
+    for (ParticleSystem* p : particles_)
+        if (p->IsActiveAndEnabled()) p->Draw(renderer_);
+    if (debugDraw_) debugDraw_(renderer_);
+    renderer_.EndWorld();
+    for (const auto& overlay : overlays_) overlay(renderer_);
+}
+
+void RenderSystem::AddCapture(long long frame, std::string path) {
+    scheduled_.push_back({frame, std::move(path)});
+}
+
+void RenderSystem::CaptureToFile(std::string path, std::function<void(bool)> done) {
+    requests_.push_back({std::move(path), std::move(done), {}});
+    // Asked for after this frame's drawing was skipped: draw it now, so the picture
+    // is the frame's own.
+    if (rendered_ && !drawn_) DrawFrame();
+}
+
+void RenderSystem::CaptureImage(std::function<void(const Image&)> done) {
+    requests_.push_back({"", {}, std::move(done)});
+    if (rendered_ && !drawn_) DrawFrame();
+}
+
+void RenderSystem::Save(const Image& image, const std::string& path, const std::function<void(bool)>& done) {
+    bool saved = false;
+    if (image.Empty()) log_.Write("Capture failed (no picture of the frame): " + path);
+    else if ((saved = SavePng(image, path, log_))) log_.Write("Captured " + path);
+    if (done) done(saved);
+}
+
+void RenderSystem::EndOfFrame() {
+    const long long frame = CurrentFrame();
+    if (rendered_ && CaptureDue(frame)) {
+        if (!drawn_) DrawFrame();
+        Image image = renderer_.Capture();
+        taking_.swap(requests_);  // a handler may ask for the next frame's picture
+        for (Request& r : taking_) {
+            if (r.imageDone) r.imageDone(image);
+            else Save(image, r.path, r.fileDone);
+        }
+        taking_.clear();
+        for (const ScheduledCapture& c : scheduled_)
+            if (c.frame == frame) Save(image, c.path, {});
+        std::erase_if(scheduled_, [frame](const ScheduledCapture& c) { return c.frame == frame; });
+    }
+    if (drawn_) renderer_.Present();
+    rendered_ = false;
+    drawn_ = false;
+}
+
+void RenderSystem::ReportUntakenCaptures() {
+    const long long framesRun = CurrentFrame() + 1;
+    for (const ScheduledCapture& c : scheduled_)
+        log_.Write("Capture of frame " + std::to_string(c.frame) + " not taken: the run ended after " +
+                   std::to_string(framesRun) + " frames (" + c.path + ")");
+    scheduled_.clear();
+}
+
+}  // namespace platform
