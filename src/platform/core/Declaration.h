@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/References.h"
+#include "platform/core/Time.h"
 #include "platform/core/Sequence.h"
 
 namespace platform {

@@ -1,0 +1,55 @@
+#include "camera/CameraFollow.h"
+
+#include <cmath>
+
+#include "platform/core/FieldCodecs.h"
+#include "platform/core/Scene.h"
+#include "platform/render/OrthographicCamera.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/RenderSystem.h"
+
+namespace varnok {
+
+using namespace platform;
+
+Vec3 CameraFollow::calculateThreshold() const {
+    const RenderSystem* rendering = Scene().GetServices().rendering;
+    const OrthographicCamera* camera = rendering ? rendering->MainCamera() : nullptr;
+    if (!camera) return {};
+    SizePixels viewport = Renderer().OutputSize();
+    float aspect = viewport.height > 0 ? float(viewport.width) / float(viewport.height) : 16.0f / 9;
+    return {camera->orthographicSize * aspect - followOffset.x, camera->orthographicSize - followOffset.y, 0};
+}
+
+void CameraFollow::OnStart() {
+    Vec3 t = calculateThreshold();
+    threshold = {t.x, t.y};
+    if (SceneObject* target = followObject.Get()) rb = target->GetComponent<Rigidbody2D>();
+}
+
+void CameraFollow::OnPhysicsStep() {
+    SceneObject* target = followObject.Get();
+    if (!target) return;
+    Vec2 p = target->GetTransform().Position();
+    Vec3& c = GetTransform().localPosition;
+    Vec3 goal{std::fabs(c.x - p.x) >= threshold.x ? p.x : c.x, std::fabs(c.y - p.y) >= threshold.y ? p.y : c.y, c.z};
+    Rigidbody2D* body = rb.Get();
+    float targetSpeed = body ? body->Velocity().Length() : 0;
+    float followSpeed = targetSpeed > speed ? targetSpeed : speed;
+    Vec3 toGoal = goal - c;
+    float distance = std::sqrt(toGoal.x * toGoal.x + toGoal.y * toGoal.y + toGoal.z * toGoal.z);
+    float step = followSpeed * Time().deltaTime;
+    c = distance <= step || distance == 0 ? goal : c + toGoal * (step / distance);
+}
+
+void CameraFollow::Declare(Declaration<CameraFollow>& d) {
+    d.Field("followObject", &CameraFollow::followObject)
+        .Field("followOffset", &CameraFollow::followOffset)
+        .Field("speed", &CameraFollow::speed)
+        .State("threshold", &CameraFollow::threshold)
+        .State("rb", &CameraFollow::rb);
+}
+
+VARNOK_COMPONENT(CameraFollow);
+
+}  // namespace varnok

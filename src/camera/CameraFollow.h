@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/core/Declaration.h"
+#include "platform/physics/Rigidbody2D.h"
+
+namespace varnok {
+
+// Follows a target with a dead zone: the camera stays still while the target
+// moves inside a box round the view's centre, and chases it once it leaves,
+// never slower than the target itself.
+class CameraFollow : public platform::Component {
+public:
+    platform::ObjectRef followObject;
+    platform::Vec2 followOffset;  // margin taken off the half view, world units
+    float speed = 5;              // least follow speed, units per second
+
+    platform::Vec3 calculateThreshold() const;
+
+    void OnStart() override;
+    void OnPhysicsStep() override;
+    static void Declare(platform::Declaration<CameraFollow>& d);
+
+private:
+    platform::Vec2 threshold;
+    platform::ComponentRef<platform::Rigidbody2D> rb;
+};
+
+}  // namespace varnok

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/core/Declaration.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace varnok {
+
+// A hit flash: a bullet's touch swaps the sprite's material for 0.09 seconds of
+// real time (so it also flashes while the game is paused).
+class TakeDamage : public platform::Component {
+public:
+    platform::Material changedMaterial = platform::Material::Flash;
+
+    void OnStart() override;
+    void OnTriggerBegin(platform::SceneObject& other) override;
+    platform::Sequence Sprite();
+    static void Declare(platform::Declaration<TakeDamage>& d);
+
+private:
+    platform::ComponentRef<platform::SpriteRenderer> SpriteRend;
+    platform::Material OGMaterial = platform::Material::Normal;
+};
+
+}  // namespace varnok

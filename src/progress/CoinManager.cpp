@@ -1,0 +1,18 @@
+#include "progress/CoinManager.h"
+
+#include "platform/core/FieldCodecs.h"
+#include "progress/keys.h"
+
+namespace varnok {
+
+int CoinManager::numberOfCoins = 0;
+
+CoinManager::CoinManager() : HudCounter(numberOfCoins, keys::NumberOfCoins, "X ") {}
+
+void CoinManager::Declare(platform::Declaration<CoinManager>& d) {
+    d.Shared("numberOfCoins", &numberOfCoins).State("coinText", &CoinManager::label);
+}
+
+VARNOK_COMPONENT(CoinManager);
+
+}  // namespace varnok

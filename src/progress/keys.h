@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/store/SettingsStore.h"
+
+// Every key of the settings store. Each key is used with one type only; a reader
+// gives its own default when the key is absent.
+namespace varnok::keys {
+
+inline constexpr const char* NumberOfCoins = "NumberOfCoins";    // int: the coin purse
+inline constexpr const char* NumberOfDeaths = "NumberOfDeaths";  // int: deaths over all play
+inline constexpr const char* ScoreValue = "ScoreValue";          // int: one point per hit on an enemy
+inline constexpr const char* EnemyCounter = "EnemyCounter";      // int: enemies killed
+inline constexpr const char* LevelAt = "levelAt";                // int: build index of the highest open level
+inline constexpr const char* LevelPassed = "LevelPassed";        // int: unlock stage of the menu's level buttons
+inline constexpr const char* SelectedBullet = "SelectedBullet";  // int: chosen bullet type
+inline constexpr const char* MusicVolume = "musicVolume";        // float: the volume slider
+// Each bullet type of the shop is also a key of its own: its name, an int purchase flag.
+
+// Raise-and-store, the rule of every counted pickup, death, hit and kill: the
+// class-wide copy goes up by one and the copy, not the stored value, is written.
+inline int RaiseAndStore(platform::SettingsStore& store, int& copy, const char* key) {
+    ++copy;
+    store.SetInt(key, copy);
+    return copy;
+}
+
+}  // namespace varnok::keys

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/Declaration.h"
+
+namespace varnok {
+
+// A level's ground written as a grid of characters, top row first:
+//   "rows": ["....SS....", "GGGG..GGGG"], "legend": {"G": "terrain", "S": "ground/stone"}
+// Each character of the legend becomes a sprite; "terrain" picks the grass or dirt
+// tile of the ground sheet from its neighbours. Solid cells (all but the symbols
+// in "decorative") become as few box colliders as cover them, on the grid's layer
+// and tag. The grid object's position is the bottom-left corner of the bottom row.
+class GroundGrid : public platform::Component {
+public:
+    std::vector<std::string> rows;
+    std::map<std::string, std::string> legend;
+    std::string decorative;  // symbols drawn without a collider
+    float tileSize = 1;      // world units
+    int sortingOrder = 0;
+
+    void OnCreate() override;
+    static void Declare(platform::Declaration<GroundGrid>& d);
+
+    struct Box {
+        int x, y, width, height;  // cells, y counted from the bottom row
+        bool operator==(const Box&) const = default;
+    };
+    // The boxes that cover the solid cells, wide rows first, then stacked runs merged.
+    static std::vector<Box> MergeSolid(const std::vector<std::string>& rows, const std::string& solidSymbols);
+
+private:
+    std::string TerrainSprite(int column, int row) const;
+    bool IsTerrain(int column, int row) const;
+    int built = 0;  // tiles made
+};
+
+}  // namespace varnok
