@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Services.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SpriteRef.h"
 #include "platform/ui/UiAssetPath.h"
 
 namespace platform::ui {
@@ -19,14 +20,14 @@ void Image::SetPicture(const platform::Image& picture) {
 
 void Image::Draw(platform::Renderer& renderer, RectPixels rect, Color tint, const Picture* instead) const {
     Color c = color * tint;
-    TextureId texture = runTime_.Valid() ? runTime_ : sprite.texture;
-    if (instead && *instead) texture = instead->texture;
-    if (!texture.Valid()) {
+    const Picture* picture = instead && *instead ? instead : sprite ? &sprite : nullptr;
+    if (!runTime_.Valid() && !picture) {
         renderer.DrawScreenRect(rect, c);
         return;
     }
     RectPixels dst = rect;
-    SizePixels size = renderer.TextureSize(texture);
+    SizePixels size = runTime_.Valid() ? renderer.TextureSize(runTime_)
+                                       : SizePixels{picture->sprite.width, picture->sprite.height};
     if (preserveAspect && size.width > 0 && size.height > 0 && rect.w > 0 && rect.h > 0) {
         float fit = std::min(rect.w / static_cast<float>(size.width), rect.h / static_cast<float>(size.height));
         dst.w = static_cast<float>(size.width) * fit;
@@ -34,7 +35,14 @@ void Image::Draw(platform::Renderer& renderer, RectPixels rect, Color tint, cons
         dst.x = rect.x + (rect.w - dst.w) / 2;
         dst.y = rect.y + (rect.h - dst.h) / 2;
     }
-    renderer.DrawScreenTexture(texture, dst, c);
+    if (runTime_.Valid())
+        renderer.DrawScreenTexture(runTime_, dst, c);
+    else
+        picture->Draw(renderer, dst, c);
+}
+
+void Picture::Draw(platform::Renderer& renderer, RectPixels dst, Color tint) const {
+    if (*this) renderer.DrawScreenSprite(sprite, dst, tint);
 }
 
 void Image::OnDestroy() {
@@ -58,8 +66,26 @@ namespace platform {
 bool FieldCodec<ui::Picture>::Load(const nlohmann::json& j, ui::Picture& v, LoadContext& ctx) {
     v = {};
     if (j.is_null()) return true;
+    Renderer* renderer = ctx.GetServices().renderer;
+    if (j.is_string() && j.get<std::string>().find(".png") == std::string::npos) {
+        v.path = j.get<std::string>();
+        if (!renderer) return true;
+        std::string error;
+        std::optional<Sprite> sprite = LoadSprite(*renderer, ctx.AssetPath(""), v.path, error);
+        if (!sprite) {
+            ctx.Error(error);
+            return false;
+        }
+        v.sprite = *sprite;
+        return true;
+    }
     if (!ui::LoadAssetPath(j, v.path, ctx, "a picture", "sprites/button.png")) return false;
-    if (Renderer* renderer = ctx.GetServices().renderer) v.texture = renderer->LoadTexture(v.path);
+    if (!renderer) return true;
+    TextureId texture = renderer->LoadTexture(v.path);
+    SizePixels size = renderer->TextureSize(texture);
+    v.sprite.texture = texture;
+    v.sprite.width = size.width;
+    v.sprite.height = size.height;
     return true;
 }
 

@@ -5,16 +5,20 @@
 #include "platform/core/Declaration.h"
 #include "platform/core/Image.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/render/Sprite.h"
 
 namespace platform::ui {
 
-// A picture of the assets for the UI, authored by its path below assets/
-// ("sprites/pause.png") and loaded when the data file loads; a missing file is a
-// load error. null: no picture.
+// A picture of the assets for the UI, loaded when the data file loads: a sprite
+// of a sheet ("ui/heart", as sprite renderers name them) or a whole PNG by its
+// path below assets/ ("sprites/ui_panel.png"). An unknown one is a load error.
+// null: no picture.
 struct Picture {
     std::string path;
-    TextureId texture;
-    explicit operator bool() const { return texture.Valid(); }
+    Sprite sprite;
+    explicit operator bool() const { return sprite.Valid(); }
+    // Draws the picture into dst (output pixels).
+    void Draw(platform::Renderer& renderer, RectPixels dst, Color tint) const;
 };
 
 inline Color operator*(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
