@@ -24,7 +24,10 @@ bool GroundGrid::IsTerrain(int column, int row) const {
 
 std::string GroundGrid::TerrainSprite(int column, int row) const {
     bool left = IsTerrain(column - 1, row), right = IsTerrain(column + 1, row);
-    bool top = !IsTerrain(column, row - 1);  // rows run top to bottom
+    // Grass grows where nothing solid lies above (rows run top to bottom).
+    bool top = row == 0 || column >= int(rows[row - 1].size()) ||
+               !legend.count(std::string(1, rows[row - 1][column])) ||
+               decorative.find(rows[row - 1][column]) != std::string::npos;
     const char* edge = left && right ? "mid" : !left && right ? "left" : left && !right ? "right" : "mid";
     if (top) return std::string("ground/grass_") + edge;
     if (!left && right) return "ground/dirt_left";

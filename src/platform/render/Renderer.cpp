@@ -280,6 +280,12 @@ struct Renderer::Impl {
         SDL_FPoint center{(flip ? 1 - s.pivot.x : s.pivot.x) * w, (1 - s.pivot.y) * h};
         Vec2 at = WorldToScreen({m.tx, m.ty});
         SDL_FRect dst{at.x - center.x, at.y - center.y, w, h};
+        if (angle == 0) {
+            // Unturned sprites cover whole pixels, so tiles side by side leave no seam.
+            float left = std::round(dst.x), top = std::round(dst.y);
+            dst = {left, top, std::round(dst.x + dst.w) - left, std::round(dst.y + dst.h) - top};
+            center = {(flip ? 1 - s.pivot.x : s.pivot.x) * dst.w, (1 - s.pivot.y) * dst.h};
+        }
         SDL_Rect src{s.x, s.y, s.width, s.height};
 
         SDL_Texture* t = e->texture;
