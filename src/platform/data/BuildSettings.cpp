@@ -29,7 +29,7 @@ std::string BuildSettings::Load(const std::string& root, BuildSettings& out) {
     };
     if (!j.is_object()) return fail("/", "expected an object");
     for (auto& [key, value] : j.items())
-        if (key != "scenes" && key != "physics") return fail("/" + key, "unknown setting");
+        if (key != "scenes" && key != "physics" && key != "settings") return fail("/" + key, "unknown setting");
     out = BuildSettings();
     out.assetsRoot = root;
     if (!j.contains("scenes") || !j["scenes"].is_array() || j["scenes"].empty())
@@ -40,6 +40,13 @@ std::string BuildSettings::Load(const std::string& root, BuildSettings& out) {
         if (out.SceneIndex(s.get<std::string>()) >= 0)
             return fail("/scenes/" + std::to_string(i), "scene listed twice");
         out.scenes.push_back(s.get<std::string>());
+    }
+    if (j.contains("settings")) {
+        if (!j["settings"].is_object()) return fail("/settings", "expected an object of named strings");
+        for (auto& [key, value] : j["settings"].items()) {
+            if (!value.is_string()) return fail("/settings/" + key, "expected a string");
+            out.settings[key] = value.get<std::string>();
+        }
     }
     if (!j.contains("physics")) return "";
     const auto& p = j["physics"];
@@ -83,6 +90,12 @@ std::string BuildSettings::Load(const std::string& root, BuildSettings& out) {
         }
     }
     return "";
+}
+
+const std::string& BuildSettings::Setting(const std::string& name) const {
+    static const std::string none;
+    auto it = settings.find(name);
+    return it == settings.end() ? none : it->second;
 }
 
 std::string FindAssetsRoot() {

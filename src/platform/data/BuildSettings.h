@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,7 +13,8 @@ namespace platform {
 //   {"scenes": ["StartMenu", ...],
 //    "physics": {"gravity": [0, -9.81], "step": 0.02,
 //                "layers": ["Default", "IgnoreRaycast", "Ground", ...],
-//                "ignore": [["Player", "PlayerBullet"], ...]}}   // layer pairs that never collide
+//                "ignore": [["Player", "PlayerBullet"], ...]},   // layer pairs that never collide
+//    "settings": {"packageId": "...", "homePage": "https://...", ...}}
 struct BuildSettings {
     std::string assetsRoot;  // folder that holds build.json
     std::vector<std::string> scenes;
@@ -20,6 +22,10 @@ struct BuildSettings {
     float fixedDeltaTime = 0.02f;
     std::vector<std::string> layers{"Default", "IgnoreRaycast"};
     std::vector<std::pair<int, int>> ignoredLayerPairs;
+    // Named settings of the build: the package identifier, the maker's web addresses,
+    // the advert service's game identifiers. "" for a name not set.
+    std::map<std::string, std::string> settings;
+    const std::string& Setting(const std::string& name) const;
 
     int SceneIndex(const std::string& name) const;
     int LayerIndex(const std::string& name) const;

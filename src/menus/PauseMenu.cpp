@@ -1,0 +1,105 @@
+#include "menus/PauseMenu.h"
+
+#include "platform/core/FieldCodecs.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UiSystem.h"
+
+namespace varnok {
+
+using namespace platform;
+
+bool PauseMenu::ShowOverlay(bool shown) {
+    for (ObjectRef* part : {&coins, &hearts, &ammo, &controller, &screenShots}) {
+        SceneObject* o = part->Get();
+        if (!o) return false;
+        o->SetActive(shown);
+    }
+    return true;
+}
+
+void PauseMenu::pauseButton() {
+    Scene().SetTimeScale(0);
+    SceneObject* menu = pauseMenu.Get();
+    if (!menu) return;
+    menu->SetActive(true);
+    Ui().SetCursorVisible(true);
+    ShowOverlay(false);
+}
+
+void PauseMenu::resume() {
+    Scene().SetTimeScale(1);
+    SceneObject* menu = pauseMenu.Get();
+    if (!menu) return;
+    menu->SetActive(false);
+    Ui().SetCursorVisible(false);
+    ShowOverlay(true);
+}
+
+void PauseMenu::unpause() {
+    Scene().SetTimeScale(1);
+    if (SceneObject* menu = pauseMenu.Get()) menu->SetActive(false);
+}
+
+void PauseMenu::restart() {
+    SceneObject* loading = loadingScreen.Get();
+    if (!loading) return;
+    loading->SetActive(true);
+    Scene().LoadScene(Scene().ActiveSceneName());
+    Scene().SetTimeScale(1);
+}
+
+void PauseMenu::home() {
+    SceneObject* loading = loadingScreen.Get();
+    if (!loading) return;
+    loading->SetActive(true);
+    std::shared_ptr<AsyncSceneLoad> operation = Scene().LoadSceneAsync("StartMenu");
+    Log().Write("Starting Load...");
+    if (operation) StartSequence(WaitForLoading(operation));
+}
+
+Sequence PauseMenu::WaitForLoading(std::shared_ptr<AsyncSceneLoad> operation) {
+    // Counted in frames, so it advances while time is stopped.
+    while (operation->progress < 0.9f) co_await WaitFrames(1);
+    Log().Write("Loading Complete");
+    operation->allowSceneActivation = true;
+    Scene().SetTimeScale(1);
+    if (SceneObject* loading = loadingScreen.Get()) loading->SetActive(false);
+}
+
+void PauseMenu::quit() {
+    Scene().Quit();
+    Log().Write("Quiting");
+}
+
+void PauseMenu::OnFrame() {
+    if (Input().GetKeyDown(Key::Escape)) {
+        SceneObject* menu = pauseMenu.Get();
+        if (menu && menu->ActiveSelf())
+            resume();
+        else
+            pauseButton();
+    }
+    if (Input().GetKeyDown(Key::R)) Scene().LoadScene(Scene().ActiveSceneName());
+}
+
+void PauseMenu::Declare(Declaration<PauseMenu>& d) {
+    d.Field("pauseMenu", &PauseMenu::pauseMenu)
+        .Field("coins", &PauseMenu::coins)
+        .Field("hearts", &PauseMenu::hearts)
+        .Field("ammo", &PauseMenu::ammo)
+        .Field("loadingScreen", &PauseMenu::loadingScreen)
+        .Field("controller", &PauseMenu::controller)
+        .Field("screenShots", &PauseMenu::screenShots)
+        .Operation("pauseButton", &PauseMenu::pauseButton)
+        .Operation("resume", &PauseMenu::resume)
+        .Operation("unpause", &PauseMenu::unpause)
+        .Operation("restart", &PauseMenu::restart)
+        .Operation("home", &PauseMenu::home)
+        .Operation("quit", &PauseMenu::quit);
+}
+
+VARNOK_COMPONENT(PauseMenu);
+
+}  // namespace varnok

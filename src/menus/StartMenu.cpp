@@ -1,0 +1,41 @@
+#include "menus/StartMenu.h"
+
+#include "platform/core/FieldCodecs.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/data/BuildSettings.h"
+#include "platform/services/AddressOpener.h"
+#include "platform/ui/UiSystem.h"
+
+namespace varnok {
+
+using namespace platform;
+
+void StartMenu::OnStart() { Ui().SetCursorVisible(true); }
+
+void StartMenu::Play() {
+    SceneObject* loading = loadingScreen.Get();
+    if (!loading) return;
+    loading->SetActive(true);
+    Scene().LoadScene("RezirEderi-Level-1");
+    // The time scale carries over from the scene left, which may have been paused.
+    Scene().SetTimeScale(1);
+}
+
+void StartMenu::Quit() {
+    Scene().Quit();
+    Log().Write("Quiting");
+}
+
+void StartMenu::Page() { Scene().GetServices().addresses->Open(Scene().Build().Setting("makerPage")); }
+
+void StartMenu::Declare(Declaration<StartMenu>& d) {
+    d.Field("loadingScreen", &StartMenu::loadingScreen)
+        .Operation("Play", &StartMenu::Play)
+        .Operation("Quit", &StartMenu::Quit)
+        .Operation("Page", &StartMenu::Page);
+}
+
+VARNOK_COMPONENT(StartMenu);
+
+}  // namespace varnok

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
+#include "support/TempDir.h"
+
+namespace {
+
+int RunGame(const std::string& args) {
+    std::string command = VARNOK_BINARY " " + args + " >/dev/null 2>&1";
+    int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+nlohmann::json ReadDump(testing_support::TempDir& dir) { return nlohmann::json::parse(dir.ReadFile("dump.json")); }
+
+const nlohmann::json* ActivePlayer(const nlohmann::json& dump) {
+    for (const auto& o : dump["objects"])
+        if (o["tag"] == "Player" && o["active"] == true) return &o;
+    return nullptr;
+}
+
+}  // namespace
+
+// Every scene of the build loads and runs, so broken data fails here.
+TEST(ShippedScenes, EachSceneOfTheBuildRunsForFiveHundredFrames) {
+    testing_support::TempDir scratch;
+    auto build = nlohmann::json::parse(scratch.ReadFile(VARNOK_SOURCE_DIR "/assets/build.json"));
+    for (const auto& scene : build["scenes"]) {
+        SCOPED_TRACE(scene.get<std::string>());
+        testing_support::TempDir data;
+        ASSERT_EQ(RunGame("--headless --frames 500 --scene " + scene.get<std::string>() + " --data-dir " +
+                          data.path.string() + " --dump " + (data.path / "dump.json").string()),
+                  0);
+        auto dump = ReadDump(data);
+        EXPECT_EQ(dump["scene"]["name"], scene);
+        EXPECT_EQ(dump["frame"], 500);
+    }
+}
+
+// The scripted play of the first level: run right, shoot three times, jump the
+// first gap, pick up the ammunition beyond it and stop before the step.
+TEST(ShippedScenes, ScriptedPlayOfTheFirstLevel) {
+    testing_support::TempDir data;
+    ASSERT_EQ(RunGame("--headless --frames 300 --scene RezirEderi-Level-1 --input " VARNOK_SOURCE_DIR
+                      "/tests/data/level1_play.json --data-dir " + data.path.string() + " --dump " +
+                      (data.path / "dump.json").string()),
+              0);
+    auto dump = ReadDump(data);
+    const nlohmann::json* player = ActivePlayer(dump);
+    ASSERT_NE(player, nullptr);
+    float x = (*player)["position"][0], y = (*player)["position"][1];
+    EXPECT_GT(x, 21.5f) << "past the first gap";
+    EXPECT_LT(x, 26.0f) << "stopped before the step";
+    EXPECT_NEAR(y, 0, 0.1f) << "standing on the ground";
+    const auto& c = (*player)["components"];
+    EXPECT_EQ(c["HeartSystem"]["curHealth"], 3);
+    EXPECT_EQ(c["Weapons"]["currentAmmo"], 20) << "three shots, then a pickup of ten filled it to the cap";
+    EXPECT_EQ(dump["timeScale"], 1.0);
+}
+
+// Running into the first gap is a long fall: the game-over panel shows, time
+// stops and no death is counted.
+TEST(ShippedScenes, FallingIntoAGapEndsTheGameWithoutADeath) {
+    testing_support::TempDir data;
+    data.WriteFile("run.json", R"({"events": [{"frame": 1, "axis": {"Horizontal": 1}}]})");
+    ASSERT_EQ(RunGame("--headless --frames 400 --scene RezirEderi-Level-1 --input " + (data.path / "run.json").string() +
+                      " --data-dir " + data.path.string() + " --dump " + (data.path / "dump.json").string()),
+              0);
+    auto dump = ReadDump(data);
+    EXPECT_EQ(dump["timeScale"], 0.0);
+    bool panelShown = false;
+    for (const auto& o : dump["objects"])
+        if (o["path"] == "HUD/GameOver") panelShown = o["active"];
+    EXPECT_TRUE(panelShown);
+    int deaths = -1;
+    for (const auto& o : dump["objects"])
+        if (o["path"] == "HUD/Stats/Deaths") deaths = o["components"]["DeathCounter"]["numberOfDeaths"];
+    EXPECT_EQ(deaths, 0);
+}
