@@ -42,7 +42,7 @@ int SampleRuns(const TempDir& dir) {
 
 TEST(Executable, StoreKeepsAValueFromOneRunToTheNext) {
     TempDir data;
-    std::string args = "--headless --frames 5 --data-dir " + data.path.string() + " --dump " +
+    std::string args = "--headless --scene Sample --frames 5 --data-dir " + data.path.string() + " --dump " +
                        (data.path / "dump.json").string();
     ASSERT_EQ(RunGame(args).status, 0);
     EXPECT_EQ(SampleRuns(data), 1);
@@ -53,7 +53,7 @@ TEST(Executable, StoreKeepsAValueFromOneRunToTheNext) {
 TEST(Executable, DamagedStoreIsMovedAsideAndTheGameStarts) {
     TempDir data;
     data.WriteFile("settings.db", "this is not a database, just some bytes" + std::string(5000, 'x'));
-    std::string args = "--headless --frames 5 --data-dir " + data.path.string() + " --dump " +
+    std::string args = "--headless --scene Sample --frames 5 --data-dir " + data.path.string() + " --dump " +
                        (data.path / "dump.json").string();
     ASSERT_EQ(RunGame(args).status, 0);
     EXPECT_EQ(SampleRuns(data), 1);
@@ -66,7 +66,7 @@ TEST(Executable, SameSeedAndInputGiveTheSameDump) {
     a.WriteFile("input.json", R"({"events": [{"frame": 3, "press": ["Jump"]}, {"frame": 9, "release": ["Jump"]},
         {"frame": 20, "axis": {"Horizontal": 0.5}}]})");
     auto args = [&](const TempDir& d) {
-        return "--headless --frames 200 --seed 42 --input " + (a.path / "input.json").string() + " --data-dir " +
+        return "--headless --scene RezirEderi-Level-1 --frames 200 --seed 42 --input " + (a.path / "input.json").string() + " --data-dir " +
                d.path.string() + " --dump " + (d.path / "dump.json").string();
     };
     ASSERT_EQ(RunGame(args(a)).status, 0);
