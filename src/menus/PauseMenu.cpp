@@ -11,49 +11,38 @@ namespace varnok {
 using namespace platform;
 
 bool PauseMenu::ShowOverlay(bool shown) {
-    for (ObjectRef* part : {&coins, &hearts, &ammo, &controller, &screenShots}) {
-        SceneObject* o = part->Get();
-        if (!o) return false;
-        o->SetActive(shown);
-    }
+    for (ObjectRef* part : {&coins, &hearts, &ammo, &controller, &screenShots})
+        if (!SetActive(*part, shown)) return false;
     return true;
 }
 
 void PauseMenu::pauseButton() {
     Scene().SetTimeScale(0);
-    SceneObject* menu = pauseMenu.Get();
-    if (!menu) return;
-    menu->SetActive(true);
+    if (!SetActive(pauseMenu, true)) return;
     Ui().SetCursorVisible(true);
     ShowOverlay(false);
 }
 
 void PauseMenu::resume() {
     Scene().SetTimeScale(1);
-    SceneObject* menu = pauseMenu.Get();
-    if (!menu) return;
-    menu->SetActive(false);
+    if (!SetActive(pauseMenu, false)) return;
     Ui().SetCursorVisible(false);
     ShowOverlay(true);
 }
 
 void PauseMenu::unpause() {
     Scene().SetTimeScale(1);
-    if (SceneObject* menu = pauseMenu.Get()) menu->SetActive(false);
+    SetActive(pauseMenu, false);
 }
 
 void PauseMenu::restart() {
-    SceneObject* loading = loadingScreen.Get();
-    if (!loading) return;
-    loading->SetActive(true);
+    if (!SetActive(loadingScreen, true)) return;
     Scene().LoadScene(Scene().ActiveSceneName());
     Scene().SetTimeScale(1);
 }
 
 void PauseMenu::home() {
-    SceneObject* loading = loadingScreen.Get();
-    if (!loading) return;
-    loading->SetActive(true);
+    if (!SetActive(loadingScreen, true)) return;
     std::shared_ptr<AsyncSceneLoad> operation = Scene().LoadSceneAsync("StartMenu");
     Log().Write("Starting Load...");
     if (operation) StartSequence(WaitForLoading(operation));
@@ -65,7 +54,7 @@ Sequence PauseMenu::WaitForLoading(std::shared_ptr<AsyncSceneLoad> operation) {
     Log().Write("Loading Complete");
     operation->allowSceneActivation = true;
     Scene().SetTimeScale(1);
-    if (SceneObject* loading = loadingScreen.Get()) loading->SetActive(false);
+    SetActive(loadingScreen, false);
 }
 
 void PauseMenu::quit() {

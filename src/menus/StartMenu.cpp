@@ -14,9 +14,7 @@ using namespace platform;
 void StartMenu::OnStart() { Ui().SetCursorVisible(true); }
 
 void StartMenu::Play() {
-    SceneObject* loading = loadingScreen.Get();
-    if (!loading) return;
-    loading->SetActive(true);
+    if (!SetActive(loadingScreen, true)) return;
     Scene().LoadScene("RezirEderi-Level-1");
     // The time scale carries over from the scene left, which may have been paused.
     Scene().SetTimeScale(1);

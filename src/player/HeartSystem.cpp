@@ -53,38 +53,22 @@ void HeartSystem::Life(int powerup) {
 }
 
 Sequence HeartSystem::Over() {
-    SceneObject* controls = UiController.Get();
-    if (!controls) co_return;
-    controls->SetActive(false);
+    if (!SetActive(UiController, false)) co_return;
     if (Animator* a = anim.Get()) a->SetBool("isDeath", true);
-    SceneObject* pause = pauseButton.Get();
-    if (!pause) co_return;
-    pause->SetActive(false);
+    if (!SetActive(pauseButton, false)) co_return;
     co_await WaitGameSeconds(deathTimer);
-    SceneObject* panel = gameOver.Get();
-    if (!panel) co_return;
-    panel->SetActive(true);
-    SceneObject* menu = pauseMenu.Get();
-    if (!menu) co_return;
-    menu->SetActive(false);
+    if (!SetActive(gameOver, true) || !SetActive(pauseMenu, false)) co_return;
     Ui().SetCursorVisible(true);
     Scene().SetTimeScale(0);
     RefreshLabel();
 }
 
 void HeartSystem::Respawn() {
-    SceneObject* panel = gameOver.Get();
-    if (!panel) return;
-    panel->SetActive(false);
+    if (!SetActive(gameOver, false)) return;
     if (Animator* a = anim.Get()) a->SetBool("isDeath", false);
     curHealth = maxHealth;
     Scene().SetTimeScale(1);
-    SceneObject* pause = pauseButton.Get();
-    if (!pause) return;
-    pause->SetActive(true);
-    SceneObject* controls = UiController.Get();
-    if (!controls) return;
-    controls->SetActive(true);
+    if (!SetActive(pauseButton, true) || !SetActive(UiController, true)) return;
     RefreshLabel();
 }
 

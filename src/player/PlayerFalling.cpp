@@ -17,18 +17,9 @@ void PlayerFalling::OnFrame() {
 }
 
 void PlayerFalling::doSomethingWhenFalling() {
-    SceneObject* controls = UiController.Get();
-    if (!controls) return;
-    controls->SetActive(false);
-    SceneObject* panel = gameOver.Get();
-    if (!panel) return;
-    panel->SetActive(true);
-    SceneObject* pause = pauseButton.Get();
-    if (!pause) return;
-    pause->SetActive(false);
-    SceneObject* menu = Menu.Get();
-    if (!menu) return;
-    menu->SetActive(false);
+    if (!SetActive(UiController, false) || !SetActive(gameOver, true) || !SetActive(pauseButton, false) ||
+        !SetActive(Menu, false))
+        return;
     Scene().SetTimeScale(0);
     Ui().SetCursorVisible(true);
 }

@@ -14,7 +14,7 @@ void TimeField::OnFrame() {
     label->text = RoundedText(currentTime);
     if (currentTime > 0) return;
     currentTime = 0;
-    if (SceneObject* screen = gameOver.Get()) screen->SetActive(true);
+    SetActive(gameOver, true);
 }
 
 void TimeField::Declare(Declaration<TimeField>& d) {

@@ -18,12 +18,7 @@ void Timer::OnFrame() {
     if (currentTime > 0) return;
     currentTime = 0;
     Scene().SetTimeScale(0);
-    SceneObject* screen = gameOverScreen.Get();
-    if (!screen) return;
-    screen->SetActive(true);
-    SceneObject* controls = uiController.Get();
-    if (!controls) return;
-    controls->SetActive(false);
+    if (!SetActive(gameOverScreen, true) || !SetActive(uiController, false)) return;
     // Expiry repeats every frame while the timer still runs; its sound starts once.
     if (!expired)
         if (AudioSource* sound = gameOverSound.Get()) sound->Play();

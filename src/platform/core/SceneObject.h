@@ -97,4 +97,13 @@ private:
     friend class Builder;
 };
 
+// One step of a sequence of switches: sets the referenced object's active flag,
+// or returns false when the reference is empty, so the caller can stop there.
+inline bool SetActive(const ObjectRef& object, bool active) {
+    SceneObject* o = object.Get();
+    if (!o) return false;
+    o->SetActive(active);
+    return true;
+}
+
 }  // namespace platform
