@@ -80,3 +80,29 @@ TEST(ShippedScenes, FallingIntoAGapEndsTheGameWithoutADeath) {
         if (o["path"] == "HUD/Stats/Deaths") deaths = o["components"]["DeathCounter"]["numberOfDeaths"];
     EXPECT_EQ(deaths, 0);
 }
+
+// From the start menu into the level, pause with Escape, and home again through
+// the background load.
+TEST(ShippedScenes, PlayPauseAndGoHome) {
+    struct Case {
+        int frames;
+        const char* scene;
+        double timeScale;
+    };
+    const Case cases[] = {{40, "RezirEderi-Level-1", 1.0}, {80, "RezirEderi-Level-1", 0.0}, {120, "StartMenu", 1.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frames);
+        testing_support::TempDir data;
+        data.WriteFile("flow.json", R"({"events": [
+            {"frame": 10, "click": "Menu/Play"},
+            {"frame": 60, "keys_down": ["escape"]}, {"frame": 61, "keys_up": ["escape"]},
+            {"frame": 90, "click": "HUD/PauseMenu/Frame/Home"}]})");
+        ASSERT_EQ(RunGame("--headless --frames " + std::to_string(c.frames) + " --input " +
+                          (data.path / "flow.json").string() + " --data-dir " + data.path.string() + " --dump " +
+                          (data.path / "dump.json").string()),
+                  0);
+        auto dump = ReadDump(data);
+        EXPECT_EQ(dump["scene"]["name"], c.scene);
+        EXPECT_EQ(dump["timeScale"], c.timeScale);
+    }
+}
