@@ -32,7 +32,13 @@ Harness::Harness()
       log(engine->GetLog()),
       store(*engine->GetServices().store),
       input(*engine->GetServices().input),
-      audio(static_cast<platform::SimulatedMixer&>(*engine->GetServices().audio)) {}
+      audio(static_cast<platform::SimulatedMixer&>(*engine->GetServices().audio)) {
+    engine->SetInputHook([this](platform::Input& in) {
+        std::vector<std::function<void(platform::Input&)>> actions;
+        actions.swap(pending_);
+        for (auto& a : actions) a(in);
+    });
+}
 
 Harness::~Harness() = default;
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "platform/audio/SimulatedMixer.h"
@@ -25,6 +27,27 @@ public:
     void AddTemplate(const std::string& name, const std::string& json);
 
     void RunFrames(int frames, float seconds = 1.0f / 60);
+
+    // Input for the next frame run, fed as the devices feed it (so "went down this
+    // frame" holds in that frame): a button or key goes down and stays held until
+    // released.
+    void Press(platform::Button button) { Queue([=](platform::Input& i) { i.SetButton(button, platform::InputSource::Script, true); }); }
+    void Release(platform::Button button) { Queue([=](platform::Input& i) { i.SetButton(button, platform::InputSource::Script, false); }); }
+    void PressKey(platform::Key key) { Queue([=](platform::Input& i) { i.SetKey(key, true, platform::InputSource::Script); }); }
+    void ReleaseKey(platform::Key key) { Queue([=](platform::Input& i) { i.SetKey(key, false, platform::InputSource::Script); }); }
+    void SetAxis(float horizontal) { Queue([=](platform::Input& i) { i.SetAxis(platform::Axis::Horizontal, platform::InputSource::Script, horizontal); }); }
+    // A press in one frame and the release in the next.
+    void Tap(platform::Button button) {
+        Press(button);
+        RunFrames(1);
+        Release(button);
+    }
+    void TapKey(platform::Key key) {
+        PressKey(key);
+        RunFrames(1);
+        ReleaseKey(key);
+    }
+    void Queue(std::function<void(platform::Input&)> action) { pending_.push_back(std::move(action)); }
     void RunSeconds(float seconds, float frame = 1.0f / 60);
 
     platform::SceneObject* Find(const std::string& path) const { return scene->FindPath(path); }
@@ -43,6 +66,7 @@ public:
 
 private:
     int scenesLoaded_ = 0;
+    std::vector<std::function<void(platform::Input&)>> pending_;
 };
 
 }  // namespace testing_support

@@ -165,6 +165,7 @@ bool Engine::Frame(float realSeconds) {
     input_->BeginFrame();
     bool keepRunning = options_.headless ? true : PumpEvents();
     if (script_) script_->Apply(static_cast<int>(framesRun_), *input_);
+    if (inputHook_) inputHook_(*input_);
     input_->Update(realSeconds);
     ui_->Update();  // on-screen controls and menu navigation, before the ticks read the input
     if (script_)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,8 @@ public:
     const BuildSettings& Build() const { return build_; }
 
     void SetInputScript(std::unique_ptr<InputScript> script);
+    // Tests: feeds the frame's input after the devices and the script, before the ticks.
+    void SetInputHook(std::function<void(Input&)> hook) { inputHook_ = std::move(hook); }
     // Loads the first scene: a name, or a build index as digits; "" for index 0.
     std::string StartScene(const std::string& nameOrIndex);
     // One frame of realSeconds. False once the game asked to quit or the window closed.
@@ -89,6 +92,7 @@ private:
     std::unique_ptr<PlatformInfo> platformInfo_;
     std::unique_ptr<AddressOpener> addresses_;
     std::unique_ptr<InputScript> script_;
+    std::function<void(Input&)> inputHook_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<PhysicsSystem> physics_;
     std::unique_ptr<AnimationLibrary> animations_;
