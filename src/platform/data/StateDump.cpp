@@ -9,8 +9,9 @@
 
 namespace platform {
 
-nlohmann::json StateDump(const Scene& scene) {
-    using nlohmann::json;
+nlohmann::ordered_json StateDump(const Scene& scene) {
+    // Ordered, so a dump reads in the order its fields are documented.
+    using json = nlohmann::ordered_json;
     const Time& t = scene.GetTime();
     json out;
     out["frame"] = t.frameCount;
@@ -35,8 +36,10 @@ nlohmann::json StateDump(const Scene& scene) {
         json components = json::object();
         for (const auto& c : o.Components()) {
             json fields = json::object();
-            for (const FieldInfo& f : c->Type().fields) fields[f.name] = f.dump(*c);
-            c->AddToDump(entry);
+            for (const FieldInfo& f : c->Type().fields) fields[f.name] = json(f.dump(*c));
+            nlohmann::json extras = nlohmann::json::object();
+            c->AddToDump(extras);
+            for (auto& [key, value] : extras.items()) entry[key] = json(value);
             std::string key = c->TypeName();
             for (int n = 1; components.contains(key); ++n) key = c->TypeName() + "[" + std::to_string(n) + "]";
             components[key] = std::move(fields);
