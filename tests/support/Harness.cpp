@@ -43,11 +43,11 @@ Harness::Harness()
 Harness::~Harness() = default;
 
 std::string Harness::TryLoad(const std::string& sceneJson) {
-    nlohmann::json spec;
-    std::string error = platform::ParseJson(sceneJson, "Test.json", spec);
+    nlohmann::json desc;
+    std::string error = platform::ParseJson(sceneJson, "Test.json", desc);
     if (!error.empty()) return error;
     std::string name = "Test" + std::to_string(++scenesLoaded_);
-    scene->Loader().RegisterScene(name, std::move(spec));
+    scene->Loader().RegisterScene(name, std::move(desc));
     return scene->LoadSceneNow(name);
 }
 
@@ -58,10 +58,10 @@ platform::Scene& Harness::Load(const std::string& sceneJson) {
 }
 
 void Harness::AddTemplate(const std::string& name, const std::string& json) {
-    nlohmann::json spec;
-    std::string error = platform::ParseJson(json, name + ".json", spec);
+    nlohmann::json desc;
+    std::string error = platform::ParseJson(json, name + ".json", desc);
     ASSERT_EQ(error, "");
-    scene->Loader().RegisterTemplate(name, std::move(spec));
+    scene->Loader().RegisterTemplate(name, std::move(desc));
 }
 
 void Harness::RunFrames(int frames, float seconds) {

@@ -58,12 +58,12 @@ public:
     Services& GetServices() override { return scene_.GetServices(); }
     std::string AssetPath(const std::string& relative) const override { return scene_.Build().AssetPath(relative); }
 
-    SceneObject* Make(const nlohmann::json& spec, SceneObject* parent) {
-        if (!spec.is_object()) {
-            Error("expected an object, found " + JsonTypeName(spec));
+    SceneObject* Make(const nlohmann::json& desc, SceneObject* parent) {
+        if (!desc.is_object()) {
+            Error("expected an object, found " + JsonTypeName(desc));
             return nullptr;
         }
-        if (auto it = spec.find("template"); it != spec.end()) {
+        if (auto it = desc.find("template"); it != desc.end()) {
             if (!it->is_string()) {
                 PushPath("template");
                 Error("expected a template name");
@@ -76,31 +76,31 @@ public:
             if (!t) return nullptr;
             Context saved = std::move(ctx);
             ctx = Context{t->file, {}, {}, true};
-            SceneObject* object = Make(t->spec, parent);
+            SceneObject* object = Make(t->desc, parent);
             ctx = std::move(saved);
             if (!object) return nullptr;
             if (ctx.rootPending) {
                 ctx.base = object->Ref();
                 ctx.rootPending = false;
             }
-            Apply(*object, spec, true);
+            Apply(*object, desc, true);
             return object;
         }
         std::string name = "Object";
-        if (auto it = spec.find("name"); it != spec.end() && it->is_string()) name = it->get<std::string>();
+        if (auto it = desc.find("name"); it != desc.end() && it->is_string()) name = it->get<std::string>();
         SceneObject& object = scene_.CreateDetached(name, parent);
         if (!parent) made.push_back(&object);
         if (ctx.rootPending) {
             ctx.base = object.Ref();
             ctx.rootPending = false;
         }
-        Apply(object, spec, false);
+        Apply(object, desc, false);
         return &object;
     }
 
-    // Sets what the spec gives; an override matches components and children that exist.
-    void Apply(SceneObject& object, const nlohmann::json& spec, bool isOverride) {
-        for (auto& [key, value] : spec.items()) {
+    // Sets what the desc gives; an override matches components and children that exist.
+    void Apply(SceneObject& object, const nlohmann::json& desc, bool isOverride) {
+        for (auto& [key, value] : desc.items()) {
             PushPath(key);
             ApplyKey(object, key, value, isOverride);
             PopPath();
@@ -273,35 +273,35 @@ std::string SceneLoader::SceneFile(const std::string& sceneName) const {
     return scene_.Build().AssetPath("scenes/" + sceneName + ".json");
 }
 
-void SceneLoader::RegisterScene(const std::string& name, nlohmann::json spec) { scenes_[name] = std::move(spec); }
+void SceneLoader::RegisterScene(const std::string& name, nlohmann::json desc) { scenes_[name] = std::move(desc); }
 
-void SceneLoader::RegisterTemplate(const std::string& name, nlohmann::json spec) {
+void SceneLoader::RegisterTemplate(const std::string& name, nlohmann::json desc) {
     TemplateEntry entry;
-    entry.tmpl = std::make_unique<ObjectTemplate>(ObjectTemplate{name, "templates/" + name + ".json", std::move(spec)});
+    entry.tmpl = std::make_unique<ObjectTemplate>(ObjectTemplate{name, "templates/" + name + ".json", std::move(desc)});
     templates_[name] = std::move(entry);
 }
 
-const nlohmann::json* SceneLoader::SceneSpec(const std::string& sceneName, std::string& error) {
+const nlohmann::json* SceneLoader::SceneDescription(const std::string& sceneName, std::string& error) {
     if (auto it = scenes_.find(sceneName); it != scenes_.end()) return &it->second;
     if (!ValidAssetName(sceneName)) {
         error = "Not a scene name: \"" + sceneName + "\"";
         return nullptr;
     }
-    nlohmann::json spec;
-    error = ParseJsonFile(SceneFile(sceneName), spec);
+    nlohmann::json desc;
+    error = ParseJsonFile(SceneFile(sceneName), desc);
     if (!error.empty()) return nullptr;
-    return &(scenes_[sceneName] = std::move(spec));
+    return &(scenes_[sceneName] = std::move(desc));
 }
 
 bool SceneLoader::Prepare(const std::string& sceneName, std::string& error) {
-    return SceneSpec(sceneName, error) != nullptr;
+    return SceneDescription(sceneName, error) != nullptr;
 }
 
 std::string SceneLoader::MakeScene(const std::string& sceneName, std::vector<SceneObject*>& made) {
     std::string error;
-    const nlohmann::json* spec = SceneSpec(sceneName, error);
-    if (!spec) return error;
-    const nlohmann::json& owned = *spec;
+    const nlohmann::json* desc = SceneDescription(sceneName, error);
+    if (!desc) return error;
+    const nlohmann::json& owned = *desc;
     std::vector<SceneObject*> kept;
     for (SceneObject* root : scene_.Roots())
         if (root->KeptAcrossScenes()) kept.push_back(root);
@@ -349,13 +349,13 @@ const ObjectTemplate* SceneLoader::FindTemplate(const std::string& name, std::st
             entry.checked = true;
         } else {
             const std::string file = scene_.Build().AssetPath("templates/" + name + ".json");
-            nlohmann::json spec;
-            std::string parseError = ParseJsonFile(file, spec);
+            nlohmann::json desc;
+            std::string parseError = ParseJsonFile(file, desc);
             if (!parseError.empty()) {
                 entry.error = "unknown template \"" + name + "\" (" + parseError + ")";
                 entry.checked = true;
             } else {
-                entry.tmpl = std::make_unique<ObjectTemplate>(ObjectTemplate{name, file, std::move(spec)});
+                entry.tmpl = std::make_unique<ObjectTemplate>(ObjectTemplate{name, file, std::move(desc)});
             }
         }
         it = templates_.emplace(name, std::move(entry)).first;
@@ -377,11 +377,11 @@ bool SceneLoader::CheckTemplate(TemplateEntry& entry) {
     entry.checked = true;
     Builder b(*this, {}, false);
     b.ctx = Builder::Context{entry.tmpl->file, {}, {}, true};
-    if (entry.tmpl->spec.is_object() && entry.tmpl->spec.contains("template") &&
-        entry.tmpl->spec["template"] == entry.tmpl->name) {
+    if (entry.tmpl->desc.is_object() && entry.tmpl->desc.contains("template") &&
+        entry.tmpl->desc["template"] == entry.tmpl->name) {
         b.Error("a template cannot be an instance of itself");
     } else {
-        b.Make(entry.tmpl->spec, nullptr);
+        b.Make(entry.tmpl->desc, nullptr);
     }
     if (b.errors.empty()) b.Resolve();
     b.DiscardMade();

@@ -18,7 +18,7 @@ class ObjectTemplate {
 public:
     std::string name;
     std::string file;  // for error messages
-    nlohmann::json spec;
+    nlohmann::json desc;
 };
 
 // Reads scene and template files and makes their objects, checking every value
@@ -50,8 +50,8 @@ public:
     SceneObject* Instantiate(const ObjectTemplate& tmpl, Vec2 position, SceneObject* parent);
 
     // Scenes and templates given as JSON in memory (tests, tools).
-    void RegisterScene(const std::string& name, nlohmann::json spec);
-    void RegisterTemplate(const std::string& name, nlohmann::json spec);
+    void RegisterScene(const std::string& name, nlohmann::json desc);
+    void RegisterTemplate(const std::string& name, nlohmann::json desc);
 
     Scene& GetScene() { return scene_; }
 
@@ -63,7 +63,7 @@ private:
         bool checked = false;
     };
     std::string SceneFile(const std::string& sceneName) const;
-    const nlohmann::json* SceneSpec(const std::string& sceneName, std::string& error);
+    const nlohmann::json* SceneDescription(const std::string& sceneName, std::string& error);
     bool CheckTemplate(TemplateEntry& entry);
 
     Scene& scene_;

@@ -50,11 +50,11 @@ public:
 
     // The first data error, or "".
     std::string TryLoad(const std::string& sceneJson) {
-        nlohmann::json spec;
-        std::string error = platform::ParseJson(sceneJson, "Ui.json", spec);
+        nlohmann::json desc;
+        std::string error = platform::ParseJson(sceneJson, "Ui.json", desc);
         if (!error.empty()) return error;
         std::string name = "Ui" + std::to_string(++loaded_);
-        engine->GetScene().Loader().RegisterScene(name, std::move(spec));
+        engine->GetScene().Loader().RegisterScene(name, std::move(desc));
         return engine->GetScene().LoadSceneNow(name);
     }
     void Load(const std::string& sceneJson) { EXPECT_EQ(TryLoad(sceneJson), ""); }
