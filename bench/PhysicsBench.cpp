@@ -1,12 +1,16 @@
-// Dynamic boxes falling on a static ground: the same bodies through PhysicsWorld
-// and through raw Box2D, so the wrapper's cost shows up as the difference.
+// Dynamic boxes falling on a static ground: the same bodies as scene objects with
+// Rigidbody2D and BoxCollider2D run through engine frames, through PhysicsWorld
+// alone and through raw Box2D, so each layer's cost shows up as the difference.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <cmath>
 #include <memory>
+#include <nlohmann/json.hpp>
 
+#include "BenchSupport.h"
 #include "platform/core/Log.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace {
@@ -88,9 +92,53 @@ void RawBox2D(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(count) * kSteps, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The scene of count boxes on a ground, as a level file would give it.
+nlohmann::json BodiesScene(int count) {
+    int columns = Columns(count);
+    nlohmann::json objects = nlohmann::json::array();
+    objects.push_back({{"name", "Ground"},
+                       {"position", {0, 0}},
+                       {"components", {{"BoxCollider2D", {{"size", {columns * kSpacing * 2 + 10, 1}}}}}}});
+    for (int i = 0; i < count; ++i) {
+        platform::Vec2 at = Spot(i, columns);
+        objects.push_back({{"name", "Box" + std::to_string(i)},
+                           {"position", {at.x, at.y}},
+                           {"components", {{"Rigidbody2D", nlohmann::json::object()},
+                                           {"BoxCollider2D", {{"size", {kBoxSize, kBoxSize}}}}}}});
+    }
+    return {{"objects", objects}};
+}
+
+// Engine frames of one physics step each: the whole frame (input, components'
+// ticks, the step with transforms following the bodies and contacts delivered,
+// the camera) on a scene of nothing but the boxes.
+void ComponentBodies(benchmark::State& state) {
+    int count = static_cast<int>(state.range(0));
+    bench::TempFolder data;
+    auto engine = bench::MakeEngine(data.Path());
+    platform::Scene& scene = engine->GetScene();
+    const float step = scene.Build().fixedDeltaTime;
+    const std::string name = "Bodies" + std::to_string(count);
+    scene.Loader().RegisterScene(name, BodiesScene(count));
+    long long steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string error = scene.LoadSceneNow(name);
+        if (!error.empty()) bench::Fail(error);
+        state.ResumeTiming();
+        for (int s = 0; s < kSteps; ++s) {
+            engine->Frame(step);
+            steps += scene.PhysicsStepsLastFrame();
+        }
+    }
+    if (steps != static_cast<long long>(kSteps) * state.iterations())
+        state.SkipWithError("a frame did not run exactly one physics step");
+    state.counters["body_steps/s"] =
+        benchmark::Counter(static_cast<double>(count) * kSteps, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK(ComponentBodies)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(WrappedWorld)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawBox2D)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,0 +1,113 @@
+// Runs every benchmark, then prints how the engine compares with the bare
+// libraries doing the same work, and what the shipped scenes cost per frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+
+namespace {
+
+struct Result {
+    double seconds = 0;  // real time per iteration
+    std::map<std::string, double> counters;
+};
+
+// The name without the "/min_time:..." or "/iterations:..." that the run options add.
+std::string BaseName(std::string name) {
+    for (const char* option : {"/min_time:", "/iterations:"}) {
+        size_t at = name.find(option);
+        if (at != std::string::npos) name.erase(at);
+    }
+    return name;
+}
+
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
+            Result& r = results[BaseName(run.benchmark_name())];
+            r.seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            for (const auto& [name, counter] : run.counters) r.counters[name] = counter.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, Result> results;
+};
+
+const Result* Find(const CollectingReporter& r, const std::string& name) {
+    auto it = r.results.find(name);
+    return it == r.results.end() ? nullptr : &it->second;
+}
+
+void Ratio(const CollectingReporter& r, const std::string& label, const std::string& engine, const std::string& raw) {
+    const Result* a = Find(r, engine);
+    const Result* b = Find(r, raw);
+    if (!a || !b || b->seconds <= 0) return;
+    std::printf("  %-44s %10.3f ms %10.3f ms   x%.2f\n", label.c_str(), a->seconds * 1e3, b->seconds * 1e3,
+                a->seconds / b->seconds);
+}
+
+void PrintSummary(const CollectingReporter& r) {
+    std::printf("\nEngine against the bare libraries (time per iteration; ratio = engine / raw)\n");
+    std::printf("  %-44s %13s %13s   %s\n", "", "engine", "raw", "ratio");
+    for (int n : {100, 1000, 10000}) {
+        // Appended rather than "literal" + string: GCC 12 at -O3 warns falsely on the latter (-Wrestrict).
+        std::string count = std::to_string(n);
+        std::string arg = std::string("/").append(count);
+        std::string label = std::string("60 steps, ").append(count).append(" bodies, ");
+        Ratio(r, label + "components", std::string("ComponentBodies").append(arg), std::string("RawBox2D").append(arg));
+        Ratio(r, label + "PhysicsWorld", std::string("WrappedWorld").append(arg), std::string("RawBox2D").append(arg));
+    }
+    Ratio(r, "settings write (SqliteStore::SetInt)", "StoreWrite/SqliteStore", "StoreWrite/RawSqlite");
+
+    const double budget = bench::kFrameSeconds;
+    const Result* readback = Find(r, "Readback1280x720");
+    std::printf("\nShipped scenes (frames of 1/60 s; the budget of a frame is %.1f ms)\n", budget * 1e3);
+    std::printf("  %-22s %10s %12s %10s %10s %9s %13s %13s\n", "scene", "sim ms", "sim+draw ms", "draw ms", "budget",
+                "load ms", "allocs/100f", "drawn allocs");
+    for (const std::string& scene : bench::ShippedScenes()) {
+        const Result* sim = Find(r, "Frame/Simulation/" + scene);
+        const Result* drawn = Find(r, "Frame/SimulationAndDrawing/" + scene);
+        const Result* load = Find(r, "SceneLoad/" + scene);
+        const Result* allocs = Find(r, "SteadyFrameAllocations/" + scene);
+        const Result* drawnAllocs = Find(r, "SteadyFrameAllocations/Drawn/" + scene);
+        auto ms = [](const Result* x) { return x ? x->seconds * 1e3 : -1.0; };
+        // The forced drawing reads the picture back; take that out to show the frame as a window draws it.
+        double drawnMs = drawn ? (drawn->seconds - (readback ? readback->seconds : 0)) * 1e3 : -1;
+        double drawOnly = drawn && sim ? drawnMs - ms(sim) : -1;
+        auto count = [](const Result* x) { return x ? x->counters.at("allocs") : -1.0; };
+        double share = drawn ? 100 * drawnMs / (budget * 1e3) : -1;
+        std::printf("  %-22s %10.3f %12.3f %10.3f %9.0f%% %9.3f %13.0f %13.0f\n", scene.c_str(), ms(sim), drawnMs,
+                    drawOnly, share, ms(load), count(allocs), count(drawnAllocs));
+    }
+    if (readback)
+        std::printf("  sim+draw excludes the %.3f ms the forced capture spends reading the picture back; budget is\n"
+                    "  sim+draw against the frame; allocs: operator new calls in 100 steady frames (drawn: with\n"
+                    "  the capture, whose picture buffer is one of them)\n",
+                    readback->seconds * 1e3);
+    if (const Result* s = Find(r, "StartUpToFirstFrame"))
+        std::printf("  start-up to first frame (Engine::Create + StartScene(\"\") + one Frame): %.3f ms\n",
+                    s->seconds * 1e3);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Headless: no window and no sound device, whatever the environment says.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    bench::RegisterSceneBenchmarks();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintSummary(reporter);
+    benchmark::Shutdown();
+    return 0;
+}

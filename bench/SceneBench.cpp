@@ -1,0 +1,140 @@
+// The shipped scenes: a frame (simulation, and simulation with the offscreen
+// drawing at 1280x720), loading each one, start-up to the first frame, and the
+// heap allocations of steady frames.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "AllocationCounter.h"
+#include "BenchSupport.h"
+#include "platform/core/Image.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Renderer.h"
+
+namespace bench {
+
+namespace {
+
+constexpr int kWarmUpFrames = 300;  // five seconds of play: the scene has settled
+constexpr int kCountedFrames = 100;
+
+std::unique_ptr<platform::Engine> StartedEngine(const TempFolder& data, const std::string& scene) {
+    auto engine = MakeEngine(data.Path());
+    std::string error = engine->StartScene(scene);
+    if (!error.empty()) Fail("scene " + scene + " did not load: " + error);
+    for (int i = 0; i < kWarmUpFrames; ++i) engine->Frame(kFrameSeconds);
+    return engine;
+}
+
+void FrameSimulation(benchmark::State& state, std::string scene) {
+    TempFolder data;
+    auto engine = StartedEngine(data, scene);
+    long long drawnBefore = engine->Rendering().FramesDrawn();
+    for (auto _ : state) engine->Frame(kFrameSeconds);
+    if (engine->Rendering().FramesDrawn() != drawnBefore) state.SkipWithError("a headless frame was drawn");
+}
+
+// A headless engine draws only frames whose picture is wanted, so each frame asks
+// for its picture in memory: the frame is drawn, then read back (see Readback).
+void FrameSimulationAndDrawing(benchmark::State& state, std::string scene) {
+    TempFolder data;
+    auto engine = StartedEngine(data, scene);
+    platform::RenderSystem& rendering = engine->Rendering();
+    long long drawnBefore = rendering.FramesDrawn();
+    int captured = 0;
+    for (auto _ : state) {
+        rendering.CaptureImage([&captured](const platform::Image& image) { captured += image.Empty() ? 0 : 1; });
+        engine->Frame(kFrameSeconds);
+    }
+    if (rendering.FramesDrawn() - drawnBefore != state.iterations() || captured != state.iterations())
+        state.SkipWithError("not every frame was drawn and captured");
+}
+
+// What the forced drawing adds beyond drawing: reading the 1280x720 picture back.
+void Readback(benchmark::State& state) {
+    TempFolder data;
+    auto engine = StartedEngine(data, ShippedScenes().back());
+    platform::Renderer& renderer = *engine->GetServices().renderer;
+    for (auto _ : state) {
+        platform::Image image = renderer.Capture();
+        benchmark::DoNotOptimize(image.rgba.data());
+    }
+}
+
+// Replaces the running scene with this one, as a scene change does (textures the
+// engine has already loaded stay loaded; the first load is in StartUpToFirstFrame).
+void SceneLoad(benchmark::State& state, std::string scene) {
+    TempFolder data;
+    auto engine = StartedEngine(data, scene);
+    for (auto _ : state) {
+        std::string error = engine->GetScene().LoadSceneNow(scene);
+        if (!error.empty()) Fail("scene " + scene + " did not load: " + error);
+    }
+}
+
+// A returning player's start: the settings file exists already.
+void StartUpToFirstFrame(benchmark::State& state) {
+    TempFolder data;
+    for (auto _ : state) {
+        auto engine = MakeEngine(data.Path());
+        std::string error = engine->StartScene("");
+        if (!error.empty()) Fail("the first scene did not load: " + error);
+        engine->Frame(kFrameSeconds);
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+}
+
+// Steady frames should not allocate: counts operator new during kCountedFrames
+// frames after the warm-up. VARNOK_BENCH_ALLOC_SITES=N prints the N most frequent
+// call stacks to stderr (resolve binary(+offset) with addr2line -f -C -e).
+// Drawn: each frame is drawn through a capture request, as in
+// FrameSimulationAndDrawing, so the count includes the captured picture's buffer.
+void SteadyFrameAllocations(benchmark::State& state, std::string scene, bool drawn) {
+    TempFolder data;
+    auto engine = StartedEngine(data, scene);
+    const char* sites = std::getenv("VARNOK_BENCH_ALLOC_SITES");
+    auto ignore = [](const platform::Image&) {};
+    AllocationCounter::Totals totals;
+    for (auto _ : state) {
+        AllocationCounter::Start(sites != nullptr);
+        for (int i = 0; i < kCountedFrames; ++i) {
+            if (drawn) engine->Rendering().CaptureImage(ignore);
+            engine->Frame(kFrameSeconds);
+        }
+        totals = AllocationCounter::Stop();
+    }
+    state.counters["allocs"] = static_cast<double>(totals.calls);
+    state.counters["bytes"] = static_cast<double>(totals.bytes);
+    if (sites)
+        std::fprintf(stderr, "Allocation sites in %d steady %sframes of %s:\n%s", kCountedFrames,
+                     drawn ? "drawn " : "", scene.c_str(), AllocationCounter::Sites(std::atoi(sites)).c_str());
+}
+
+}  // namespace
+
+void RegisterSceneBenchmarks() {
+    using benchmark::kMillisecond;
+    for (const std::string& scene : ShippedScenes()) {
+        benchmark::RegisterBenchmark(("Frame/Simulation/" + scene).c_str(), FrameSimulation, scene)
+            ->Unit(kMillisecond)->MinTime(0.3);
+        benchmark::RegisterBenchmark(("Frame/SimulationAndDrawing/" + scene).c_str(), FrameSimulationAndDrawing, scene)
+            ->Unit(kMillisecond)->MinTime(0.3);
+        benchmark::RegisterBenchmark(("SceneLoad/" + scene).c_str(), SceneLoad, scene)
+            ->Unit(kMillisecond)->MinTime(0.3);
+    }
+    benchmark::RegisterBenchmark("Readback1280x720", Readback)->Unit(kMillisecond)->MinTime(0.3);
+    benchmark::RegisterBenchmark("StartUpToFirstFrame", StartUpToFirstFrame)->Unit(kMillisecond)->MinTime(0.5);
+    for (const std::string& scene : ShippedScenes()) {
+        benchmark::RegisterBenchmark(("SteadyFrameAllocations/" + scene).c_str(), SteadyFrameAllocations, scene, false)
+            ->Iterations(1)->Unit(kMillisecond);
+        benchmark::RegisterBenchmark(("SteadyFrameAllocations/Drawn/" + scene).c_str(), SteadyFrameAllocations, scene,
+                                     true)
+            ->Iterations(1)->Unit(kMillisecond);
+    }
+}
+
+}  // namespace bench
