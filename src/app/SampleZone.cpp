@@ -16,7 +16,9 @@ void SampleZone::OnTriggerBegin(SceneObject& other) {
 }
 
 void SampleZone::OnFrame() {
+    if (entries == shown) return;
     if (ui::Text* text = label.Get()) text->text = "Through the zone: " + std::to_string(entries);
+    shown = entries;
 }
 
 void SampleZone::DropBall() { Scene().Clone(ball, dropPoint + Vec2{Random().Range(-1.5f, 1.5f), 0}); }

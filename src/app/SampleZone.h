@@ -20,6 +20,9 @@ public:
     void OnFrame() override;
     void DropBall();
     static void Declare(platform::Declaration<SampleZone>& d);
+
+private:
+    int shown = -1;  // the count the label shows
 };
 
 }  // namespace app

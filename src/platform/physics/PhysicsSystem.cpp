@@ -237,13 +237,15 @@ void PhysicsSystem::DeliverContacts() {
 
 bool PhysicsSystem::OverlapCircle(Vec2 center, float radius, LayerMask mask) {
     Sync();
-    return !world_->OverlapCircle(center, radius, mask.bits).empty();
+    world_->OverlapCircle(center, radius, mask.bits, overlapHits_);
+    return !overlapHits_.empty();
 }
 
 std::vector<SceneObject*> PhysicsSystem::OverlapCircleAll(Vec2 center, float radius, LayerMask mask) {
     Sync();
     std::vector<SceneObject*> out;
-    for (const OverlapHit& hit : world_->OverlapCircle(center, radius, mask.bits))
+    world_->OverlapCircle(center, radius, mask.bits, overlapHits_);
+    for (const OverlapHit& hit : overlapHits_)
         if (SceneObject* o = ObjectOf(hit.owner)) out.push_back(o);
     return out;
 }

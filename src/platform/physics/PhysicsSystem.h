@@ -66,6 +66,7 @@ private:
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Collider2D*> colliders_;  // attached or waiting to be
     bool inStep_ = false;
+    std::vector<OverlapHit> overlapHits_;  // reused by every query
 };
 
 }  // namespace platform

@@ -678,7 +678,13 @@ void PhysicsWorld::SetColliderPlacement(ColliderId id, const Affine2& shapeToBod
 
 std::vector<OverlapHit> PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerBits mask) const {
     std::vector<OverlapHit> hits;
-    if (!(radius >= 0)) return hits;
+    OverlapCircle(center, radius, mask, hits);
+    return hits;
+}
+
+void PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerBits mask, std::vector<OverlapHit>& hits) const {
+    hits.clear();
+    if (!(radius >= 0)) return;
     b2CircleShape circle;
     circle.m_p = ToB2(center);
     circle.m_radius = radius;
@@ -712,7 +718,6 @@ std::vector<OverlapHit> PhysicsWorld::OverlapCircle(Vec2 center, float radius, L
     box.lowerBound = ToB2(center - Vec2{radius, radius});
     box.upperBound = ToB2(center + Vec2{radius, radius});
     impl_->world.QueryAABB(&query, box);
-    return hits;
 }
 
 std::optional<RayHit> PhysicsWorld::RayCast(Vec2 origin, Vec2 direction, float distance, LayerBits mask) const {

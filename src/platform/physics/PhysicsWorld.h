@@ -165,6 +165,8 @@ public:
 
     // Every collider whose shape overlaps the circle, triggers included, each once.
     std::vector<OverlapHit> OverlapCircle(Vec2 center, float radius, LayerBits mask) const;
+    // The same into a list the caller keeps, so a query every step allocates nothing.
+    void OverlapCircle(Vec2 center, float radius, LayerBits mask, std::vector<OverlapHit>& hits) const;
     // The first collider along the ray, triggers included; a ray that starts
     // inside a collider reports it at distance 0.
     std::optional<RayHit> RayCast(Vec2 origin, Vec2 direction, float distance, LayerBits mask) const;

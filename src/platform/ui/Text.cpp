@@ -17,7 +17,13 @@ void Text::Draw(platform::Renderer& renderer, RectPixels rect, float scale) {
     if (text.empty() && !picture_) return;
     if (!picture_) picture_ = std::make_unique<TextTexture>(renderer);
     int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)));
-    picture_->Set(renderer.LoadFont(font.path, pixelSize), text, color);
+    // The font is looked up only when the size (or the font) changes: a label draws every frame.
+    if (pixelSize != loadedSize_ || font.path != loadedFontPath_) {
+        loadedFont_ = renderer.LoadFont(font.path, pixelSize);
+        loadedSize_ = pixelSize;
+        loadedFontPath_ = font.path;
+    }
+    picture_->Set(loadedFont_, text, color);
     SizePixels size = picture_->Size();
     if (size.width <= 0 || size.height <= 0) return;
     float w = static_cast<float>(size.width), h = static_cast<float>(size.height);

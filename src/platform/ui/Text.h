@@ -48,6 +48,9 @@ public:
 
 private:
     std::unique_ptr<TextTexture> picture_;
+    FontId loadedFont_;
+    int loadedSize_ = 0;
+    std::string loadedFontPath_;
 };
 
 }  // namespace platform::ui

@@ -256,7 +256,8 @@ void UiSystem::Navigate() {
     float lastHorizontal = lastHorizontal_;
     lastHorizontal_ = horizontal;
     if (OnScreenControlsShowing()) return;
-    std::vector<const Element*> buttons;
+    std::vector<const Element*>& buttons = navigable_;  // kept between frames, so no allocation
+    buttons.clear();
     for (const Element& e : elements_)
         if (auto* b = e.object->GetComponent<ui::Button>(); b && b->CanBePressed()) buttons.push_back(&e);
     const Element* current = nullptr;

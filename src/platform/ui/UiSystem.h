@@ -107,6 +107,7 @@ private:
     ObjectRef selected_;
     float lastHorizontal_ = 0;
     bool cursorVisible_ = true;
+    std::vector<const Element*> navigable_;
 };
 
 }  // namespace platform
