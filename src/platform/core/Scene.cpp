@@ -301,6 +301,18 @@ void Scene::StartSequence(Component& owner, Sequence sequence) {
     running_ = &h.promise();
     h.resume();
     running_ = outer;
+    // One that ended before its first wait (or stopped itself) goes at once.
+    SequenceEntry* entry = FindSequence(h);
+    if (h.done() || !entry || !entry->owner) {
+        std::erase_if(sequences_, [h](const SequenceEntry& s) { return s.handle == h; });
+        h.destroy();
+    }
+}
+
+Scene::SequenceEntry* Scene::FindSequence(Sequence::Handle h) {
+    for (auto& s : sequences_)
+        if (s.handle == h) return &s;
+    return nullptr;
 }
 
 void Scene::StopSequences(Component& owner) {
@@ -320,7 +332,7 @@ void Scene::RunSequences(bool endOfFrame) {
     size_t count = sequences_.size();
     for (size_t i = 0; i < count; ++i) {
         SequenceEntry entry = sequences_[i];
-        if (!entry.handle || !entry.owner) continue;
+        if (!entry.handle || !entry.owner || entry.handle.done()) continue;
         auto& p = entry.handle.promise();
         bool due = false;
         switch (p.wait) {

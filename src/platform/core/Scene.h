@@ -147,6 +147,7 @@ private:
         double until;
     };
 
+    SequenceEntry* FindSequence(Sequence::Handle h);
     void StartPending();
     void RunSequences(bool endOfFrame);
     void RunDelayedCalls();

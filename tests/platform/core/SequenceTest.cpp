@@ -144,3 +144,17 @@ TEST(Sequences, SequenceStartedByNameOrOperationOnASwitchedOffObjectDoesNotRun) 
     EXPECT_FALSE(probe->StartSequence("NoSuchOperation"));
     EXPECT_TRUE(h.log.Contains("SequenceProbe has no operation NoSuchOperation"));
 }
+
+TEST(Sequences, OneThatEndsBeforeItsFirstWaitIsGoneAtOnce) {
+    testing_support::Harness h;
+    h.Load(R"({"objects": [{"name": "S", "components": {"SequenceProbe": {}}}]})");
+    auto* probe = h.Get<SequenceProbe>("S");
+    probe->body = [](SequenceProbe& p) -> Sequence {
+        ++p.reached;
+        co_return;
+    };
+    probe->Go();
+    probe->Go();
+    h.RunFrames(5);
+    EXPECT_EQ(probe->reached, 2) << "each ran once, and a finished sequence is never resumed";
+}
