@@ -191,6 +191,7 @@ TEST(AmmoCollector, PickupFillsUpToTheCapAndGoesWhenItsSoundEnds) {
 
         g.h.Find("Player")->GetTransform().SetPosition({5, 0});
         g.h.RunFrames(2, kStep);
+        ASSERT_NE(g.h.Find("Pickup"), nullptr);
         EXPECT_EQ(g.gun->CurrentAmmo(), c.ammoAfter);
         EXPECT_EQ(g.Label(), std::to_string(c.ammoAfter) + "/20");
         EXPECT_EQ(playertest::Starts(g.h, "Pickup"), 1);
