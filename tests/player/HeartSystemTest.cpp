@@ -10,9 +10,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "player/HeartSystem.h"
-#include "player/PlayerHealth.h"
-#include "player/PlayerStats.h"
 #include "player/PlayerFixture.h"
+#include "player/PlayerHealth.h"
 #include "progress/DeathCounter.h"
 #include "progress/keys.h"
 
@@ -81,7 +80,8 @@ TEST(HeartSystem, HitBeyondTheLastHeartCountsOneDeath) {
         std::optional<int> storedBefore;
         int deaths;
     };
-    const Case cases[] = {{"first death of a fresh game", 0, std::nullopt, 1}, {"copy behind the store", 4, 9, 5}};
+    const Case cases[] = {{"first death of a fresh game", 0, std::nullopt, 1},
+                          {"copy behind the store", 4, 9, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DeathCounter::numberOfDeaths = c.copyBefore;

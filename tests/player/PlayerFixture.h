@@ -28,18 +28,21 @@ inline nlohmann::json& Object(nlohmann::json& scene, const std::string& name) {
 // "frame" values count from the next frame (0 = the next frame run).
 inline void Script(testing_support::Harness& h, const std::string& events) {
     nlohmann::json list = nlohmann::json::parse(events);
-    for (nlohmann::json& e : list) e["frame"] = e.value("frame", 0) + static_cast<int>(h.engine->FramesRun());
+    for (nlohmann::json& e : list)
+        e["frame"] = e.value("frame", 0) + static_cast<int>(h.engine->FramesRun());
     nlohmann::json whole = {{"events", list}};
     auto script = platform::InputScript::FromString(whole.dump(), "script.json");
     if (auto* error = std::get_if<std::string>(&script)) {
         ADD_FAILURE() << *error;
         return;
     }
-    h.engine->SetInputScript(std::make_unique<platform::InputScript>(std::get<platform::InputScript>(std::move(script))));
+    h.engine->SetInputScript(std::make_unique<platform::InputScript>(
+        std::get<platform::InputScript>(std::move(script))));
 }
 
 // One frame in which the virtual button goes down (and up again).
-inline void TapButton(testing_support::Harness& h, const std::string& button, float frame = 1.0f / 60) {
+inline void TapButton(testing_support::Harness& h, const std::string& button,
+                      float frame = 1.0f / 60) {
     Script(h, R"([{"press": [")" + button + R"("], "release": [")" + button + R"("]}])");
     h.RunFrames(1, frame);
 }

@@ -9,11 +9,11 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/UiSystem.h"
 #include "player/PlayerFalling.h"
+#include "player/PlayerFixture.h"
 #include "player/PlayerMovement.h"
 #include "player/PlayerStats.h"
 #include "progress/DeathCounter.h"
 #include "progress/keys.h"
-#include "player/PlayerFixture.h"
 
 using namespace platform;
 using namespace varnok;
@@ -52,8 +52,12 @@ void LoadSettled(Harness& h, const nlohmann::json& scene) {
     h.RunFrames(20);  // lands and comes to rest
 }
 
-float VelocityY(Harness& h) { return h.Get<Rigidbody2D>("Player")->Velocity().y; }
-bool JustJumped(Harness& h) { return std::fabs(VelocityY(h) - kJumpForce) < 1e-4f; }
+float VelocityY(Harness& h) {
+    return h.Get<Rigidbody2D>("Player")->Velocity().y;
+}
+bool JustJumped(Harness& h) {
+    return std::fabs(VelocityY(h) - kJumpForce) < 1e-4f;
+}
 
 }  // namespace
 
@@ -82,7 +86,8 @@ TEST(PlayerMovement, JumpButtonGivesTheGroundJumpBackAsAnAirJump) {
             h.RunFrames(5);
         }
         EXPECT_EQ(airJumps, c.airJumps);
-        EXPECT_EQ(playertest::Starts(h, "Player/JumpSound"), (c.jumpsFromGround ? 1 : 0) + c.airJumps);
+        EXPECT_EQ(playertest::Starts(h, "Player/JumpSound"),
+                  (c.jumpsFromGround ? 1 : 0) + c.airJumps);
     }
 }
 
@@ -162,7 +167,8 @@ TEST(PlayerMovement, DownPushesOncePerPressNotWhileHeld) {
     ASSERT_FLOAT_EQ(VelocityY(h), 0);
 
     // Held for 30 frames: one push of 100 N for one 0.02 s step on 1 kg.
-    playertest::Script(h, R"([{"frame": 0, "press": ["Down"]}, {"frame": 30, "release": ["Down"]}])");
+    playertest::Script(h,
+                       R"([{"frame": 0, "press": ["Down"]}, {"frame": 30, "release": ["Down"]}])");
     h.RunFrames(40);
     EXPECT_NEAR(VelocityY(h), -2, 1e-3f);
 
@@ -208,7 +214,8 @@ TEST(PlayerStats, FirstOfEachLoadedSceneIsTheInstance) {
     // A new level starts again from its authored speed; its second PlayerStats is never read.
     nlohmann::json second = MovementScene();
     playertest::Object(second, "Stats")["components"]["PlayerStats"]["speed"] = 7;
-    second["objects"].push_back(nlohmann::json::parse(R"({"name": "MoreStats", "components": {"PlayerStats": {"speed": 9}}})"));
+    second["objects"].push_back(nlohmann::json::parse(
+        R"({"name": "MoreStats", "components": {"PlayerStats": {"speed": 9}}})"));
     h.Load(second.dump());
     h.RunFrames(1);
     ASSERT_TRUE(PlayerStats::instance);
@@ -245,7 +252,8 @@ TEST(PlayerFalling, FastFallShowsGameOverWithoutCountingADeath) {
         for (const char* panel : {"UiController", "Menu", "PauseButton"})
             scene["objects"].push_back({{"name", panel}});
         scene["objects"].push_back({{"name", "GameOver"}, {"active", false}});
-        scene["objects"].push_back(nlohmann::json::parse(R"({"name": "Watcher", "components": {"PlayerFalling": {
+        scene["objects"].push_back(
+            nlohmann::json::parse(R"({"name": "Watcher", "components": {"PlayerFalling": {
             "rb": "Player", "gameOver": "GameOver", "UiController": "UiController", "Menu": "Menu",
             "pauseButton": "PauseButton"}}})"));
         PlayerStats::instance = {};
@@ -259,7 +267,8 @@ TEST(PlayerFalling, FastFallShowsGameOverWithoutCountingADeath) {
         h.RunSeconds(1.1f);
         EXPECT_EQ(h.Find("GameOver")->ActiveSelf(), c.gameOver);
         EXPECT_EQ(h.Get<PlayerFalling>("Watcher")->Falling, c.gameOver);
-        for (const char* hidden : {"UiController", "Menu", "PauseButton"}) EXPECT_EQ(h.Find(hidden)->ActiveSelf(), !c.gameOver) << hidden;
+        for (const char* hidden : {"UiController", "Menu", "PauseButton"})
+            EXPECT_EQ(h.Find(hidden)->ActiveSelf(), !c.gameOver) << hidden;
         EXPECT_EQ(h.scene->TimeScale(), c.gameOver ? 0 : 1);
         EXPECT_EQ(ui.CursorVisible(), c.gameOver);
         EXPECT_EQ(DeathCounter::numberOfDeaths, 0);

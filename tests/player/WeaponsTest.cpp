@@ -182,9 +182,11 @@ TEST(AmmoCollector, PickupFillsUpToTheCapAndGoesWhenItsSoundEnds) {
     };
     const Case cases[] = {{5, 15, 20}, {0, 5, 20}, {10, 5, 15}, {3, 3, 20}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.shotsBefore << " fired, " << c.ammoToAdd << " picked up");
+        SCOPED_TRACE(testing::Message()
+                     << c.shotsBefore << " fired, " << c.ammoToAdd << " picked up");
         nlohmann::json scene = GunScene(0);
-        playertest::Object(scene, "Pickup")["components"]["AmmoCollector"]["ammoToAdd"] = c.ammoToAdd;
+        playertest::Object(scene, "Pickup")["components"]["AmmoCollector"]["ammoToAdd"] =
+            c.ammoToAdd;
         Gun g(scene);
         g.Fire(c.shotsBefore);
         ASSERT_EQ(g.gun->CurrentAmmo(), 20 - c.shotsBefore);
@@ -217,7 +219,8 @@ TEST(AmmoCollector, OnlyAPlayerWithAGunCollects) {
         bool gun;
         int sounds;
     };
-    const Case cases[] = {{"player without a gun", "Player", false, 1}, {"not the player", "Untagged", true, 0}};
+    const Case cases[] = {{"player without a gun", "Player", false, 1},
+                          {"not the player", "Untagged", true, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         nlohmann::json scene = GunScene();
@@ -244,8 +247,13 @@ TEST(BulletSelector, ArmsExactlyTheStoredEntry) {
         bool logged;
     };
     // A stored index the list no longer holds arms the first entry.
-    const Case cases[] = {{std::nullopt, 0, false}, {0, 0, false}, {1, 1, false}, {2, 2, false},
-                          {3, 0, true},            {-1, 0, true}, {1000, 0, true}};
+    const Case cases[] = {{std::nullopt, 0, false},
+                          {0, 0, false},
+                          {1, 1, false},
+                          {2, 2, false},
+                          {3, 0, true},
+                          {-1, 0, true},
+                          {1000, 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "absent");
         Harness h;
@@ -255,7 +263,8 @@ TEST(BulletSelector, ArmsExactlyTheStoredEntry) {
             {"name": "Selector", "components": {"BulletSelector": {"bullets": ["Basic", "Fire", "Ice"]}}}]})");
         h.RunFrames(1);
         const char* names[] = {"Basic", "Fire", "Ice"};
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(h.Find(names[i])->ActiveSelf(), i == c.active) << names[i];
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(h.Find(names[i])->ActiveSelf(), i == c.active) << names[i];
         EXPECT_EQ(h.Get<BulletSelector>("Selector")->currentBulletIndex, c.active);
         EXPECT_EQ(h.log.Contains("SelectedBullet"), c.logged);
     }
@@ -264,7 +273,8 @@ TEST(BulletSelector, ArmsExactlyTheStoredEntry) {
 TEST(BulletSelector, EmptyListArmsNothingAndDoesNotFail) {
     Harness h;
     h.store.SetInt(keys::SelectedBullet, 2);
-    h.Load(R"({"objects": [{"name": "Selector", "components": {"BulletSelector": {"bullets": []}}}]})");
+    h.Load(
+        R"({"objects": [{"name": "Selector", "components": {"BulletSelector": {"bullets": []}}}]})");
     h.RunFrames(2);
     EXPECT_EQ(h.Get<BulletSelector>("Selector")->currentBulletIndex, 2);
 }

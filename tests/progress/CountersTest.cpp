@@ -42,7 +42,9 @@ void ScrambleCopies() {
     ScoreCounter::scoreValue = 77;
 }
 
-std::string Label(Harness& h, const std::string& path) { return h.Get<ui::Text>(path)->text; }
+std::string Label(Harness& h, const std::string& path) {
+    return h.Get<ui::Text>(path)->text;
+}
 
 }  // namespace
 
@@ -53,9 +55,14 @@ TEST(Counters, LabelsShowTheStoredCountsFromCreation) {
         std::map<std::string, std::string> labels;
     };
     const Case cases[] = {
-        {"fresh store", {}, {{"Coins", "X 0"}, {"Purse", "0"}, {"Deaths", "0"}, {"Kills", "0"}, {"Score", "0"}}},
+        {"fresh store",
+         {},
+         {{"Coins", "X 0"}, {"Purse", "0"}, {"Deaths", "0"}, {"Kills", "0"}, {"Score", "0"}}},
         {"saved progress",
-         {{keys::NumberOfCoins, 12}, {keys::NumberOfDeaths, 3}, {keys::EnemyCounter, -2}, {keys::ScoreValue, 40}},
+         {{keys::NumberOfCoins, 12},
+          {keys::NumberOfDeaths, 3},
+          {keys::EnemyCounter, -2},
+          {keys::ScoreValue, 40}},
          {{"Coins", "X 12"}, {"Purse", "12"}, {"Deaths", "3"}, {"Kills", "-2"}, {"Score", "40"}}},
     };
     for (const Case& c : cases) {
@@ -94,7 +101,8 @@ TEST(Counters, RaiseAndStoreWritesTheCopyPlusOne) {
          [](Harness& h) { h.Get<HeartSystem>("Player")->TakeDamage(1); }},
         {"kill", keys::EnemyCounter, &EnemyCounter::enemyCounter, "Kills", "",
          raise(&EnemyCounter::enemyCounter, keys::EnemyCounter)},
-        {"hit", keys::ScoreValue, &ScoreCounter::scoreValue, "Score", "", raise(&ScoreCounter::scoreValue, keys::ScoreValue)},
+        {"hit", keys::ScoreValue, &ScoreCounter::scoreValue, "Score", "",
+         raise(&ScoreCounter::scoreValue, keys::ScoreValue)},
     };
     // The store changed behind the copy's back: cleared, or raised directly.
     const std::pair<const char*, std::function<void(SettingsStore&, const char*)>> changes[] = {

@@ -73,8 +73,10 @@ TEST(Timers, LabelsAndExpiry) {
         {"TimeTaken", R"({"scoreValue": 12.9})", 0.02f, 1, "12s", false, 1},
         {"TimeTaken", R"({"scoreValue": 0.99})", 0.02f, 1, "0s", false, 1},
         {"TimeTaken", R"({"scoreValue": 0.99})", 0.02f, 2, "1s", false, 1},
-        {"TimeTaken", R"({"scoreValue": -0.99, "pointIncreasedPerSecond": -1})", 0.02f, 1, "0s", false, 1},
-        {"TimeTaken", R"({"scoreValue": -0.99, "pointIncreasedPerSecond": -1})", 0.02f, 2, "-1s", false, 1},
+        {"TimeTaken", R"({"scoreValue": -0.99, "pointIncreasedPerSecond": -1})", 0.02f, 1, "0s",
+         false, 1},
+        {"TimeTaken", R"({"scoreValue": -0.99, "pointIncreasedPerSecond": -1})", 0.02f, 2, "-1s",
+         false, 1},
         // Count-up display: the plain float text.
         {"FinishedTimer", R"({})", 0.25f, 2, "10.5", false, 1},
         {"FinishedTimer", R"({})", 0.25f, 4, "11", false, 1},
@@ -82,7 +84,8 @@ TEST(Timers, LabelsAndExpiry) {
         {"FinishedTimer", R"({"startingTime": -2})", 0.25f, 1, "-1.75", false, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.type << " " << c.fields << " after " << c.frames << " frames of " << c.frame);
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.fields << " after " << c.frames
+                                        << " frames of " << c.frame);
         Harness h;
         h.Load(TimerScene(c.type, nlohmann::json::parse(c.fields)));
         h.RunFrames(c.frames, c.frame);
