@@ -17,7 +17,7 @@ using testing_support::Harness;
 // next frame and the game crashes (Scene::RunSequences does not skip sequences
 // that are already done). Disabled until the scene drops such sequences.
 
-TEST(MissingReferences, DISABLED_DeathInALevelWithoutPanelsKeepsRunning) {
+TEST(MissingReferences, DeathInALevelWithoutPanelsKeepsRunning) {
     DeathCounter::numberOfDeaths = 0;
     Harness h;
     h.Load(R"({"objects": [
@@ -30,7 +30,7 @@ TEST(MissingReferences, DISABLED_DeathInALevelWithoutPanelsKeepsRunning) {
     EXPECT_EQ(DeathCounter::numberOfDeaths, 1);
 }
 
-TEST(MissingReferences, DISABLED_BulletHitOnAnObjectWithoutASpriteKeepsRunning) {
+TEST(MissingReferences, BulletHitOnAnObjectWithoutASpriteKeepsRunning) {
     Harness h;
     h.Load(R"({"objects": [
         {"name": "Target", "components": {"BoxCollider2D": {"isTrigger": true, "size": [1, 1]}, "TakeDamage": {}}},
@@ -42,7 +42,7 @@ TEST(MissingReferences, DISABLED_BulletHitOnAnObjectWithoutASpriteKeepsRunning) 
     EXPECT_TRUE(h.log.Contains("Enemy Hit"));
 }
 
-TEST(MissingReferences, DISABLED_ShotFromAGunWithoutAMuzzleKeepsRunning) {
+TEST(MissingReferences, ShotFromAGunWithoutAMuzzleKeepsRunning) {
     Harness h;
     h.Load(R"({"objects": [{"name": "Player", "components": {"Weapons": {"maxAmmo": 5}}}]})");
     h.RunFrames(2, 0.02f);
