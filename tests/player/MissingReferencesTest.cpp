@@ -13,9 +13,7 @@ using testing_support::Harness;
 
 // Levels that leave out an optional reference must keep running. Each of these
 // starts a timed sequence that ends before its first wait (no controls overlay,
-// no sprite, no muzzle); the scene then resumes the finished coroutine on the
-// next frame and the game crashes (Scene::RunSequences does not skip sequences
-// that are already done). Disabled until the scene drops such sequences.
+// no sprite, no muzzle), which the scene must drop rather than resume.
 
 TEST(MissingReferences, DeathInALevelWithoutPanelsKeepsRunning) {
     DeathCounter::numberOfDeaths = 0;
