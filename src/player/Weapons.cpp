@@ -21,12 +21,22 @@ void Weapons::OnStart() {
 void Weapons::OnPhysicsStep() {
     // Polled in the physics step: when a frame holds two steps the first fires and
     // sets isShooting, so one press never fires twice.
-    if (Input().GetButtonDown(Button::Shoot) && !isShooting && currentAmmo >= 1) {
+    bool pressed = Input().GetButtonDown(Button::Shoot) || pressWaiting;
+    pressWaiting = false;
+    if (pressed && !isShooting && currentAmmo >= 1) {
         StartSequence(Shoot());
         UpdateAmmo(-1);
         if (AudioSource* sound = shootSound.Get()) sound->Play();
     }
     RefreshLabel();
+}
+
+void Weapons::OnFrame() {
+    // At 60 frames a second with 50 physics steps, one frame in six runs no step;
+    // a press that went down in such a frame waits for the next step instead of
+    // being lost. While time is stopped nothing waits.
+    if (Input().GetButtonDown(Button::Shoot) && Scene().PhysicsStepsLastFrame() == 0 && Scene().TimeScale() > 0)
+        pressWaiting = true;
 }
 
 Sequence Weapons::Shoot() {
@@ -60,6 +70,7 @@ void Weapons::Declare(Declaration<Weapons>& d) {
         .Field("bullet", &Weapons::bullet)
         .State("anim", &Weapons::anim)
         .State("currentAmmo", &Weapons::currentAmmo)
+        .State("pressWaiting", &Weapons::pressWaiting)
         .Field("maxAmmo", &Weapons::maxAmmo)
         .Field("shootSpeed", &Weapons::shootSpeed)
         .Field("shootSound", &Weapons::shootSound)

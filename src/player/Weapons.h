@@ -26,6 +26,7 @@ public:
 
     void OnStart() override;
     void OnPhysicsStep() override;
+    void OnFrame() override;
     static void Declare(platform::Declaration<Weapons>& d);
 
 private:
@@ -35,6 +36,7 @@ private:
     bool isShooting = false;
     platform::ComponentRef<platform::Animator> anim;
     int currentAmmo = 0;
+    bool pressWaiting = false;  // a press in a frame that ran no physics step
 };
 
 }  // namespace varnok

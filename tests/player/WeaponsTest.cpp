@@ -95,6 +95,22 @@ TEST(Weapons, OnePressFiresOnceHoweverManyStepsTheFrameHolds) {
     }
 }
 
+TEST(Weapons, PressInAFrameWithoutAPhysicsStepFiresInTheNextStep) {
+    for (float timeScale : {1.0f, 0.0f}) {
+        SCOPED_TRACE(timeScale);
+        Gun g(GunScene(0));
+        g.h.scene->SetTimeScale(timeScale);
+        g.h.RunFrames(1, 0.01f);  // half a step left over, so the next 0.01 s frame runs one
+        g.h.RunFrames(1, 0.01f);
+        playertest::TapButton(g.h, "Shoot", 0.01f);
+        ASSERT_EQ(g.h.scene->PhysicsStepsLastFrame(), 0);
+        EXPECT_EQ(g.Shots(), 0u);
+        g.h.RunFrames(1, 0.01f);
+        g.h.RunFrames(10, 0.01f);
+        EXPECT_EQ(g.Shots(), timeScale > 0 ? 1u : 0u) << "fired once in the next step; nothing waits while paused";
+    }
+}
+
 TEST(Weapons, PressDuringTheCoolDownIsIgnoredNotQueued) {
     Gun g(GunScene(0.3f));
     playertest::TapButton(g.h, "Shoot", kStep);
