@@ -24,11 +24,25 @@ Vec3 CameraFollow::calculateThreshold() const {
 void CameraFollow::OnStart() {
     Vec3 t = calculateThreshold();
     threshold = {t.x, t.y};
-    if (SceneObject* target = followObject.Get()) rb = target->GetComponent<Rigidbody2D>();
+    Target();
+}
+
+SceneObject* CameraFollow::Target() {
+    SceneObject* current = following.Get();
+    if (current && current->ActiveInHierarchy()) return current;
+    SceneObject* authored = followObject.Get();
+    if (!authored) return nullptr;
+    SceneObject* target = authored->ActiveInHierarchy() ? authored : Scene().Find(authored->name);
+    if (!target) target = authored;
+    if (target != current) {
+        following = target;
+        rb = target->GetComponent<Rigidbody2D>();
+    }
+    return target;
 }
 
 void CameraFollow::OnPhysicsStep() {
-    SceneObject* target = followObject.Get();
+    SceneObject* target = Target();
     if (!target) return;
     Vec2 p = target->GetTransform().Position();
     Vec3& c = GetTransform().localPosition;
@@ -47,7 +61,8 @@ void CameraFollow::Declare(Declaration<CameraFollow>& d) {
         .Field("followOffset", &CameraFollow::followOffset)
         .Field("speed", &CameraFollow::speed)
         .State("threshold", &CameraFollow::threshold)
-        .State("rb", &CameraFollow::rb);
+        .State("rb", &CameraFollow::rb)
+        .State("following", &CameraFollow::following);
 }
 
 VARNOK_COMPONENT(CameraFollow);

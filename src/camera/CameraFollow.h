@@ -7,7 +7,9 @@ namespace varnok {
 
 // Follows a target with a dead zone: the camera stays still while the target
 // moves inside a box round the view's centre, and chases it once it leaves,
-// never slower than the target itself.
+// never slower than the target itself. When the target is switched off (a level
+// arms one of several player objects of the same name), the active object of
+// that name is followed instead.
 class CameraFollow : public platform::Component {
 public:
     platform::ObjectRef followObject;
@@ -22,7 +24,10 @@ public:
 
 private:
     platform::Vec2 threshold;
+    platform::SceneObject* Target();
+
     platform::ComponentRef<platform::Rigidbody2D> rb;
+    platform::ObjectRef following;  // followObject, or the active object of its name
 };
 
 }  // namespace varnok

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Log.h"
+#include "platform/store/SqliteStore.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -105,4 +107,29 @@ TEST(ShippedScenes, PlayPauseAndGoHome) {
         EXPECT_EQ(dump["scene"]["name"], c.scene);
         EXPECT_EQ(dump["timeScale"], c.timeScale);
     }
+}
+
+// A stored bullet choice arms the second player object of the level, and the
+// camera follows that one.
+TEST(ShippedScenes, StoredBulletChoiceArmsItsPlayerAndTheCameraFollowsIt) {
+    testing_support::TempDir data;
+    {
+        platform::Log log;
+        platform::SqliteStore store(data.path.string(), log);
+        store.SetInt("SelectedBullet", 1);
+    }
+    data.WriteFile("run.json", R"({"events": [{"frame": 1, "axis": {"Horizontal": 1}}, {"frame": 120, "axis": {"Horizontal": 0}}]})");
+    ASSERT_EQ(RunGame("--headless --frames 200 --scene RezirEderi-Level-1 --input " + (data.path / "run.json").string() +
+                      " --data-dir " + data.path.string() + " --dump " + (data.path / "dump.json").string()),
+              0);
+    auto dump = ReadDump(data);
+    const nlohmann::json* player = ActivePlayer(dump);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ((*player)["path"], "Varnok[1]");
+    EXPECT_EQ((*player)["components"]["Weapons"]["bullet"], "BulletFire");
+    float playerX = (*player)["position"][0], cameraX = -1;
+    for (const auto& o : dump["objects"])
+        if (o["name"] == "Main Camera") cameraX = o["position"][0];
+    EXPECT_GT(playerX, 12.0f);
+    EXPECT_LT(std::abs(cameraX - playerX), 4.0f) << "the camera kept the armed player in view";
 }
