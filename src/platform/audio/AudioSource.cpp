@@ -2,7 +2,7 @@
 
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Scene.h"
-#include "platform/data/BuildSettings.h"
+#include "platform/data/AssetPath.h"
 
 namespace platform {
 
@@ -16,7 +16,7 @@ bool FieldCodec<SoundClip>::Load(const nlohmann::json& j, SoundClip& v, LoadCont
         return false;
     }
     std::string path = j.get<std::string>();
-    if (path.find("..") != std::string::npos || path.empty() || path.front() == '/') {
+    if (!IsAssetPath(path)) {
         ctx.Error("expected a sound path below assets/, found \"" + path + "\"");
         return false;
     }

@@ -278,7 +278,8 @@ void PhysicsSystem::DebugDraw(Renderer& renderer) {
             }
         };
         switch (def.shape) {
-            case ColliderShape::Box: {
+            case ColliderShape::Box:
+            case ColliderShape::Capsule: {  // a capsule is outlined by its box
                 Vec2 h = def.size * 0.5f;
                 outline = {def.offset + Vec2{-h.x, -h.y}, def.offset + Vec2{h.x, -h.y}, def.offset + Vec2{h.x, h.y},
                            def.offset + Vec2{-h.x, h.y}};
@@ -288,12 +289,6 @@ void PhysicsSystem::DebugDraw(Renderer& renderer) {
             case ColliderShape::Polygon:
                 for (Vec2 p : def.points) outline.push_back(p + def.offset);
                 break;
-            case ColliderShape::Capsule: {
-                Vec2 h = def.size * 0.5f;
-                outline = {def.offset + Vec2{-h.x, -h.y}, def.offset + Vec2{h.x, -h.y}, def.offset + Vec2{h.x, h.y},
-                           def.offset + Vec2{-h.x, h.y}};
-                break;
-            }
         }
         for (size_t i = 0; i < outline.size(); ++i)
             renderer.DrawWorldLine(world.Apply(outline[i]), world.Apply(outline[(i + 1) % outline.size()]), color);

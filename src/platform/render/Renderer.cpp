@@ -508,40 +508,39 @@ void Renderer::BeginFrame() {
     SDL_RenderClear(impl_->renderer);
 }
 
+namespace {
+WorldDraw Queued(WorldDraw::Kind kind, Color color, int sortLayer, int order) {
+    WorldDraw d{};
+    d.kind = kind;
+    d.color = color;
+    d.sortLayer = sortLayer;
+    d.order = order;
+    return d;
+}
+}  // namespace
+
 void Renderer::DrawSprite(const Sprite& sprite, const Affine2& worldTransform, Color tint, Material material,
                           bool flipX, int sortLayer, int order) {
     if (!sprite.Valid()) return;
-    WorldDraw d{};
-    d.kind = WorldDraw::Kind::Sprite;
-    d.sortLayer = sortLayer;
-    d.order = order;
+    WorldDraw d = Queued(WorldDraw::Kind::Sprite, tint, sortLayer, order);
     d.sprite = sprite;
     d.transform = worldTransform;
-    d.color = tint;
     d.material = material;
     d.flipX = flipX;
     impl_->Enqueue(d);
 }
 
 void Renderer::DrawWorldRect(Vec2 center, Vec2 size, Color color, int sortLayer, int order) {
-    WorldDraw d{};
-    d.kind = WorldDraw::Kind::Rect;
-    d.sortLayer = sortLayer;
-    d.order = order;
+    WorldDraw d = Queued(WorldDraw::Kind::Rect, color, sortLayer, order);
     d.a = center;
     d.b = size;
-    d.color = color;
     impl_->Enqueue(d);
 }
 
 void Renderer::DrawWorldLine(Vec2 a, Vec2 b, Color color, int sortLayer, int order) {
-    WorldDraw d{};
-    d.kind = WorldDraw::Kind::Line;
-    d.sortLayer = sortLayer;
-    d.order = order;
+    WorldDraw d = Queued(WorldDraw::Kind::Line, color, sortLayer, order);
     d.a = a;
     d.b = b;
-    d.color = color;
     impl_->Enqueue(d);
 }
 

@@ -5,7 +5,7 @@
 #include "platform/core/Services.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRef.h"
-#include "platform/ui/UiAssetPath.h"
+#include "platform/data/AssetPath.h"
 
 namespace platform::ui {
 
@@ -79,7 +79,7 @@ bool FieldCodec<ui::Picture>::Load(const nlohmann::json& j, ui::Picture& v, Load
         v.sprite = *sprite;
         return true;
     }
-    if (!ui::LoadAssetPath(j, v.path, ctx, "a picture", "sprites/button.png")) return false;
+    if (!LoadAssetPath(j, v.path, ctx, "a picture", "sprites/button.png")) return false;
     if (!renderer) return true;
     TextureId texture = renderer->LoadTexture(v.path);
     SizePixels size = renderer->TextureSize(texture);

@@ -4,7 +4,7 @@
 
 #include "platform/render/Renderer.h"
 #include "platform/render/TextTexture.h"
-#include "platform/ui/UiAssetPath.h"
+#include "platform/data/AssetPath.h"
 
 namespace platform::ui {
 
@@ -58,7 +58,7 @@ VARNOK_COMPONENT(Text);
 namespace platform {
 
 bool FieldCodec<ui::FontFile>::Load(const nlohmann::json& j, ui::FontFile& v, LoadContext& ctx) {
-    return ui::LoadAssetPath(j, v.path, ctx, "a font", "fonts/DejaVuSans-Bold.ttf");
+    return LoadAssetPath(j, v.path, ctx, "a font", "fonts/DejaVuSans-Bold.ttf");
 }
 
 nlohmann::json FieldCodec<ui::FontFile>::Dump(const ui::FontFile& v) { return v.path; }

@@ -4,10 +4,11 @@
 #include <string>
 
 namespace platform {
-class LoadContext;
-}
 
-namespace platform::ui {
+class LoadContext;
+
+// A path below assets/: not empty, not absolute, never climbing out with "..".
+bool IsAssetPath(const std::string& path);
 
 // Reads an asset path authored below assets/ ("sprites/button.png") and checks
 // that the file is there: false, with an error naming what was expected, when the
@@ -15,4 +16,4 @@ namespace platform::ui {
 bool LoadAssetPath(const nlohmann::json& j, std::string& path, LoadContext& ctx, const char* what,
                    const char* example);
 
-}  // namespace platform::ui
+}  // namespace platform

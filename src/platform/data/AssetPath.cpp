@@ -1,4 +1,4 @@
-#include "platform/ui/UiAssetPath.h"
+#include "platform/data/AssetPath.h"
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -6,7 +6,11 @@
 
 #include "platform/core/FieldCodecs.h"
 
-namespace platform::ui {
+namespace platform {
+
+bool IsAssetPath(const std::string& path) {
+    return !path.empty() && path.front() != '/' && path.find("..") == std::string::npos;
+}
 
 bool LoadAssetPath(const nlohmann::json& j, std::string& path, LoadContext& ctx, const char* what,
                    const char* example) {
@@ -15,7 +19,7 @@ bool LoadAssetPath(const nlohmann::json& j, std::string& path, LoadContext& ctx,
         return false;
     }
     std::string value = j.get<std::string>();
-    if (value.empty() || value.front() == '/' || value.find("..") != std::string::npos) {
+    if (!IsAssetPath(value)) {
         ctx.Error(std::string("expected ") + what + " path below assets/, found \"" + value + "\"");
         return false;
     }
@@ -28,4 +32,4 @@ bool LoadAssetPath(const nlohmann::json& j, std::string& path, LoadContext& ctx,
     return true;
 }
 
-}  // namespace platform::ui
+}  // namespace platform
