@@ -45,7 +45,7 @@ void CameraFollow::OnPhysicsStep() {
     SceneObject* target = Target();
     if (!target) return;
     Vec2 p = target->GetTransform().Position();
-    Vec3& c = GetTransform().localPosition;
+    Vec3 c = GetTransform().LocalPosition();
     Vec3 goal{std::fabs(c.x - p.x) >= threshold.x ? p.x : c.x, std::fabs(c.y - p.y) >= threshold.y ? p.y : c.y, c.z};
     Rigidbody2D* body = rb.Get();
     float targetSpeed = body ? body->Velocity().Length() : 0;
@@ -53,7 +53,7 @@ void CameraFollow::OnPhysicsStep() {
     Vec3 toGoal = goal - c;
     float distance = std::sqrt(toGoal.x * toGoal.x + toGoal.y * toGoal.y + toGoal.z * toGoal.z);
     float step = followSpeed * Time().deltaTime;
-    c = distance <= step || distance == 0 ? goal : c + toGoal * (step / distance);
+    GetTransform().SetLocalPosition(distance <= step || distance == 0 ? goal : c + toGoal * (step / distance));
 }
 
 void CameraFollow::Declare(Declaration<CameraFollow>& d) {

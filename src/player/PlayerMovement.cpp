@@ -73,8 +73,8 @@ void PlayerMovement::SetJumpBoost(int newExtraJumpValue) { extraJumpsValue += ne
 void PlayerMovement::Flip() {
     if (ParticleSystem* puff = dust.Get()) puff->Play();
     facingRight = !facingRight;
-    Vec3& scale = GetTransform().localScale;
-    scale.x = -scale.x;
+    Vec3 scale = GetTransform().LocalScale();
+    GetTransform().SetLocalScale({-scale.x, scale.y, scale.z});
 }
 
 void PlayerMovement::CreateDust() {

@@ -46,7 +46,8 @@ Sequence Weapons::Shoot() {
     if (!shot) co_return;
     float d = direction();
     if (auto* body = shot->GetComponent<Rigidbody2D>()) body->SetVelocity({Time().fixedDeltaTime * shootSpeed * d, 0});
-    shot->GetTransform().localScale.x *= d;
+    Vec3 scale = shot->GetTransform().LocalScale();
+    shot->GetTransform().SetLocalScale({scale.x * d, scale.y, scale.z});
     if (Animator* a = anim.Get()) a->SetBool("isShooting", true);
     co_await WaitGameSeconds(shootTimer);
     isShooting = false;

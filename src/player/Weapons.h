@@ -30,7 +30,7 @@ public:
     static void Declare(platform::Declaration<Weapons>& d);
 
 private:
-    float direction() const { return GetTransform().localScale.x < 0 ? -1.0f : 1.0f; }
+    float direction() const { return GetTransform().LocalScale().x < 0 ? -1.0f : 1.0f; }
     void RefreshLabel();
 
     bool isShooting = false;

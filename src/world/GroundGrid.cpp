@@ -93,7 +93,7 @@ void GroundGrid::OnCreate() {
             std::string spriteName = it->second == kTerrain ? TerrainSprite(column, row) : it->second;
             SceneObject& tile = Scene().CreateObject("Tile", &self);
             tile.layer = self.layer;
-            tile.GetTransform().localPosition = {(column + 0.5f) * tileSize, (height - 1 - row + 0.5f) * tileSize, 0};
+            tile.GetTransform().SetLocalPosition({(column + 0.5f) * tileSize, (height - 1 - row + 0.5f) * tileSize, 0});
             auto& r = Scene().AddComponent<SpriteRenderer>(tile);
             r.sortingOrder = sortingOrder;
             r.SetSprite(spriteName);
@@ -104,7 +104,7 @@ void GroundGrid::OnCreate() {
         SceneObject& box = Scene().CreateObject("Collider", &self);
         box.layer = self.layer;
         box.tag = self.tag;
-        box.GetTransform().localPosition = {(b.x + b.width * 0.5f) * tileSize, (b.y + b.height * 0.5f) * tileSize, 0};
+        box.GetTransform().SetLocalPosition({(b.x + b.width * 0.5f) * tileSize, (b.y + b.height * 0.5f) * tileSize, 0});
         auto& c = Scene().AddComponent<BoxCollider2D>(box);
         c.size = {b.width * tileSize, b.height * tileSize};
         c.friction = 0;  // the player slides along walls rather than sticking to them

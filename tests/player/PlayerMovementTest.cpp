@@ -139,19 +139,19 @@ TEST(PlayerMovement, TurnsOncePerChangeOfDirection) {
         Harness h;
         LoadSettled(h, MovementScene());
         Transform& t = h.Find("Player")->GetTransform();
-        float last = t.localScale.x;
+        float last = t.LocalScale().x;
         int flips = 0;
         for (auto [value, frames] : c.stick) {
             h.input.SetAxis(Axis::Horizontal, InputSource::Script, value);
             for (int i = 0; i < frames; ++i) {
                 h.RunFrames(1);
-                if (t.localScale.x != last) ++flips;
-                last = t.localScale.x;
+                if (t.LocalScale().x != last) ++flips;
+                last = t.LocalScale().x;
             }
         }
         EXPECT_EQ(flips, c.flips);
-        EXPECT_EQ(t.localScale.x, c.finalScaleX);
-        EXPECT_EQ(t.localScale.y, 1);
+        EXPECT_EQ(t.LocalScale().x, c.finalScaleX);
+        EXPECT_EQ(t.LocalScale().y, 1);
         // Running follows the stick at the shared speed.
         EXPECT_NEAR(h.Get<Rigidbody2D>("Player")->Velocity().x, c.stick.back().first * 5, 1e-4f);
     }
@@ -231,7 +231,7 @@ TEST(PlayerStats, WithoutStatsThePlayerCannotRunOrTurnButStillJumps) {
     h.input.SetAxis(Axis::Horizontal, InputSource::Script, -1);
     h.RunFrames(10);
     EXPECT_NEAR(h.Get<Rigidbody2D>("Player")->Velocity().x, 0, 1e-4f);
-    EXPECT_EQ(h.Find("Player")->GetTransform().localScale.x, 1);
+    EXPECT_EQ(h.Find("Player")->GetTransform().LocalScale().x, 1);
     playertest::TapButton(h, "Jump");
     EXPECT_TRUE(JustJumped(h));
 }

@@ -174,8 +174,8 @@ TEST(Weapons, ShotFliesTheWayThePlayerFaces) {
         SceneObject& shot = *shots[0];
         EXPECT_NEAR(shot.GetComponent<Rigidbody2D>()->Velocity().x, c.velocityX, 1e-3f);
         EXPECT_NEAR(shot.GetComponent<Rigidbody2D>()->Velocity().y, 0, 1e-5f);
-        EXPECT_FLOAT_EQ(shot.GetTransform().localScale.x, c.cloneScaleX);
-        EXPECT_FLOAT_EQ(shot.GetTransform().localScale.y, 3);
+        EXPECT_FLOAT_EQ(shot.GetTransform().LocalScale().x, c.cloneScaleX);
+        EXPECT_FLOAT_EQ(shot.GetTransform().LocalScale().y, 3);
         // It started at the muzzle (and has flown one step since).
         EXPECT_NEAR(shot.GetTransform().Position().x, c.muzzleX + c.velocityX * kStep, 1e-3f);
         EXPECT_NEAR(shot.GetTransform().Position().y, 0.1f, 0.02f);
@@ -213,8 +213,8 @@ TEST(AmmoCollector, PickupFillsUpToTheCapAndGoesWhenItsSoundEnds) {
         EXPECT_EQ(g.gun->CurrentAmmo(), c.ammoAfter);
         EXPECT_EQ(g.Label(), std::to_string(c.ammoAfter) + "/20");
         EXPECT_EQ(playertest::Starts(g.h, "Pickup"), 1);
-        EXPECT_FALSE(g.h.Get<SpriteRenderer>("Pickup")->enabled);
-        EXPECT_FALSE(g.h.Get<BoxCollider2D>("Pickup")->enabled);
+        EXPECT_FALSE(g.h.Get<SpriteRenderer>("Pickup")->Enabled());
+        EXPECT_FALSE(g.h.Get<BoxCollider2D>("Pickup")->Enabled());
 
         // Invisible and untouchable while the sound plays, then removed.
         float length = g.h.Get<AudioSource>("Pickup")->ClipLength();
@@ -248,8 +248,8 @@ TEST(AmmoCollector, OnlyAPlayerWithAGunCollects) {
         g.h.RunSeconds(2, kStep);
         EXPECT_EQ(playertest::Starts(g.h, "Pickup"), c.sounds);
         ASSERT_NE(g.h.Find("Pickup"), nullptr);
-        EXPECT_TRUE(g.h.Get<SpriteRenderer>("Pickup")->enabled);
-        EXPECT_TRUE(g.h.Get<BoxCollider2D>("Pickup")->enabled);
+        EXPECT_TRUE(g.h.Get<SpriteRenderer>("Pickup")->Enabled());
+        EXPECT_TRUE(g.h.Get<BoxCollider2D>("Pickup")->Enabled());
         if (c.gun) {
             EXPECT_EQ(g.gun->CurrentAmmo(), 20);
         }

@@ -86,6 +86,8 @@ public:
     T* GetComponent() const { return object_->GetComponent<T>(); }
 
     bool enabled = true;
+    bool Enabled() const { return enabled; }
+    // Switches the component on or off, running OnEnable / OnDisable.
     void SetEnabled(bool on);
     bool IsActiveAndEnabled() const { return enabled && object_->ActiveInHierarchy(); }
     bool HasStarted() const { return started_; }

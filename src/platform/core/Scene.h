@@ -29,6 +29,9 @@ public:
     virtual void Render() {}
     // Step 7, before queued destructions: end-of-frame work such as captures.
     virtual void EndOfFrame() {}
+    // During the end-of-frame sweep, once the marked objects are switched off and
+    // before they are freed: deliver what their leaving caused (contacts that end).
+    virtual void BeforeSweep() {}
 };
 
 // A scene being loaded over several frames.

@@ -38,9 +38,12 @@ public:
 
     SceneObject& Object() const { return owner_; }
 
-    Vec3 localPosition;
-    Quat localRotation;
-    Vec3 localScale{1, 1, 1};
+    Vec3 LocalPosition() const { return localPosition; }
+    void SetLocalPosition(Vec3 p) { localPosition = p; }
+    Quat LocalRotation() const { return localRotation; }
+    void SetLocalRotation(const Quat& q) { localRotation = q; }
+    Vec3 LocalScale() const { return localScale; }
+    void SetLocalScale(Vec3 s) { localScale = s; }
 
     Transform* Parent() const { return parent_; }
     const std::vector<Transform*>& Children() const { return children_; }
@@ -63,6 +66,9 @@ public:
     void Translate(Vec2 delta) { SetPosition(Position() + delta); }
 
 private:
+    Vec3 localPosition;
+    Quat localRotation;
+    Vec3 localScale{1, 1, 1};
     SceneObject& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;

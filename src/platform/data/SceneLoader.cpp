@@ -178,7 +178,7 @@ private:
             if (FieldCodec<bool>::Load(value, active, *this)) object.activeSelf_ = active;
         } else if (key == "position") {
             Vec3 p{0, 0, 0};
-            if (FieldCodec<Vec3>::Load(value, p, *this)) t.localPosition = p;
+            if (FieldCodec<Vec3>::Load(value, p, *this)) t.SetLocalPosition(p);
         } else if (key == "rotation") {
             Vec3 r{0, 0, 0};
             if (value.is_number()) {
@@ -189,7 +189,7 @@ private:
             }
         } else if (key == "scale") {
             float s[3] = {1, 1, 1};
-            if (detail::ReadFloats(value, s, 2, 3, "[x, y] or [x, y, z]", *this)) t.localScale = {s[0], s[1], s[2]};
+            if (detail::ReadFloats(value, s, 2, 3, "[x, y] or [x, y, z]", *this)) t.SetLocalScale({s[0], s[1], s[2]});
         } else if (key == "components") {
             ApplyComponents(object, value, isOverride);
         } else if (key == "children") {
@@ -402,7 +402,7 @@ SceneObject* SceneLoader::Instantiate(const ObjectTemplate& tmpl, Vec2 position,
         return nullptr;
     }
     Builder::SettleActive(*object, parent ? parent->ActiveInHierarchy() : true);
-    object->GetTransform().localRotation = Quat();
+    object->GetTransform().SetLocalRotation(Quat());
     object->GetTransform().SetPosition(position);
     scene_.Awake(*object);
     return object;

@@ -24,7 +24,7 @@ nlohmann::ordered_json StateDump(const Scene& scene) {
         const Transform& tr = o.GetTransform();
         Vec2 p = tr.Position();
         Vec3 r = tr.Rotation().ToEuler();
-        Vec3 s = tr.localScale;
+        Vec3 s = tr.LocalScale();
         json entry = {{"path", o.Path()},
                       {"name", o.name},
                       {"tag", o.tag},

@@ -312,7 +312,7 @@ bool UiSystem::Click(std::string_view path) {
     if (!o) problem = "there is no such object";
     else if (!button) problem = "the object has no Button";
     else if (!o->ActiveInHierarchy() || o->IsDestroyed()) problem = "the button is not active";
-    else if (!button->enabled) problem = "the button is not enabled";
+    else if (!button->Enabled()) problem = "the button is not enabled";
     else if (!button->interactable) problem = "the button is not interactable";
     if (problem) {
         log_.Write("click \"" + where + "\": " + problem);

@@ -34,7 +34,7 @@ TEST(Transform, ChildrenFollowParentRotationScaleAndMirroring) {
         h.Load(R"({"objects": [{"name": "P", "position": [2, 0], "children": [{"name": "C", "position": [1, 0.5]}]}]})");
         Transform& p = h.Find("P")->GetTransform();
         p.SetLocalEulerAngles(c.parentRotation);
-        p.localScale = c.parentScale;
+        p.SetLocalScale(c.parentScale);
         Transform& child = h.Find("P/C")->GetTransform();
         ExpectNear(child.Position(), c.childWorld);
         EXPECT_EQ(child.World2D().Mirrored(), c.mirrored);

@@ -146,7 +146,7 @@ TEST(PhysicsComponents, QueriesAndBodies) {
 
     // Mirroring the body's object puts its offset child collider on the other side.
     EXPECT_TRUE(physics.OverlapCircle({-7, 3}, 0.1f, physics.DefaultMask()));
-    h.Find("Body")->GetTransform().localScale = {-1, 1, 1};
+    h.Find("Body")->GetTransform().SetLocalScale({-1, 1, 1});
     EXPECT_FALSE(physics.OverlapCircle({-7, 3}, 0.1f, physics.DefaultMask()));
     EXPECT_TRUE(physics.OverlapCircle({-9, 3}, 0.1f, physics.DefaultMask()));
 

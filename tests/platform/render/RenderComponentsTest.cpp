@@ -114,7 +114,7 @@ TEST_F(RenderComponents, MaterialColourAndSwitchesDecideWhatShows) {
 TEST_F(RenderComponents, SwitchingARendererOffAndOnAtRunTime) {
     h.Load(SceneWith(R"({"name": "Dot", "components": {"SpriteRenderer": {"sprite": "green"}}})"));
     auto* dot = h.Get<SpriteRenderer>("Dot");
-    dot->enabled = false;  // game code may write the flag directly
+    dot->SetEnabled(false);
     EXPECT_EQ(WorldPixel(CaptureNextFrame(h), {0, 0}), kBlack);
     dot->SetEnabled(true);
     EXPECT_EQ(WorldPixel(CaptureNextFrame(h), {0, 0}), kGreen);

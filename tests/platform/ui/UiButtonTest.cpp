@@ -87,10 +87,10 @@ TEST(UiSystemButtons, CodeHandlersAndRemoval) {
     quit->interactable = false;
     EXPECT_FALSE(game.Ui().Click("Menu/Quit"));
     quit->interactable = true;
-    quit->enabled = false;
+    quit->SetEnabled(false);
     EXPECT_FALSE(game.Ui().Click("Menu/Quit"));
     EXPECT_TRUE(game.GetLog().Contains("click \"Menu/Quit\": the button is not enabled"));
-    quit->enabled = true;
+    quit->SetEnabled(true);
 
     order.clear();
     quit->RemoveAllListeners();
