@@ -37,7 +37,7 @@ std::unique_ptr<platform::Engine> MakeEngine(const std::string& dataDir) {
 const std::vector<std::string>& ShippedScenes() {
     static const std::vector<std::string> scenes = [] {
         platform::BuildSettings build;
-        std::string error = platform::BuildSettings::Load(platform::FindAssetsRoot(), build);
+        std::string error = platform::LoadBuildSettings(platform::FindAssetsRoot(), build);
         if (!error.empty()) Fail("cannot read the build: " + error);
         return build.scenes;
     }();

@@ -119,7 +119,7 @@ void ComponentBodies(benchmark::State& state) {
     platform::Scene& scene = engine->GetScene();
     const float step = scene.Build().fixedDeltaTime;
     const std::string name = "Bodies" + std::to_string(count);
-    scene.Loader().RegisterScene(name, BodiesScene(count));
+    engine->Loader().RegisterScene(name, BodiesScene(count));
     long long steps = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "app/CommandLine.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/data/StateDump.h"
 #include "platform/input/InputScript.h"
 #include "platform/render/RenderSystem.h"

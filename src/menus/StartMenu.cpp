@@ -3,7 +3,7 @@
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/data/BuildSettings.h"
+#include "platform/core/BuildSettings.h"
 #include "platform/services/AddressOpener.h"
 #include "platform/ui/UiSystem.h"
 

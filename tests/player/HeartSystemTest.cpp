@@ -84,8 +84,8 @@ TEST(HeartSystem, HitBeyondTheLastHeartCountsOneDeath) {
                           {"copy behind the store", 4, 9, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DeathCounter::numberOfDeaths = c.copyBefore;
         Game g(HeartScene(3));
+        DeathCounter::numberOfDeaths = c.copyBefore;
         if (c.storedBefore) g.h.store.SetInt(keys::NumberOfDeaths, *c.storedBefore);
         EXPECT_EQ(g.Label(), "x 3");
 

@@ -142,7 +142,7 @@ TEST(PlayerMovement, TurnsOncePerChangeOfDirection) {
         float last = t.LocalScale().x;
         int flips = 0;
         for (auto [value, frames] : c.stick) {
-            h.input.SetAxis(Axis::Horizontal, InputSource::Script, value);
+            h.SetAxis(value);
             for (int i = 0; i < frames; ++i) {
                 h.RunFrames(1);
                 if (t.LocalScale().x != last) ++flips;
@@ -182,7 +182,7 @@ TEST(PlayerMovement, SpeedAndJumpBoostsAddAndSubtract) {
     LoadSettled(h, MovementScene());
     auto* move = h.Get<PlayerMovement>("Player");
     auto* body = h.Get<Rigidbody2D>("Player");
-    h.input.SetAxis(Axis::Horizontal, InputSource::Script, 1);
+    h.SetAxis(1);
     h.RunFrames(3);
     EXPECT_NEAR(body->Velocity().x, 5, 1e-4f);
 
@@ -228,7 +228,7 @@ TEST(PlayerStats, WithoutStatsThePlayerCannotRunOrTurnButStillJumps) {
     nlohmann::json scene = MovementScene();
     scene["objects"].erase(scene["objects"].begin());  // the Stats object
     LoadSettled(h, scene);
-    h.input.SetAxis(Axis::Horizontal, InputSource::Script, -1);
+    h.SetAxis(-1);
     h.RunFrames(10);
     EXPECT_NEAR(h.Get<Rigidbody2D>("Player")->Velocity().x, 0, 1e-4f);
     EXPECT_EQ(h.Find("Player")->GetTransform().LocalScale().x, 1);

@@ -2,21 +2,34 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Declaration.h"
+#include "platform/data/BuildSettings.h"
 #include "platform/data/Json.h"
 #include "platform/data/SceneLoader.h"
 
 namespace testing_support {
 
 namespace {
-std::unique_ptr<platform::Engine> MakeEngine() {
+// The shipped build; its files are looked up where FindAssetsRoot says, so a test
+// may lay out pictures of its own.
+platform::BuildSettings ShippedBuild() {
+    platform::BuildSettings build;
+    std::string error = platform::LoadBuildSettings(std::string(VARNOK_SOURCE_DIR) + "/assets", build);
+    if (!error.empty()) {
+        ADD_FAILURE() << error;
+        std::abort();
+    }
+    build.assetsRoot = platform::FindAssetsRoot();
+    return build;
+}
+
+std::unique_ptr<platform::Engine> MakeEngine(platform::BuildSettings build) {
+    // Class-wide values of the game's components start afresh in every harness.
+    platform::ComponentRegistry::Instance().ResetShared();
     platform::EngineOptions options;
     options.headless = true;
     options.memoryStore = true;
-    platform::BuildSettings build;
-    build.assetsRoot = platform::FindAssetsRoot();
-    build.scenes = {"Test"};
-    build.layers = {"Default", "IgnoreRaycast", "Ground", "Player", "Enemy"};
-    options.build = build;
+    options.build = std::move(build);
     auto made = platform::Engine::Create(options);
     if (auto* error = std::get_if<std::string>(&made)) {
         ADD_FAILURE() << *error;
@@ -26,8 +39,10 @@ std::unique_ptr<platform::Engine> MakeEngine() {
 }
 }  // namespace
 
-Harness::Harness()
-    : engine(MakeEngine()),
+Harness::Harness() : Harness(ShippedBuild()) {}
+
+Harness::Harness(platform::BuildSettings build)
+    : engine(MakeEngine(std::move(build))),
       scene(&engine->GetScene()),
       log(engine->GetLog()),
       store(*engine->GetServices().store),
@@ -47,7 +62,7 @@ std::string Harness::TryLoad(const std::string& sceneJson) {
     std::string error = platform::ParseJson(sceneJson, "Test.json", desc);
     if (!error.empty()) return error;
     std::string name = "Test" + std::to_string(++scenesLoaded_);
-    scene->Loader().RegisterScene(name, std::move(desc));
+    engine->Loader().RegisterScene(name, std::move(desc));
     return scene->LoadSceneNow(name);
 }
 
@@ -61,11 +76,25 @@ void Harness::AddTemplate(const std::string& name, const std::string& json) {
     nlohmann::json desc;
     std::string error = platform::ParseJson(json, name + ".json", desc);
     ASSERT_EQ(error, "");
-    scene->Loader().RegisterTemplate(name, std::move(desc));
+    engine->Loader().RegisterTemplate(name, std::move(desc));
 }
 
 void Harness::RunFrames(int frames, float seconds) {
     for (int i = 0; i < frames; ++i) engine->Frame(seconds);
+}
+
+bool Harness::RunUntil(const std::function<bool()>& done, int maxFrames, float seconds) {
+    for (int i = 0; i < maxFrames; ++i) {
+        engine->Frame(seconds);
+        if (done()) return true;
+    }
+    return false;
+}
+
+platform::Scene& Harness::LoadShipped(const std::string& sceneName) {
+    std::string error = scene->LoadSceneNow(sceneName);
+    EXPECT_EQ(error, "") << sceneName;
+    return *scene;
 }
 
 void Harness::RunSeconds(float seconds, float frame) {

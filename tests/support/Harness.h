@@ -6,18 +6,21 @@
 #include <string>
 
 #include "platform/audio/SimulatedMixer.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/store/SettingsStore.h"
 
 namespace testing_support {
 
-// A headless game for tests: the engine with an in-memory store and the
-// simulated mixer, a scene built from JSON, frames of a chosen length run the
-// way the game runs them (input, ticks, audio).
+// A headless game for tests: the engine with the shipped build (scenes, layers,
+// collision matrix), an in-memory store and the simulated mixer, a scene built
+// from JSON or a shipped one, frames of a chosen length run the way the game runs
+// them (input, ticks, audio). Each harness starts with the class-wide values that
+// components declare back at their start-up values.
 class Harness {
 public:
     Harness();
+    explicit Harness(platform::BuildSettings build);  // a build of the test's own
     ~Harness();
 
     // Loads the scene at once; fails the test on a data error.
@@ -27,6 +30,10 @@ public:
     void AddTemplate(const std::string& name, const std::string& json);
 
     void RunFrames(int frames, float seconds = 1.0f / 60);
+    // Runs frames until done() holds after one (true) or maxFrames have run (false).
+    bool RunUntil(const std::function<bool()>& done, int maxFrames, float seconds = 1.0f / 60);
+    // A shipped scene of assets/scenes, by name; fails the test on a data error.
+    platform::Scene& LoadShipped(const std::string& sceneName);
 
     // Input for the next frame run, fed as the devices feed it (so "went down this
     // frame" holds in that frame): a button or key goes down and stays held until
@@ -51,6 +58,9 @@ public:
     void RunSeconds(float seconds, float frame = 1.0f / 60);
 
     platform::SceneObject* Find(const std::string& path) const { return scene->FindPath(path); }
+    platform::SceneObject* Clone(const std::string& templateName, platform::Vec2 position = {}) {
+        return scene->Clone(templateName, position);
+    }
     template <class T>
     T* Get(const std::string& path) const {
         platform::SceneObject* o = Find(path);
@@ -61,7 +71,7 @@ public:
     platform::Scene* scene = nullptr;
     platform::Log& log;
     platform::SettingsStore& store;
-    platform::Input& input;
+    const platform::Input& input;  // read it; feed it through the calls above
     platform::SimulatedMixer& audio;
 
 private:

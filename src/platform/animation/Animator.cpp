@@ -123,7 +123,7 @@ const std::string& Animator::CurrentStateName() const { return stateName_; }
 
 void Animator::Declare(Declaration<Animator>& d) {
     d.Field("controller", &Animator::controller)
-        .Field("enabled", static_cast<bool Animator::*>(&Animator::enabled))
+        .EnabledFlag()
         .State("state", &Animator::stateName_);
 }
 

@@ -23,8 +23,8 @@ platform::UiSystem& Component::Ui() const { return *Scene().GetServices().ui; }
 const std::string& Component::TypeName() const { return type_->name; }
 
 void Component::SetEnabled(bool on) {
-    if (enabled == on) return;
-    enabled = on;
+    if (enabled_ == on) return;
+    enabled_ = on;
     Scene().NotifyEnabledChanged(*this);
 }
 
@@ -107,6 +107,12 @@ const ComponentType* ComponentRegistry::FindByCppName(std::string_view cppName) 
     for (const auto& t : types_)
         if (t->cppName == cppName) return t.get();
     return nullptr;
+}
+
+void ComponentRegistry::ResetShared() const {
+    for (const auto& t : types_)
+        for (const auto& f : t->fields)
+            if (f.reset) f.reset();
 }
 
 std::vector<const ComponentType*> ComponentRegistry::All() const {

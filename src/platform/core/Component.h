@@ -3,6 +3,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/core/ObjectRef.h"
@@ -85,11 +86,10 @@ public:
     template <class T>
     T* GetComponent() const { return object_->GetComponent<T>(); }
 
-    bool enabled = true;
-    bool Enabled() const { return enabled; }
-    // Switches the component on or off, running OnEnable / OnDisable.
+    // The enabled flag changes only here, so OnEnable / OnDisable always run.
+    bool Enabled() const { return enabled_; }
     void SetEnabled(bool on);
-    bool IsActiveAndEnabled() const { return enabled && object_->ActiveInHierarchy(); }
+    bool IsActiveAndEnabled() const { return enabled_ && object_->ActiveInHierarchy(); }
     bool HasStarted() const { return started_; }
 
     const ComponentType& Type() const { return *type_; }
@@ -113,13 +113,31 @@ public:
 
 private:
     friend class Scene;
+    friend class ComponentList;
     friend class Builder;
+    friend class SceneLoader;
+    template <class>
+    friend class Declaration;
+
+    struct DelayedCall {
+        std::string operation;
+        double until = 0;
+        bool live = true;
+    };
+
     SceneObject* object_ = nullptr;
     std::string label_;
     const ComponentType* type_ = nullptr;
+    bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
     bool enabledNotified_ = false;  // OnEnable delivered and not yet undone
+    bool destroyed_ = false;        // OnDestroy delivered
+    // The component's place in each of the scene's lists (-1: not in it), so
+    // leaving one costs nothing in proportion to the scene.
+    int listSlot_[5] = {-1, -1, -1, -1, -1};
+    std::vector<Sequence::Handle> sequences_;  // null entries are finished, removed once a frame
+    std::vector<DelayedCall> calls_;
 };
 
 }  // namespace platform

@@ -44,6 +44,11 @@ public:
 template <class F, class Enable = void>
 struct FieldCodec;
 
+// A codec whose values hold references to objects says so with VisitRefs, so a
+// clone of a template can point its references at its own objects.
+template <class F>
+concept HoldsReferences = requires(F& v, const RefVisitor& visit) { FieldCodec<F>::VisitRefs(v, visit); };
+
 // Names of an enum's values in data; specialise next to the enum:
 //   static constexpr std::pair<E, const char*> names[] = {{E::A, "A"}, ...};
 template <class E>
@@ -54,6 +59,12 @@ struct FieldInfo {
     bool authored = true;  // false: run-time state, dumped but not read from data
     std::function<bool(Component&, const nlohmann::json&, LoadContext&)> load;
     std::function<nlohmann::json(const Component&)> dump;
+    // Authored fields: copies the value from a template's prototype into a clone.
+    std::function<void(Component& to, const Component& from)> copy;
+    // Set when the field's type holds object references (a clone re-points them).
+    std::function<void(Component&, const RefVisitor&)> visitRefs;
+    // Class-wide values: puts the value back as it was at start-up (between tests).
+    std::function<void()> reset;
 };
 
 struct OperationInfo {
@@ -69,6 +80,10 @@ struct ComponentType {
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
+    // Hooks the class overrides: the scene's tick lists hold only components that
+    // have work in them.
+    bool hasPhysicsStep = false;
+    bool hasFrame = false;
 
     const FieldInfo* FindField(std::string_view field) const;
     const OperationInfo* FindOperation(std::string_view operation) const;
@@ -82,6 +97,8 @@ public:
     const ComponentType* Find(std::string_view name) const;
     const ComponentType* FindByCppName(std::string_view cppName) const;
     std::vector<const ComponentType*> All() const;
+    // Every class-wide value that a declaration names, back to its start-up value.
+    void ResetShared() const;
 
 private:
     std::vector<std::unique_ptr<ComponentType>> types_;
@@ -108,6 +125,21 @@ public:
         f.name = std::move(name);
         f.authored = false;
         f.dump = [value](const Component&) { return FieldCodec<F>::Dump(*value); };
+        f.reset = [value, initial = *value] { *value = initial; };
+        type_.fields.push_back(std::move(f));
+        return *this;
+    }
+    // The component's enabled flag, authored under name; loading it runs no hooks
+    // (the object is not created yet).
+    template <class Flag = bool>  // a template, so the codec is looked up where it is known
+    Declaration& EnabledFlag(std::string name = "enabled") {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.load = [](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+            return FieldCodec<Flag>::Load(j, c.enabled_, ctx);
+        };
+        f.dump = [](const Component& c) { return FieldCodec<Flag>::Dump(c.enabled_); };
+        f.copy = [](Component& to, const Component& from) { to.enabled_ = from.enabled_; };
         type_.fields.push_back(std::move(f));
         return *this;
     }
@@ -169,6 +201,14 @@ private:
         f.dump = [member](const Component& c) {
             return FieldCodec<F>::Dump(static_cast<const T&>(c).*member);
         };
+        if (authored)
+            f.copy = [member](Component& to, const Component& from) {
+                static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
+            };
+        if constexpr (HoldsReferences<F>)
+            f.visitRefs = [member](Component& c, const RefVisitor& visit) {
+                FieldCodec<F>::VisitRefs(static_cast<T&>(c).*member, visit);
+            };
         type_.fields.push_back(std::move(f));
         return *this;
     }
@@ -186,6 +226,9 @@ bool RegisterComponent(const char* name) {
     ComponentType& type = ComponentRegistry::Instance().Add(name);
     type.cppName = typeid(T).name();
     type.create = [] { return std::make_unique<T>(); };
+    // A class that inherits the hook unchanged names it as Component's.
+    type.hasPhysicsStep = !std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>;
+    type.hasFrame = !std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>;
     Declaration<T> d(type);
     T::Declare(d);
     return true;

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/data/SceneLoader.h"
 
 namespace platform {
 
@@ -17,8 +16,6 @@ std::string JsonTypeName(const nlohmann::json& j) {
         default: return "a number";
     }
 }
-
-const std::string& TemplateName(const ObjectTemplate& t) { return t.name; }
 
 namespace detail {
 bool ReadFloats(const nlohmann::json& j, float* out, size_t min, size_t max, const char* what,
@@ -101,7 +98,7 @@ bool FieldCodec<TemplateRef>::Load(const nlohmann::json& j, TemplateRef& v, Load
 }
 
 nlohmann::json FieldCodec<TemplateRef>::Dump(const TemplateRef& v) {
-    return v.tmpl ? nlohmann::json(v.tmpl->name) : nlohmann::json(nullptr);
+    return v.tmpl ? nlohmann::json(TemplateName(*v.tmpl)) : nlohmann::json(nullptr);
 }
 
 bool FieldCodec<LayerMask>::Load(const nlohmann::json& j, LayerMask& v, LoadContext& ctx) {

@@ -97,25 +97,52 @@ template <>
 struct FieldCodec<ObjectRef> {
     static bool Load(const nlohmann::json& j, ObjectRef& v, LoadContext& ctx);
     static nlohmann::json Dump(const ObjectRef& v);
+    static void VisitRefs(ObjectRef& v, const RefVisitor& visit) { visit(v); }
 };
 
+// "PATH" names the first component of the type on that object; "PATH#Type:label"
+// names the one with that label, as the state dump names it.
 template <class T>
 struct FieldCodec<ComponentRef<T>> {
     static bool Load(const nlohmann::json& j, ComponentRef<T>& v, LoadContext& ctx) {
         if (j.is_null()) {
             v.object.Reset();
+            v.label.clear();
             return true;
         }
         if (!detail::Expect(j.is_string(), j, "an object path or null", ctx)) return false;
-        ctx.ReferenceObject(v.object, j.get<std::string>(), [](SceneObject& o) -> std::string {
-            if (o.GetComponent<T>()) return "";
+        std::string path = j.get<std::string>();
+        v.label.clear();
+        if (size_t hash = path.rfind('#'); hash != std::string::npos) {
+            std::string component = path.substr(hash + 1);
+            path.resize(hash);
+            size_t colon = component.find(':');
+            if (colon == std::string::npos || colon + 1 == component.size()) {
+                ctx.Error("expected \"PATH#Type:label\", found " + j.dump());
+                return false;
+            }
+            v.label = component.substr(colon + 1);
+        }
+        ctx.ReferenceObject(v.object, path, [label = v.label](SceneObject& o) -> std::string {
+            ComponentRef<T> probe;
+            probe.object = o.Ref();
+            probe.label = label;
+            if (probe.Get()) return "";
+            if (!label.empty())
+                return "object \"" + o.Path() + "\" has no component of the referenced type labelled \"" + label + "\"";
             return "object \"" + o.Path() + "\" has no component of the referenced type";
         });
         return true;
     }
     static nlohmann::json Dump(const ComponentRef<T>& v) {
-        return FieldCodec<ObjectRef>::Dump(v.object);
+        nlohmann::json path = FieldCodec<ObjectRef>::Dump(v.object);
+        if (path.is_string() && !v.label.empty()) {
+            const T* c = v.Get();
+            path = path.get<std::string>() + "#" + (c ? c->TypeName() : std::string("?")) + ":" + v.label;
+        }
+        return path;
     }
+    static void VisitRefs(ComponentRef<T>& v, const RefVisitor& visit) { visit(v.object); }
 };
 
 template <>
@@ -172,6 +199,11 @@ struct FieldCodec<std::vector<F>> {
         for (const auto& e : v) out.push_back(FieldCodec<F>::Dump(e));
         return out;
     }
+    static void VisitRefs(std::vector<F>& v, const RefVisitor& visit)
+        requires HoldsReferences<F>
+    {
+        for (auto& e : v) FieldCodec<F>::VisitRefs(e, visit);
+    }
 };
 
 // A JSON object whose values all have one type, keyed by name.
@@ -192,6 +224,11 @@ struct FieldCodec<std::map<std::string, F>> {
         nlohmann::json out = nlohmann::json::object();
         for (const auto& [key, value] : v) out[key] = FieldCodec<F>::Dump(value);
         return out;
+    }
+    static void VisitRefs(std::map<std::string, F>& v, const RefVisitor& visit)
+        requires HoldsReferences<F>
+    {
+        for (auto& [key, value] : v) FieldCodec<F>::VisitRefs(value, visit);
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/core/ObjectRef.h"
@@ -10,21 +11,32 @@ namespace platform {
 
 class ObjectTemplate;
 
-// A reference to a component of another object, authored as that object's path.
+// Visits each object reference held by a value (see FieldCodec::VisitRefs).
+using RefVisitor = std::function<void(ObjectRef&)>;
+
+// A reference to a component of another object, authored as that object's path:
+// the first component of the type there, or the one with the label when one is set.
 template <class T>
 class ComponentRef {
 public:
     ComponentRef() = default;
-    ComponentRef(T* component) : object(component ? component->Object().Ref() : ObjectRef()) {}  // NOLINT
+    ComponentRef(T* component)  // NOLINT: a component converts to its reference
+        : object(component ? component->Object().Ref() : ObjectRef()),
+          label(component ? component->Label() : std::string()) {}
 
     T* Get() const {
         SceneObject* o = object.Get();
-        return o ? o->GetComponent<T>() : nullptr;
+        if (!o) return nullptr;
+        if (label.empty()) return o->GetComponent<T>();
+        for (T* c : o->GetComponents<T>())
+            if (c->Label() == label) return c;
+        return nullptr;
     }
     T* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
 
     ObjectRef object;
+    std::string label;
 };
 
 // A template object, authored by its name; cloned with Scene::Clone.

@@ -5,8 +5,8 @@
 
 #include "platform/core/Declaration.h"
 #include "platform/core/Log.h"
-#include "platform/data/BuildSettings.h"
-#include "platform/data/SceneLoader.h"
+#include "platform/core/BuildSettings.h"
+#include "platform/core/SceneSource.h"
 
 namespace platform {
 
@@ -37,18 +37,55 @@ const ComponentType& FindComponentType(const char* typeidName) {
 }
 
 Scene::Scene(Services& services, const BuildSettings& build)
-    : services_(services), build_(build), serial_(NextSerial()), loader_(std::make_unique<SceneLoader>(*this)) {
+    : services_(services), build_(build), serial_(NextSerial()) {
     time_.fixedDeltaTime = build.fixedDeltaTime;
     LiveScenes().emplace_back(serial_, this);
 }
 
 Scene::~Scene() {
     std::erase_if(LiveScenes(), [this](const auto& entry) { return entry.second == this; });
-    for (auto& s : sequences_)
-        if (s.handle) s.handle.destroy();
-    sequences_.clear();
+    for (auto& slot : slots_)
+        if (slot.object)
+            for (auto& c : slot.object->components_)
+                for (Sequence::Handle h : c->sequences_)
+                    if (h) h.destroy();
     // Objects go without hooks: the run is over.
     for (auto& slot : slots_) slot.object.reset();
+}
+
+void ComponentList::Add(Component& c) {
+    if (c.listSlot_[id_] >= 0) return;
+    c.listSlot_[id_] = static_cast<int>(items_.size());
+    items_.push_back(&c);
+}
+
+void ComponentList::Remove(Component& c) {
+    int& slot = c.listSlot_[id_];
+    if (slot < 0) return;
+    items_[slot] = nullptr;
+    slot = -1;
+    gaps_ = true;
+}
+
+void ComponentList::Compact() {
+    if (!gaps_) return;
+    size_t kept = 0;
+    for (Component* c : items_) {
+        if (!c) continue;
+        c->listSlot_[id_] = static_cast<int>(kept);
+        items_[kept++] = c;
+    }
+    items_.resize(kept);
+    gaps_ = false;
+}
+
+std::vector<Component*> ComponentList::TakeAll() {
+    std::vector<Component*> all;
+    all.swap(items_);
+    for (Component* c : all)
+        if (c) c->listSlot_[id_] = -1;
+    gaps_ = false;
+    return all;
 }
 
 SceneObject* Scene::Resolve(std::uint32_t index, std::uint32_t generation) const {
@@ -74,10 +111,18 @@ SceneObject& Scene::CreateDetached(std::string name, SceneObject* parent) {
     if (parent) {
         object.GetTransform().SetParent(&parent->GetTransform());
         object.activeInHierarchy_ = parent->ActiveInHierarchy();
+        object.prototype_ = parent->prototype_;
     } else {
         roots_.push_back(&object);
     }
     return object;
+}
+
+void Scene::MarkPrototype(SceneObject& object) {
+    object.prototype_ = true;
+    if (!object.Parent()) std::erase(roots_, &object);
+    for (auto& c : object.components_) Leave(*c);
+    for (SceneObject* child : object.Children()) MarkPrototype(*child);
 }
 
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
@@ -92,17 +137,32 @@ Component& Scene::AddComponent(SceneObject& object, const ComponentType& type) {
     c.object_ = &object;
     c.type_ = &type;
     object.components_.push_back(std::move(made));
-    components_.push_back(&c);
-    if (object.awake_ && object.ActiveInHierarchy()) {
+    Join(c);
+    if (object.awake_ && object.ActiveInHierarchy() && !object.destroyed_) {
         c.created_ = true;
         c.OnCreate();
-        if (c.enabled) Enable(c);
+        if (c.enabled_) Enable(c);
     }
     return c;
 }
 
+// The tick lists a component takes part in, in the order components were made.
+void Scene::Join(Component& c) {
+    if (c.Object().prototype_) return;
+    if (c.Type().hasPhysicsStep) physicsStep_.Add(c);
+    if (c.Type().hasFrame) frame_.Add(c);
+}
+
+void Scene::Leave(Component& c) {
+    physicsStep_.Remove(c);
+    frame_.Remove(c);
+    pendingStart_.Remove(c);
+    sequenceOwners_.Remove(c);
+    callOwners_.Remove(c);
+}
+
 void Scene::Awake(SceneObject& object) {
-    if (object.destroyed_ || !object.ActiveInHierarchy()) return;
+    if (object.destroyed_ || object.prototype_ || !object.ActiveInHierarchy()) return;
     AwakeOne(object);
     for (SceneObject* child : object.Children()) Awake(*child);
 }
@@ -112,6 +172,7 @@ void Scene::AwakeOne(SceneObject& object) {
     object.awake_ = true;
     // Copy: a creation hook may add components.
     std::vector<Component*> list;
+    list.reserve(object.components_.size());
     for (auto& c : object.components_) list.push_back(c.get());
     for (Component* c : list)
         if (!c->created_) {
@@ -119,14 +180,14 @@ void Scene::AwakeOne(SceneObject& object) {
             c->OnCreate();
         }
     for (Component* c : list)
-        if (c->enabled && object.ActiveInHierarchy()) Enable(*c);
+        if (c->enabled_ && object.ActiveInHierarchy()) Enable(*c);
 }
 
 void Scene::Enable(Component& c) {
-    if (c.enabledNotified_) return;
+    if (c.enabledNotified_ || c.Object().destroyed_) return;
     c.enabledNotified_ = true;
     c.OnEnable();
-    if (!c.started_) pendingStart_.push_back(&c);
+    if (!c.started_) pendingStart_.Add(c);
 }
 
 void Scene::Disable(Component& c) {
@@ -138,7 +199,7 @@ void Scene::Disable(Component& c) {
 void Scene::NotifyEnabledChanged(Component& c) {
     SceneObject& o = c.Object();
     if (!o.awake_ || !o.ActiveInHierarchy() || o.destroyed_) return;
-    if (c.enabled)
+    if (c.enabled_)
         Enable(c);
     else
         Disable(c);
@@ -152,22 +213,25 @@ void Scene::OnActiveChanged(SceneObject& object) {
 void Scene::ApplyActive(SceneObject& object, bool parentActive) {
     // Settle the whole subtree first, so hooks see a consistent hierarchy.
     std::vector<SceneObject*> changed;
-    std::function<void(SceneObject&, bool)> settle = [&](SceneObject& o, bool parentOn) {
-        bool now = parentOn && o.activeSelf_;
-        if (now != o.activeInHierarchy_) changed.push_back(&o);
-        o.activeInHierarchy_ = now;
-        for (SceneObject* child : o.Children()) settle(*child, now);
-    };
-    settle(object, parentActive);
+    std::vector<std::pair<SceneObject*, bool>> stack{{&object, parentActive}};
+    while (!stack.empty()) {
+        auto [o, parentOn] = stack.back();
+        stack.pop_back();
+        bool now = parentOn && o->activeSelf_;
+        if (now != o->activeInHierarchy_) changed.push_back(o);
+        o->activeInHierarchy_ = now;
+        const auto& children = o->GetTransform().Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({&(*it)->Object(), now});
+    }
     for (SceneObject* o : changed) {
-        if (o->destroyed_) continue;
+        if (o->destroyed_ || o->prototype_) continue;
         if (o->activeInHierarchy_) {
             if (!o->awake_) {
                 AwakeOne(*o);
                 continue;
             }
             for (auto& c : o->components_)
-                if (c->enabled) Enable(*c);
+                if (c->enabled_) Enable(*c);
         } else {
             // Switching an object off ends its sequences.
             for (auto& c : o->components_) {
@@ -179,27 +243,44 @@ void Scene::ApplyActive(SceneObject& object, bool parentActive) {
 }
 
 SceneObject* Scene::Clone(const TemplateRef& tmpl, Vec2 position, SceneObject* parent) {
-    if (!tmpl.tmpl) return nullptr;
-    return loader_->Instantiate(*tmpl.tmpl, position, parent);
+    if (!tmpl.tmpl || !source_) return nullptr;
+    return source_->Instantiate(*tmpl.tmpl, position, parent);
 }
 
 SceneObject* Scene::Clone(const std::string& templateName, Vec2 position) {
+    if (!source_) return nullptr;
     std::string error;
-    const ObjectTemplate* t = loader_->FindTemplate(templateName, error);
+    const ObjectTemplate* t = source_->FindTemplate(templateName, error);
     if (!t) {
         services_.log->Write(error);
         return nullptr;
     }
-    return loader_->Instantiate(*t, position, nullptr);
+    return source_->Instantiate(*t, position, nullptr);
 }
 
 void Scene::Destroy(SceneObject& object, float delaySeconds) {
-    if (object.destroyed_) return;
+    if (object.destroyed_ || object.prototype_) return;
     if (delaySeconds > 0) {
-        delayedDestroys_.push_back({object.Ref(), time_.time + delaySeconds});
+        double at = time_.time + delaySeconds;
+        if (object.delayedSlot_ < 0) {
+            object.delayedSlot_ = static_cast<int>(delayedDestroys_.size());
+            delayedDestroys_.push_back(&object);
+            object.destroyAt_ = at;
+        } else if (at < object.destroyAt_) {
+            object.destroyAt_ = at;
+        }
         return;
     }
-    object.destroyed_ = true;
+    // Mark the subtree; a part marked before keeps its own queue entry, which
+    // the sweep skips because an ancestor is marked now.
+    std::vector<SceneObject*> stack{&object};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        if (o->destroyed_ && o != &object) continue;
+        o->destroyed_ = true;
+        for (Transform* child : o->GetTransform().Children()) stack.push_back(&child->Object());
+    }
     destroyQueue_.push_back(&object);
 }
 
@@ -292,103 +373,126 @@ void Scene::ForEachObject(const std::function<void(SceneObject&)>& visit) const 
 void Scene::StartSequence(Component& owner, Sequence sequence) {
     Sequence::Handle h = sequence.Release();
     if (!h) return;
-    if (!owner.Object().ActiveInHierarchy() || owner.Object().IsDestroyed()) {
+    if (!owner.Object().ActiveInHierarchy() || owner.Object().IsDestroyed() || owner.destroyed_) {
         h.destroy();  // a switched-off object runs no sequences
         return;
     }
-    sequences_.push_back({&owner, h});
-    const auto* outer = running_;
-    running_ = &h.promise();
-    h.resume();
-    running_ = outer;
-    // One that ended before its first wait (or stopped itself) goes at once.
-    SequenceEntry* entry = FindSequence(h);
-    if (h.done() || !entry || !entry->owner) {
-        std::erase_if(sequences_, [h](const SequenceEntry& s) { return s.handle == h; });
+    owner.sequences_.push_back(h);
+    sequenceOwners_.Add(owner);
+    if (!Resume(h)) {
+        // One that ended before its first wait (or stopped itself) goes at once.
+        auto& list = owner.sequences_;
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            if (*it == h) {
+                *it = {};
+                break;
+            }
         h.destroy();
     }
 }
 
-Scene::SequenceEntry* Scene::FindSequence(Sequence::Handle h) {
-    for (auto& s : sequences_)
-        if (s.handle == h) return &s;
-    return nullptr;
+bool Scene::Resume(Sequence::Handle h) {
+    running_.push_back(&h.promise());
+    h.resume();
+    running_.pop_back();
+    return !h.done() && !h.promise().stopped;
 }
 
 void Scene::StopSequences(Component& owner) {
-    for (auto& s : sequences_) {
-        if (s.owner != &owner || !s.handle) continue;
-        // A sequence that stops itself is destroyed once it has suspended.
-        if (&s.handle.promise() == running_) {
-            s.owner = nullptr;
+    for (Sequence::Handle& h : owner.sequences_) {
+        if (!h) continue;
+        // A sequence inside a resume now is destroyed once it has suspended.
+        if (std::find(running_.begin(), running_.end(), &h.promise()) != running_.end()) {
+            h.promise().stopped = true;
             continue;
         }
-        s.handle.destroy();
-        s.handle = {};
+        h.destroy();
+        h = {};
     }
 }
 
 void Scene::RunSequences(bool endOfFrame) {
-    size_t count = sequences_.size();
-    for (size_t i = 0; i < count; ++i) {
-        SequenceEntry entry = sequences_[i];
-        if (!entry.handle || !entry.owner || entry.handle.done()) continue;
-        auto& p = entry.handle.promise();
-        bool due = false;
-        switch (p.wait) {
-            case WaitKind::EndOfFrame: due = endOfFrame; break;
-            case WaitKind::GameSeconds:
-                due = !endOfFrame && time_.frameCount > p.frame && time_.time + kTimeEpsilon >= p.until;
-                break;
-            case WaitKind::RealSeconds:
-                due = !endOfFrame && time_.frameCount > p.frame &&
-                      time_.unscaledTime + kTimeEpsilon >= p.until;
-                break;
-            case WaitKind::Frames: due = !endOfFrame && time_.frameCount >= p.frame + p.frames; break;
-            case WaitKind::None: due = !endOfFrame; break;
+    size_t owners = sequenceOwners_.Size();
+    for (size_t i = 0; i < owners; ++i) {
+        Component* owner = sequenceOwners_[i];
+        if (!owner) continue;
+        size_t count = owner->sequences_.size();
+        for (size_t k = 0; k < count; ++k) {
+            Sequence::Handle h = owner->sequences_[k];
+            if (!h || h.done() || h.promise().stopped) continue;
+            auto& p = h.promise();
+            bool due = false;
+            switch (p.wait) {
+                case WaitKind::EndOfFrame: due = endOfFrame; break;
+                case WaitKind::GameSeconds:
+                    due = !endOfFrame && time_.frameCount > p.frame && time_.time + kTimeEpsilon >= p.until;
+                    break;
+                case WaitKind::RealSeconds:
+                    due = !endOfFrame && time_.frameCount > p.frame &&
+                          time_.unscaledTime + kTimeEpsilon >= p.until;
+                    break;
+                case WaitKind::Frames: due = !endOfFrame && time_.frameCount >= p.frame + p.frames; break;
+                case WaitKind::None: due = !endOfFrame; break;
+            }
+            if (!due) continue;
+            p.wait = WaitKind::None;
+            if (!Resume(h)) {
+                h.destroy();
+                // The owner may have started more sequences meanwhile: find it again.
+                for (Sequence::Handle& entry : owner->sequences_)
+                    if (entry == h) entry = {};
+            }
         }
-        if (!due) continue;
-        p.wait = WaitKind::None;
-        running_ = &p;
-        entry.handle.resume();
-        running_ = nullptr;
     }
-    // Drop finished and stopped sequences.
-    for (auto& s : sequences_) {
-        if (s.handle && (s.handle.done() || !s.owner)) {
-            s.handle.destroy();
-            s.handle = {};
-        }
+    // Drop what finished or stopped; owners with nothing left leave the list.
+    for (size_t i = 0; i < sequenceOwners_.Size(); ++i) {
+        Component* owner = sequenceOwners_[i];
+        if (!owner) continue;
+        for (Sequence::Handle& h : owner->sequences_)
+            if (h && (h.done() || h.promise().stopped) && running_.empty()) {
+                h.destroy();
+                h = {};
+            }
+        std::erase(owner->sequences_, Sequence::Handle{});
+        if (owner->sequences_.empty()) sequenceOwners_.Remove(*owner);
     }
-    std::erase_if(sequences_, [](const SequenceEntry& s) { return !s.handle; });
 }
 
 void Scene::CallLater(Component& owner, std::string_view operation, float gameSeconds) {
-    calls_.push_back({&owner, std::string(operation), time_.time + gameSeconds});
+    if (owner.destroyed_) return;
+    owner.calls_.push_back({std::string(operation), time_.time + gameSeconds, true});
+    callOwners_.Add(owner);
 }
 
 void Scene::CancelCalls(Component& owner) {
-    for (auto& c : calls_)
-        if (c.owner == &owner) c.owner = nullptr;
+    for (auto& call : owner.calls_) call.live = false;
 }
 
 void Scene::RunDelayedCalls() {
-    size_t count = calls_.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (!calls_[i].owner || time_.time + kTimeEpsilon < calls_[i].until) continue;
-        Component* owner = calls_[i].owner;
-        std::string operation = std::move(calls_[i].operation);
-        calls_[i].owner = nullptr;
-        owner->Invoke(operation);
+    size_t owners = callOwners_.Size();
+    for (size_t i = 0; i < owners; ++i) {
+        Component* owner = callOwners_[i];
+        if (!owner) continue;
+        size_t count = owner->calls_.size();
+        for (size_t k = 0; k < count; ++k) {
+            auto& call = owner->calls_[k];
+            if (!call.live || time_.time + kTimeEpsilon < call.until) continue;
+            call.live = false;
+            std::string operation = std::move(call.operation);
+            owner->Invoke(operation);  // may add calls: `call` is not used after this
+        }
     }
-    std::erase_if(calls_, [](const DelayedCall& c) { return !c.owner; });
+    for (size_t i = 0; i < callOwners_.Size(); ++i) {
+        Component* owner = callOwners_[i];
+        if (!owner) continue;
+        std::erase_if(owner->calls_, [](const Component::DelayedCall& c) { return !c.live; });
+        if (owner->calls_.empty()) callOwners_.Remove(*owner);
+    }
 }
 
 void Scene::StartPending() {
-    while (!pendingStart_.empty()) {
-        std::vector<Component*> batch;
-        batch.swap(pendingStart_);
-        for (Component* c : batch) {
+    while (pendingStart_.Size() > 0) {
+        for (Component* c : pendingStart_.TakeAll()) {
             if (!c || c->started_ || !c->IsActiveAndEnabled() || c->Object().destroyed_) continue;
             c->started_ = true;
             c->OnStart();
@@ -421,9 +525,9 @@ void Scene::RunFrame(float realSeconds) {
         time_.inPhysicsStep = true;
         time_.deltaTime = step;
         StartPending();
-        size_t count = components_.size();
+        size_t count = physicsStep_.Size();
         for (size_t i = 0; i < count; ++i) {
-            Component* c = components_[i];
+            Component* c = physicsStep_[i];
             if (c && c->started_ && c->IsActiveAndEnabled() && !c->Object().destroyed_) c->OnPhysicsStep();
         }
         for (FrameSystem* s : systems_) s->PhysicsStep(step);
@@ -433,9 +537,9 @@ void Scene::RunFrame(float realSeconds) {
     if (accumulator_ < 0) accumulator_ = 0;
 
     StartPending();
-    size_t count = components_.size();
+    size_t count = frame_.Size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = frame_[i];
         if (c && c->started_ && c->IsActiveAndEnabled() && !c->Object().destroyed_) c->OnFrame();
     }
 
@@ -446,67 +550,138 @@ void Scene::RunFrame(float realSeconds) {
 
     RunSequences(true);
     for (FrameSystem* s : systems_) s->EndOfFrame();
-    for (auto& d : delayedDestroys_) {
-        SceneObject* o = d.object.Get();
-        if (o && time_.time + kTimeEpsilon >= d.until) {
-            Destroy(*o);
-            d.object.Reset();
-        }
-    }
-    std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.object; });
-    DestroyQueued();
+    MarkDueDestructions();
+    Sweep();
     ChangeSceneIfRequested();
 }
 
-void Scene::DestroyQueued() {
+void Scene::MarkDueDestructions() {
+    bool gaps = false;
+    for (SceneObject*& o : delayedDestroys_) {
+        if (!o) {
+            gaps = true;
+            continue;
+        }
+        if (time_.time + kTimeEpsilon < o->destroyAt_) continue;
+        SceneObject* due = o;
+        due->delayedSlot_ = -1;
+        o = nullptr;
+        gaps = true;
+        Destroy(*due);
+    }
+    if (!gaps) return;
+    std::erase(delayedDestroys_, nullptr);
+    for (size_t i = 0; i < delayedDestroys_.size(); ++i) delayedDestroys_[i]->delayedSlot_ = static_cast<int>(i);
+}
+
+namespace {
+bool HasMarkedAncestor(const SceneObject& o) {
+    for (const SceneObject* p = o.Parent(); p; p = p->Parent())
+        if (p->IsDestroyed()) return true;
+    return false;
+}
+
+// The subtree with children before their parents.
+void PostOrder(SceneObject& root, std::vector<SceneObject*>& out) {
+    std::vector<std::pair<SceneObject*, size_t>> stack{{&root, 0}};
+    while (!stack.empty()) {
+        auto& [o, next] = stack.back();
+        const auto& children = o->GetTransform().Children();
+        if (next < children.size()) {
+            SceneObject* child = &children[next++]->Object();
+            stack.push_back({child, 0});
+        } else {
+            out.push_back(o);
+            stack.pop_back();
+        }
+    }
+}
+}  // namespace
+
+// Removes every marked object: switched off first (sequences end, OnDisable),
+// then what that caused is delivered (contacts that end reach the objects that
+// stay), then OnDestroy, children before parents, then the memory goes. Hooks may
+// destroy more; those go in the next round of the same sweep.
+void Scene::Sweep() {
     while (!destroyQueue_.empty()) {
         std::vector<SceneObject*> batch;
         batch.swap(destroyQueue_);
-        for (SceneObject* o : batch) DestroyNow(*o);
+        std::vector<SceneObject*> leaving;
+        for (SceneObject* o : batch)
+            if (!o->leaving_ && !HasMarkedAncestor(*o)) PostOrder(*o, leaving);
+        for (SceneObject* o : leaving) o->leaving_ = true;
+        for (SceneObject* o : leaving)
+            for (auto& c : o->components_) {
+                StopSequences(*c);
+                CancelCalls(*c);
+                Disable(*c);
+            }
+        for (FrameSystem* s : systems_) s->BeforeSweep();
+        for (SceneObject* o : leaving)
+            for (auto& c : o->components_)
+                if (c->created_ && !c->destroyed_) {
+                    c->destroyed_ = true;
+                    c->OnDestroy();
+                }
+        for (SceneObject* o : leaving) Unlink(*o);
+        // Parents that stay drop their leaving children in one pass each.
+        bool rootsLeft = false;
+        std::vector<Transform*> parents;
+        for (SceneObject* o : leaving) {
+            SceneObject* parent = o->Parent();
+            if (!parent) rootsLeft = true;
+            else if (!parent->leaving_ && (parents.empty() || parents.back() != &parent->GetTransform()))
+                parents.push_back(&parent->GetTransform());
+        }
+        for (Transform* p : parents) p->DropChildren([](Transform& t) { return t.Object().leaving_; });
+        if (rootsLeft) std::erase_if(roots_, [](SceneObject* o) { return o->leaving_; });
+        for (SceneObject* o : leaving) Free(*o);
     }
-    std::erase(components_, nullptr);
+    CompactLists();
 }
 
-void Scene::DestroyNow(SceneObject& object) {
-    object.destroyed_ = true;
-    for (SceneObject* child : object.Children()) DestroyNow(*child);
-    for (auto& c : object.components_) {
-        StopSequences(*c);
-        CancelCalls(*c);
-        Disable(*c);
-    }
-    for (auto& c : object.components_)
-        if (c->created_) c->OnDestroy();
-    Unlink(object);
+void Scene::CompactLists() {
+    physicsStep_.Compact();
+    frame_.Compact();
+    pendingStart_.Compact();
+    sequenceOwners_.Compact();
+    callOwners_.Compact();
 }
 
 void Scene::DiscardNow(SceneObject& object) {
-    for (SceneObject* child : object.Children()) DiscardNow(*child);
-    Unlink(object);
-    std::erase(components_, nullptr);
+    std::vector<SceneObject*> leaving;
+    PostOrder(object, leaving);
+    for (SceneObject* o : leaving) {
+        o->leaving_ = true;
+        Unlink(*o);
+    }
+    if (SceneObject* parent = object.Parent())
+        parent->GetTransform().DropChildren([](Transform& t) { return t.Object().leaving_; });
+    else
+        std::erase(roots_, &object);
+    for (SceneObject* o : leaving) Free(*o);
 }
 
+// Takes the object out of every list of the scene; its own size, not the scene's.
 void Scene::Unlink(SceneObject& object) {
     for (auto& c : object.components_) {
-        std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
-        std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(), static_cast<Component*>(nullptr));
-        for (auto& s : sequences_)
-            if (s.owner == c.get()) s.owner = nullptr;
-        for (auto& call : calls_)
-            if (call.owner == c.get()) call.owner = nullptr;
+        Leave(*c);
+        for (Sequence::Handle& h : c->sequences_)
+            if (h) h.destroy();
+        c->sequences_.clear();
+        c->calls_.clear();
     }
-    for (auto& s : sequences_)
-        if (s.handle && !s.owner && &s.handle.promise() != running_) {
-            s.handle.destroy();
-            s.handle = {};
-        }
-    std::erase_if(sequences_, [](const SequenceEntry& s) { return !s.handle; });
-    object.GetTransform().SetParent(nullptr);
-    std::erase(roots_, &object);
-    std::erase(destroyQueue_, &object);
+    if (object.delayedSlot_ >= 0) {
+        delayedDestroys_[object.delayedSlot_] = nullptr;
+        object.delayedSlot_ = -1;
+    }
+}
+
+void Scene::Free(SceneObject& object) {
     Slot& slot = slots_[object.slot_];
     ++slot.generation;
     freeSlots_.push_back(object.slot_);
+    object.GetTransform().DetachFromTree();
     std::unique_ptr<SceneObject> dying = std::move(slot.object);
 }
 
@@ -555,10 +730,12 @@ void Scene::AdvanceAsyncLoad() {
     // happens at the end of a frame once activation is allowed.
     if (load.stage == 0) {
         std::string error;
-        if (!loader_->Prepare(load.sceneName, error)) {
+        if (!source_ || !source_->Prepare(load.sceneName, error)) {
+            // The player goes back to a fresh copy of the scene they came from.
             services_.log->Write(error);
             load.isDone = true;
             asyncLoad_.reset();
+            requestedScene_ = activeName_;
             return;
         }
         load.stage = 1;
@@ -576,27 +753,31 @@ void Scene::ChangeSceneIfRequested() {
     if (requestedScene_.empty()) return;
     std::string name = std::move(requestedScene_);
     requestedScene_.clear();
+    bool loadingInBackground = asyncLoad_ && asyncLoad_->stage == 3;
     std::string error = LoadSceneNow(name);
-    if (!error.empty()) services_.log->Write(error);
-    if (asyncLoad_ && asyncLoad_->stage == 3) {
+    if (loadingInBackground) {
         asyncLoad_->progress = 1;
         asyncLoad_->isDone = true;
         asyncLoad_.reset();
     }
+    if (error.empty()) return;
+    // A scene that fails to load never leaves the player on a screen with no way
+    // out: the scene they came from is made again, or the game ends with the error.
+    services_.log->Write(error);
+    if (!activeName_.empty() && LoadSceneNow(activeName_).empty()) return;
+    fatalError_ = error;
+    Quit();
 }
 
 std::string Scene::LoadSceneNow(const std::string& name) {
+    if (!source_) return "no scene source";
     std::vector<SceneObject*> made;
-    std::string error = loader_->MakeScene(name, made);
+    std::string error = source_->MakeScene(name, made);
     if (!error.empty()) return error;
     // The old scene goes (its destruction hooks run), then the new one wakes.
-    std::vector<SceneObject*> old;
-    for (SceneObject* root : roots_)
-        if (!root->keepAcrossScenes_ && std::find(made.begin(), made.end(), root) == made.end())
-            old.push_back(root);
-    for (SceneObject* o : old) DestroyNow(*o);
-    std::erase(components_, nullptr);
-    std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.object; });
+    for (SceneObject* root : std::vector<SceneObject*>(roots_))
+        if (!root->keepAcrossScenes_ && std::find(made.begin(), made.end(), root) == made.end()) Destroy(*root);
+    Sweep();
     activeName_ = name;
     activeIndex_ = build_.SceneIndex(name);
     for (SceneObject* root : made) Awake(*root);

@@ -16,7 +16,28 @@ namespace platform {
 
 struct BuildSettings;
 struct ComponentType;
-class SceneLoader;
+class SceneSource;
+
+// Components in the order they joined, each knowing its place: leaving is O(1)
+// and leaves a gap that Compact closes, once a frame.
+class ComponentList {
+public:
+    enum Id { PhysicsStep, Frame, PendingStart, Sequences, Calls, kCount };
+    explicit ComponentList(Id id) : id_(id) {}
+    void Add(Component& c);
+    void Remove(Component& c);
+    bool Contains(const Component& c) const { return c.listSlot_[id_] >= 0; }
+    size_t Size() const { return items_.size(); }
+    Component* operator[](size_t i) const { return items_[i]; }
+    void Compact();
+    // Empties the list and hands over what it held (gaps included).
+    std::vector<Component*> TakeAll();
+
+private:
+    Id id_;
+    std::vector<Component*> items_;
+    bool gaps_ = false;
+};
 
 // Engine systems that take part in the frame without being components.
 class FrameSystem {
@@ -71,8 +92,10 @@ public:
     // template is empty.
     SceneObject* Clone(const TemplateRef& tmpl, Vec2 position, SceneObject* parent = nullptr);
     SceneObject* Clone(const std::string& templateName, Vec2 position);
-    // Takes effect at the end of the frame (or after delay game seconds); the
-    // caller's operation runs to its end.
+    // Marks the object and its subtree; the sweep at the end of the frame removes
+    // them, children before parents. With a delay, marks it after that many game
+    // seconds (one time an object: the earliest asked wins). The caller's
+    // operation runs to its end either way.
     void Destroy(SceneObject& object, float delaySeconds = 0);
     void KeepAcrossScenes(SceneObject& object);
     void Reparent(SceneObject& object, SceneObject* parent, bool keepWorld = true);
@@ -106,7 +129,10 @@ public:
     int ActiveSceneIndex() const { return activeIndex_; }
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
-    SceneLoader& Loader() { return *loader_; }
+    // Set when the game had to stop because it could not go on (a scene that fails
+    // to load with no scene to return to); the executable reports it and fails.
+    const std::string& FatalError() const { return fatalError_; }
+    void SetSource(SceneSource* source) { source_ = source; }
 
     // One frame of real length realSeconds, in the engine's tick order.
     void RunFrame(float realSeconds);
@@ -120,8 +146,9 @@ public:
     static Scene* FromSerial(std::uint32_t serial);  // null once that scene is gone
     SceneObject* Resolve(std::uint32_t index, std::uint32_t generation) const;
     SceneObject& CreateDetached(std::string name, SceneObject* parent);  // no hooks yet
+    void MarkPrototype(SceneObject& object);   // a template's prototype: kept out of the world
     void Awake(SceneObject& object);           // creation hooks of a made subtree
-    void DiscardNow(SceneObject& object);      // a half-made object from a broken file
+    void DiscardNow(SceneObject& object);      // a half-made object or a prototype: no hooks
     void StartSequence(Component& owner, Sequence sequence);
     void StopSequences(Component& owner);
     void CallLater(Component& owner, std::string_view operation, float gameSeconds);
@@ -136,38 +163,29 @@ private:
         std::unique_ptr<SceneObject> object;
         std::uint32_t generation = 1;
     };
-    struct SequenceEntry {
-        Component* owner;
-        Sequence::Handle handle;
-    };
-    struct DelayedCall {
-        Component* owner;
-        std::string operation;
-        double until;
-    };
-    struct DelayedDestroy {
-        ObjectRef object;
-        double until;
-    };
 
-    SequenceEntry* FindSequence(Sequence::Handle h);
     void StartPending();
     void RunSequences(bool endOfFrame);
+    bool Resume(Sequence::Handle h);  // false once it is over (finished or stopped)
     void RunDelayedCalls();
-    void DestroyQueued();
-    void DestroyNow(SceneObject& object);
+    void MarkDueDestructions();
+    void Sweep();
     void Unlink(SceneObject& object);
+    void Free(SceneObject& object);
     void ApplyActive(SceneObject& object, bool parentActive);
     void AwakeOne(SceneObject& object);
     void Enable(Component& c);
     void Disable(Component& c);
+    void Join(Component& c);
+    void Leave(Component& c);
+    void CompactLists();
     void ChangeSceneIfRequested();
     void AdvanceAsyncLoad();
 
     Services& services_;
     const BuildSettings& build_;
     std::uint32_t serial_;
-    std::unique_ptr<SceneLoader> loader_;
+    SceneSource* source_ = nullptr;
     platform::Time time_;
     double accumulator_ = 0;
     int stepsLastFrame_ = 0;
@@ -175,13 +193,14 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<SceneObject*> roots_;
-    std::vector<Component*> components_;  // creation order; null once destroyed
-    std::vector<Component*> pendingStart_;
-    std::vector<SequenceEntry> sequences_;
-    const Sequence::promise_type* running_ = nullptr;
-    std::vector<DelayedCall> calls_;
-    std::vector<DelayedDestroy> delayedDestroys_;
-    std::vector<SceneObject*> destroyQueue_;
+    ComponentList physicsStep_{ComponentList::PhysicsStep};  // creation order
+    ComponentList frame_{ComponentList::Frame};
+    ComponentList pendingStart_{ComponentList::PendingStart};
+    ComponentList sequenceOwners_{ComponentList::Sequences};
+    ComponentList callOwners_{ComponentList::Calls};
+    std::vector<const Sequence::promise_type*> running_;  // sequences inside a resume now
+    std::vector<SceneObject*> delayedDestroys_;  // objects with a destruction time; null: gone
+    std::vector<SceneObject*> destroyQueue_;     // marked subtree roots, for the sweep
     std::vector<FrameSystem*> systems_;
 
     std::string activeName_;
@@ -189,6 +208,7 @@ private:
     std::string requestedScene_;
     std::shared_ptr<AsyncSceneLoad> asyncLoad_;
     bool quitRequested_ = false;
+    std::string fatalError_;
 };
 
 const ComponentType& FindComponentType(const char* typeidName);

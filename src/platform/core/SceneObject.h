@@ -36,7 +36,7 @@ public:
     // Enable and disable notifications reach the components whose state changes.
     void SetActive(bool active);
     bool CompareTag(const std::string& t) const { return tag == t; }
-    bool IsDestroyed() const { return destroyed_; }  // destruction requested
+    bool IsDestroyed() const { return destroyed_; }  // marked: it goes at the end of the frame
     bool KeptAcrossScenes() const { return keepAcrossScenes_; }
 
     SceneObject* Parent() const;
@@ -89,12 +89,17 @@ private:
     std::uint32_t generation_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
-    bool destroyed_ = false;
+    bool destroyed_ = false;        // marked, with its subtree
     bool keepAcrossScenes_ = false;
-    bool awake_ = false;  // creation hooks ran
+    bool awake_ = false;            // creation hooks ran
+    bool prototype_ = false;        // part of a template's prototype: never created, never ticks
+    bool leaving_ = false;          // being removed by the sweep now
+    int delayedSlot_ = -1;          // place in the scene's timed destructions
+    double destroyAt_ = 0;          // game time of a timed destruction
 
     friend class ObjectRef;
     friend class Builder;
+    friend class SceneLoader;
 };
 
 // One step of a sequence of switches: sets the referenced object's active flag,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -49,6 +50,16 @@ public:
     const std::vector<Transform*>& Children() const { return children_; }
     // Keeps the world position when keepWorld is true; a null parent makes a root.
     void SetParent(Transform* parent, bool keepWorld = false);
+    // For the scene's removal of objects: drops the children that match, in one pass;
+    // forgets parent and children without touching them (both are going or gone).
+    template <class Pred>
+    void DropChildren(Pred leaving) {
+        std::erase_if(children_, [&](Transform* t) { return leaving(*t); });
+    }
+    void DetachFromTree() {
+        parent_ = nullptr;
+        children_.clear();
+    }
 
     Mat4 WorldMatrix() const;
     Affine2 World2D() const { return WorldMatrix().ProjectXY(); }

@@ -7,19 +7,7 @@
 
 namespace platform {
 
-int BuildSettings::SceneIndex(const std::string& name) const {
-    for (size_t i = 0; i < scenes.size(); ++i)
-        if (scenes[i] == name) return int(i);
-    return -1;
-}
-
-int BuildSettings::LayerIndex(const std::string& name) const {
-    for (size_t i = 0; i < layers.size(); ++i)
-        if (layers[i] == name) return int(i);
-    return -1;
-}
-
-std::string BuildSettings::Load(const std::string& root, BuildSettings& out) {
+std::string LoadBuildSettings(const std::string& root, BuildSettings& out) {
     const std::string file = root + "/build.json";
     nlohmann::json j;
     std::string error = ParseJsonFile(file, j);
@@ -68,7 +56,7 @@ std::string BuildSettings::Load(const std::string& root, BuildSettings& out) {
             if (!value.is_number() || value.get<float>() <= 0) return fail(where, "expected a positive number");
             out.fixedDeltaTime = value.get<float>();
         } else if (k == "layers") {
-            if (!value.is_array() || value.empty() || value.size() > size_t(kMaxLayers))
+            if (!value.is_array() || value.empty() || value.size() > size_t(BuildSettings::kMaxLayers))
                 return fail(where, "expected 1 to 16 layer names");
             out.layers.clear();
             for (size_t i = 0; i < value.size(); ++i) {
@@ -90,12 +78,6 @@ std::string BuildSettings::Load(const std::string& root, BuildSettings& out) {
         }
     }
     return "";
-}
-
-const std::string& BuildSettings::Setting(const std::string& name) const {
-    static const std::string none;
-    auto it = settings.find(name);
-    return it == settings.end() ? none : it->second;
 }
 
 std::string FindAssetsRoot() {

@@ -1,40 +1,13 @@
 #pragma once
 
-#include <map>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "platform/core/Math.h"
+#include "platform/core/BuildSettings.h"
 
 namespace platform {
 
-// assets/build.json: the scenes in build order and the physics set-up.
-//   {"scenes": ["StartMenu", ...],
-//    "physics": {"gravity": [0, -9.81], "step": 0.02,
-//                "layers": ["Default", "IgnoreRaycast", "Ground", ...],
-//                "ignore": [["Player", "PlayerBullet"], ...]},   // layer pairs that never collide
-//    "settings": {"packageId": "...", "homePage": "https://...", ...}}
-struct BuildSettings {
-    std::string assetsRoot;  // folder that holds build.json
-    std::vector<std::string> scenes;
-    Vec2 gravity{0, -9.81f};
-    float fixedDeltaTime = 0.02f;
-    std::vector<std::string> layers{"Default", "IgnoreRaycast"};
-    std::vector<std::pair<int, int>> ignoredLayerPairs;
-    // Named settings of the build: the package identifier, the maker's web addresses,
-    // the advert service's game identifiers. "" for a name not set.
-    std::map<std::string, std::string> settings;
-    const std::string& Setting(const std::string& name) const;
-
-    int SceneIndex(const std::string& name) const;
-    int LayerIndex(const std::string& name) const;
-    std::string AssetPath(const std::string& relative) const { return assetsRoot + "/" + relative; }
-
-    static constexpr int kMaxLayers = 16;
-    // Reads assetsRoot/build.json; returns "" or the error.
-    static std::string Load(const std::string& assetsRoot, BuildSettings& out);
-};
+// Reads assetsRoot/build.json into out; returns "" or the error (file, JSON path, reason).
+std::string LoadBuildSettings(const std::string& assetsRoot, BuildSettings& out);
 
 // The assets folder: $VARNOK_ASSETS, else ./assets, else the source tree's.
 std::string FindAssetsRoot();

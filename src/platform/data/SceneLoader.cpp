@@ -12,6 +12,8 @@
 
 namespace platform {
 
+const std::string& TemplateName(const ObjectTemplate& t) { return t.name; }
+
 namespace {
 bool ValidAssetName(const std::string& name) {
     if (name.empty() || name.size() > 128 || name.front() == '.') return false;
@@ -38,6 +40,7 @@ public:
     Context ctx;
     std::vector<std::string> errors;
     std::vector<SceneObject*> made;  // roots made, to discard on error
+    bool compiling = false;          // making a template's prototype
 
     void Error(const std::string& message) override {
         errors.push_back(ctx.file + ": " + JsonPointer(ctx.path) + ": " + message);
@@ -71,14 +74,12 @@ public:
                 return nullptr;
             }
             PushPath("template");
-            const ObjectTemplate* t = FindTemplate(it->get<std::string>());
+            const SceneObject* prototype = loader_.PrototypeFor(it->get<std::string>(), *this);
             PopPath();
-            if (!t) return nullptr;
-            Context saved = std::move(ctx);
-            ctx = Context{t->file, {}, {}, true};
-            SceneObject* object = Make(t->desc, parent);
-            ctx = std::move(saved);
-            if (!object) return nullptr;
+            if (!prototype) return nullptr;
+            SceneObject* object = loader_.CopyPrototype(*prototype, parent);
+            if (!parent) made.push_back(object);
+            if (compiling && !parent) scene_.MarkPrototype(*object);
             if (ctx.rootPending) {
                 ctx.base = object->Ref();
                 ctx.rootPending = false;
@@ -90,6 +91,7 @@ public:
         if (auto it = desc.find("name"); it != desc.end() && it->is_string()) name = it->get<std::string>();
         SceneObject& object = scene_.CreateDetached(name, parent);
         if (!parent) made.push_back(&object);
+        if (compiling && !parent) scene_.MarkPrototype(object);
         if (ctx.rootPending) {
             ctx.base = object.Ref();
             ctx.rootPending = false;
@@ -276,6 +278,8 @@ std::string SceneLoader::SceneFile(const std::string& sceneName) const {
 void SceneLoader::RegisterScene(const std::string& name, nlohmann::json desc) { scenes_[name] = std::move(desc); }
 
 void SceneLoader::RegisterTemplate(const std::string& name, nlohmann::json desc) {
+    if (auto it = templates_.find(name); it != templates_.end() && it->second.prototype)
+        scene_.DiscardNow(*it->second.prototype);
     TemplateEntry entry;
     entry.tmpl = std::make_unique<ObjectTemplate>(ObjectTemplate{name, "templates/" + name + ".json", std::move(desc)});
     templates_[name] = std::move(entry);
@@ -361,10 +365,7 @@ const ObjectTemplate* SceneLoader::FindTemplate(const std::string& name, std::st
         it = templates_.emplace(name, std::move(entry)).first;
     }
     TemplateEntry& entry = it->second;
-    if (!entry.checked && !CheckTemplate(entry)) {
-        error = entry.error;
-        return nullptr;
-    }
+    if (!entry.checked) Compile(entry);
     if (!entry.error.empty()) {
         error = entry.error;
         return nullptr;
@@ -372,10 +373,32 @@ const ObjectTemplate* SceneLoader::FindTemplate(const std::string& name, std::st
     return entry.tmpl.get();
 }
 
-bool SceneLoader::CheckTemplate(TemplateEntry& entry) {
-    // Marked first: a template that refers to itself (through a field) is being checked.
+const SceneObject* SceneLoader::PrototypeFor(const std::string& name, LoadContext& ctx) {
+    std::string error;
+    const ObjectTemplate* t = FindTemplate(name, error);
+    if (!t) {
+        ctx.Error(error);
+        return nullptr;
+    }
+    TemplateEntry& entry = templates_.at(name);
+    if (entry.compiling || !entry.prototype) {
+        ctx.Error("template \"" + name + "\" contains an instance of itself");
+        return nullptr;
+    }
+    return entry.prototype;
+}
+
+SceneLoader::TemplateEntry* SceneLoader::EntryOf(const ObjectTemplate& tmpl) {
+    auto it = templates_.find(tmpl.name);
+    return it != templates_.end() && it->second.tmpl.get() == &tmpl ? &it->second : nullptr;
+}
+
+bool SceneLoader::Compile(TemplateEntry& entry) {
+    // Marked first: a template that refers to itself (through a field) is being made.
     entry.checked = true;
+    entry.compiling = true;
     Builder b(*this, {}, false);
+    b.compiling = true;
     b.ctx = Builder::Context{entry.tmpl->file, {}, {}, true};
     if (entry.tmpl->desc.is_object() && entry.tmpl->desc.contains("template") &&
         entry.tmpl->desc["template"] == entry.tmpl->name) {
@@ -384,23 +407,67 @@ bool SceneLoader::CheckTemplate(TemplateEntry& entry) {
         b.Make(entry.tmpl->desc, nullptr);
     }
     if (b.errors.empty()) b.Resolve();
+    entry.compiling = false;
+    if (b.errors.empty() && b.made.size() == 1) {
+        entry.prototype = b.made.front();
+        return true;
+    }
     b.DiscardMade();
-    if (b.errors.empty()) return true;
     for (const auto& e : b.errors) scene_.GetServices().log->Write(e);
-    entry.error = b.errors.front();
+    entry.error = b.errors.empty() ? entry.tmpl->file + ": expected one object" : b.errors.front();
     return false;
 }
 
+SceneObject* SceneLoader::CopyPrototype(const SceneObject& prototype, SceneObject* parent) {
+    // Objects in the same order on both sides, so a reference finds its copy.
+    std::vector<std::pair<const SceneObject*, SceneObject*>> copies;
+    std::vector<std::pair<const SceneObject*, SceneObject*>> stack{{&prototype, parent}};
+    SceneObject* root = nullptr;
+    while (!stack.empty()) {
+        auto [from, under] = stack.back();
+        stack.pop_back();
+        SceneObject& to = scene_.CreateDetached(from->name, under);
+        if (!root) root = &to;
+        to.tag = from->tag;
+        to.layer = from->layer;
+        to.activeSelf_ = from->activeSelf_;
+        Transform& t = to.GetTransform();
+        const Transform& ft = from->GetTransform();
+        t.SetLocalPosition(ft.LocalPosition());
+        t.SetLocalRotation(ft.LocalRotation());
+        t.SetLocalScale(ft.LocalScale());
+        for (const auto& c : from->Components()) {
+            Component& made = scene_.AddComponent(to, c->Type());
+            made.label_ = c->label_;
+            for (const FieldInfo& f : c->Type().fields)
+                if (f.copy) f.copy(made, *c);
+        }
+        copies.push_back({from, &to});
+        const auto& children = from->GetTransform().Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({&(*it)->Object(), &to});
+    }
+    std::sort(copies.begin(), copies.end());
+    auto repoint = [&](ObjectRef& ref) {
+        SceneObject* target = ref.Get();
+        if (!target || !target->prototype_) return;
+        auto it = std::lower_bound(copies.begin(), copies.end(), std::pair<const SceneObject*, SceneObject*>(target, nullptr));
+        ref = it != copies.end() && it->first == target ? it->second->Ref() : ObjectRef();
+    };
+    for (auto& [from, to] : copies)
+        for (const auto& c : to->Components())
+            for (const FieldInfo& f : c->Type().fields)
+                if (f.visitRefs) f.visitRefs(*c, repoint);
+    return root;
+}
+
 SceneObject* SceneLoader::Instantiate(const ObjectTemplate& tmpl, Vec2 position, SceneObject* parent) {
-    Builder b(*this, {}, true);
-    b.ctx.file = tmpl.file;
-    SceneObject* object = b.Make(nlohmann::json{{"template", tmpl.name}}, parent);
-    if (object) b.Resolve();
-    if (!object || !b.errors.empty()) {
-        for (const auto& e : b.errors) scene_.GetServices().log->Write(e);
-        if (object) scene_.DiscardNow(*object);
+    TemplateEntry* entry = EntryOf(tmpl);
+    if (!entry || !entry->prototype) {
+        scene_.GetServices().log->Write(tmpl.file + ": template \"" + tmpl.name + "\" cannot be cloned" +
+                                        (entry && !entry->error.empty() ? " (" + entry->error + ")" : ""));
         return nullptr;
     }
+    SceneObject* object = CopyPrototype(*entry->prototype, parent);
     Builder::SettleActive(*object, parent ? parent->ActiveInHierarchy() : true);
     object->GetTransform().SetLocalRotation(Quat());
     object->GetTransform().SetPosition(position);

@@ -7,13 +7,18 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/SceneSource.h"
 
 namespace platform {
 
 class Scene;
 class SceneObject;
+class LoadContext;
 
 // A stored scene object that is cloned at run time: assets/templates/NAME.json.
+// It is read and checked once, on first use, into a prototype: objects with their
+// components and authored fields, asset handles resolved, kept out of the world.
+// A clone copies the prototype and touches no file.
 class ObjectTemplate {
 public:
     std::string name;
@@ -35,19 +40,15 @@ public:
 // A reference is an object path: "/A/B" from the scene root; in a template file
 // "A/B" is below the template's root and "." is the root itself; in a scene file
 // "A/B" is from the scene root.
-class SceneLoader {
+class SceneLoader : public SceneSource {
 public:
     explicit SceneLoader(Scene& scene);
-    ~SceneLoader();
+    ~SceneLoader() override;
 
-    // Makes the scene's objects without waking them. Returns "" or the first error
-    // (every error is logged); on error nothing is left behind.
-    std::string MakeScene(const std::string& sceneName, std::vector<SceneObject*>& made);
-    // Reads and parses a scene ahead of making it (loading over several frames).
-    bool Prepare(const std::string& sceneName, std::string& error);
-    const ObjectTemplate* FindTemplate(const std::string& name, std::string& error);
-    // A woken copy of the template at a world position with no rotation; null on error.
-    SceneObject* Instantiate(const ObjectTemplate& tmpl, Vec2 position, SceneObject* parent);
+    std::string MakeScene(const std::string& sceneName, std::vector<SceneObject*>& made) override;
+    bool Prepare(const std::string& sceneName, std::string& error) override;
+    const ObjectTemplate* FindTemplate(const std::string& name, std::string& error) override;
+    SceneObject* Instantiate(const ObjectTemplate& tmpl, Vec2 position, SceneObject* parent) override;
 
     // Scenes and templates given as JSON in memory (tests, tools).
     void RegisterScene(const std::string& name, nlohmann::json desc);
@@ -60,11 +61,20 @@ private:
     struct TemplateEntry {
         std::unique_ptr<ObjectTemplate> tmpl;
         std::string error;
-        bool checked = false;
+        bool checked = false;     // compiled, or failed
+        bool compiling = false;
+        SceneObject* prototype = nullptr;
     };
     std::string SceneFile(const std::string& sceneName) const;
     const nlohmann::json* SceneDescription(const std::string& sceneName, std::string& error);
-    bool CheckTemplate(TemplateEntry& entry);
+    bool Compile(TemplateEntry& entry);
+    // The compiled prototype of a template named in a file; null (an error in ctx) when
+    // it cannot be made or would contain itself.
+    const SceneObject* PrototypeFor(const std::string& name, LoadContext& ctx);
+    TemplateEntry* EntryOf(const ObjectTemplate& tmpl);
+    // A copy of a prototype below parent, its references pointed at its own objects;
+    // not created yet.
+    SceneObject* CopyPrototype(const SceneObject& prototype, SceneObject* parent);
 
     Scene& scene_;
     std::map<std::string, nlohmann::json> scenes_;

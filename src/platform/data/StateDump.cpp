@@ -5,7 +5,7 @@
 #include "platform/core/Declaration.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/data/BuildSettings.h"
+#include "platform/core/BuildSettings.h"
 
 namespace platform {
 

@@ -82,7 +82,7 @@ ParticleSystem::~ParticleSystem() {
 }
 
 void ParticleSystem::Declare(Declaration<ParticleSystem>& d) {
-    d.Field("enabled", static_cast<bool ParticleSystem::*>(&ParticleSystem::enabled))
+    d.EnabledFlag()
         .Field("count", &ParticleSystem::count)
         .Field("lifetime", &ParticleSystem::lifetime)
         .Field("lifetimeVariation", &ParticleSystem::lifetimeVariation)

@@ -3,7 +3,7 @@
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/data/BuildSettings.h"
+#include "platform/core/BuildSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 
@@ -52,7 +52,7 @@ SpriteRenderer::~SpriteRenderer() {
 
 void SpriteRenderer::Declare(Declaration<SpriteRenderer>& d) {
     d.Field("sprite", &SpriteRenderer::sprite)
-        .Field("enabled", static_cast<bool SpriteRenderer::*>(&SpriteRenderer::enabled))
+        .EnabledFlag()
         .Field("color", &SpriteRenderer::color)
         .Field("material", &SpriteRenderer::material)
         .Field("flipX", &SpriteRenderer::flipX)

@@ -39,12 +39,14 @@ template <>
 struct FieldCodec<ui::BoundOperation> {
     static bool Load(const nlohmann::json& j, ui::BoundOperation& v, LoadContext& ctx);
     static nlohmann::json Dump(const ui::BoundOperation& v);
+    static void VisitRefs(ui::BoundOperation& v, const RefVisitor& visit) { visit(v.target); }
 };
 
 template <>
 struct FieldCodec<ui::ValueHandler> {
     static bool Load(const nlohmann::json& j, ui::ValueHandler& v, LoadContext& ctx);
     static nlohmann::json Dump(const ui::ValueHandler& v);
+    static void VisitRefs(ui::ValueHandler& v, const RefVisitor& visit) { visit(v.target); }
 };
 
 }  // namespace platform

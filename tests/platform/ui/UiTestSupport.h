@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/data/Json.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/input/Input.h"
@@ -54,7 +54,7 @@ public:
         std::string error = platform::ParseJson(sceneJson, "Ui.json", desc);
         if (!error.empty()) return error;
         std::string name = "Ui" + std::to_string(++loaded_);
-        engine->GetScene().Loader().RegisterScene(name, std::move(desc));
+        engine->Loader().RegisterScene(name, std::move(desc));
         return engine->GetScene().LoadSceneNow(name);
     }
     void Load(const std::string& sceneJson) { EXPECT_EQ(TryLoad(sceneJson), ""); }

@@ -12,6 +12,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Services.h"
 #include "platform/data/BuildSettings.h"
+#include "platform/data/SceneLoader.h"
 
 namespace platform {
 
@@ -51,6 +52,7 @@ public:
     ~Engine();
 
     Scene& GetScene() { return *scene_; }
+    SceneLoader& Loader() { return *loader_; }
     Services& GetServices() { return services_; }
     Log& GetLog() { return log_; }
     const BuildSettings& Build() const { return build_; }
@@ -93,6 +95,7 @@ private:
     std::unique_ptr<AddressOpener> addresses_;
     std::unique_ptr<InputScript> script_;
     std::function<void(Input&)> inputHook_;
+    std::unique_ptr<SceneLoader> loader_;  // outlives the scene, which it fills
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<PhysicsSystem> physics_;
     std::unique_ptr<AnimationLibrary> animations_;

@@ -1,4 +1,4 @@
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 
 #include <SDL.h>
 
@@ -55,7 +55,7 @@ std::string Engine::Init() {
         build_ = *options_.build;
     } else {
         std::string root = options_.assetsRoot.empty() ? FindAssetsRoot() : options_.assetsRoot;
-        std::string error = BuildSettings::Load(root, build_);
+        std::string error = LoadBuildSettings(root, build_);
         if (!error.empty()) return error;
     }
 
@@ -113,6 +113,8 @@ std::string Engine::Init() {
     animations_ = std::make_unique<AnimationLibrary>(*renderer_, build_.assetsRoot);
     services_.animations = animations_.get();
     scene_ = std::make_unique<Scene>(services_, build_);
+    loader_ = std::make_unique<SceneLoader>(*scene_);
+    scene_->SetSource(loader_.get());
     physics_ = std::make_unique<PhysicsSystem>(*scene_, log_, build_);
     services_.physics = physics_.get();
     scene_->AddSystem(physics_.get());
