@@ -78,6 +78,7 @@ int GameMain(int argc, char** argv) {
 
     if (!options.dumpFile.empty() && !platform::WriteStateDump(engine.GetScene(), options.dumpFile))
         return Fail("cannot write the dump " + options.dumpFile);
+    if (const std::string& fatal = engine.GetScene().FatalError(); !fatal.empty()) return Fail(fatal);
     return 0;
 }
 
