@@ -133,7 +133,6 @@ TEST(HeartSystem, LifeFillsEveryHeartFromAnyCountOfOneOrMore) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "damage " << c.damage << ", pickup " << c.powerup);
-        DeathCounter::numberOfDeaths = 0;
         Game g(HeartScene(5));
         g.hearts->TakeDamage(c.damage);
         g.hearts->Life(c.powerup);
@@ -158,7 +157,6 @@ TEST(HeartSystem, GameOverPanelComesDeathTimerGameSecondsAfterTheDeath) {
     constexpr float kFrame = 1.0f / 60;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DeathCounter::numberOfDeaths = 0;
         Game g(HeartScene(5, c.deathTimer));
         UiSystem& ui = *g.h.engine->GetServices().ui;
         ui.SetCursorVisible(false);
@@ -189,7 +187,6 @@ TEST(HeartSystem, GameOverPanelComesDeathTimerGameSecondsAfterTheDeath) {
 }
 
 TEST(HeartSystem, RespawnResumesOnTheSpotAndTheNextDeathCountsAgain) {
-    DeathCounter::numberOfDeaths = 0;
     Game g(HeartScene(3));
     g.h.RunFrames(20);
     Vec2 spot = g.h.Find("Player")->GetTransform().Position();
@@ -222,7 +219,6 @@ TEST(HeartSystem, RespawnResumesOnTheSpotAndTheNextDeathCountsAgain) {
 }
 
 TEST(HeartSystem, InstanceIsTheLastCreated) {
-    HeartSystem::instance = {};
     Harness h;
     h.Load(R"({"objects": [{"name": "A", "components": {"HeartSystem": {"maxHealth": 2}}},
                            {"name": "B", "components": {"HeartSystem": {"maxHealth": 4}}}]})");

@@ -16,7 +16,6 @@ using testing_support::Harness;
 // no sprite, no muzzle), which the scene must drop rather than resume.
 
 TEST(MissingReferences, DeathInALevelWithoutPanelsKeepsRunning) {
-    DeathCounter::numberOfDeaths = 0;
     Harness h;
     h.Load(R"({"objects": [
         {"name": "Player", "components": {"HeartSystem": {"maxHealth": 1, "healthText": "Hearts"}}},

@@ -47,7 +47,6 @@ nlohmann::json MovementScene(int extraJumpsValue = 1, float startY = 0) {
 }
 
 void LoadSettled(Harness& h, const nlohmann::json& scene) {
-    PlayerStats::instance = {};
     h.Load(scene.dump());
     h.RunFrames(20);  // lands and comes to rest
 }
@@ -107,7 +106,6 @@ TEST(PlayerMovement, SpaceBarJumpsOnlyFromTheGroundWithNoJumpsCounted) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Harness h;
-        PlayerStats::instance = {};
         h.Load(MovementScene(c.extraJumpsValue, c.startY).dump());
         h.RunFrames(c.startY > 0 ? 10 : 20);
         playertest::TapKey(h, "space");
@@ -161,7 +159,6 @@ TEST(PlayerMovement, DownPushesOncePerPressNotWhileHeld) {
     Harness h;
     nlohmann::json scene = MovementScene(0, 20);
     playertest::Object(scene, "Player")["components"]["Rigidbody2D"]["gravityScale"] = 0;
-    PlayerStats::instance = {};
     h.Load(scene.dump());
     h.RunFrames(5);
     ASSERT_FLOAT_EQ(VelocityY(h), 0);
@@ -204,7 +201,6 @@ TEST(PlayerMovement, SpeedAndJumpBoostsAddAndSubtract) {
 
 TEST(PlayerStats, FirstOfEachLoadedSceneIsTheInstance) {
     Harness h;
-    PlayerStats::instance = {};
     nlohmann::json first = MovementScene();
     h.Load(first.dump());
     h.RunFrames(1);
@@ -246,7 +242,6 @@ TEST(PlayerFalling, FastFallShowsGameOverWithoutCountingADeath) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Harness h;
-        DeathCounter::numberOfDeaths = 0;
         nlohmann::json scene = MovementScene();
         if (!c.ground) playertest::Object(scene, "Ground")["position"] = {0, -1000};
         for (const char* panel : {"UiController", "Menu", "PauseButton"})
@@ -256,7 +251,6 @@ TEST(PlayerFalling, FastFallShowsGameOverWithoutCountingADeath) {
             nlohmann::json::parse(R"({"name": "Watcher", "components": {"PlayerFalling": {
             "rb": "Player", "gameOver": "GameOver", "UiController": "UiController", "Menu": "Menu",
             "pauseButton": "PauseButton"}}})"));
-        PlayerStats::instance = {};
         h.Load(scene.dump());
         UiSystem& ui = *h.engine->GetServices().ui;
         ui.SetCursorVisible(false);

@@ -119,3 +119,45 @@ TEST(Ticks, ObjectMadeDuringAStepStartsBeforeItsFirstTick) {
     h.RunFrames(1, 0.02f);
     EXPECT_EQ(trace, (std::vector<std::string>{"m:start", "p:step", "m:step", "p:frame", "m:frame"}));
 }
+
+namespace {
+
+// Ticks only through a base class's hook: the tick lists must still hold it.
+class InheritsFrameWork : public TickProbe {
+public:
+    static void Declare(Declaration<InheritsFrameWork>& d) { d.Inherit<TickProbe>(); }
+};
+VARNOK_COMPONENT(InheritsFrameWork);
+
+// Overrides nothing it ticks with; switched on and off at run time.
+class Quiet : public Component {
+public:
+    static void Declare(Declaration<Quiet>&) {}
+    void OnEnable() override { trace.push_back("quiet:enable"); }
+    void OnDisable() override { trace.push_back("quiet:disable"); }
+};
+VARNOK_COMPONENT(Quiet);
+
+}  // namespace
+
+TEST(Ticks, HooksInheritedFromABaseClassTickAndSwitchingRunsTheHooks) {
+    trace.clear();
+    testing_support::Harness h;
+    h.Load(R"({"objects": [{"name": "I", "components": {"InheritsFrameWork": {"id": "i"}, "Quiet": {}}}]})");
+    h.RunFrames(2, 0.02f);
+    auto* inherited = h.Get<InheritsFrameWork>("I");
+    EXPECT_EQ(inherited->steps, 2);
+    EXPECT_EQ(inherited->frames, 2);
+
+    // The flag changes only through SetEnabled, which always runs the hooks.
+    trace.clear();
+    auto* quiet = h.Get<Quiet>("I");
+    quiet->SetEnabled(false);
+    quiet->SetEnabled(false);
+    EXPECT_FALSE(quiet->Enabled());
+    quiet->SetEnabled(true);
+    inherited->SetEnabled(false);
+    h.RunFrames(1, 0.02f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"quiet:disable", "quiet:enable", "i:disable"}));
+    EXPECT_EQ(inherited->frames, 2) << "a switched-off component does no frame work";
+}
