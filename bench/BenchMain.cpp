@@ -66,6 +66,24 @@ void PrintSummary(const CollectingReporter& r) {
     }
     Ratio(r, "settings write (SqliteStore::SetInt)", "StoreWrite/SqliteStore", "StoreWrite/RawSqlite");
 
+    std::printf("\nObject lifecycle (one frame, including its sweep; idle = the same frame, nothing destroyed)\n");
+    std::printf("  %-30s %12s %12s %12s %14s\n", "scene", "frame ms", "idle ms", "removal ms", "us per object");
+    for (int n : {4000, 16000, 64000}) {
+        const Result* idle = Find(r, "IdleFrame/" + std::to_string(n));
+        for (const char* share : {"DestroyQuarter", "DestroyHundredth"}) {
+            const Result* d = Find(r, std::string(share) + "/" + std::to_string(n));
+            if (!d || !idle) continue;
+            double removal = d->seconds - idle->seconds;
+            double objects = d->counters.count("destroyed") ? d->counters.at("destroyed") : 0;
+            std::string label = std::string(share).append(" of ").append(std::to_string(n));
+            std::printf("  %-30s %12.3f %12.3f %12.3f %14.3f\n", label.c_str(), d->seconds * 1e3, idle->seconds * 1e3,
+                        removal * 1e3, objects > 0 ? removal * 1e6 / objects : 0);
+        }
+    }
+    if (const Result* c = Find(r, "CloneBullet"); c && c->counters.count("us_per_clone"))
+        std::printf("  clone of the shipped bullet (prototype copy, body included, no file access): %.3f us\n",
+                    c->counters.at("us_per_clone"));
+
     const double budget = bench::kFrameSeconds;
     const Result* readback = Find(r, "Readback1280x720");
     std::printf("\nShipped scenes (frames of 1/60 s; the budget of a frame is %.1f ms)\n", budget * 1e3);
@@ -103,6 +121,7 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     bench::RegisterSceneBenchmarks();
+    bench::RegisterLifecycleBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     CollectingReporter reporter;

@@ -37,4 +37,6 @@ constexpr float kFrameSeconds = 1.0f / 60;  // a frame on a 60 Hz display
 namespace bench {
 // Benchmarks that depend on the shipped build, registered by main before the run.
 void RegisterSceneBenchmarks();
+// Destroying a share of a large scene, cloning the shipped bullet.
+void RegisterLifecycleBenchmarks();
 }  // namespace bench

@@ -273,15 +273,18 @@ void Scene::Destroy(SceneObject& object, float delaySeconds) {
     }
     // Mark the subtree; a part marked before keeps its own queue entry, which
     // the sweep skips because an ancestor is marked now.
-    std::vector<SceneObject*> stack{&object};
+    object.destroyed_ = true;
+    destroyQueue_.push_back(&object);
+    if (object.GetTransform().Children().empty()) return;
+    std::vector<SceneObject*>& stack = scratch_;
+    stack.assign(1, &object);
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
-        if (o->destroyed_ && o != &object) continue;
         o->destroyed_ = true;
-        for (Transform* child : o->GetTransform().Children()) stack.push_back(&child->Object());
+        for (Transform* child : o->GetTransform().Children())
+            if (!child->Object().destroyed_) stack.push_back(&child->Object());
     }
-    destroyQueue_.push_back(&object);
 }
 
 void Scene::KeepAcrossScenes(SceneObject& object) {
@@ -603,12 +606,18 @@ void PostOrder(SceneObject& root, std::vector<SceneObject*>& out) {
 // stay), then OnDestroy, children before parents, then the memory goes. Hooks may
 // destroy more; those go in the next round of the same sweep.
 void Scene::Sweep() {
+    if (sweeping_) return;  // asked from a hook of this sweep: the loop below takes it
+    sweeping_ = true;
     while (!destroyQueue_.empty()) {
         std::vector<SceneObject*> batch;
         batch.swap(destroyQueue_);
-        std::vector<SceneObject*> leaving;
-        for (SceneObject* o : batch)
-            if (!o->leaving_ && !HasMarkedAncestor(*o)) PostOrder(*o, leaving);
+        std::vector<SceneObject*>& leaving = leaving_;
+        leaving.clear();
+        for (SceneObject* o : batch) {
+            if (o->leaving_ || HasMarkedAncestor(*o)) continue;
+            if (o->GetTransform().Children().empty()) leaving.push_back(o);
+            else PostOrder(*o, leaving);
+        }
         for (SceneObject* o : leaving) o->leaving_ = true;
         for (SceneObject* o : leaving)
             for (auto& c : o->components_) {
@@ -636,7 +645,13 @@ void Scene::Sweep() {
         for (Transform* p : parents) p->DropChildren([](Transform& t) { return t.Object().leaving_; });
         if (rootsLeft) std::erase_if(roots_, [](SceneObject* o) { return o->leaving_; });
         for (SceneObject* o : leaving) Free(*o);
+        if (destroyQueue_.empty()) {
+            batch.clear();
+            destroyQueue_.swap(batch);  // keeps its room for the next sweep
+        }
     }
+    leaving_.clear();
+    sweeping_ = false;
     CompactLists();
 }
 

@@ -201,6 +201,9 @@ private:
     std::vector<const Sequence::promise_type*> running_;  // sequences inside a resume now
     std::vector<SceneObject*> delayedDestroys_;  // objects with a destruction time; null: gone
     std::vector<SceneObject*> destroyQueue_;     // marked subtree roots, for the sweep
+    std::vector<SceneObject*> leaving_;          // the sweep's round of objects, reused
+    std::vector<SceneObject*> scratch_;          // marking's stack, reused
+    bool sweeping_ = false;
     std::vector<FrameSystem*> systems_;
 
     std::string activeName_;

@@ -29,6 +29,8 @@ public:
     static void Declare(Declaration<OrthographicCamera>& d);
 
 private:
+    friend class RenderSystem;
+    int renderSlot_ = -1;  // place in the render system's list
     RenderSystem* system_ = nullptr;
 };
 

@@ -53,6 +53,8 @@ public:
     static void Declare(Declaration<ParticleSystem>& d);
 
 private:
+    friend class RenderSystem;
+    int renderSlot_ = -1;  // place in the render system's list
     Vec2 Position() const;
 
     std::unique_ptr<ParticleEmitter> emitter_;

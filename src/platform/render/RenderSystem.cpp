@@ -21,10 +21,6 @@ RenderSystem::RenderSystem(Scene& scene, Renderer& renderer, Log& log)
 
 RenderSystem::~RenderSystem() = default;
 
-void RenderSystem::Remove(OrthographicCamera& camera) { std::erase(cameras_, &camera); }
-void RenderSystem::Remove(SpriteRenderer& sprite) { std::erase(sprites_, &sprite); }
-void RenderSystem::Remove(ParticleSystem& particles) { std::erase(particles_, &particles); }
-
 long long RenderSystem::CurrentFrame() const { return scene_.GetTime().frameCount - 1; }
 
 bool RenderSystem::CaptureDue(long long frame) const {
@@ -36,7 +32,7 @@ bool RenderSystem::CaptureDue(long long frame) const {
 
 OrthographicCamera* RenderSystem::MainCamera() const {
     OrthographicCamera* first = nullptr;
-    for (OrthographicCamera* c : cameras_) {
+    for (OrthographicCamera* c : cameras_.Items()) {
         if (!c->IsActiveAndEnabled()) continue;
         if (c->Object().CompareTag("MainCamera")) return c;
         if (!first) first = c;
@@ -63,9 +59,9 @@ void RenderSystem::DrawFrame() {
     drawn_ = true;  // before the drawers run: a capture asked for by one must not draw again
     ++framesDrawn_;
     renderer_.BeginFrame();
-    for (SpriteRenderer* s : sprites_)
+    for (SpriteRenderer* s : sprites_.Items())
         if (s->IsActiveAndEnabled()) s->Draw(renderer_);
-    for (ParticleSystem* p : particles_)
+    for (ParticleSystem* p : particles_.Items())
         if (p->IsActiveAndEnabled()) p->Draw(renderer_);
     if (debugDraw_) debugDraw_(renderer_);
     renderer_.EndWorld();

@@ -5,7 +5,11 @@
 #include <vector>
 
 #include "platform/core/Image.h"
+#include "platform/core/RegisteredList.h"
 #include "platform/core/Scene.h"
+#include "platform/render/OrthographicCamera.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace platform {
 
@@ -58,12 +62,12 @@ public:
 
     // Components enter when created and leave when destroyed; only active and
     // enabled ones are drawn, in creation order within the same sort layer and order.
-    void Add(OrthographicCamera& camera) { cameras_.push_back(&camera); }
-    void Add(SpriteRenderer& sprite) { sprites_.push_back(&sprite); }
-    void Add(ParticleSystem& particles) { particles_.push_back(&particles); }
-    void Remove(OrthographicCamera& camera);
-    void Remove(SpriteRenderer& sprite);
-    void Remove(ParticleSystem& particles);
+    void Add(OrthographicCamera& camera) { cameras_.Add(&camera); }
+    void Add(SpriteRenderer& sprite) { sprites_.Add(&sprite); }
+    void Add(ParticleSystem& particles) { particles_.Add(&particles); }
+    void Remove(OrthographicCamera& camera) { cameras_.Remove(&camera); }
+    void Remove(SpriteRenderer& sprite) { sprites_.Remove(&sprite); }
+    void Remove(ParticleSystem& particles) { particles_.Remove(&particles); }
 
 private:
     struct ScheduledCapture {
@@ -87,9 +91,9 @@ private:
     Log& log_;
     std::function<void(Renderer&)> debugDraw_;
     std::vector<std::function<void(Renderer&)>> overlays_;
-    std::vector<OrthographicCamera*> cameras_;
-    std::vector<SpriteRenderer*> sprites_;
-    std::vector<ParticleSystem*> particles_;
+    RegisteredList<OrthographicCamera, &OrthographicCamera::renderSlot_> cameras_;
+    RegisteredList<SpriteRenderer, &SpriteRenderer::renderSlot_> sprites_;
+    RegisteredList<ParticleSystem, &ParticleSystem::renderSlot_> particles_;
     std::vector<ScheduledCapture> scheduled_;
     std::vector<Request> requests_;
     std::vector<Request> taking_;  // the requests of the frame being captured

@@ -42,6 +42,8 @@ public:
     static void Declare(Declaration<SpriteRenderer>& d);
 
 private:
+    friend class RenderSystem;
+    int renderSlot_ = -1;  // place in the render system's list
     RenderSystem* system_ = nullptr;
 };
 
