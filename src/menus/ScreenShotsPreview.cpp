@@ -41,6 +41,7 @@ void ScreenShotsPreview::GetPictureAndShowIt() {
     ui::Image* image = target ? target->GetComponent<ui::Image>() : nullptr;
     if (!image) return;
     image->SetPicture(*picture);
+    target->SetActive(true);  // a canvas may wait switched off until it has a picture
     if (ui::Text* label = pageText.Get())
         label->text = std::to_string(whichScreenShotIsShown + 1) + " / " + std::to_string(files.size());
 }
