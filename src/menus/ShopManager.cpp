@@ -69,6 +69,11 @@ void ShopManager::OnStart() {
         SetEnabled(false);
         return;
     }
+    for (size_t i = 0; i < bullets.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (bullets[i].name == bullets[j].name)
+                Log().Write("ShopManager on \"" + Object().Path() + "\": bullets " + std::to_string(j) + " and " +
+                            std::to_string(i) + " are both named \"" + bullets[i].name + "\" and share one purchase");
     for (BulletBluePrint& b : bullets) b.isUnlocked = b.price == 0 || Store().GetInt(b.name, 0) != 0;
     currentBulletIndex = Store().GetInt(keys::SelectedBullet, 0);
     // A stored choice outside the list (the list was shortened since) shows the

@@ -154,23 +154,30 @@ TEST(ShopManager, PurchaseSpendsOnceStoresTheChoiceAndArmsTheNextLevel) {
     EXPECT_FALSE(shop.h.Find("C")->ActiveSelf());
 }
 
-TEST(ShopManager, BrokenCatalogueIsALoadErrorOrSwitchesTheShopOff) {
+TEST(ShopManager, BrokenCatalogueIsALoadErrorOrALogLine) {
     struct Case {
         const char* bullets;
-        const char* error;  // part of the load error; "" when it loads
+        const char* models;
+        const char* error;   // part of the load error; "" when it loads
+        const char* logged;  // part of a log line once it runs
+        bool runs;           // the shop stays switched on
     };
     const Case cases[] = {
-        {R"([{"name": "NumberOfCoins", "price": 5}])", "already a key of the saved progress"},
-        {R"([{"name": "Fire", "price": -5}])", "expected a price of 0 or more"},
-        {R"([{"price": 5}])", "needs a \"name\""},
-        {R"([{"name": "Fire", "cost": 5}])", "unknown key of a bullet entry"},
-        {R"([])", ""},
+        {R"([{"name": "NumberOfCoins", "price": 5}])", R"(["/M0"])", "already a key of the saved progress", "", false},
+        {R"([{"name": "Fire", "price": -5}])", R"(["/M0"])", "expected a price of 0 or more", "", false},
+        {R"([{"price": 5}])", R"(["/M0"])", "needs a \"name\"", "", false},
+        {R"([{"name": "Fire", "cost": 5}])", R"(["/M0"])", "unknown key of a bullet entry", "", false},
+        {R"([])", R"([])", "", "needs as many bullet models as bullets", false},
+        {R"([{"name": "Fire", "price": 5}])", R"(["/M0", "/M1"])", "", "needs as many bullet models as bullets", false},
+        {R"([{"name": "Fire", "price": 5}, {"name": "Fire", "price": 9}])", R"(["/M0", "/M1"])", "",
+         "bullets 0 and 1 are both named \"Fire\" and share one purchase", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bullets);
         testing_support::Harness h;
-        std::string error = h.TryLoad(std::string(R"({"objects": [{"name": "Shop", "components": {"ShopManager": {
-            "bulletModels": [], "bullets": )") + c.bullets + "}}}]}");
+        std::string error = h.TryLoad(std::string(R"({"objects": [{"name": "M0"}, {"name": "M1"},
+            {"name": "Shop", "components": {"ShopManager": {"bulletModels": )") + c.models + R"(, "bullets": )" +
+                                      c.bullets + "}}}]}");
         if (*c.error) {
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
             EXPECT_NE(error.find("/bullets/0"), std::string::npos) << error;
@@ -178,7 +185,7 @@ TEST(ShopManager, BrokenCatalogueIsALoadErrorOrSwitchesTheShopOff) {
         }
         EXPECT_EQ(error, "");
         h.RunFrames(2);
-        EXPECT_TRUE(h.log.Contains("needs as many bullet models as bullets"));
-        EXPECT_FALSE(h.Get<varnok::ShopManager>("Shop")->Enabled());
+        EXPECT_TRUE(h.log.Contains(c.logged));
+        EXPECT_EQ(h.Get<varnok::ShopManager>("Shop")->Enabled(), c.runs);
     }
 }
