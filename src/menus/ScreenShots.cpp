@@ -1,6 +1,8 @@
 #include "menus/ScreenShots.h"
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Log.h"
@@ -34,9 +36,18 @@ Sequence ScreenShots::CaptureIt() {
         Log().Write("ScreenShot not taken: no data folder or no picture of the screen here");
         co_return;
     }
-    services.rendering->CaptureToFile(FreePath(services.dataFolder->Path(), services.clock->LocalNow()));
-    // End of the frame, not game time: a picture taken while paused completes.
+    // Shared with the capture's callback, which may outlive this sequence.
+    auto saved = std::make_shared<std::optional<bool>>();
+    services.rendering->CaptureToFile(FreePath(services.dataFolder->Path(), services.clock->LocalNow()),
+                                      [saved](bool ok) { *saved = ok; });
+    // End of the frame and frames, not game time: a picture taken while paused completes.
     co_await WaitEndOfFrame();
+    // The file may be written after the end-of-frame waits resume; then it is
+    // known one frame later.
+    if (!saved->has_value()) co_await WaitFrames(1);
+    // A picture that could not be written is not reported as taken (the
+    // capture has logged why).
+    if (!saved->value_or(false)) co_return;
     if (AudioSource* sound = ShootSound.Get()) sound->Play();
     Log().Write("ScreenShot Captured");
 }

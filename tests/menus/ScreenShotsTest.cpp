@@ -74,8 +74,22 @@ TEST(ScreenShots, PicturesOfOneSecondAreAllKeptAlsoWhilePaused) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(LoadPng(g.dir.File(name), g.h.log).has_value());
     }
+    g.h.RunFrames(1);
     EXPECT_EQ(g.h.log.Count("ScreenShot Captured"), 3u);
     EXPECT_TRUE(g.h.Get<AudioSource>("Shutter")->IsPlaying());
+}
+
+TEST(ScreenShots, PictureThatCannotBeWrittenIsNotReportedAsTaken) {
+    WithFolder g;
+    g.h.Load(R"({"objects": [
+      {"name": "Shutter", "components": {"AudioSource": {"clip": "sounds/coin.wav"}}},
+      {"name": "Shots", "components": {"ScreenShots": {"ShootSound": "/Shutter"}}}]})");
+    std::filesystem::remove_all(g.dir.path);  // the data folder is gone (a removed card, say)
+    g.h.Get<ScreenShots>("Shots")->TakeAShot();
+    g.h.RunFrames(3);
+    EXPECT_TRUE(g.h.log.Contains("Picture not saved"));
+    EXPECT_FALSE(g.h.log.Contains("ScreenShot Captured"));
+    EXPECT_FALSE(g.h.Get<AudioSource>("Shutter")->IsPlaying());
 }
 
 TEST(ScreenShotsPreview, ListsEveryPngNewestFirstWrapsAndKeepsThePictureOfAVanishedFile) {
