@@ -40,7 +40,7 @@ Sequence ScreenShots::CaptureIt() {
     auto saved = std::make_shared<std::optional<bool>>();
     services.rendering->CaptureToFile(FreePath(services.dataFolder->Path(), services.clock->LocalNow()),
                                       [saved](bool ok) { *saved = ok; });
-    // End of the frame and frames, not game time: a picture taken while paused completes.
+    // Waits of frames, not of game time: a picture taken while paused completes.
     co_await WaitEndOfFrame();
     // The file may be written after the end-of-frame waits resume; then it is
     // known one frame later.
