@@ -20,7 +20,8 @@ bool FieldCodec<varnok::BulletBluePrint>::Load(const nlohmann::json& j, varnok::
             // purchase overwrite the purse or the progress.
             for (const char* fixed : varnok::keys::All)
                 if (v.name == fixed) {
-                    ctx.Error("\"" + v.name + "\" is already a key of the saved progress; give the bullet another name");
+                    ctx.Error("\"" + v.name +
+                              "\" is already a key of the saved progress; give the bullet another name");
                     ok = false;
                 }
             if (v.name.empty()) {
@@ -64,7 +65,8 @@ bool ShopManager::Usable() const { return !bullets.empty() && bulletModels.size(
 
 void ShopManager::OnStart() {
     if (!Usable()) {
-        Log().Write("ShopManager on \"" + Object().Path() + "\": needs as many bullet models as bullets, at least one (has " +
+        Log().Write("ShopManager on \"" + Object().Path() +
+                    "\": needs as many bullet models as bullets, at least one (has " +
                     std::to_string(bulletModels.size()) + " models, " + std::to_string(bullets.size()) + " bullets)");
         SetEnabled(false);
         return;
@@ -79,7 +81,8 @@ void ShopManager::OnStart() {
     // A stored choice outside the list (the list was shortened since) shows the
     // first entry, the one the levels arm in that case too.
     if (currentBulletIndex < 0 || currentBulletIndex >= int(bullets.size())) {
-        Log().Write("SelectedBullet " + std::to_string(currentBulletIndex) + " is not a bullet type of the shop; showing 0");
+        Log().Write("SelectedBullet " + std::to_string(currentBulletIndex) +
+                    " is not a bullet type of the shop; showing 0");
         currentBulletIndex = 0;
     }
     for (int i = 0; i < int(bulletModels.size()); ++i) ShowModel(i, false);
@@ -98,7 +101,8 @@ void ShopManager::UpdateUI() {
         return;
     }
     button->Object().SetActive(true);
-    if (auto* label = button->Object().GetComponentInChildren<ui::Text>(true)) label->text = "Buy $" + std::to_string(entry.price);
+    if (auto* label = button->Object().GetComponentInChildren<ui::Text>(true))
+        label->text = "Buy $" + std::to_string(entry.price);
     button->interactable = entry.price <= coins;
 }
 

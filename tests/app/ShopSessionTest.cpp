@@ -45,7 +45,8 @@ TEST(ShopSession, BuyABulletFireItInTheLevelAndSeeTheScreenshotInTheGallery) {
     bool fireBulletFlying = false;
     for (const auto& o : level["objects"]) {
         if (o["tag"] == "Player" && o["active"] == true) armed = &o;
-        if (o["tag"] == "Bullet" && o["components"]["SpriteRenderer"]["sprite"] == "bullets/fire") fireBulletFlying = true;
+        if (o["tag"] == "Bullet" && o["components"]["SpriteRenderer"]["sprite"] == "bullets/fire")
+            fireBulletFlying = true;
     }
     ASSERT_NE(armed, nullptr);
     EXPECT_EQ((*armed)["components"]["Weapons"]["bullet"], "BulletFire");

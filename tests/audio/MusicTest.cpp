@@ -28,7 +28,9 @@ struct Player {
     }
     AudioSource& source() { return *h.Get<AudioSource>("Music"); }
     MusicManager& music() { return *h.Get<MusicManager>("Music"); }
-    int StartsOf(const char* path) { return h.audio.StartCount(h.audio.LoadClip(h.engine->Build().assetsRoot + "/" + path)); }
+    int StartsOf(const char* path) {
+        return h.audio.StartCount(h.audio.LoadClip(h.engine->Build().assetsRoot + "/" + path));
+    }
     testing_support::Harness h;
 };
 
@@ -127,10 +129,13 @@ TEST(SoundManager, SliderSetsTheStoredMasterVolumeOfMusicAndSounds) {
         testing_support::Harness h;
         if (c.stored >= 0) h.store.SetFloat("musicVolume", c.stored);
         h.Load(R"({"objects": [
-          {"name": "Music", "components": {"AudioSource": {}, "MusicManager": {"songs": ["music/track1.wav"], "volume": 1}}},
-          {"name": "Jump", "components": {"AudioSource": {"clip": "sounds/jump.wav", "loop": true, "playOnStart": true}}},
+          {"name": "Music", "components": {"AudioSource": {},
+                                           "MusicManager": {"songs": ["music/track1.wav"], "volume": 1}}},
+          {"name": "Jump", "components": {"AudioSource": {"clip": "sounds/jump.wav", "loop": true,
+                                                          "playOnStart": true}}},
           {"name": "Slider", "components": {"UiRect": {}, "Slider": {"value": )" +
-               std::to_string(c.sliderAuthored) + R"(, "onValueChanged": [{"target": "/Settings", "operation": "ChangeVolume"}]}}},
+               std::to_string(c.sliderAuthored) +
+               R"(, "onValueChanged": [{"target": "/Settings", "operation": "ChangeVolume"}]}}},
           {"name": "Settings", "components": {"SoundManager": {"volumeSlider": "/Slider"}}}]})");
         h.RunFrames(1);
         EXPECT_FLOAT_EQ(h.store.GetFloat("musicVolume", -1), c.expected);

@@ -109,14 +109,18 @@ TEST(ScreenShotsPreview, ListsEveryPngNewestFirstWrapsAndKeepsThePictureOfAVanis
     }
     g.dir.WriteFile("notes.txt", "not a picture");
     g.h.Load(R"({"objects": [
-      {"name": "Canvas", "components": {"UiRect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}, "Image": {}}},
+      {"name": "Canvas", "components": {"UiRect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+                                        "Image": {}}},
       {"name": "Page", "components": {"Text": {}}},
       {"name": "Empty", "active": false},
-      {"name": "Gallery", "components": {"ScreenShotsPreview": {"canvas": "/Canvas", "emptyNote": "/Empty", "pageText": "/Page"}}}]})");
+      {"name": "Gallery", "components": {"ScreenShotsPreview": {
+        "canvas": "/Canvas", "emptyNote": "/Empty", "pageText": "/Page"}}}]})");
     g.h.RunFrames(1);
     auto& gallery = *g.h.Get<ScreenShotsPreview>("Gallery");
-    ASSERT_EQ(gallery.files, (std::vector<std::string>{g.dir.File("new.png"), g.dir.File("Screenshot01-01-2024-12-00-00.png"),
-                                                      g.dir.File("old.png")}));
+    const std::vector<std::string> newestFirst = {g.dir.File("new.png"),
+                                                  g.dir.File("Screenshot01-01-2024-12-00-00.png"),
+                                                  g.dir.File("old.png")};
+    ASSERT_EQ(gallery.files, newestFirst);
     EXPECT_FALSE(g.h.Find("Empty")->ActiveSelf());
 
     // The colour in the middle of the screen tells which picture is on show.
