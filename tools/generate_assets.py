@@ -10,7 +10,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from assetgen import anims, audio, hero, items, world  # noqa: E402
+from assetgen import anims, audio, hero, items, media, world  # noqa: E402
 from assetgen.gfx import json_text, write_file, write_png, write_sheet  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", "assets"))
@@ -33,6 +33,7 @@ def sprites(written):
     sheet("ui", items.ui_frames(), (32, 32), (0.5, 0.5), columns=8)
     sheet("ui_button", items.button_frames(), (192, 64), (0.5, 0.5), columns=1)
     sheet("touch_buttons", items.touch_frames(), (96, 96), (0.5, 0.5), columns=3)
+    sheet("media_icons", media.media_frames(), (32, 32), (0.5, 0.5), columns=4)
     picture("ui_panel", items.panel(), (0.5, 0.5))
     picture("joystick_base", items.joystick_base(), (0.5, 0.5))
     picture("joystick_knob", items.joystick_knob(), (0.5, 0.5))

@@ -97,6 +97,27 @@ std::vector<std::string> DataFolder::ListFiles(const std::string& folder, const 
     return names;
 }
 
+std::vector<std::string> DataFolder::ListFilesNewestFirst(const std::string& folder, const std::string& pattern) {
+    struct Entry {
+        std::string path;
+        std::int64_t writtenNs;
+    };
+    std::vector<Entry> entries;
+    for (std::string& path : ListFiles(folder, pattern)) {
+        struct stat info {};
+        std::int64_t ns = ::stat(path.c_str(), &info) == 0
+                              ? std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec
+                              : 0;
+        entries.push_back({std::move(path), ns});
+    }
+    // Stable: ListFiles gave name order, which breaks the ties.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.writtenNs > b.writtenNs; });
+    std::vector<std::string> paths;
+    for (Entry& e : entries) paths.push_back(std::move(e.path));
+    return paths;
+}
+
 bool DataFolder::IsRegularFile(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/files/DataFolder.h"
+#include "platform/store/SqliteStore.h"
+#include "support/TempDir.h"
+
+namespace {
+
+int RunGame(const std::string& args) {
+    std::string command = VARNOK_BINARY " " + args + " >/dev/null 2>&1";
+    int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+const nlohmann::json* Object(const nlohmann::json& dump, const std::string& path) {
+    for (const auto& o : dump["objects"])
+        if (o["path"] == path) return &o;
+    return nullptr;
+}
+
+}  // namespace
+
+// From the start menu to the shop, a purchase (clicked twice), back to the menu
+// and into level 1 firing the bought bullet, a screenshot on the way; then the
+// next start of the game opens the gallery and shows that picture.
+TEST(ShopSession, BuyABulletFireItInTheLevelAndSeeTheScreenshotInTheGallery) {
+    testing_support::TempDir data;
+    {
+        platform::Log log;
+        platform::SqliteStore store(data.path.string(), log);
+        store.SetInt("NumberOfCoins", 50);  // coins of an earlier play
+    }
+    ASSERT_EQ(RunGame("--headless --frames 140 --input " VARNOK_SOURCE_DIR "/tests/data/shop_session.json --data-dir " +
+                      data.path.string() + " --dump " + (data.path / "level.json").string()),
+              0);
+    auto level = nlohmann::json::parse(data.ReadFile("level.json"));
+    EXPECT_EQ(level["scene"]["name"], "RezirEderi-Level-1");
+    const nlohmann::json* armed = nullptr;
+    bool fireBulletFlying = false;
+    for (const auto& o : level["objects"]) {
+        if (o["tag"] == "Player" && o["active"] == true) armed = &o;
+        if (o["tag"] == "Bullet" && o["components"]["SpriteRenderer"]["sprite"] == "bullets/fire")
+            fireBulletFlying = true;
+    }
+    ASSERT_NE(armed, nullptr);
+    EXPECT_EQ((*armed)["components"]["Weapons"]["bullet"], "BulletFire");
+    EXPECT_TRUE(fireBulletFlying);
+    const auto& log = level["log"];
+    EXPECT_NE(std::find(log.begin(), log.end(), "ScreenShot Captured"), log.end());
+    {
+        platform::Log storeLog;
+        platform::SqliteStore store(data.path.string(), storeLog);
+        EXPECT_EQ(store.GetInt("NumberOfCoins", 0), 10) << "one purchase of 40 for the two clicks";
+        EXPECT_EQ(store.GetInt("FireBullet", 0), 1);
+        EXPECT_EQ(store.GetInt("SelectedBullet", 0), 1);
+    }
+    auto pictures = platform::DataFolder::ListFiles(data.path.string(), "Screenshot*.png");
+    ASSERT_EQ(pictures.size(), 1u);
+
+    data.WriteFile("gallery.json", R"({"events": [{"frame": 5, "click": "MediaButtons/Gallery"}]})");
+    ASSERT_EQ(RunGame("--headless --frames 20 --input " + (data.path / "gallery.json").string() + " --data-dir " +
+                      data.path.string() + " --dump " + (data.path / "gallery-dump.json").string()),
+              0);
+    auto gallery = nlohmann::json::parse(data.ReadFile("gallery-dump.json"));
+    EXPECT_EQ(gallery["scene"]["name"], "Gallery");
+    const nlohmann::json* preview = Object(gallery, "Gallery");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ((*preview)["components"]["ScreenShotsPreview"]["files"], nlohmann::json(pictures));
+    const nlohmann::json* canvas = Object(gallery, "Gallery/Frame/Picture");
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ((*canvas)["active"], true);
+}
