@@ -88,12 +88,6 @@ std::variant<Options, std::string> ParseCommandLine(const std::vector<std::strin
             return "unknown option \"" + arg + "\" (see --help)";
         }
     }
-    for (const Capture& c : o.captures) {
-        if (!o.frames || c.frame < *o.frames) continue;
-        const std::string end = *o.frames == 0 ? "runs no frame" : "ends after frame " + std::to_string(*o.frames - 1);
-        return "--capture " + std::to_string(c.frame) + ":" + c.file + ": the run never reaches frame " +
-               std::to_string(c.frame) + " (--frames " + std::to_string(*o.frames) + " " + end + ")";
-    }
     return o;
 }
 
