@@ -126,21 +126,24 @@ TEST(Executable, BadOptionsAndBrokenDataStopWithOneLine) {
     }
 }
 
-// Without a sound device the game says so in one line, and the sound library says
-// nothing of its own: a driver that is not there, and ALSA with no device to open.
+// Without a sound device the game says so in one line, and the libraries say
+// nothing of their own: a driver that is not there, ALSA with no device to open,
+// and a machine with no display server at all (no X, no Wayland runtime folder).
 TEST(Executable, NoSoundDeviceIsOneLine) {
     TempDir scratch;
     const std::string noAlsaDevice = scratch.WriteFile("asound.conf", "");
+    const std::string alsaWithoutDevice = "SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=" + noAlsaDevice;
+    // A window on the offscreen video driver: the real device path, without a display.
     const std::pair<const char*, std::string> cases[] = {
-        {"missing driver", "SDL_AUDIODRIVER=no-such-driver"},
-        {"ALSA without a device", "SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=" + noAlsaDevice},
+        {"missing driver", "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=no-such-driver"},
+        {"ALSA without a device", "SDL_VIDEODRIVER=offscreen " + alsaWithoutDevice},
+        {"no display server", "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u XDG_RUNTIME_DIR " +
+                                  alsaWithoutDevice},
     };
     for (const auto& [name, env] : cases) {
         SCOPED_TRACE(name);
         TempDir data;
-        // A window on the offscreen video driver: the real device path, without a display.
-        RunResult r = RunGame("--scene Sample --frames 3 --data-dir " + data.path.string(),
-                              "SDL_VIDEODRIVER=offscreen " + env);
+        RunResult r = RunGame("--scene Sample --frames 3 --data-dir " + data.path.string(), env);
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.err.find("No sound device: "), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;

@@ -61,6 +61,7 @@ std::string Engine::Init() {
     }
 
     if (!options_.headless) {
+        PrepareVideoDrivers();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
             return std::string("cannot start the video system: ") + SDL_GetError();
         sdlStarted_ = true;
