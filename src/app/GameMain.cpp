@@ -74,12 +74,15 @@ int GameMain(int argc, char** argv) {
         }
         if (!engine.Frame(dt)) break;
     }
+    // A capture that was not written has already said why on stderr; it still fails the run.
     engine.Rendering().ReportUntakenCaptures();
+    int status = engine.Rendering().FailedCaptures() > 0 ? 1 : 0;
 
-    if (!options.dumpFile.empty() && !platform::WriteStateDump(engine.GetScene(), options.dumpFile))
-        return Fail("cannot write the dump " + options.dumpFile);
-    if (const std::string& fatal = engine.GetScene().FatalError(); !fatal.empty()) return Fail(fatal);
-    return 0;
+    std::string whyNot;
+    if (!options.dumpFile.empty() && !platform::WriteStateDump(engine.GetScene(), options.dumpFile, &whyNot))
+        status = Fail("cannot write the dump " + options.dumpFile + ": " + whyNot);
+    if (const std::string& fatal = engine.GetScene().FatalError(); !fatal.empty()) status = Fail(fatal);
+    return status;
 }
 
 }  // namespace app

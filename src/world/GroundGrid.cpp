@@ -80,7 +80,7 @@ void GroundGrid::OnCreate() {
     std::string solidSymbols;
     for (const auto& [symbol, sprite] : legend) {
         if (symbol.size() != 1) {
-            Log().Write("GroundGrid legend key \"" + symbol + "\" is not one character");
+            Log().Error("GroundGrid legend key \"" + symbol + "\" is not one character");
             continue;
         }
         if (decorative.find(symbol[0]) == std::string::npos) solidSymbols += symbol;

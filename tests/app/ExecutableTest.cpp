@@ -80,7 +80,10 @@ TEST(Executable, BadOptionsAndBrokenDataStopWithOneLine) {
     assets.WriteFile("scenes/Broken.json", R"({"objects": [{"components": {"Nope": {}}}]})");
     assets.WriteFile("scenes/Good.json", R"({"objects": []})");
     assets.WriteFile("bad-input.json", R"({"events": [{"frame": 1, "press": ["Jmp"]}]})");
+    assets.WriteFile("torn-input.json", R"({"events": [{"frame": 1,)");
     const std::string env = "VARNOK_ASSETS=" + assets.path.string();
+    const std::string aFile = (assets.path / "build.json").string();
+    const std::string noFolder = (assets.path / "no-such-folder").string();
     struct Case {
         const char* name;
         std::string args;
@@ -96,13 +99,53 @@ TEST(Executable, BadOptionsAndBrokenDataStopWithOneLine) {
         {"broken scene", "--headless --frames 1", "scenes/Broken.json: /objects/0/components/Nope: unknown component"},
         {"broken input script", "--headless --scene Good --input " + (assets.path / "bad-input.json").string(),
          "/events/0/press/0"},
+        {"torn input script", "--headless --scene Good --input " + (assets.path / "torn-input.json").string(),
+         "torn-input.json: line 1, column 25: malformed JSON"},
+        {"missing input script", "--headless --scene Good --input " + noFolder + "/input.json",
+         noFolder + "/input.json: cannot open: No such file or directory"},
+        {"data folder is a file", "--headless --scene Good --data-dir " + aFile,
+         "cannot use the data folder " + aFile + ": it is not a folder"},
+        {"data folder under a file", "--headless --scene Good --data-dir " + aFile + "/data",
+         "cannot use the data folder " + aFile + "/data: Not a directory"},
+        {"log file in a missing folder", "--headless --scene Good --log " + noFolder + "/log.txt",
+         "cannot write the log file " + noFolder + "/log.txt: No such file or directory"},
+        {"dump in a missing folder", "--headless --scene Good --frames 2 --dump " + noFolder + "/dump.json",
+         "cannot write the dump " + noFolder + "/dump.json: cannot open: No such file or directory"},
+        {"capture in a missing folder", "--headless --scene Good --frames 4 --capture 3:" + noFolder + "/c.png",
+         "Picture not saved (cannot create a file in the folder: No such file or directory): " + noFolder + "/c.png"},
+        {"capture frame never reached", "--headless --scene Good --frames 10 --capture 50:" + noFolder + "/c.png",
+         "Capture of frame 50 not taken: the run ended after 10 frames (" + noFolder + "/c.png)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir data;
-        RunResult r = RunGame(c.args + " --data-dir " + data.path.string(), env);
+        RunResult r = RunGame("--data-dir " + data.path.string() + " " + c.args, env);
         EXPECT_NE(r.status, 0);
         EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+    }
+}
+
+// Without a sound device the game says so in one line, and the libraries say
+// nothing of their own: a driver that is not there, ALSA with no device to open,
+// and a machine with no display server at all (no X, no Wayland runtime folder).
+TEST(Executable, NoSoundDeviceIsOneLine) {
+    TempDir scratch;
+    const std::string noAlsaDevice = scratch.WriteFile("asound.conf", "");
+    const std::string alsaWithoutDevice = "SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=" + noAlsaDevice;
+    // A window on the offscreen video driver: the real device path, without a display.
+    const std::pair<const char*, std::string> cases[] = {
+        {"missing driver", "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=no-such-driver"},
+        {"ALSA without a device", "SDL_VIDEODRIVER=offscreen " + alsaWithoutDevice},
+        {"no display server", "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u XDG_RUNTIME_DIR " +
+                                  alsaWithoutDevice},
+    };
+    for (const auto& [name, env] : cases) {
+        SCOPED_TRACE(name);
+        TempDir data;
+        RunResult r = RunGame("--scene Sample --frames 3 --data-dir " + data.path.string(), env);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.err.find("No sound device: "), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
     }
 }

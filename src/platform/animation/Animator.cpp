@@ -36,7 +36,7 @@ void Animator::OnStart() {
                     break;
                 }
             if (!target.component)
-                Log().Write("Animator " + Object().Path() + ": the graph \"" + controller.name + "\" sends \"" +
+                Log().Error("Animator " + Object().Path() + ": the graph \"" + controller.name + "\" sends \"" +
                             e.operation + "\", which no component of this object declares");
             targets_.push_back(std::move(target));
         }
@@ -78,7 +78,7 @@ void Animator::Unknown(std::string_view parameter, const char* type, bool known)
     std::string key = std::string(type) + " " + std::string(parameter);
     if (std::find(reportedParameters_.begin(), reportedParameters_.end(), key) != reportedParameters_.end()) return;
     reportedParameters_.push_back(key);
-    Log().Write("Animator " + Object().Path() + ": the graph \"" + controller.name + "\" has no " + type +
+    Log().Error("Animator " + Object().Path() + ": the graph \"" + controller.name + "\" has no " + type +
                 " parameter \"" + std::string(parameter) + "\"");
 }
 

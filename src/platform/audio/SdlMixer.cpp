@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <cmath>
+#include <string_view>
 #include <filesystem>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +23,35 @@ constexpr int kMaxChannels = 256;
 
 // SDL2_mixer's channels are process-wide, so only one SdlMixer may own the device.
 bool deviceTaken = false;
+
+// ALSA prints its own lines to stderr while it fails to open a device that is not
+// there (several for one missing sound card), though SDL reports the failure too.
+// While the device is opened, ALSA's error handler, looked up in the library SDL
+// has already loaded, says nothing; the one line the game writes is SDL's reason.
+class QuietAlsa {
+public:
+    QuietAlsa() {
+        const char* driver = SDL_GetCurrentAudioDriver();
+        if (!driver || std::string_view(driver) != "alsa") return;
+        library_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+        if (library_) setHandler_ = reinterpret_cast<SetHandler>(dlsym(library_, "snd_lib_error_set_handler"));
+        if (setHandler_) setHandler_(&Silent);
+    }
+    ~QuietAlsa() {
+        if (setHandler_) setHandler_(nullptr);  // ALSA's own handler again
+        if (library_) dlclose(library_);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    using Handler = void (*)(const char* file, int line, const char* function, int error, const char* format, ...);
+    using SetHandler = int (*)(Handler);
+    static void Silent(const char*, int, const char*, int, const char*, ...) {}
+
+    void* library_ = nullptr;
+    SetHandler setHandler_ = nullptr;
+};
 
 }  // namespace
 
@@ -48,16 +79,21 @@ struct SdlMixer::Impl {
 
     bool Open() {
         if (deviceTaken) {
-            log.Write("No sound device: it is held by another mixer");
+            SoundOff("it is held by another mixer");
             return false;
         }
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            log.Write(std::string("No sound device: ") + SDL_GetError());
+            SoundOff(SDL_GetError());
             return false;
         }
         Mix_Init(MIX_INIT_OGG);
-        if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-            log.Write(std::string("No sound device: ") + Mix_GetError());
+        bool opened;
+        {
+            QuietAlsa quiet;
+            opened = Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) == 0;
+        }
+        if (!opened) {
+            SoundOff(Mix_GetError());
             Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
@@ -70,6 +106,8 @@ struct SdlMixer::Impl {
         deviceTaken = true;
         return true;
     }
+
+    void SoundOff(const std::string& reason) { log.Error("No sound device: " + reason + " (the game runs without sound)"); }
 
     ~Impl() {
         if (simulated) return;
@@ -129,13 +167,13 @@ ClipId SdlMixer::LoadClip(const std::string& path) {
     const auto info = ReadClipInfo(path, error);
     Mix_Chunk* chunk = info ? Mix_LoadWAV(path.c_str()) : nullptr;
     if (!chunk) {
-        impl->log.Write("Cannot load sound " + path + ": " +
+        impl->log.Error("Cannot load sound " + path + ": " +
                         (info ? std::string(Mix_GetError()) : error));
         impl->byPath.emplace(key, ClipId{});
         return {};
     }
     if (info->missingBytes > 0)
-        impl->log.Write("Sound " + path + " is cut short: " + std::to_string(info->missingBytes) +
+        impl->log.Error("Sound " + path + " is cut short: " + std::to_string(info->missingBytes) +
                         " bytes of its sound data are missing; it plays what is there");
     const float seconds = impl->bytesPerSecond > 0
                               ? float(double(chunk->alen) / impl->bytesPerSecond)

@@ -13,7 +13,8 @@ class Log;
 // included, is a decoded chunk played on a channel, so the master volume
 // reaches all of them: a channel's volume is voice volume x master x 128, set
 // again on every channel when the master changes. Without a sound device (or
-// when another SdlMixer holds it) it logs "No sound device: <reason>" once and
+// when another SdlMixer holds it) it logs the error "No sound device: <reason>"
+// once, and nothing else (the sound library's own lines are held back), and
 // works as the simulated mixer, so the game plays on in silence.
 class SdlMixer : public Mixer {
 public:

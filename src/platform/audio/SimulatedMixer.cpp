@@ -16,12 +16,12 @@ ClipId SimulatedMixer::LoadClip(const std::string& path) {
     std::string error;
     const auto info = ReadClipInfo(path, error);
     if (!info) {
-        log.Write("Cannot load sound " + path + ": " + error);
+        log.Error("Cannot load sound " + path + ": " + error);
         byPath.emplace(key, ClipId{});
         return {};
     }
     if (info->missingBytes > 0)
-        log.Write("Sound " + path + " is cut short: " + std::to_string(info->missingBytes) +
+        log.Error("Sound " + path + " is cut short: " + std::to_string(info->missingBytes) +
                   " bytes of its sound data are missing; it plays what is there");
     clips.push_back({path, info->Seconds(), 0});
     const ClipId id{std::uint32_t(clips.size())};

@@ -1,16 +1,24 @@
 #include "platform/core/Log.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace platform {
 
 Log::~Log() {
     if (file_) std::fclose(file_);
 }
 
-void Log::Write(std::string_view line) {
+void Log::Write(std::string_view line) { Add(line, stdout); }
+
+void Log::Error(std::string_view line) { Add(line, stderr); }
+
+void Log::Add(std::string_view line, std::FILE* echo) {
     lines_.emplace_back(line);
     if (echo_) {
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
+        if (echo == stderr) std::fflush(stdout);  // the two streams keep the lines' order
+        std::fwrite(line.data(), 1, line.size(), echo);
+        std::fputc('\n', echo);
     }
     if (file_) {
         std::fwrite(line.data(), 1, line.size(), file_);
@@ -19,10 +27,10 @@ void Log::Write(std::string_view line) {
     }
 }
 
-bool Log::SetFile(const std::string& path) {
+bool Log::SetFile(const std::string& path, std::string* whyNot) {
     if (file_) std::fclose(file_);
     file_ = std::fopen(path.c_str(), "w");
-    if (!file_) Write("Cannot open log file " + path);
+    if (!file_ && whyNot) *whyNot = std::strerror(errno);
     return file_ != nullptr;
 }
 

@@ -8,8 +8,8 @@
 namespace platform {
 
 // The platform's log: one line of plain text per event. Every line is kept in
-// memory (tests and the state dump read it), echoed to stdout when asked, and
-// appended to a file when one is set.
+// memory (tests and the state dump read it), echoed when asked (to stdout, or to
+// stderr for a line that reports a failure), and appended to a file when one is set.
 class Log {
 public:
     Log() = default;
@@ -18,9 +18,13 @@ public:
     Log& operator=(const Log&) = delete;
 
     void Write(std::string_view line);
+    // A line about something that failed: a file that cannot be read or written,
+    // broken data, a device that cannot be opened. Kept like any other line.
+    void Error(std::string_view line);
 
-    // Also append every line to this file; false (and a log line) when it cannot be opened.
-    bool SetFile(const std::string& path);
+    // Also append every line to this file. When it cannot be opened: false, with
+    // the reason in whyNot when given.
+    bool SetFile(const std::string& path, std::string* whyNot = nullptr);
     void SetEcho(bool echo) { echo_ = echo; }
 
     const std::vector<std::string>& Lines() const { return lines_; }
@@ -29,6 +33,8 @@ public:
     void Clear() { lines_.clear(); }
 
 private:
+    void Add(std::string_view line, std::FILE* echo);
+
     std::vector<std::string> lines_;
     std::FILE* file_ = nullptr;
     bool echo_ = false;

@@ -1,5 +1,7 @@
 #include "platform/data/StateDump.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "platform/core/Declaration.h"
@@ -52,12 +54,18 @@ nlohmann::ordered_json StateDump(const Scene& scene) {
     return out;
 }
 
-bool WriteStateDump(const Scene& scene, const std::string& path) {
+bool WriteStateDump(const Scene& scene, const std::string& path, std::string* whyNot) {
+    auto fail = [&](const char* what) {
+        if (whyNot) *whyNot = std::string(what) + ": " + std::strerror(errno);
+        return false;
+    };
+    errno = 0;
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) return false;
+    if (!file) return fail("cannot open");
     file << StateDump(scene).dump(2) << '\n';
     file.close();
-    return bool(file);
+    if (!file) return fail("cannot write");
+    return true;
 }
 
 }  // namespace platform

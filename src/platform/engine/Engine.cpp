@@ -45,8 +45,9 @@ std::variant<std::unique_ptr<Engine>, std::string> Engine::Create(const EngineOp
 
 std::string Engine::Init() {
     log_.SetEcho(options_.echoLog);
-    if (!options_.logFile.empty() && !log_.SetFile(options_.logFile))
-        return "cannot write the log file " + options_.logFile;
+    std::string whyNot;
+    if (!options_.logFile.empty() && !log_.SetFile(options_.logFile, &whyNot))
+        return "cannot write the log file " + options_.logFile + ": " + whyNot;
     std::string platformError;
     std::optional<PlatformKind> kind = ParsePlatformKind(options_.platform, &platformError);
     if (!kind) return platformError;
@@ -60,6 +61,7 @@ std::string Engine::Init() {
     }
 
     if (!options_.headless) {
+        PrepareVideoDrivers();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
             return std::string("cannot start the video system: ") + SDL_GetError();
         sdlStarted_ = true;
@@ -68,8 +70,8 @@ std::string Engine::Init() {
     if (options_.memoryStore) {
         store_ = std::make_unique<MemoryStore>();
     } else {
-        dataFolder_ = std::make_unique<DataFolder>(log_, options_.dataDir);
-        if (!dataFolder_->Ok()) return "cannot use the data folder " + dataFolder_->Path();
+        dataFolder_ = std::make_unique<DataFolder>(options_.dataDir);
+        if (!dataFolder_->Ok()) return dataFolder_->Error();
         store_ = std::make_unique<SqliteStore>(dataFolder_->Path(), log_);
     }
     input_ = std::make_unique<Input>(log_);

@@ -36,7 +36,7 @@ struct EngineOptions {
     std::uint64_t seed = 1;
     std::string platform = "android";
     std::string logFile;
-    bool echoLog = false;         // also print log lines on stdout
+    bool echoLog = false;         // also print log lines (on stdout; error lines on stderr)
     int width = 1280, height = 720;  // window or offscreen picture, pixels
     bool debugColliders = false;  // draw collider outlines over the world
     std::optional<BuildSettings> build;  // tests: this build instead of assets/build.json

@@ -12,8 +12,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/core/Log.h"
-
 namespace platform {
 
 namespace {
@@ -29,12 +27,12 @@ void SetReason(std::string* whyNot, std::string reason) {
 
 }  // namespace
 
-DataFolder::DataFolder(Log& log, const std::string& overridePath) {
+DataFolder::DataFolder(const std::string& overridePath) {
     std::string path;
     if (overridePath.empty()) {
         char* pref = SDL_GetPrefPath("varnok", "varnok");  // creates the folder too
         if (!pref) {
-            log.Write(std::string("Data folder unavailable: ") + SDL_GetError());
+            error_ = std::string("cannot find the per-user data folder: ") + SDL_GetError();
             return;
         }
         path = pref;
@@ -46,10 +44,13 @@ DataFolder::DataFolder(Log& log, const std::string& overridePath) {
     }
     path = WithoutTrailingSlashes(path);
 
-    std::error_code ec;
-    std::filesystem::create_directories(path, ec);
-    if (!std::filesystem::is_directory(path, ec)) {
-        log.Write("Data folder cannot be created: " + path + (ec ? " (" + ec.message() + ")" : ""));
+    std::error_code created, checked;
+    std::filesystem::create_directories(path, created);
+    if (!std::filesystem::is_directory(path, checked)) {
+        std::string reason = std::filesystem::exists(path, checked) ? "it is not a folder"
+                             : created                              ? created.message()
+                                                                    : checked.message();
+        error_ = "cannot use the data folder " + path + ": " + reason;
         return;
     }
     path_ = std::move(path);

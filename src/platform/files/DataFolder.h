@@ -7,8 +7,6 @@
 
 namespace platform {
 
-class Log;
-
 // The persistent data folder: the settings store and the screenshots live here.
 // By default it is the per-user folder of the platform (on Linux under
 // $XDG_DATA_HOME, else ~/.local/share); a path given on the command line
@@ -16,10 +14,12 @@ class Log;
 class DataFolder {
 public:
     // overridePath empty: the platform's per-user folder. A failure to find or
-    // create the folder is logged once and leaves Ok() false.
-    explicit DataFolder(Log& log, const std::string& overridePath = "");
+    // create the folder leaves Ok() false and says why in Error().
+    explicit DataFolder(const std::string& overridePath = "");
 
     bool Ok() const { return ok_; }
+    // When !Ok(): one line naming the folder and why it cannot be used.
+    const std::string& Error() const { return error_; }
     // The folder's path without a trailing '/'; empty when !Ok().
     const std::string& Path() const { return path_; }
     // Path() + "/" + name.
@@ -52,6 +52,7 @@ public:
 
 private:
     std::string path_;
+    std::string error_;
     bool ok_ = false;
 };
 

@@ -24,7 +24,7 @@ namespace {
 constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 void Refuse(Log& log, const std::string& reason, const std::string& name) {
-    log.Write("Picture refused (" + reason + "): " + name);
+    log.Error("Picture refused (" + reason + "): " + name);
 }
 
 // SDL's last error, without the full stop some of its messages end with.
@@ -257,7 +257,7 @@ std::optional<Image> LoadPng(const std::string& path, Log& log) {
 
 bool SavePng(const Image& image, const std::string& path, Log& log) {
     auto fail = [&](const std::string& reason) {
-        log.Write("Picture not saved (" + reason + "): " + path);
+        log.Error("Picture not saved (" + reason + "): " + path);
         return false;
     };
     if (image.Empty() || image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4)

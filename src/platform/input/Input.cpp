@@ -34,6 +34,7 @@ Input::Input(Log& log) : log_(log) {
     touches_.reserve(kMaxTouches + 1);
     screenTouches_.reserve(kMaxTouches);
     lastTouches_.reserve(kMaxTouches + 1);
+    taps_.reserve(kMaxTouches + 1);
 }
 
 std::optional<Button> Input::ButtonFromName(std::string_view name) {
@@ -62,7 +63,13 @@ void Input::BeginFrame() {
     for (auto& key : keys_) key.down = key.up = false;
     for (auto& button : buttons_) button.down = button.up = false;
     wheel_ = 0;
-    lastTouches_ = touches_;  // capacity is reserved: no allocation
+    // Capacity is reserved: no allocation. Taps end with their frame.
+    lastTouches_.assign(touches_.begin(), touches_.end() - static_cast<std::ptrdiff_t>(taps_.size()));
+    if (!taps_.empty()) {
+        taps_.clear();
+        RebuildTouches();
+    }
+    ++framesBegun_;
 }
 
 void Input::Update(float realSeconds) {
@@ -140,9 +147,16 @@ void Input::SetMouseTouch(bool held, Vec2 pixelPosition) {
     RebuildTouches();
 }
 
+void Input::AddTap(Vec2 pixelPosition) {
+    if (TouchCount() >= kMaxTouches + 1) return;
+    taps_.push_back(pixelPosition);
+    RebuildTouches();
+}
+
 void Input::RebuildTouches() {
     touches_.assign(screenTouches_.begin(), screenTouches_.end());
     if (mouseHeld_) touches_.push_back(mousePosition_);
+    touches_.insert(touches_.end(), taps_.begin(), taps_.end());
 }
 
 void Input::ReleaseAll(InputSource source) {
@@ -217,7 +231,8 @@ Touch Input::GetTouch(int index) const {
     auto i = static_cast<size_t>(index);
     Touch touch;
     touch.position = touches_[i];
-    touch.began = i >= lastTouches_.size();
+    touch.ended = i >= touches_.size() - taps_.size();
+    touch.began = touch.ended || i >= lastTouches_.size();
     if (!touch.began) touch.deltaPosition = touches_[i] - lastTouches_[i];
     return touch;
 }

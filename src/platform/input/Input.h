@@ -26,6 +26,7 @@ struct Touch {
     Vec2 position;       // window pixels, origin at the top left, y down
     Vec2 deltaPosition;  // movement since the last frame; zero on the first frame
     bool began = false;  // this index had no touch in the last frame
+    bool ended = false;  // it lifted in this frame, the one it landed in (a quick tap): gone in the next
 };
 
 // The frame's input state. Devices, the on-screen controls and the input
@@ -39,7 +40,8 @@ struct Touch {
 //
 // Frame order: BeginFrame(), then feed events, then Update(realSeconds), then
 // queries. Edges ("went down", "went up") are seen for the rest of that frame;
-// a press and release between two BeginFrame calls shows both edges.
+// a press and release between two BeginFrame calls shows both edges, and a
+// touch that lands and lifts between them is a tap: one touch for that frame.
 //
 // Asking for a button or axis by an unknown name is a programming error: the
 // query answers false / 0 and writes one log line per unknown name. Queries
@@ -58,7 +60,8 @@ public:
     static constexpr float kGamepadDeadZone = 0.2f;   // stick values below this read 0; above it rescaled to 0..1
     static constexpr int kMaxTouches = 16;            // further touches are dropped
 
-    void BeginFrame();                // clears edges, this frame's wheel and touch movement
+    void BeginFrame();                // clears edges, this frame's wheel, taps and touch movement
+    long long FramesBegun() const { return framesBegun_; }
     void Update(float realSeconds);   // eases the keyboard axes toward their keys
 
     void SetKey(Key key, bool down, InputSource source = InputSource::Keyboard);
@@ -72,6 +75,9 @@ public:
     // their index while held. The mouse touch, if held, comes after them.
     void SetTouches(const std::vector<Vec2>& pixelPositions);
     void SetMouseTouch(bool held, Vec2 pixelPosition);
+    // A touch that landed and lifted within this frame: it reads as a touch that
+    // began and ended (after the held ones) for this frame only.
+    void AddTap(Vec2 pixelPosition);
     // Lets go of everything the source holds (a device was lost).
     void ReleaseAll(InputSource source);
 
@@ -133,11 +139,13 @@ private:
     std::array<std::array<float, kSourceCount>, kAxisCount> axisValues_{};
     std::array<float, kAxisCount> keyboardAxis_{};  // eased value of the bound keys
     float wheel_ = 0;
-    std::vector<Vec2> touches_;          // this frame: screen or script touches, then the mouse
+    std::vector<Vec2> touches_;          // this frame: screen or script touches, the mouse, then taps
     std::vector<Vec2> screenTouches_;
+    std::vector<Vec2> taps_;
     std::vector<Vec2> lastTouches_;      // positions at the end of the last frame
     bool mouseHeld_ = false;
     Vec2 mousePosition_;
+    long long framesBegun_ = 0;
     std::vector<KeyButtonBinding> buttonBindings_;
     std::vector<KeyAxisBinding> axisBindings_;
     mutable std::vector<std::string> reportedNames_;  // each misused name is logged once

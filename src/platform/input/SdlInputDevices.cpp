@@ -54,6 +54,8 @@ struct SdlInputDevices::Devices {
     struct Finger {
         SDL_FingerID id;
         Vec2 position;
+        Vec2 landed;
+        long long landedInFrame;  // Input::FramesBegun() when it went down
     };
 
     explicit Devices(Log& l) : log(l) {
@@ -151,6 +153,8 @@ struct SdlInputDevices::Devices {
     std::vector<Finger> fingers;        // in arrival order, so a finger keeps its touch index
     std::vector<Vec2> fingerPositions;  // reused to feed Input
     bool mouseHeld = false;
+    Vec2 mouseLanded;
+    long long mouseLandedInFrame = -1;
 };
 
 SdlInputDevices::SdlInputDevices(Log& log) : devices_(std::make_unique<Devices>(log)) {}
@@ -192,6 +196,12 @@ void SdlInputDevices::HandleSdlEvent(const SDL_Event& event, Input& input) {
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
             d.mouseHeld = event.type == SDL_MOUSEBUTTONDOWN;
             input.SetMouseTouch(d.mouseHeld, d.MousePixels(event.button.x, event.button.y));
+            if (d.mouseHeld) {
+                d.mouseLanded = d.MousePixels(event.button.x, event.button.y);
+                d.mouseLandedInFrame = input.FramesBegun();
+            } else if (d.mouseLandedInFrame == input.FramesBegun()) {
+                input.AddTap(d.mouseLanded);
+            }
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID || !d.mouseHeld) break;
@@ -214,11 +224,13 @@ void SdlInputDevices::HandleSdlEvent(const SDL_Event& event, Input& input) {
                                    [&](const Devices::Finger& f) { return f.id == event.tfinger.fingerId; });
             Vec2 position = d.FingerPixels(event.tfinger.x, event.tfinger.y);
             if (event.type == SDL_FINGERUP) {
-                if (it != d.fingers.end()) d.fingers.erase(it);
+                if (it == d.fingers.end()) break;
+                if (it->landedInFrame == input.FramesBegun()) input.AddTap(it->landed);
+                d.fingers.erase(it);
             } else if (it != d.fingers.end()) {
                 it->position = position;
             } else if (event.type == SDL_FINGERDOWN && d.fingers.size() < static_cast<size_t>(Input::kMaxTouches)) {
-                d.fingers.push_back({event.tfinger.fingerId, position});
+                d.fingers.push_back({event.tfinger.fingerId, position, position, input.FramesBegun()});
             }
             d.FeedFingers(input);
             break;

@@ -18,7 +18,9 @@ class Log;
 // held is released when they go.
 // Mouse: the wheel feeds "Mouse ScrollWheel" for one frame, 0.1 per notch; the
 // left button held is a touch at the pointer. Touch screen: each finger is a
-// touch, in arrival order. Positions are window pixels (see SetWindowSize).
+// touch, in arrival order. A click or a finger that lands and lifts within one
+// frame is a tap where it landed, so the quickest click still counts. Positions
+// are window pixels (see SetWindowSize).
 class SdlInputDevices {
 public:
     explicit SdlInputDevices(Log& log);

@@ -12,7 +12,7 @@ bool PhysicsLayers::Load(Log& log, std::string_view source, const std::vector<st
                          const std::vector<std::pair<std::string, std::string>>& ignoredPairs) {
     bool ok = true;
     auto fault = [&](const std::string& what) {
-        log.Write(std::string(source) + ": physics layers: " + what);
+        log.Error(std::string(source) + ": physics layers: " + what);
         ok = false;
     };
 

@@ -84,11 +84,12 @@ void RenderSystem::CaptureImage(std::function<void(const Image&)> done) {
     if (rendered_ && !drawn_) DrawFrame();
 }
 
-void RenderSystem::Save(const Image& image, const std::string& path, const std::function<void(bool)>& done) {
+bool RenderSystem::Save(const Image& image, const std::string& path, const std::function<void(bool)>& done) {
     bool saved = false;
-    if (image.Empty()) log_.Write("Capture failed (no picture of the frame): " + path);
+    if (image.Empty()) log_.Error("Capture failed (no picture of the frame): " + path);
     else if ((saved = SavePng(image, path, log_))) log_.Write("Captured " + path);
     if (done) done(saved);
+    return saved;
 }
 
 void RenderSystem::EndOfFrame() {
@@ -103,7 +104,7 @@ void RenderSystem::EndOfFrame() {
         }
         taking_.clear();
         for (const ScheduledCapture& c : scheduled_)
-            if (c.frame == frame) Save(image, c.path, {});
+            if (c.frame == frame && !Save(image, c.path, {})) ++failedCaptures_;
         std::erase_if(scheduled_, [frame](const ScheduledCapture& c) { return c.frame == frame; });
     }
     if (drawn_) renderer_.Present();
@@ -113,8 +114,9 @@ void RenderSystem::EndOfFrame() {
 
 void RenderSystem::ReportUntakenCaptures() {
     const long long framesRun = CurrentFrame() + 1;
+    failedCaptures_ += static_cast<int>(scheduled_.size());
     for (const ScheduledCapture& c : scheduled_)
-        log_.Write("Capture of frame " + std::to_string(c.frame) + " not taken: the run ended after " +
+        log_.Error("Capture of frame " + std::to_string(c.frame) + " not taken: the run ended after " +
                    std::to_string(framesRun) + " frames (" + c.path + ")");
     scheduled_.clear();
 }

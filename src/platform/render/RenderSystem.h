@@ -47,6 +47,9 @@ public:
     // Writes the picture of frame (counted from 0, the first frame run) to path as
     // PNG at the end of that frame; logs "Captured <path>" or why it was not saved.
     void AddCapture(long long frame, std::string path);
+    // How many of the captures added with AddCapture were not written: the file
+    // could not be saved, or (once ReportUntakenCaptures ran) the frame never came.
+    int FailedCaptures() const { return failedCaptures_; }
     // The picture of the current frame (the next one when called between frames),
     // taken at its end; done, when given, learns whether the file was saved.
     void CaptureToFile(std::string path, std::function<void(bool saved)> done = {});
@@ -84,7 +87,7 @@ private:
     bool CaptureDue(long long frame) const;
     void FollowCamera();
     void DrawFrame();
-    void Save(const Image& image, const std::string& path, const std::function<void(bool)>& done);
+    bool Save(const Image& image, const std::string& path, const std::function<void(bool)>& done);
 
     Scene& scene_;
     Renderer& renderer_;
@@ -98,6 +101,7 @@ private:
     std::vector<Request> requests_;
     std::vector<Request> taking_;  // the requests of the frame being captured
     long long framesDrawn_ = 0;
+    int failedCaptures_ = 0;
     bool rendered_ = false;        // Render ran in the current frame
     bool drawn_ = false;           // the current frame has been drawn
 };

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
@@ -93,7 +94,7 @@ struct Renderer::Impl {
         surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(options.width, 1), std::max(options.height, 1), 32,
                                                  SDL_PIXELFORMAT_ARGB8888);
         if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
-        if (!renderer) log.Write(std::string("Cannot create the offscreen renderer: ") + SDL_GetError());
+        if (!renderer) log.Error(std::string("Cannot create the offscreen renderer: ") + SDL_GetError());
     }
 
     void StartWindow() {
@@ -118,7 +119,7 @@ struct Renderer::Impl {
             log.Write(std::string("No accelerated renderer, using the software one: ") + SDL_GetError());
             renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         }
-        if (!renderer) log.Write(std::string("Cannot create a renderer: ") + SDL_GetError());
+        if (!renderer) log.Error(std::string("Cannot create a renderer: ") + SDL_GetError());
     }
 
     void RefreshOutputSize() {
@@ -323,11 +324,30 @@ struct Renderer::Impl {
     }
 };
 
+void PrepareVideoDrivers() {
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (set("SDL_VIDEODRIVER") || set("WAYLAND_SOCKET") || (display && display[0] == '/') ||
+        (runtime && runtime[0] == '/'))
+        return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string name = SDL_GetVideoDriver(i);
+        if (name == "wayland" || name == "dummy" || name == "evdev") continue;  // the last two only on request
+        drivers += (drivers.empty() ? "" : ",") + name;
+    }
+    if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 Renderer::Renderer(Log& log, const RenderOptions& options) : impl_(std::make_unique<Impl>(log, options)) {
     if (options.headless) impl_->StartOffscreen();
     else impl_->StartWindow();
     if (TTF_Init() == 0) impl_->ttfStarted = true;
-    else log.Write(std::string("Cannot start the font renderer: ") + TTF_GetError());
+    else log.Error(std::string("Cannot start the font renderer: ") + TTF_GetError());
     IMG_Init(IMG_INIT_PNG);
     impl_->RefreshOutputSize();
 }
@@ -386,7 +406,7 @@ TextureId Renderer::LoadTexture(const std::string& assetPath) {
     SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     if (loaded) SDL_FreeSurface(loaded);
     if (!rgba) {
-        impl_->log.Write("Missing picture " + file + " (" + IMG_GetError() + "), drawing a placeholder");
+        impl_->log.Error("Missing picture " + file + " (" + IMG_GetError() + "), drawing a placeholder");
         rgba = impl_->PlaceholderSurface();
         if (!rgba) return {};
     }
@@ -447,13 +467,13 @@ const SpriteSheet* Renderer::LoadSpriteSheet(const std::string& assetPath) {
         text << in.rdbuf();
         std::string error;
         if (!SpriteSheet::Cut(text.str(), jsonFile, size.width, size.height, *sheet, error))
-            impl_->log.Write("Bad sprite sheet " + error + "; using the whole picture");
+            impl_->log.Error("Bad sprite sheet " + error + "; using the whole picture");
     } else {
         SpriteSheet::CutWhole(size.width, size.height, *sheet);
     }
     auto byName = impl_->sheetsByName.find(sheet->name);
     if (byName != impl_->sheetsByName.end())
-        impl_->log.Write("Sprite sheet " + assetPath + " has the same name \"" + sheet->name +
+        impl_->log.Error("Sprite sheet " + assetPath + " has the same name \"" + sheet->name +
                          "\" as one already loaded; its sprites keep the first sheet's");
     else
         impl_->sheetsByName[sheet->name] = sheet.get();
@@ -586,7 +606,7 @@ FontId Renderer::LoadFont(const std::string& assetPath, int pixelSize) {
     TTF_Font* font = impl_->ttfStarted && pixelSize > 0 ? TTF_OpenFont(file.c_str(), pixelSize) : nullptr;
     FontId id{};
     if (!font) {
-        impl_->log.Write("Missing font " + file + " at " + std::to_string(pixelSize) + " px (" + TTF_GetError() + ")");
+        impl_->log.Error("Missing font " + file + " at " + std::to_string(pixelSize) + " px (" + TTF_GetError() + ")");
     } else {
         impl_->fonts.push_back(font);
         id = FontId{static_cast<int>(impl_->fonts.size()) - 1};

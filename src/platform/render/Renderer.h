@@ -26,6 +26,13 @@ struct RenderOptions {
     std::string assetRoot;     // relative asset paths resolve against this folder; empty: as given
 };
 
+// Call before SDL's video starts. Where no X server answers, SDL goes on to try
+// Wayland, and the Wayland library prints an error line of its own when it has no
+// runtime folder to find a display in; with nothing that names a reachable Wayland
+// display, and no driver chosen in SDL_VIDEODRIVER, Wayland is left out of the
+// drivers SDL tries, so a run without a display draws offscreen quietly.
+void PrepareVideoDrivers();
+
 // Draws the world through an orthographic camera, then the UI in screen space, into a
 // window or an offscreen surface with the same code. Knows nothing of scene objects.
 //

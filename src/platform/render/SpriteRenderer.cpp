@@ -23,7 +23,7 @@ bool SpriteRenderer::SetSprite(const std::string& name) {
     std::string error;
     std::optional<Sprite> found = LoadSprite(Renderer(), Scene().Build().assetsRoot, name, error);
     if (!found) {
-        Log().Write(Object().Path() + ": " + error);
+        Log().Error(Object().Path() + ": " + error);
         return false;
     }
     sprite.name = name;

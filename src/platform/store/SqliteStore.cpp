@@ -255,7 +255,7 @@ void SqliteStore::Open() {
         fs::create_directories(folder_, ec);
         if (ec) {
             std::string why = "cannot create the data folder " + folder_ + ": " + ec.message();
-            log_.Write("Settings store cannot be opened: " + path_ + " (" + why + ")");
+            log_.Error("Settings store cannot be opened: " + path_ + " (" + why + ")");
             KeepInMemoryOnly("Settings store write failed: " + why);
             return;
         }
@@ -320,7 +320,7 @@ SqliteStore::Opened SqliteStore::OpenFile() {
 }
 
 void SqliteStore::OpenReadOnly(const std::string& why) {
-    log_.Write("Settings store cannot be opened for writing: " + path_ + " (" + why + ")");
+    log_.Error("Settings store cannot be opened for writing: " + path_ + " (" + why + ")");
     KeepInMemoryOnly("Settings store write failed: " + why + " (" + path_ + ")");
     std::error_code ec;
     if (!fs::exists(path_, ec)) return;
@@ -348,12 +348,12 @@ void SqliteStore::OpenReadOnly(const std::string& why) {
                 log_.Write("Settings store written by a newer version, used read-only: " + path_);
                 return;
             case Found::Damaged:
-                log_.Write("Settings store damaged, cannot be moved aside: " + path_ + " (" + inspection.reason + ")");
+                log_.Error("Settings store damaged, cannot be moved aside: " + path_ + " (" + inspection.reason + ")");
                 return;
             case Found::Unusable: lastReason = inspection.reason; break;
         }
     }
-    log_.Write("Settings store cannot be read: " + path_ + " (" + lastReason + ")");
+    log_.Error("Settings store cannot be read: " + path_ + " (" + lastReason + ")");
 }
 
 bool SqliteStore::MoveAside(const std::string& reason) {
@@ -373,7 +373,7 @@ bool SqliteStore::MoveAside(const std::string& reason) {
     std::error_code ec;
     fs::rename(path_, target, ec);
     if (ec) {
-        log_.Write("Settings store damaged, cannot be moved aside: " + path_ + " (" + reason + "; " + ec.message() + ")");
+        log_.Error("Settings store damaged, cannot be moved aside: " + path_ + " (" + reason + "; " + ec.message() + ")");
         KeepInMemoryOnly("Settings store write failed: " + path_ + " is damaged and cannot be moved aside");
         return false;
     }
@@ -381,10 +381,10 @@ bool SqliteStore::MoveAside(const std::string& reason) {
         std::string file = path_ + side;
         if (!fs::exists(fs::symlink_status(file, ec))) continue;
         fs::rename(file, target + side, ec);
-        if (ec) log_.Write("Settings store cannot move aside " + file + " (" + ec.message() + ")");
+        if (ec) log_.Error("Settings store cannot move aside " + file + " (" + ec.message() + ")");
     }
-    log_.Write("Settings store damaged, moved aside: " + path_);
-    log_.Write("Settings store damage: " + OneLine(reason) + "; the damaged file is kept as " + target);
+    log_.Error("Settings store damaged, moved aside: " + path_);
+    log_.Error("Settings store damage: " + OneLine(reason) + "; the damaged file is kept as " + target);
     return true;
 }
 
@@ -411,7 +411,7 @@ void SqliteStore::RecoverFromDamage(const std::string& reason) {
     Opened opened = OpenFile();
     if (opened.outcome != Outcome::Ready) {
         CloseDatabase(false);
-        log_.Write("Settings store cannot be opened: " + path_ + " (" + opened.reason + ")");
+        log_.Error("Settings store cannot be opened: " + path_ + " (" + opened.reason + ")");
         KeepInMemoryOnly("Settings store write failed: " + opened.reason + " (" + path_ + ")");
         return;
     }
@@ -450,7 +450,7 @@ void SqliteStore::Save() {
         RecoverFromDamage(failure_);
         return;
     }
-    if (!writeFailing_) log_.Write("Settings store write failed: " + failure_);
+    if (!writeFailing_) log_.Error("Settings store write failed: " + failure_);
     writeFailing_ = true;
 }
 

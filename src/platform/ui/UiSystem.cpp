@@ -109,13 +109,19 @@ void UiSystem::Update() {
 }
 
 void UiSystem::RouteTouches() {
+    std::erase_if(tracks_, [](const Track& t) { return t.ended; });  // last frame's taps are over
     std::vector<Vec2> now;
+    std::vector<bool> tap;
     now.reserve(static_cast<size_t>(input_.TouchCount()));
-    for (int i = 0; i < input_.TouchCount(); ++i) now.push_back(renderer_.WindowToOutput(input_.GetTouch(i).position));
+    for (int i = 0; i < input_.TouchCount(); ++i) {
+        Touch touch = input_.GetTouch(i);
+        now.push_back(renderer_.WindowToOutput(touch.position));
+        tap.push_back(touch.ended);
+    }
 
     // Input keeps no identity for a touch across a lift (the others shift down), so
     // each held track takes the nearest touch; one that jumped further than a finger
-    // moves in a frame is a lift and a new touch.
+    // moves in a frame is a lift and a new touch. A tap is always new.
     const float maxJump = 0.3f * static_cast<float>(std::max(layout_.Screen().width, layout_.Screen().height));
     std::vector<int> trackOf(now.size(), -1);
     std::vector<bool> matched(tracks_.size(), false);
@@ -125,7 +131,7 @@ void UiSystem::RouteTouches() {
     };
     std::vector<Pair> pairs;
     for (size_t i = 0; i < now.size(); ++i)
-        for (size_t t = 0; t < tracks_.size(); ++t) {
+        for (size_t t = 0; t < tracks_.size() && !tap[i]; ++t) {
             float d = Distance(now[i], tracks_[t].position);
             if (d <= maxJump) pairs.push_back({d, i, t});
         }
@@ -150,6 +156,11 @@ void UiSystem::RouteTouches() {
             Track track;
             track.start = track.position = now[i];
             BeginTrack(track);
+            if (tap[i]) {
+                // It presses what it landed on now, and holds an on-screen button for this frame.
+                EndTrack(track);
+                track.ended = true;
+            }
             next.push_back(track);
         }
     }

@@ -83,6 +83,7 @@ private:
         Vec2 start, position;
         TrackKind kind = TrackKind::Free;
         ObjectRef receiver;
+        bool ended = false;  // a tap: ended in the frame it began, kept for that frame only
     };
 
     void Lay(SizePixels screen);

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Log.h"
 #include "platform/files/DataFolder.h"
 #include "support/TempDir.h"
 
@@ -102,26 +101,25 @@ TEST(DataFolderReadWholeFile, ReadsRegularFilesUpToTheLimitOnly) {
 
 TEST(DataFolder, FollowsXdgDataHomeOrTheGivenFolderAndCreatesIt) {
     TempDir folder;
-    platform::Log log;
 
     const char* previous = std::getenv("XDG_DATA_HOME");
     const std::string saved = previous ? previous : "";
     ::setenv("XDG_DATA_HOME", folder.path.c_str(), 1);
-    DataFolder perUser(log);
+    DataFolder perUser;
     if (previous) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else ::unsetenv("XDG_DATA_HOME");
-    ASSERT_TRUE(perUser.Ok()) << (log.Lines().empty() ? "" : log.Lines().back());
+    ASSERT_TRUE(perUser.Ok()) << perUser.Error();
     EXPECT_EQ(perUser.Path(), folder.File("varnok/varnok"));
     EXPECT_TRUE(fs::is_directory(perUser.Path()));
 
-    DataFolder given(log, folder.File("given/nested/"));
+    DataFolder given(folder.File("given/nested/"));
     ASSERT_TRUE(given.Ok());
     EXPECT_EQ(given.Path(), folder.File("given/nested"));
     EXPECT_TRUE(fs::is_directory(given.Path()));
     EXPECT_EQ(given.PathOf("store.db"), folder.File("given/nested/store.db"));
 
     const std::string file = folder.WriteFile("a-file", "x");
-    DataFolder blocked(log, file);
+    DataFolder blocked(file);
     EXPECT_FALSE(blocked.Ok());
-    EXPECT_EQ(log.Count(file), 1u);
+    EXPECT_NE(blocked.Error().find(file), std::string::npos) << blocked.Error();
 }

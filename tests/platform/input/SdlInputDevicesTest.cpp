@@ -147,6 +147,45 @@ TEST_F(SdlInputDevicesTest, FingersAreTouchesInArrivalOrder) {
     EXPECT_EQ(input.TouchCount(), 1);
 }
 
+// A click or a finger that lands and lifts between two frames is a tap where it
+// landed: one touch that began and ended, seen in that frame only. A press that
+// lifts in a later frame is no tap.
+TEST_F(SdlInputDevicesTest, PressAndLiftInOneFrameIsATapForThatFrame) {
+    devices.SetWindowSize(800, 600);
+    const auto pressBoth = [&] {
+        SendMouseButton(true, 100, 50);
+        SendMouseMotion(110, 50);
+        SendMouseButton(false, 110, 50);
+        SendFinger(SDL_FINGERDOWN, 4, 0.5f, 0.5f);
+        SendFinger(SDL_FINGERUP, 4, 0.5f, 0.5f);
+    };
+    input.BeginFrame();
+    SendFinger(SDL_FINGERDOWN, 1, 0.25f, 0.25f);  // held throughout
+    input.BeginFrame();
+    pressBoth();
+    ASSERT_EQ(input.TouchCount(), 3);
+    EXPECT_FALSE(input.GetTouch(0).ended);
+    EXPECT_FALSE(input.GetTouch(0).began);
+    for (int i : {1, 2}) {
+        EXPECT_TRUE(input.GetTouch(i).began) << i;
+        EXPECT_TRUE(input.GetTouch(i).ended) << i;
+    }
+    EXPECT_EQ(input.GetTouch(1).position, (Vec2{100, 50})) << "where it landed";
+    EXPECT_EQ(input.GetTouch(2).position, (Vec2{400, 300}));
+
+    input.BeginFrame();
+    ASSERT_EQ(input.TouchCount(), 1) << "the taps are over";
+    EXPECT_EQ(input.GetTouch(0).position, (Vec2{200, 150}));
+    SendFinger(SDL_FINGERDOWN, 2, 0.5f, 0.5f);
+    EXPECT_TRUE(input.GetTouch(1).began) << "a new touch after a tap begins afresh";
+
+    SendMouseButton(true, 10, 10);
+    input.BeginFrame();
+    SendMouseButton(false, 10, 10);
+    SendFinger(SDL_FINGERUP, 2, 0.5f, 0.5f);
+    EXPECT_EQ(input.TouchCount(), 1) << "pressed in one frame and lifted in the next: no tap";
+}
+
 TEST_F(SdlInputDevicesTest, GameControllerFeedsTheVirtualInputAndLetsGoWhenRemoved) {
     ASSERT_TRUE(devices.EnableGamepads());
     int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,

@@ -38,13 +38,16 @@ protected:
     // Runs the game headless on the demo; returns the exit status.
     int Run(const std::string& args) {
         std::string command = "VARNOK_ASSETS=" + assets.path.string() + " " VARNOK_BINARY " --headless --data-dir " +
-                              data.path.string() + " --log " + LogFile() + " " + args + " >/dev/null 2>&1";
+                              data.path.string() + " --log " + LogFile() + " " + args + " >/dev/null 2>" +
+                              data.File("stderr");
         int raw = std::system(command.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
     std::string LogFile() const { return data.File("game.log"); }
-    std::string LogText() const {
-        std::ifstream in(LogFile());
+    std::string LogText() const { return Text(LogFile()); }
+    std::string ErrorText() const { return Text(data.File("stderr")); }
+    static std::string Text(const std::string& path) {
+        std::ifstream in(path);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
@@ -72,19 +75,29 @@ TEST_F(DemoGame, CaptureWritesTheFramesPictures) {
     EXPECT_EQ(PixelAt(*second, 640 - 300, 360), kGreen);
 }
 
-TEST_F(DemoGame, CapturesThatCannotBeTakenAreLoggedAndTheRunEndsWell) {
+// A capture that cannot be written, or whose frame the run never reaches, fails
+// the run: one stderr line each, naming the file and the reason, and a non-zero
+// status; the run still goes to its end and writes its dump.
+TEST_F(DemoGame, CapturesThatCannotBeTakenFailTheRunWithALineEach) {
     std::ofstream(out.File("a-file")) << "not a folder";
     const std::string intoFile = out.File("a-file") + "/shot.png";
     const std::string intoMissing = out.File("missing") + "/shot.png";
     const std::string tooLate = out.File("late.png");
-    ASSERT_EQ(Run("--frames 5 --capture 2:" + intoFile + " --capture 3:" + intoMissing + " --capture 9:" + tooLate), 0);
-    std::string log = LogText();
-    EXPECT_NE(log.find("Picture not saved"), std::string::npos) << log;
-    EXPECT_NE(log.find(intoFile), std::string::npos) << log;
-    EXPECT_NE(log.find(intoMissing), std::string::npos) << log;
-    EXPECT_NE(log.find("Capture of frame 9 not taken: the run ended after 5 frames (" + tooLate + ")"), std::string::npos)
-        << log;
-    EXPECT_EQ(log.find("Captured"), std::string::npos) << log;
+    const std::string dump = data.File("dump.json");
+    EXPECT_EQ(Run("--frames 5 --capture 2:" + intoFile + " --capture 3:" + intoMissing + " --capture 9:" + tooLate +
+                  " --dump " + dump),
+              1);
+    EXPECT_TRUE(fs::exists(dump));
+    const std::string errors = ErrorText();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 3) << errors;
+    for (const std::string& text : {"Picture not saved (cannot create a file in the folder: Not a directory): " + intoFile,
+                                    "Picture not saved (cannot create a file in the folder: No such file or directory): " +
+                                        intoMissing,
+                                    "Capture of frame 9 not taken: the run ended after 5 frames (" + tooLate + ")"}) {
+        EXPECT_NE(errors.find(text), std::string::npos) << errors;
+        EXPECT_NE(LogText().find(text), std::string::npos) << "the log file has it too";
+    }
+    EXPECT_EQ(LogText().find("Captured"), std::string::npos) << LogText();
     // Nothing half-written is left anywhere.
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(out.path)) left.push_back(entry.path().filename().string());

@@ -150,6 +150,35 @@ TEST(UiSystemButtons, TouchesPressButtons) {
     EXPECT_EQ(Calls(mouse), (std::vector<std::string>{"Hit"}));
 }
 
+// The quickest click, or a finger tap, lands and lifts within one frame: it still
+// presses the button it landed on, once; on a button that is not interactable it
+// does nothing.
+TEST(UiSystemButtons, PressAndLiftInOneFrameIsOneClick) {
+    struct Case {
+        const char* device;
+        platform::Vec2 at;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"mouse", {640, 210}, {"Level 3"}},
+        {"finger", {640, 210}, {"Level 3"}},
+        {"mouse", {640, 510}, {"Hit"}},
+        {"finger", {1040, 360}, {}},  // Locked
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.device) + " at " + std::to_string(c.at.y));
+        UiGame game;
+        game.Load(kMenu);
+        game.QuickPress(c.device, 2, c.at);
+        game.Frames(2);
+        EXPECT_TRUE(Calls(game).empty()) << "nothing before its frame";
+        game.Frames(1);
+        EXPECT_EQ(Calls(game), c.calls) << "pressed in the frame of the click";
+        game.Frames(3);
+        EXPECT_EQ(Calls(game), c.calls) << "and only once";
+    }
+}
+
 // Arrows or w/s select and Return or space presses, while no on-screen controls
 // show; during play (a joystick on screen) the same keys leave the menu alone.
 TEST(UiSystemButtons, KeyboardNavigation) {

@@ -168,6 +168,26 @@ TEST(UiSystemControls, OnScreenJumpButton) {
     EXPECT_FALSE(game.GetInput().GetButton("Jump")) << "hidden while held lets go";
 }
 
+// A tap on the on-screen Jump that lands and lifts within one frame is one jump:
+// "Jump" goes down in that frame and up in the next.
+TEST(UiSystemControls, QuickTapOnJumpIsOneJump) {
+    for (const char* device : {"finger", "mouse"}) {
+        SCOPED_TRACE(device);
+        UiGame game;
+        game.Load(kControls);
+        auto* probe = game.Get<UiProbe>("Logic");
+        game.QuickPress(device, 1, {1165, 605});
+        game.Frames(2);
+        EXPECT_EQ(probe->jumpDowns, 1);
+        EXPECT_EQ(probe->jumpFrames, 1);
+        game.Frames(1);
+        EXPECT_TRUE(game.GetInput().GetButtonUp("Jump"));
+        game.Frames(2);
+        EXPECT_EQ(probe->jumpDowns, 1);
+        EXPECT_EQ(probe->jumpFrames, 1);
+    }
+}
+
 // Pictures of the controls: a pressed on-screen button is tinted, the joystick's
 // knob follows the drag and the slider's fill shows its value.
 TEST(UiSystemControls, ControlsDrawTheirState) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "platform/data/SceneLoader.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
+#include "platform/input/SdlInputDevices.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UiSystem.h"
 
@@ -70,6 +72,34 @@ public:
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine->Frame(1.0f / 60);
+    }
+
+    // From the next frame on, the window's mouse ("mouse") or touch screen
+    // ("finger") reports, through the device layer, a press at these window pixels
+    // that lands and lifts within frame (counted from 0 like the script's frames).
+    void QuickPress(const std::string& device, long long frame, platform::Vec2 at) {
+        auto devices = std::make_shared<platform::SdlInputDevices>(GetLog());
+        const platform::SizePixels size = GetRenderer().OutputSize();
+        devices->SetWindowSize(size.width, size.height);
+        engine->SetInputHook([this, devices, device, frame, at, size](platform::Input& input) {
+            if (engine->FramesRun() != frame) return;
+            for (Uint32 type : {device == "mouse" ? SDL_MOUSEBUTTONDOWN : SDL_FINGERDOWN,
+                                device == "mouse" ? SDL_MOUSEBUTTONUP : SDL_FINGERUP}) {
+                SDL_Event event{};
+                event.type = type;
+                if (device == "mouse") {
+                    event.button.button = SDL_BUTTON_LEFT;
+                    event.button.x = static_cast<Sint32>(at.x);
+                    event.button.y = static_cast<Sint32>(at.y);
+                } else {
+                    event.tfinger.touchId = 1;
+                    event.tfinger.fingerId = 5;
+                    event.tfinger.x = at.x / static_cast<float>(size.width);
+                    event.tfinger.y = at.y / static_cast<float>(size.height);
+                }
+                devices->HandleSdlEvent(event, input);
+            }
+        });
     }
 
     platform::SceneObject* Find(const std::string& path) const { return engine->GetScene().FindPath(path); }
