@@ -24,7 +24,7 @@ namespace {
 
 // A game whose persistent data folder is a fresh temporary folder.
 struct WithFolder {
-    WithFolder() : folder(h.log, dir.path.string()) { h.engine->GetServices().dataFolder = &folder; }
+    WithFolder() : folder(dir.path.string()) { h.engine->GetServices().dataFolder = &folder; }
     testing_support::Harness h;
     testing_support::TempDir dir;
     DataFolder folder;
