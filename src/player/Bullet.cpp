@@ -1,0 +1,47 @@
+#include "player/Bullet.h"
+
+#include "enemies/EnemyHealth.h"
+#include "platform/core/FieldCodecs.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Renderer.h"
+#include "player/PlayerStats.h"
+
+namespace varnok {
+
+using namespace platform;
+
+Sequence Bullet::Timer() {
+    co_await WaitGameSeconds(dieTime);
+    Die();
+}
+
+void Bullet::OnCollisionBegin(const Collision& collision) {
+    SceneObject& other = collision.other;
+    // Once ended, a bullet hits nothing more: a second contact of the same step
+    // neither hurts twice nor leaves a second effect.
+    if (other.CompareTag("Player") || Object().IsDestroyed()) return;
+    if (EnemyHealth* health = other.GetComponent<EnemyHealth>()) {
+        PlayerStats* stats = PlayerStats::instance.Get();
+        if (!stats) return;
+        health->TakeDamage(stats->damage);  // the damage of this moment, not of the shot
+    }
+    Die();
+    Renderer().Shake().Shake(3, 4, 0.1f, 1);
+}
+
+void Bullet::Die() {
+    if (Object().IsDestroyed()) return;
+    if (diePEffect) Scene().Clone(diePEffect, GetTransform().Position());
+    Scene().Destroy(Object());
+}
+
+void Bullet::Declare(Declaration<Bullet>& d) {
+    d.Field("dieTime", &Bullet::dieTime)
+        .Field("diePEffect", &Bullet::diePEffect)
+        .Operation("Timer", &Bullet::Timer)
+        .Operation("Die", &Bullet::Die);
+}
+
+VARNOK_COMPONENT(Bullet);
+
+}  // namespace varnok
