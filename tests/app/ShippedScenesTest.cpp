@@ -42,8 +42,9 @@ TEST(ShippedScenes, EachSceneOfTheBuildRunsForFiveHundredFrames) {
     }
 }
 
-// The scripted play of the first level: run right, shoot three times, jump the
-// first gap, pick up the ammunition beyond it and stop before the step.
+// The scripted play of the first level: run right, shoot the goblin guarding the
+// first stretch dead with three shots, jump the first gap, pick up the
+// ammunition beyond it and stop before the step.
 TEST(ShippedScenes, ScriptedPlayOfTheFirstLevel) {
     testing_support::TempDir data;
     ASSERT_EQ(RunGame("--headless --frames 300 --scene RezirEderi-Level-1 --input " VARNOK_SOURCE_DIR
@@ -61,13 +62,31 @@ TEST(ShippedScenes, ScriptedPlayOfTheFirstLevel) {
     EXPECT_EQ(c["HeartSystem"]["curHealth"], 3);
     EXPECT_EQ(c["Weapons"]["currentAmmo"], 20) << "three shots, then a pickup of ten filled it to the cap";
     EXPECT_EQ(dump["timeScale"], 1.0);
+    int nearGoblins = 0;
+    for (const auto& o : dump["objects"])
+        if (o["name"] == "Goblin" && o["position"][0] < 50.0f) ++nearGoblins;
+    EXPECT_EQ(nearGoblins, 0) << "shot dead: only the goblin of the far stretch is left";
+    platform::Log log;
+    platform::SqliteStore store(data.path.string(), log);
+    EXPECT_EQ(store.GetInt("ScoreValue", 0), 3) << "a point for every hit";
+    EXPECT_EQ(store.GetInt("EnemyCounter", 0), 1);
 }
+
+namespace {
+
+// Three shots while running right: the goblin on the first stretch falls to them.
+const char* kShootTheGoblin = R"({"frame": 20, "press": ["Shoot"]}, {"frame": 22, "release": ["Shoot"]},
+    {"frame": 50, "press": ["Shoot"]}, {"frame": 52, "release": ["Shoot"]},
+    {"frame": 80, "press": ["Shoot"]}, {"frame": 82, "release": ["Shoot"]})";
+
+}  // namespace
 
 // Running into the first gap is a long fall: the game-over panel shows, time
 // stops and no death is counted.
 TEST(ShippedScenes, FallingIntoAGapEndsTheGameWithoutADeath) {
     testing_support::TempDir data;
-    data.WriteFile("run.json", R"({"events": [{"frame": 1, "axis": {"Horizontal": 1}}]})");
+    data.WriteFile("run.json", std::string(R"({"events": [{"frame": 1, "axis": {"Horizontal": 1}}, )") +
+                                   kShootTheGoblin + "]}");
     ASSERT_EQ(RunGame("--headless --frames 400 --scene RezirEderi-Level-1 --input " + (data.path / "run.json").string() +
                       " --data-dir " + data.path.string() + " --dump " + (data.path / "dump.json").string()),
               0);
@@ -118,7 +137,8 @@ TEST(ShippedScenes, StoredBulletChoiceArmsItsPlayerAndTheCameraFollowsIt) {
         platform::SqliteStore store(data.path.string(), log);
         store.SetInt("SelectedBullet", 1);
     }
-    data.WriteFile("run.json", R"({"events": [{"frame": 1, "axis": {"Horizontal": 1}}, {"frame": 120, "axis": {"Horizontal": 0}}]})");
+    data.WriteFile("run.json", std::string(R"({"events": [{"frame": 1, "axis": {"Horizontal": 1}}, )") +
+                                   kShootTheGoblin + R"(, {"frame": 120, "axis": {"Horizontal": 0}}]})");
     ASSERT_EQ(RunGame("--headless --frames 200 --scene RezirEderi-Level-1 --input " + (data.path / "run.json").string() +
                       " --data-dir " + data.path.string() + " --dump " + (data.path / "dump.json").string()),
               0);
