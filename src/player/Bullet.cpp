@@ -10,6 +10,14 @@ namespace varnok {
 
 using namespace platform;
 
+namespace {
+
+// A shake of magnitude 1 moves the view by at most this many world units: the
+// hit's shake of magnitude 3 nudges the picture without throwing the level off screen.
+constexpr float kShakeWorldUnits = 0.08f;
+
+}  // namespace
+
 Sequence Bullet::Timer() {
     co_await WaitGameSeconds(dieTime);
     Die();
@@ -26,7 +34,7 @@ void Bullet::OnCollisionBegin(const Collision& collision) {
         health->TakeDamage(stats->damage);  // the damage of this moment, not of the shot
     }
     Die();
-    Renderer().Shake().Shake(3, 4, 0.1f, 1);
+    Renderer().Shake().Shake(3 * kShakeWorldUnits, 4, 0.1f, 1);  // magnitude 3, roughness 4, in 0.1 s, out 1 s
 }
 
 void Bullet::Die() {

@@ -72,6 +72,34 @@ TEST(ShippedScenes, ScriptedPlayOfTheFirstLevel) {
     EXPECT_EQ(store.GetInt("EnemyCounter", 0), 1);
 }
 
+// The scripted play of the second level: shoot the goblin, jump the gap, shoot
+// the zombie from a standstill, jump the step and beat the boss with bullets;
+// its flag shows, and the boss coin waits beyond it.
+TEST(ShippedScenes, ScriptedPlayOfTheSecondLevelBeatsTheBoss) {
+    testing_support::TempDir data;
+    ASSERT_EQ(RunGame("--headless --frames 1300 --scene RezirEderi-Level-2 --input " VARNOK_SOURCE_DIR
+                      "/tests/data/level2_play.json --data-dir " + data.path.string() + " --dump " +
+                      (data.path / "dump.json").string()),
+              0);
+    auto dump = ReadDump(data);
+    EXPECT_EQ(dump["timeScale"], 1.0);
+    const nlohmann::json* player = ActivePlayer(dump);
+    ASSERT_NE(player, nullptr);
+    EXPECT_GT((*player)["position"][0], 74.0f) << "at the flag";
+    EXPECT_GE((*player)["components"]["HeartSystem"]["curHealth"], 1);
+    bool flagShown = false;
+    for (const auto& o : dump["objects"]) {
+        EXPECT_NE(o["tag"], "Enemy") << o["path"] << " is still there";
+        EXPECT_NE(o["name"], "BossCoin") << "collected";
+        if (o["path"] == "BossFlag") flagShown = o["active"];
+    }
+    EXPECT_TRUE(flagShown);
+    platform::Log log;
+    platform::SqliteStore store(data.path.string(), log);
+    EXPECT_EQ(store.GetInt("EnemyCounter", 0), 3) << "goblin, zombie and boss";
+    EXPECT_EQ(store.GetInt("NumberOfCoins", 0), 25) << "the boss coin";
+}
+
 namespace {
 
 // Three shots while running right: the goblin on the first stretch falls to them.
