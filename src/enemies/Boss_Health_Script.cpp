@@ -38,10 +38,7 @@ void Boss_Health_Script::OnFrame() {
     removalAsked = true;
 }
 
-void Boss_Health_Script::Die() {
-    RollDrop(chanceToSpawnAmmo, ammoDrop);
-    Scene().Destroy(Object());
-}
+void Boss_Health_Script::Die() { DropAndRemove(chanceToSpawnAmmo, ammoDrop); }
 
 void Boss_Health_Script::Declare(Declaration<Boss_Health_Script>& d) {
     d.Field("startHealth", &Boss_Health_Script::startHealth)

@@ -20,6 +20,11 @@ bool EnemyHealth::RollDrop(float chance, const TemplateRef& drop) {
     return Scene().Clone(drop, GetTransform().Position()) != nullptr;
 }
 
+void EnemyHealth::DropAndRemove(float chance, const TemplateRef& drop) {
+    RollDrop(chance, drop);
+    Scene().Destroy(Object());
+}
+
 void EnemyHealth::CheckDrop(float chance, const TemplateRef& drop) {
     if (chance > 0 && !drop)
         Log().Write(TypeName() + " on " + Object().Path() + ": chanceToSpawnAmmo is " + std::to_string(chance) +

@@ -24,10 +24,7 @@ void HealthScript::TakeDamage(float damage) {
     CountKill();
 }
 
-void HealthScript::Die() {
-    RollDrop(chanceToSpawnAmmo, ammoDrop);
-    Scene().Destroy(Object());
-}
+void HealthScript::Die() { DropAndRemove(chanceToSpawnAmmo, ammoDrop); }
 
 void HealthScript::Declare(Declaration<HealthScript>& d) {
     d.Field("startHealth", &HealthScript::startHealth)

@@ -64,16 +64,6 @@ TEST(HitBoxes, EachContactThatBeginsTakesDamageOnce) {
     }
 }
 
-TEST(HitBoxes, DamageZeroStillHitsAndLogs) {
-    Harness h;
-    h.Load(HitBoxScene("Enemy_HitBox", 0).dump());
-    h.RunFrames(1, kStep);
-    MoveTo(h, "Player", 0);
-    EXPECT_EQ(Hearts(h, "Player"), 3);
-    EXPECT_TRUE(h.Get<Animator>("Player")->IsInState("Hit")) << "the hit reached the hearts: the flinch plays";
-    EXPECT_EQ(h.log.Count("Hit Player!"), 1u);
-}
-
 TEST(HitBoxes, ThePlayerFoundOnStartTakesTheDamage) {
     Harness h;
     h.Load(HitBoxScene("Enemy_HitBox", 1).dump());
@@ -84,29 +74,36 @@ TEST(HitBoxes, ThePlayerFoundOnStartTakesTheDamage) {
     EXPECT_EQ(Hearts(h, "Double"), 3) << "the one that touched";
 }
 
-// Without hearts to take, only the zombie's hit box has written its line: it logs first.
-TEST(HitBoxes, TheZombieLogsBeforeTheDamageTheOrdinaryOneAfter) {
+// One touch per case. Without hearts to take, only the zombie's hit box has
+// written its line: it logs before the damage, the ordinary one after it.
+TEST(HitBoxes, WhatOneTouchDoesByClass) {
     struct Case {
         const char* hitBox;
+        int damage;
+        bool playerHasHearts;
+        int hearts;  // left of 3; -1 without hearts
         size_t lines;
     };
-    for (const Case& c : {Case{"Enemy_HitBox", 0}, Case{"Zombie_Hitbox", 1}}) {
-        SCOPED_TRACE(c.hitBox);
+    const Case cases[] = {
+        {"Enemy_HitBox", 0, true, 3, 1},  // damage 0 still hits and logs
+        {"Enemy_HitBox", 1, false, -1, 0},
+        {"Zombie_Hitbox", 1, false, -1, 1},
+        {"The_Boss_Enemy_HitBox", 0, true, 3, 0},  // no behaviour at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.hitBox) + " damage " + std::to_string(c.damage));
         Harness h;
-        h.Load(HitBoxScene(c.hitBox, 1, false).dump());
+        h.Load(HitBoxScene(c.hitBox, c.damage, c.playerHasHearts).dump());
         h.RunFrames(1, kStep);
         MoveTo(h, "Player", 0);
         EXPECT_EQ(h.log.Count("Hit Player!"), c.lines);
+        if (c.hearts >= 0) {
+            EXPECT_EQ(Hearts(h, "Player"), c.hearts);
+        }
+        bool flinched = h.Get<Animator>("Player")->IsInState("Hit");
+        EXPECT_EQ(flinched, c.hitBox != std::string("The_Boss_Enemy_HitBox") && c.playerHasHearts)
+            << "a hit that reaches the hearts makes the player flinch";
     }
-}
-
-TEST(HitBoxes, TheBossClassDealsNoDamage) {
-    Harness h;
-    h.Load(HitBoxScene("The_Boss_Enemy_HitBox", 1).dump());
-    h.RunFrames(1, kStep);
-    MoveTo(h, "Player", 0);
-    EXPECT_EQ(Hearts(h, "Player"), 3);
-    EXPECT_EQ(h.log.Count("Hit Player!"), 0u);
 }
 
 TEST(Zones, TheyAlternateAsThePlayerIsNoticedAndLost) {
