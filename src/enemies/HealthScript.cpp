@@ -1,7 +1,6 @@
 #include "enemies/HealthScript.h"
 
 #include "platform/core/FieldCodecs.h"
-#include "platform/core/Scene.h"
 
 namespace varnok {
 

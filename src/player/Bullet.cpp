@@ -3,6 +3,8 @@
 #include "enemies/EnemyHealth.h"
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Renderer.h"
 #include "player/PlayerStats.h"
 
@@ -23,8 +25,25 @@ Sequence Bullet::Timer() {
     Die();
 }
 
-void Bullet::OnCollisionBegin(const Collision& collision) {
-    SceneObject& other = collision.other;
+void Bullet::OnStart() {
+    StartSequence(Timer());
+    // The gun makes a bullet inside a physics step, and a contact found in that
+    // step reaches it before it has started: a shot fired into an enemy that
+    // stands against the muzzle would pass through it. What it starts inside of
+    // is hit now.
+    auto* shape = GetComponent<CircleCollider2D>();
+    if (!shape) return;
+    for (SceneObject* other : Physics().OverlapCircleAll(GetTransform().Position(), shape->radius, Physics().DefaultMask())) {
+        if (other == &Object()) continue;
+        for (Collider2D* c : other->GetComponents<Collider2D>()) {
+            if (c->isTrigger || !c->IsActiveAndEnabled()) continue;
+            Hit(*other);
+            return;
+        }
+    }
+}
+
+void Bullet::Hit(SceneObject& other) {
     // Once ended, a bullet hits nothing more: a second contact of the same step
     // neither hurts twice nor leaves a second effect.
     if (other.CompareTag("Player") || Object().IsDestroyed()) return;

@@ -15,9 +15,12 @@ public:
     platform::Sequence Timer();
     void Die();
 
-    void OnStart() override { StartSequence(Timer()); }
-    void OnCollisionBegin(const platform::Collision& collision) override;
+    void OnStart() override;
+    void OnCollisionBegin(const platform::Collision& collision) override { Hit(collision.other); }
     static void Declare(platform::Declaration<Bullet>& d);
+
+private:
+    void Hit(platform::SceneObject& other);
 };
 
 }  // namespace varnok

@@ -72,6 +72,27 @@ TEST(ShippedScenes, ScriptedPlayOfTheFirstLevel) {
     EXPECT_EQ(store.GetInt("EnemyCounter", 0), 1);
 }
 
+// The whole first level: the goblin of the first stretch, over the steps and
+// the block, the zombie shot from the edge of the wide gap, a double jump over
+// it and the hump, the last goblin shot point-blank facing back, to the flag.
+TEST(ShippedScenes, ScriptedPlayFinishesTheFirstLevel) {
+    testing_support::TempDir data;
+    ASSERT_EQ(RunGame("--headless --frames 900 --scene RezirEderi-Level-1 --input " VARNOK_SOURCE_DIR
+                      "/tests/data/level1_finish.json --data-dir " + data.path.string() + " --dump " +
+                      (data.path / "dump.json").string()),
+              0);
+    auto dump = ReadDump(data);
+    EXPECT_EQ(dump["timeScale"], 1.0);
+    const nlohmann::json* player = ActivePlayer(dump);
+    ASSERT_NE(player, nullptr);
+    EXPECT_GT((*player)["position"][0], 67.0f) << "past the flag";
+    EXPECT_GE((*player)["components"]["HeartSystem"]["curHealth"], 1);
+    for (const auto& o : dump["objects"]) EXPECT_NE(o["tag"], "Enemy") << o["path"] << " is still there";
+    platform::Log log;
+    platform::SqliteStore store(data.path.string(), log);
+    EXPECT_EQ(store.GetInt("EnemyCounter", 0), 3);
+}
+
 // The scripted play of the second level: shoot the goblin, jump the gap, shoot
 // the zombie from a standstill, jump the step and beat the boss with bullets;
 // its flag shows, and the boss coin waits beyond it.

@@ -9,6 +9,7 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Renderer.h"
 #include "platform/store/SettingsStore.h"
+#include "player/PlayerFixture.h"
 #include "player/PlayerStats.h"
 #include "progress/EnemyCounter.h"
 #include "progress/ScoreCounter.h"
@@ -130,4 +131,24 @@ TEST(Bullet, WithoutSharedStatsAHitOnAnEnemyLeavesTheBulletFlying) {
     EXPECT_EQ(r.Shots(), 1);
     r.h.RunFrames(20, kStep);
     EXPECT_EQ(r.Shots(), 0) << "until its lifetime runs out";
+}
+
+// The gun makes its bullet inside a physics step; an enemy standing against the
+// muzzle is hit all the same.
+TEST(Bullet, AShotFiredIntoAnEnemyAgainstTheMuzzleHitsIt) {
+    Harness h;
+    ScoreCounter::scoreValue = 0;
+    h.AddTemplate("TestBullet", kBullet);
+    h.AddTemplate("Spark", kSpark);
+    nlohmann::json scene = nlohmann::json::parse(kRange);
+    scene["objects"][1]["position"] = {2.3, 2};  // the player's muzzle inside the target
+    scene["objects"][1]["components"]["Weapons"] = {{"shootPos", "Player/Muzzle"}, {"bullet", "TestBullet"},
+                                                    {"maxAmmo", 5}};
+    scene["objects"][1]["children"] = {{{"name", "Muzzle"}, {"position", {0.6, 0}}}};
+    h.Load(scene.dump());
+    h.RunFrames(1, kStep);
+    playertest::TapButton(h, "Shoot", kStep);
+    h.RunFrames(2, kStep);
+    EXPECT_EQ(h.store.GetInt(keys::ScoreValue, 0), 1);
+    EXPECT_TRUE(h.scene->FindAllWithTag("Bullet").empty());
 }
