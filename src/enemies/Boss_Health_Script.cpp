@@ -1,5 +1,6 @@
 #include "enemies/Boss_Health_Script.h"
 
+#include "enemies/MeleeEnemy.h"
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Scene.h"
 
@@ -28,6 +29,17 @@ void Boss_Health_Script::TakeDamage(float damage) {
     if (SpriteRenderer* r = renderer.Get()) r->SetEnabled(false);
     if (CapsuleCollider2D* c = collider.Get()) c->SetEnabled(false);
     SetActive(flag, true);
+    Disarm();
+}
+
+void Boss_Health_Script::Disarm() {
+    if (MeleeEnemy* machine = GetComponent<MeleeEnemy>()) machine->SetEnabled(false);
+    SceneObject* shown = flag.Get();
+    for (SceneObject* child : Object().Children()) {
+        bool holdsFlag = false;
+        for (SceneObject* o = shown; o && !holdsFlag; o = o->Parent()) holdsFlag = o == child;
+        if (!holdsFlag) child->SetActive(false);
+    }
 }
 
 void Boss_Health_Script::OnFrame() {

@@ -29,6 +29,9 @@ public:
 
 private:
     void Die();
+    // Invisible and untouchable is not enough: a beaten boss also stops walking
+    // and striking, and its zones and hit boxes go (all its children but the flag).
+    void Disarm();
 
     float hp = 0;
     bool isActive = true;

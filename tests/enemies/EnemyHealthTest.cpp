@@ -8,6 +8,7 @@
 #include "enemies/Boss_Health_Script.h"
 #include "enemies/Boss_Script.h"
 #include "enemies/HealthScript.h"
+#include "enemies/TheBoss.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider2D.h"
@@ -116,8 +117,9 @@ std::string BossScene(float chance, bool withBoss = true) {
         {"name": "Flag"},
         {"name": "Watcher", "components": {"Boss_Script": {"boss": "Boss", "flag": "Flag"}}}])");
     nlohmann::json boss = nlohmann::json::parse(R"({"name": "Boss", "position": [2, 0], "components": {
-        "SpriteRenderer": {"sprite": "varnok/idle0"}, "CapsuleCollider2D": {},
-        "Boss_Health_Script": {"startHealth": 20, "flag": "Flag", "collider": "Boss", "renderer": "Boss", "ammoDrop": "Drop"}}})");
+        "SpriteRenderer": {"sprite": "varnok/idle0"}, "CapsuleCollider2D": {}, "TheBoss": {},
+        "Boss_Health_Script": {"startHealth": 20, "flag": "Flag", "collider": "Boss", "renderer": "Boss", "ammoDrop": "Drop"}},
+        "children": [{"name": "HitBox", "components": {"BoxCollider2D": {"isTrigger": true}, "Enemy_HitBox": {"damage": 1}}}]})");
     boss["components"]["Boss_Health_Script"]["chanceToSpawnAmmo"] = chance;
     if (withBoss) objects.push_back(boss);
     else objects[3]["components"]["Boss_Script"].erase("boss");
@@ -143,6 +145,8 @@ TEST(Boss_Health_Script, BeatenBossHidesShowsTheFlagAndGoesTwoSecondsLater) {
     EXPECT_FALSE(h.Get<SpriteRenderer>("Boss")->Enabled()) << "no longer drawn";
     EXPECT_FALSE(h.Get<CapsuleCollider2D>("Boss")->Enabled()) << "untouchable";
     EXPECT_TRUE(h.Find("Flag")->ActiveSelf());
+    EXPECT_FALSE(h.Find("Boss/HitBox")->ActiveSelf()) << "an invisible boss strikes no more";
+    EXPECT_FALSE(h.Get<TheBoss>("Boss")->Enabled());
 
     h.RunFrames(60);  // one second of the two: a drop rolled on each frame
     ASSERT_NE(h.Find("Boss"), nullptr);
