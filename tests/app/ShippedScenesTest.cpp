@@ -72,53 +72,49 @@ TEST(ShippedScenes, ScriptedPlayOfTheFirstLevel) {
     EXPECT_EQ(store.GetInt("EnemyCounter", 0), 1);
 }
 
-// The whole first level: the goblin of the first stretch, over the steps and
-// the block, the zombie shot from the edge of the wide gap, a double jump over
-// it and the hump, the last goblin shot point-blank facing back, to the flag.
-TEST(ShippedScenes, ScriptedPlayFinishesTheFirstLevel) {
-    testing_support::TempDir data;
-    ASSERT_EQ(RunGame("--headless --frames 900 --scene RezirEderi-Level-1 --input " VARNOK_SOURCE_DIR
-                      "/tests/data/level1_finish.json --data-dir " + data.path.string() + " --dump " +
-                      (data.path / "dump.json").string()),
-              0);
-    auto dump = ReadDump(data);
-    EXPECT_EQ(dump["timeScale"], 1.0);
-    const nlohmann::json* player = ActivePlayer(dump);
-    ASSERT_NE(player, nullptr);
-    EXPECT_GT((*player)["position"][0], 67.0f) << "past the flag";
-    EXPECT_GE((*player)["components"]["HeartSystem"]["curHealth"], 1);
-    for (const auto& o : dump["objects"]) EXPECT_NE(o["tag"], "Enemy") << o["path"] << " is still there";
-    platform::Log log;
-    platform::SqliteStore store(data.path.string(), log);
-    EXPECT_EQ(store.GetInt("EnemyCounter", 0), 3);
-}
-
-// The scripted play of the second level: shoot the goblin, jump the gap, shoot
-// the zombie from a standstill, jump the step and beat the boss with bullets;
-// its flag shows, and the boss coin waits beyond it.
-TEST(ShippedScenes, ScriptedPlayOfTheSecondLevelBeatsTheBoss) {
-    testing_support::TempDir data;
-    ASSERT_EQ(RunGame("--headless --frames 1300 --scene RezirEderi-Level-2 --input " VARNOK_SOURCE_DIR
-                      "/tests/data/level2_play.json --data-dir " + data.path.string() + " --dump " +
-                      (data.path / "dump.json").string()),
-              0);
-    auto dump = ReadDump(data);
-    EXPECT_EQ(dump["timeScale"], 1.0);
-    const nlohmann::json* player = ActivePlayer(dump);
-    ASSERT_NE(player, nullptr);
-    EXPECT_GT((*player)["position"][0], 74.0f) << "at the flag";
-    EXPECT_GE((*player)["components"]["HeartSystem"]["curHealth"], 1);
-    bool flagShown = false;
-    for (const auto& o : dump["objects"]) {
-        EXPECT_NE(o["tag"], "Enemy") << o["path"] << " is still there";
-        EXPECT_NE(o["name"], "BossCoin") << "collected";
-        if (o["path"] == "BossFlag") flagShown = o["active"];
+// A scripted play that finishes each level: every enemy shot dead, the hero
+// alive at the flag. The first level: its goblin, the steps and the block, the
+// zombie shot from the edge of the wide gap, a double jump over it and the hump,
+// the last goblin shot point-blank facing back. The second: its goblin and
+// zombie, then the boss beaten with bullets; his flag rises and his coin is taken.
+TEST(ShippedScenes, ScriptedPlaysFinishTheLevels) {
+    struct Case {
+        const char* scene;
+        const char* input;
+        int frames;
+        float flagX;
+        const char* flag;
+        int coins;
+    };
+    const Case cases[] = {
+        {"RezirEderi-Level-1", "level1_finish.json", 900, 67, "ExitFlag", 0},
+        {"RezirEderi-Level-2", "level2_play.json", 1300, 74, "BossFlag", 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        testing_support::TempDir data;
+        ASSERT_EQ(RunGame("--headless --frames " + std::to_string(c.frames) + " --scene " + c.scene +
+                          " --input " VARNOK_SOURCE_DIR "/tests/data/" + c.input + " --data-dir " + data.path.string() +
+                          " --dump " + (data.path / "dump.json").string()),
+                  0);
+        auto dump = ReadDump(data);
+        EXPECT_EQ(dump["timeScale"], 1.0);
+        const nlohmann::json* player = ActivePlayer(dump);
+        ASSERT_NE(player, nullptr);
+        EXPECT_GT((*player)["position"][0], c.flagX) << "at the flag";
+        EXPECT_GE((*player)["components"]["HeartSystem"]["curHealth"], 1);
+        bool flagShown = false;
+        for (const auto& o : dump["objects"]) {
+            EXPECT_NE(o["tag"], "Enemy") << o["path"] << " is still there";
+            EXPECT_NE(o["name"], "BossCoin") << "collected";
+            if (o["path"] == c.flag) flagShown = o["active"];
+        }
+        EXPECT_TRUE(flagShown) << "the boss's flag shows once he is beaten";
+        platform::Log log;
+        platform::SqliteStore store(data.path.string(), log);
+        EXPECT_EQ(store.GetInt("EnemyCounter", 0), 3) << "two goblins and a zombie, or a goblin, a zombie and the boss";
+        EXPECT_EQ(store.GetInt("NumberOfCoins", 0), c.coins);
     }
-    EXPECT_TRUE(flagShown);
-    platform::Log log;
-    platform::SqliteStore store(data.path.string(), log);
-    EXPECT_EQ(store.GetInt("EnemyCounter", 0), 3) << "goblin, zombie and boss";
-    EXPECT_EQ(store.GetInt("NumberOfCoins", 0), 25) << "the boss coin";
 }
 
 namespace {
