@@ -10,7 +10,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from assetgen import anims, audio, hero, items, media, world  # noqa: E402
+from assetgen import anims, audio, enemies, hero, items, media, world  # noqa: E402
 from assetgen.gfx import json_text, write_file, write_png, write_sheet  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", "assets"))
@@ -24,6 +24,9 @@ def sprites(written):
         sheet(name, [(name, cv)], (cv.w, cv.h), pivot, ppu, 1)
 
     sheet("varnok", hero.frames(), (32, 32), (0.5, 0.0), columns=8)
+    sheet("enemy", enemies.goblin_frames(), (32, 32), (0.5, 0.0), columns=5)
+    sheet("zombie", enemies.zombie_frames(), (32, 32), (0.5, 0.0), columns=5)
+    sheet("boss", enemies.ogre_frames(), (64, 64), (0.5, 0.0), columns=5)
     sheet("ground", world.ground_frames(), (32, 32), (0.5, 0.5), columns=4)
     sheet("bullets", items.bullets_frames(), (16, 16), (0.5, 0.5))
     sheet("pickups", items.pickups_frames(), (16, 16), (0.5, 0.5), columns=6)

@@ -42,8 +42,9 @@ TEST(ShippedScenes, EachSceneOfTheBuildRunsForFiveHundredFrames) {
     }
 }
 
-// The scripted play of the first level: run right, shoot three times, jump the
-// first gap, pick up the ammunition beyond it and stop before the step.
+// The scripted play of the first level: run right, shoot the goblin guarding the
+// first stretch dead with three shots, jump the first gap, pick up the
+// ammunition beyond it and stop before the step.
 TEST(ShippedScenes, ScriptedPlayOfTheFirstLevel) {
     testing_support::TempDir data;
     ASSERT_EQ(RunGame("--headless --frames 300 --scene RezirEderi-Level-1 --input " VARNOK_SOURCE_DIR
@@ -61,13 +62,76 @@ TEST(ShippedScenes, ScriptedPlayOfTheFirstLevel) {
     EXPECT_EQ(c["HeartSystem"]["curHealth"], 3);
     EXPECT_EQ(c["Weapons"]["currentAmmo"], 20) << "three shots, then a pickup of ten filled it to the cap";
     EXPECT_EQ(dump["timeScale"], 1.0);
+    int nearGoblins = 0;
+    for (const auto& o : dump["objects"])
+        if (o["name"] == "Goblin" && o["position"][0] < 50.0f) ++nearGoblins;
+    EXPECT_EQ(nearGoblins, 0) << "shot dead: only the goblin of the far stretch is left";
+    platform::Log log;
+    platform::SqliteStore store(data.path.string(), log);
+    EXPECT_EQ(store.GetInt("ScoreValue", 0), 3) << "a point for every hit";
+    EXPECT_EQ(store.GetInt("EnemyCounter", 0), 1);
 }
+
+// A scripted play that finishes each level: every enemy shot dead, the hero
+// alive at the flag. The first level: its goblin, the steps and the block, the
+// zombie shot from the edge of the wide gap, a double jump over it and the hump,
+// the last goblin shot point-blank facing back. The second: its goblin and
+// zombie, then the boss beaten with bullets; his flag rises and his coin is taken.
+TEST(ShippedScenes, ScriptedPlaysFinishTheLevels) {
+    struct Case {
+        const char* scene;
+        const char* input;
+        int frames;
+        float flagX;
+        const char* flag;
+        int coins;
+    };
+    const Case cases[] = {
+        {"RezirEderi-Level-1", "level1_finish.json", 900, 67, "ExitFlag", 0},
+        {"RezirEderi-Level-2", "level2_play.json", 1300, 74, "BossFlag", 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        testing_support::TempDir data;
+        ASSERT_EQ(RunGame("--headless --frames " + std::to_string(c.frames) + " --scene " + c.scene +
+                          " --input " VARNOK_SOURCE_DIR "/tests/data/" + c.input + " --data-dir " + data.path.string() +
+                          " --dump " + (data.path / "dump.json").string()),
+                  0);
+        auto dump = ReadDump(data);
+        EXPECT_EQ(dump["timeScale"], 1.0);
+        const nlohmann::json* player = ActivePlayer(dump);
+        ASSERT_NE(player, nullptr);
+        EXPECT_GT((*player)["position"][0], c.flagX) << "at the flag";
+        EXPECT_GE((*player)["components"]["HeartSystem"]["curHealth"], 1);
+        bool flagShown = false;
+        for (const auto& o : dump["objects"]) {
+            EXPECT_NE(o["tag"], "Enemy") << o["path"] << " is still there";
+            EXPECT_NE(o["name"], "BossCoin") << "collected";
+            if (o["path"] == c.flag) flagShown = o["active"];
+        }
+        EXPECT_TRUE(flagShown) << "the boss's flag shows once he is beaten";
+        platform::Log log;
+        platform::SqliteStore store(data.path.string(), log);
+        EXPECT_EQ(store.GetInt("EnemyCounter", 0), 3) << "two goblins and a zombie, or a goblin, a zombie and the boss";
+        EXPECT_EQ(store.GetInt("NumberOfCoins", 0), c.coins);
+    }
+}
+
+namespace {
+
+// Three shots while running right: the goblin on the first stretch falls to them.
+const char* kShootTheGoblin = R"({"frame": 20, "press": ["Shoot"]}, {"frame": 22, "release": ["Shoot"]},
+    {"frame": 50, "press": ["Shoot"]}, {"frame": 52, "release": ["Shoot"]},
+    {"frame": 80, "press": ["Shoot"]}, {"frame": 82, "release": ["Shoot"]})";
+
+}  // namespace
 
 // Running into the first gap is a long fall: the game-over panel shows, time
 // stops and no death is counted.
 TEST(ShippedScenes, FallingIntoAGapEndsTheGameWithoutADeath) {
     testing_support::TempDir data;
-    data.WriteFile("run.json", R"({"events": [{"frame": 1, "axis": {"Horizontal": 1}}]})");
+    data.WriteFile("run.json", std::string(R"({"events": [{"frame": 1, "axis": {"Horizontal": 1}}, )") +
+                                   kShootTheGoblin + "]}");
     ASSERT_EQ(RunGame("--headless --frames 400 --scene RezirEderi-Level-1 --input " + (data.path / "run.json").string() +
                       " --data-dir " + data.path.string() + " --dump " + (data.path / "dump.json").string()),
               0);
@@ -118,7 +182,8 @@ TEST(ShippedScenes, StoredBulletChoiceArmsItsPlayerAndTheCameraFollowsIt) {
         platform::SqliteStore store(data.path.string(), log);
         store.SetInt("SelectedBullet", 1);
     }
-    data.WriteFile("run.json", R"({"events": [{"frame": 1, "axis": {"Horizontal": 1}}, {"frame": 120, "axis": {"Horizontal": 0}}]})");
+    data.WriteFile("run.json", std::string(R"({"events": [{"frame": 1, "axis": {"Horizontal": 1}}, )") +
+                                   kShootTheGoblin + R"(, {"frame": 120, "axis": {"Horizontal": 0}}]})");
     ASSERT_EQ(RunGame("--headless --frames 200 --scene RezirEderi-Level-1 --input " + (data.path / "run.json").string() +
                       " --data-dir " + data.path.string() + " --dump " + (data.path / "dump.json").string()),
               0);

@@ -42,6 +42,30 @@ def varnok():
     return {"parameters": params, "states": states, "entry": "Idle", "transitions": t, "events": []}
 
 
+def melee(sheet):
+    """A melee enemy: idle, walk while "canWalk", and the "Enemy_attack" strike while
+    "Attack"; the strike's third frame, the blow, calls TriggerCooling."""
+    params = [{"name": "canWalk", "type": "bool"}, {"name": "Attack", "type": "bool"}]
+    states = [
+        {"name": "Idle", "frames": _frames(sheet, ["idle0", "idle1"]), "fps": 3, "loop": True},
+        {"name": "Walk", "frames": _frames(sheet, ["walk%d" % i for i in range(4)]), "fps": 8, "loop": True},
+        {"name": "Enemy_attack", "frames": _frames(sheet, ["attack%d" % i for i in range(4)]), "fps": 8, "loop": False},
+    ]
+
+    def cond(p, mode):
+        return {"parameter": p, "mode": mode}
+
+    t = [
+        {"from": "Idle", "to": "Enemy_attack", "conditions": [cond("Attack", "true")]},
+        {"from": "Walk", "to": "Enemy_attack", "conditions": [cond("Attack", "true")]},
+        {"from": "Enemy_attack", "to": "Idle", "hasExitTime": True, "exitTime": 1.0},
+        {"from": "Idle", "to": "Walk", "conditions": [cond("canWalk", "true")]},
+        {"from": "Walk", "to": "Idle", "conditions": [cond("canWalk", "false")]},
+    ]
+    events = [{"state": "Enemy_attack", "frame": 2, "operation": "TriggerCooling"}]
+    return {"parameters": params, "states": states, "entry": "Idle", "transitions": t, "events": events}
+
+
 def single(state, frames, fps, loop):
     return {"parameters": [], "states": [{"name": state, "frames": frames, "fps": fps, "loop": loop}],
             "entry": state, "transitions": [], "events": []}
@@ -53,5 +77,9 @@ def graphs():
         "Coin": single("Spin", _frames("pickups", ["coin%d" % i for i in range(6)]), 10, True),
         "Flag": single("Wave", _frames("exit_flag", ["flag%d" % i for i in range(4)]), 6, True),
         "Torch": single("Burn", _frames("props", ["torch%d" % i for i in range(4)]), 8, True),
+        "Enemy": melee("enemy"),
+        "Zombie": melee("zombie"),
+        "Boss": melee("boss"),
+        "Spark": single("Burst", _frames("effects", ["spark%d" % i for i in range(4)]), 16, False),
         "Dust": single("Puff", _frames("effects", ["dust%d" % i for i in range(4)]), 12, False),
     }

@@ -1,0 +1,72 @@
+#include "enemies/Boss_Health_Script.h"
+
+#include "enemies/MeleeEnemy.h"
+#include "platform/core/FieldCodecs.h"
+#include "platform/core/Scene.h"
+
+namespace varnok {
+
+using namespace platform;
+
+namespace {
+
+constexpr float kRemovalDelay = 2;  // game seconds from the defeat to the removal
+
+}  // namespace
+
+void Boss_Health_Script::OnStart() {
+    hp = startHealth;
+    SetActive(flag, false);
+    CheckDrop(chanceToSpawnAmmo, ammoDrop);
+}
+
+void Boss_Health_Script::TakeDamage(float damage) {
+    ScoreHit();
+    hp -= damage;
+    if (hp > 0 || !isActive) return;  // a beaten boss is killed once
+    CountKill();
+    isActive = false;
+    if (SpriteRenderer* r = renderer.Get()) r->SetEnabled(false);
+    if (CapsuleCollider2D* c = collider.Get()) c->SetEnabled(false);
+    SetActive(flag, true);
+    Disarm();
+}
+
+void Boss_Health_Script::Disarm() {
+    if (MeleeEnemy* machine = GetComponent<MeleeEnemy>()) machine->SetEnabled(false);
+    SceneObject* shown = flag.Get();
+    for (SceneObject* child : Object().Children()) {
+        bool holdsFlag = false;
+        for (SceneObject* o = shown; o && !holdsFlag; o = o->Parent()) holdsFlag = o == child;
+        if (!holdsFlag) child->SetActive(false);
+    }
+}
+
+void Boss_Health_Script::OnFrame() {
+    if (isActive) return;
+    if (RollDrop(chanceToSpawnAmmo, ammoDrop)) SetActive(flag, true);
+    // Asked for once: a later request would not move the removal anyway.
+    if (!removalAsked) Scene().Destroy(Object(), kRemovalDelay);
+    removalAsked = true;
+}
+
+void Boss_Health_Script::Die() { DropAndRemove(chanceToSpawnAmmo, ammoDrop); }
+
+void Boss_Health_Script::Declare(Declaration<Boss_Health_Script>& d) {
+    d.Field("startHealth", &Boss_Health_Script::startHealth)
+        .Field("chanceToSpawnAmmo", &Boss_Health_Script::chanceToSpawnAmmo)
+        .State("hp", &Boss_Health_Script::hp)
+        .Field("flag", &Boss_Health_Script::flag)
+        .Field("collider", &Boss_Health_Script::collider)
+        .Field("renderer", &Boss_Health_Script::renderer)
+        .Field("diePEffect", &Boss_Health_Script::diePEffect)
+        .Field("ammoDrop", &Boss_Health_Script::ammoDrop)
+        .State("isActive", &Boss_Health_Script::isActive)
+        .State("removalAsked", &Boss_Health_Script::removalAsked)
+        .Operation("TakeDamage", &Boss_Health_Script::TakeDamage)
+        .Operation("Die", &Boss_Health_Script::Die);
+}
+
+VARNOK_COMPONENT(Boss_Health_Script);
+
+}  // namespace varnok

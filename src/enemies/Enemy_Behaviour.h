@@ -1,0 +1,13 @@
+#pragma once
+
+#include "enemies/MeleeEnemy.h"
+
+namespace varnok {
+
+// The ordinary melee enemy: patrols between its limit markers, chases, attacks and cools down.
+class Enemy_Behaviour : public MeleeEnemy {
+public:
+    static void Declare(platform::Declaration<Enemy_Behaviour>& d) { d.Inherit<MeleeEnemy>(); }
+};
+
+}  // namespace varnok

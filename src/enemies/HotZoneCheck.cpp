@@ -1,0 +1,7 @@
+#include "enemies/HotZoneCheck.h"
+
+namespace varnok {
+
+VARNOK_COMPONENT(HotZoneCheck);
+
+}  // namespace varnok

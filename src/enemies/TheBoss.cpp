@@ -1,0 +1,7 @@
+#include "enemies/TheBoss.h"
+
+namespace varnok {
+
+VARNOK_COMPONENT(TheBoss);
+
+}  // namespace varnok

@@ -1,0 +1,7 @@
+#include "enemies/The_Boss_Enemy_HitBox.h"
+
+namespace varnok {
+
+VARNOK_COMPONENT(The_Boss_Enemy_HitBox);
+
+}  // namespace varnok

@@ -1,0 +1,7 @@
+#include "enemies/TriggerAreaCheck.h"
+
+namespace varnok {
+
+VARNOK_COMPONENT(TriggerAreaCheck);
+
+}  // namespace varnok

@@ -1,0 +1,7 @@
+#include "enemies/Zombie_TriggerArea.h"
+
+namespace varnok {
+
+VARNOK_COMPONENT(Zombie_TriggerArea);
+
+}  // namespace varnok
