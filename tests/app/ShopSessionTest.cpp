@@ -36,7 +36,7 @@ TEST(ShopSession, BuyABulletFireItInTheLevelAndSeeTheScreenshotInTheGallery) {
         platform::SqliteStore store(data.path.string(), log);
         store.SetInt("NumberOfCoins", 50);  // coins of an earlier play
     }
-    ASSERT_EQ(RunGame("--headless --frames 140 --input " VARNOK_SOURCE_DIR "/tests/data/shop_session.json --data-dir " +
+    ASSERT_EQ(RunGame("--headless --frames 100 --input " VARNOK_SOURCE_DIR "/tests/data/shop_session.json --data-dir " +
                       data.path.string() + " --dump " + (data.path / "level.json").string()),
               0);
     auto level = nlohmann::json::parse(data.ReadFile("level.json"));
