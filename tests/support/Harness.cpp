@@ -8,13 +8,15 @@
 namespace testing_support {
 
 namespace {
-std::unique_ptr<platform::Engine> MakeEngine() {
+std::unique_ptr<platform::Engine> MakeEngine(std::vector<std::string> scenes = {"Test"},
+                                             std::map<std::string, std::string> settings = {}) {
     platform::EngineOptions options;
     options.headless = true;
     options.memoryStore = true;
     platform::BuildSettings build;
     build.assetsRoot = platform::FindAssetsRoot();
-    build.scenes = {"Test"};
+    build.scenes = std::move(scenes);
+    build.settings = std::move(settings);
     build.layers = {"Default", "IgnoreRaycast", "Ground", "Player", "Enemy"};
     options.build = build;
     auto made = platform::Engine::Create(options);
@@ -26,8 +28,10 @@ std::unique_ptr<platform::Engine> MakeEngine() {
 }
 }  // namespace
 
-Harness::Harness()
-    : engine(MakeEngine()),
+Harness::Harness() : Harness({"Test"}) {}
+
+Harness::Harness(std::vector<std::string> scenes, std::map<std::string, std::string> settings)
+    : engine(MakeEngine(std::move(scenes), std::move(settings))),
       scene(&engine->GetScene()),
       log(engine->GetLog()),
       store(*engine->GetServices().store),
@@ -49,6 +53,14 @@ std::string Harness::TryLoad(const std::string& sceneJson) {
     std::string name = "Test" + std::to_string(++scenesLoaded_);
     scene->Loader().RegisterScene(name, std::move(desc));
     return scene->LoadSceneNow(name);
+}
+
+platform::Scene& Harness::LoadAs(const std::string& name, const std::string& sceneJson) {
+    nlohmann::json desc;
+    EXPECT_EQ(platform::ParseJson(sceneJson, name + ".json", desc), "");
+    scene->Loader().RegisterScene(name, std::move(desc));
+    EXPECT_EQ(scene->LoadSceneNow(name), "");
+    return *scene;
 }
 
 platform::Scene& Harness::Load(const std::string& sceneJson) {

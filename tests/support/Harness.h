@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 #include <string>
@@ -18,12 +19,16 @@ namespace testing_support {
 class Harness {
 public:
     Harness();
+    // A game whose build lists these scenes (index 0 first) with these build settings.
+    explicit Harness(std::vector<std::string> scenes, std::map<std::string, std::string> settings = {});
     ~Harness();
 
     // Loads the scene at once; fails the test on a data error.
     platform::Scene& Load(const std::string& sceneJson);
     // Loads the scene and returns the first data error ("" when it loads).
     std::string TryLoad(const std::string& sceneJson);
+    // Loads the scene under a name of the build, so it has that build index.
+    platform::Scene& LoadAs(const std::string& name, const std::string& sceneJson);
     void AddTemplate(const std::string& name, const std::string& json);
 
     void RunFrames(int frames, float seconds = 1.0f / 60);
