@@ -4,6 +4,8 @@
 
 namespace varnok {
 
+void ShootSpeedPowerUp::Declare(platform::Declaration<ShootSpeedPowerUp>& d) { DeclareFamily(d, "speedIncreaseAmount"); }
+
 VARNOK_COMPONENT(ShootSpeedPowerUp);
 
 }  // namespace varnok

@@ -9,7 +9,7 @@ namespace varnok {
 class ShootSpeedPowerUp : public TimedPowerUp<Weapons, float> {
 public:
     ShootSpeedPowerUp() { amount = 10; }
-    static void Declare(platform::Declaration<ShootSpeedPowerUp>& d) { DeclareFamily(d, "speedIncreaseAmount"); }
+    static void Declare(platform::Declaration<ShootSpeedPowerUp>& d);
 
 protected:
     void Change(Weapons& target, float by) override { target.SetMoveSpeed(by); }  // raises shootSpeed

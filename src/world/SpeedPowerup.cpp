@@ -4,6 +4,8 @@
 
 namespace varnok {
 
+void SpeedPowerup::Declare(platform::Declaration<SpeedPowerup>& d) { DeclareFamily(d, "speedIncreaseAmount"); }
+
 VARNOK_COMPONENT(SpeedPowerup);
 
 }  // namespace varnok

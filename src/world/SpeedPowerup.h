@@ -9,7 +9,7 @@ namespace varnok {
 class SpeedPowerup : public TimedPowerUp<PlayerMovement, float> {
 public:
     SpeedPowerup() { amount = 10; }
-    static void Declare(platform::Declaration<SpeedPowerup>& d) { DeclareFamily(d, "speedIncreaseAmount"); }
+    static void Declare(platform::Declaration<SpeedPowerup>& d);
 
 protected:
     void Change(PlayerMovement& target, float by) override { target.SetMoveSpeed(by); }

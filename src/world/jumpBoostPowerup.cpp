@@ -4,6 +4,8 @@
 
 namespace varnok {
 
+void jumpBoostPowerup::Declare(platform::Declaration<jumpBoostPowerup>& d) { DeclareFamily(d, "jumpBoostAmount"); }
+
 VARNOK_COMPONENT(jumpBoostPowerup);
 
 }  // namespace varnok

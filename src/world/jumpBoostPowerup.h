@@ -9,7 +9,7 @@ namespace varnok {
 class jumpBoostPowerup : public TimedPowerUp<PlayerMovement, int> {
 public:
     jumpBoostPowerup() { amount = 2; }
-    static void Declare(platform::Declaration<jumpBoostPowerup>& d) { DeclareFamily(d, "jumpBoostAmount"); }
+    static void Declare(platform::Declaration<jumpBoostPowerup>& d);
 
 protected:
     void Change(PlayerMovement& target, int by) override { target.SetJumpBoost(by); }

@@ -8,17 +8,20 @@
 namespace testing_support {
 
 namespace {
-std::unique_ptr<platform::Engine> MakeEngine(std::vector<std::string> scenes = {"Test"},
-                                             std::map<std::string, std::string> settings = {}) {
-    platform::EngineOptions options;
-    options.headless = true;
-    options.memoryStore = true;
+platform::BuildSettings TestBuild(std::vector<std::string> scenes, std::map<std::string, std::string> settings) {
     platform::BuildSettings build;
     build.assetsRoot = platform::FindAssetsRoot();
     build.scenes = std::move(scenes);
     build.settings = std::move(settings);
     build.layers = {"Default", "IgnoreRaycast", "Ground", "Player", "Enemy"};
-    options.build = build;
+    return build;
+}
+
+std::unique_ptr<platform::Engine> MakeEngine(platform::BuildSettings build) {
+    platform::EngineOptions options;
+    options.headless = true;
+    options.memoryStore = true;
+    options.build = std::move(build);
     auto made = platform::Engine::Create(options);
     if (auto* error = std::get_if<std::string>(&made)) {
         ADD_FAILURE() << *error;
@@ -28,10 +31,13 @@ std::unique_ptr<platform::Engine> MakeEngine(std::vector<std::string> scenes = {
 }
 }  // namespace
 
-Harness::Harness() : Harness({"Test"}) {}
+Harness::Harness() : Harness(std::vector<std::string>{"Test"}) {}
 
 Harness::Harness(std::vector<std::string> scenes, std::map<std::string, std::string> settings)
-    : engine(MakeEngine(std::move(scenes), std::move(settings))),
+    : Harness(TestBuild(std::move(scenes), std::move(settings))) {}
+
+Harness::Harness(platform::BuildSettings build)
+    : engine(MakeEngine(std::move(build))),
       scene(&engine->GetScene()),
       log(engine->GetLog()),
       store(*engine->GetServices().store),

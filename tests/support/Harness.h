@@ -8,6 +8,7 @@
 
 #include "platform/audio/SimulatedMixer.h"
 #include "platform/core/Engine.h"
+#include "platform/data/BuildSettings.h"
 #include "platform/input/Input.h"
 #include "platform/store/SettingsStore.h"
 
@@ -21,6 +22,8 @@ public:
     Harness();
     // A game whose build lists these scenes (index 0 first) with these build settings.
     explicit Harness(std::vector<std::string> scenes, std::map<std::string, std::string> settings = {});
+    // A game of this build (the shipped one: BuildSettings::Load of FindAssetsRoot()).
+    explicit Harness(platform::BuildSettings build);
     ~Harness();
 
     // Loads the scene at once; fails the test on a data error.
