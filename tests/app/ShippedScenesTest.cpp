@@ -6,6 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/store/SqliteStore.h"
+#include <utility>
 #include "support/TempDir.h"
 
 namespace {
@@ -197,4 +198,51 @@ TEST(ShippedScenes, StoredBulletChoiceArmsItsPlayerAndTheCameraFollowsIt) {
         if (o["name"] == "Main Camera") cameraX = o["position"][0];
     EXPECT_GT(playerX, 12.0f);
     EXPECT_LT(std::abs(cameraX - playerX), 4.0f) << "the camera kept the armed player in view";
+}
+
+namespace {
+const nlohmann::json* DumpedObject(const nlohmann::json& dump, const std::string& path) {
+    for (const auto& o : dump["objects"])
+        if (o["path"] == path) return &o;
+    return nullptr;
+}
+}  // namespace
+
+// A scripted play finishes the first level: the win screen shows with time
+// stopped, the second level opens, and the level select then offers it.
+TEST(ShippedScenes, ScriptedPlayFinishesTheFirstLevelAndOpensTheSecond) {
+    testing_support::TempDir data;
+    ASSERT_EQ(RunGame("--headless --frames 780 --scene RezirEderi-Level-1 --input " VARNOK_SOURCE_DIR
+                      "/tests/data/level1_finish.json --data-dir " + data.path.string() + " --dump " +
+                      (data.path / "dump.json").string()),
+              0);
+    auto dump = ReadDump(data);
+    EXPECT_EQ(dump["timeScale"], 0.0);
+    const nlohmann::json* win = DumpedObject(dump, "HUD/WinScreen");
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ((*win)["active"], true);
+    const nlohmann::json* controls = DumpedObject(dump, "HUD/Controls");
+    ASSERT_NE(controls, nullptr);
+    EXPECT_EQ((*controls)["active"], false);
+    const nlohmann::json* player = ActivePlayer(dump);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ((*player)["components"]["HeartSystem"]["curHealth"], 3) << "no legal move on the way hurt him";
+    {
+        platform::Log log;
+        platform::SqliteStore store(data.path.string(), log);
+        EXPECT_EQ(store.GetInt("levelAt"), 3);
+        EXPECT_GT(store.GetInt("NumberOfCoins"), 0);
+    }
+
+    data.WriteFile("menu.json", R"({"events": [{"frame": 2, "click": "LevelMenus/Levels"}]})");
+    ASSERT_EQ(RunGame("--headless --frames 6 --scene StartMenu --input " + (data.path / "menu.json").string() +
+                      " --data-dir " + data.path.string() + " --dump " + (data.path / "dump.json").string()),
+              0);
+    auto menu = ReadDump(data);
+    for (auto [tile, open] : {std::pair{"Level1", true}, {"Level2", true}, {"Level3", false}}) {
+        SCOPED_TRACE(tile);
+        const nlohmann::json* button = DumpedObject(menu, std::string("LevelMenus/Panel/Frame/") + tile);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ((*button)["components"]["Button"]["interactable"], open);
+    }
 }

@@ -66,6 +66,14 @@ std::string Harness::TryLoad(const std::string& sceneJson) {
     return scene->LoadSceneNow(name);
 }
 
+platform::Scene& Harness::LoadAs(const std::string& name, const std::string& sceneJson) {
+    nlohmann::json desc;
+    EXPECT_EQ(platform::ParseJson(sceneJson, name + ".json", desc), "");
+    engine->Loader().RegisterScene(name, std::move(desc));
+    EXPECT_EQ(scene->LoadSceneNow(name), "");
+    return *scene;
+}
+
 platform::Scene& Harness::Load(const std::string& sceneJson) {
     std::string error = TryLoad(sceneJson);
     EXPECT_EQ(error, "");

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 #include <string>
 
 #include "platform/audio/SimulatedMixer.h"
+#include "platform/data/BuildSettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/store/SettingsStore.h"
@@ -21,12 +23,16 @@ class Harness {
 public:
     Harness();
     explicit Harness(platform::BuildSettings build);  // a build of the test's own
+    // The shipped build with these scenes in its place (index 0 first) and these settings added.
+    explicit Harness(std::vector<std::string> scenes, std::map<std::string, std::string> settings = {});
     ~Harness();
 
     // Loads the scene at once; fails the test on a data error.
     platform::Scene& Load(const std::string& sceneJson);
     // Loads the scene and returns the first data error ("" when it loads).
     std::string TryLoad(const std::string& sceneJson);
+    // Loads the scene under a name of the build, so it has that build index.
+    platform::Scene& LoadAs(const std::string& name, const std::string& sceneJson);
     void AddTemplate(const std::string& name, const std::string& json);
 
     void RunFrames(int frames, float seconds = 1.0f / 60);

@@ -171,6 +171,26 @@ def _gem(col, hi, lo, symbol):
     return out
 
 
+def _potion():
+    # a round flask of red healing draught with a cork, for the health effect pickup
+    cv = Canvas(16, 16)
+    body = circle(8, 10, 5.2)
+    paint(cv, body, rgb("e23c5a"), hi=rgb("ff8aa0"), lo=rgb("a01c3c"))
+    for p in rect(6, 2, 4, 4):
+        cv.put(p[0], p[1], rgb("cfe6f0"))
+    for p in rect(6, 1, 4, 2):
+        cv.put(p[0], p[1], WOOD_CORK)
+    for (x, y) in [(5, 8), (5, 9), (6, 7)]:
+        cv.put(x, y, WHITE)
+    for (x, y) in [(7, 10), (8, 9), (8, 10), (9, 10), (8, 11)]:
+        cv.put(x, y, WHITE)
+    outline(cv)
+    return cv
+
+
+WOOD_CORK = rgb("b07a48")
+
+
 def pickups_frames():
     f = [("coin%d" % i, _coin(i)) for i in range(6)]
     f.append(("heart", _heart(16, 1.2)))
@@ -178,6 +198,7 @@ def pickups_frames():
     f.append(("gem_speed", _gem(rgb("4cd07a"), rgb("a8f4b8"), rgb("2a9858"), "speed")))
     f.append(("gem_jump", _gem(rgb("4c9cf0"), rgb("a8d4ff"), rgb("2a5cb8"), "jump")))
     f.append(("gem_bullet", _gem(rgb("f05a8c"), rgb("ffb0cc"), rgb("b02858"), "bullet")))
+    f.append(("potion", _potion()))
     return f
 
 

@@ -407,3 +407,47 @@ def trees():
     haze = rgb("a4d0dc")
     cv.map(lambda c: mix(c, with_alpha(haze, c[3]), 0.22))
     return cv
+
+
+def platform_frames():
+    """Special platforms, 3 units wide and half a unit thick: a bobbing or
+    travelling stone slab, a cracked wooden plank that falls, a crystal that fades."""
+    out = []
+    slab = Canvas(96, 16)
+    m = rounded_rect(0, 0, 96, 16, 4)
+    paint(slab, m, STONE, hi=STONE_HI, lo=STONE_LO)
+    for x in (24, 48, 72):
+        for y in range(2, 14):
+            slab.put(x, y, MORTAR)
+    for x in range(4, 92, 6):
+        slab.put(x, 1, MOSS)
+    for (cx, cy) in ((12, 8), (84, 8)):
+        paint(slab, circle(cx, cy, 2.2), IRON, hi=rgb("7a7898"))
+    outline(slab)
+    out.append(("moving", slab))
+
+    plank = Canvas(96, 16)
+    m = rect(0, 2, 96, 12)
+    paint(plank, m, WOOD, hi=WOOD_HI, lo=WOOD_LO)
+    for x in range(96):
+        if hash2(x, 7, 5) < 0.2:
+            plank.put(x, 7, WOOD_LO)
+    for (x0, y0, x1, y1) in ((30, 3, 36, 12), (36, 12, 40, 8), (62, 4, 58, 13), (58, 9, 54, 6)):
+        for p in line(x0, y0, x1, y1):
+            plank.put(p[0], p[1], WOOD_DK)
+    for x in (6, 90):
+        for y in (5, 10):
+            plank.put(x, y, IRON)
+    outline(plank)
+    out.append(("falling", plank))
+
+    crystal = Canvas(96, 16)
+    m = rounded_rect(0, 0, 96, 16, 6)
+    paint(crystal, m, rgb("7ad8f0"), hi=rgb("d4f6ff"), lo=rgb("3a98c8"))
+    for i in range(0, 96, 12):
+        for p in line(i, 14, i + 8, 2):
+            if p in m:
+                crystal.put(p[0], p[1], rgb("b8ecfa"))
+    outline(crystal, color=rgb("1e5a88"))
+    out.append(("fading", crystal))
+    return out

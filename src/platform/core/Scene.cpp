@@ -534,6 +534,7 @@ void Scene::RunFrame(float realSeconds) {
             if (c && c->started_ && c->IsActiveAndEnabled() && !c->Object().destroyed_) c->OnPhysicsStep();
         }
         for (FrameSystem* s : systems_) s->PhysicsStep(step);
+        time_.fixedTime += step;
         time_.inPhysicsStep = false;
         time_.deltaTime = frameDelta;
     }

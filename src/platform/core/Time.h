@@ -10,6 +10,7 @@ struct Time {
     float timeScale = 1;          // global; 0 stops game time and physics steps
     double time = 0;              // game seconds since the run started
     double unscaledTime = 0;      // real seconds since the run started
+    double fixedTime = 0;         // game seconds the physics steps have reached (steps run x step length)
     long long frameCount = 0;     // frames begun since the run started
     bool inPhysicsStep = false;
 };

@@ -64,6 +64,7 @@ void RenderSystem::DrawFrame() {
     for (ParticleSystem* p : particles_.Items())
         if (p->IsActiveAndEnabled()) p->Draw(renderer_);
     if (debugDraw_) debugDraw_(renderer_);
+    for (const DebugLineDraw& line : debugLines_) renderer_.DrawWorldLine(line.a, line.b, line.color);
     renderer_.EndWorld();
     for (const auto& overlay : overlays_) overlay(renderer_);
 }
@@ -109,6 +110,7 @@ void RenderSystem::EndOfFrame() {
     }
     if (drawn_) renderer_.Present();
     rendered_ = false;
+    debugLines_.clear();
     drawn_ = false;
 }
 

@@ -40,6 +40,11 @@ public:
 
     // Drawn in world space after the sprites and particles (collider outlines).
     void SetDebugDraw(std::function<void(Renderer&)> draw) { debugDraw_ = std::move(draw); }
+    // A line of a component's debug drawing, drawn with the debug drawing of this
+    // frame only; ignored when debug drawing is off.
+    void DebugLine(Vec2 a, Vec2 b, Color color) {
+        if (debugDraw_) debugLines_.push_back({a, b, color});
+    }
     // Drawn in screen space after the world, in the order added (the UI); add them
     // outside drawing, not from inside a drawer.
     void AddOverlay(std::function<void(Renderer&)> draw) { overlays_.push_back(std::move(draw)); }
@@ -93,6 +98,11 @@ private:
     Renderer& renderer_;
     Log& log_;
     std::function<void(Renderer&)> debugDraw_;
+    struct DebugLineDraw {
+        Vec2 a, b;
+        Color color;
+    };
+    std::vector<DebugLineDraw> debugLines_;
     std::vector<std::function<void(Renderer&)>> overlays_;
     RegisteredList<OrthographicCamera, &OrthographicCamera::renderSlot_> cameras_;
     RegisteredList<SpriteRenderer, &SpriteRenderer::renderSlot_> sprites_;

@@ -15,9 +15,20 @@ struct Found {
     const OperationInfo* info = nullptr;
 };
 
+// "Operation" names the first component of the target that declares it;
+// "Component.Operation" the first component of that type (or "Type:label").
 Found FindOperation(const SceneObject& target, const std::string& operation) {
+    std::string_view wanted = operation;
+    std::string_view component;
+    if (size_t dot = wanted.rfind('.'); dot != std::string_view::npos) {
+        component = wanted.substr(0, dot);
+        wanted = wanted.substr(dot + 1);
+    }
     for (const auto& c : target.Components()) {
-        if (const OperationInfo* info = c->Type().FindOperation(operation)) return {c.get(), info};
+        if (!component.empty() && c->TypeName() != component &&
+            (c->Label().empty() || c->TypeName() + ":" + c->Label() != component))
+            continue;
+        if (const OperationInfo* info = c->Type().FindOperation(wanted)) return {c.get(), info};
     }
     return {};
 }
@@ -132,7 +143,7 @@ bool BoundOperation::Call(platform::Log& log, const OperationArg& arg) const {
         passed.kind = OperationArg::Kind::Float;
         passed.f = static_cast<float>(passed.i);
     }
-    return found.component->Invoke(operation, passed);
+    return found.component->Invoke(found.info->name, passed);
 }
 
 bool ValueHandler::CallWithValue(platform::Log& log, float value) const {

@@ -12,7 +12,8 @@ namespace platform::ui {
 //   {"target": "Menu", "operation": "levelToLoad", "argument": 3}
 // The loader checks that the target has a component declaring the operation and
 // that the argument suits it. The first component of the target that declares
-// the operation receives the call.
+// the operation receives the call; "Weapons.SetMoveSpeed" names the component
+// type (or its label, "AudioSource:jump.Play") when several declare it.
 struct BoundOperation {
     ObjectRef target;
     std::string operation;
