@@ -206,7 +206,7 @@ TEST(MainMenuControlScript, LevelToLoadLoadsOnlyALevelOfTheBuild) {
         SCOPED_TRACE(c.index);
         Harness h(BuildWithLevels(4), LastLevel(4));
         for (const char* name : {"L2", "L3", "L4", "Shop"})
-            h.scene->Loader().RegisterScene(name, nlohmann::json::parse(R"({"objects": []})"));
+            h.engine->Loader().RegisterScene(name, nlohmann::json::parse(R"({"objects": []})"));
         h.LoadAs("StartMenu", MainMenu());
         h.scene->SetTimeScale(0);
         h.Get<varnok::MainMenuControlScript>("Menu")->levelToLoad(c.index);
@@ -238,8 +238,8 @@ TEST(NextLevelButton, LoadsTheNextLevelAndHidesOnTheLast) {
     for (const char* level : {"L2", "L3"}) {
         SCOPED_TRACE(level);
         Harness h(BuildWithLevels(3), LastLevel(3));
-        h.scene->Loader().RegisterScene("L3", nlohmann::json::parse(R"({"objects": []})"));
-        h.scene->Loader().RegisterScene("Shop", nlohmann::json::parse(R"({"objects": []})"));
+        h.engine->Loader().RegisterScene("L3", nlohmann::json::parse(R"({"objects": []})"));
+        h.engine->Loader().RegisterScene("Shop", nlohmann::json::parse(R"({"objects": []})"));
         h.LoadAs(level, R"({"objects": [{"name": "Next", "components": {
             "UiRect": {}, "Button": {"onClick": [{"target": "Next", "operation": "LoadNextLevel"}]},
             "NextLevelButton": {}}}]})");

@@ -16,7 +16,7 @@ using namespace varnok;
 // so a stray P in a level never wipes it.
 TEST(ShippedProgress, LevelsEndInAnExitAndOnlyTheMenusClearProgress) {
     BuildSettings build;
-    ASSERT_EQ(BuildSettings::Load(FindAssetsRoot(), build), "");
+    ASSERT_EQ(LoadBuildSettings(FindAssetsRoot(), build), "");
     ASSERT_GE(build.SceneIndex(build.Setting("lastLevel")), kFirstLevelIndex)
         << "the build setting lastLevel names a level of the build";
     for (int index = 0; index < int(build.scenes.size()); ++index) {

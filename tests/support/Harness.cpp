@@ -41,6 +41,14 @@ std::unique_ptr<platform::Engine> MakeEngine(platform::BuildSettings build) {
 
 Harness::Harness() : Harness(ShippedBuild()) {}
 
+Harness::Harness(std::vector<std::string> scenes, std::map<std::string, std::string> settings)
+    : Harness([&] {
+          platform::BuildSettings build = ShippedBuild();
+          build.scenes = std::move(scenes);
+          for (auto& [name, value] : settings) build.settings[name] = std::move(value);
+          return build;
+      }()) {}
+
 Harness::Harness(platform::BuildSettings build)
     : engine(MakeEngine(std::move(build))),
       scene(&engine->GetScene()),

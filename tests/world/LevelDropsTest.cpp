@@ -25,7 +25,7 @@ namespace {
 
 BuildSettings ShippedBuild() {
     BuildSettings build;
-    EXPECT_EQ(BuildSettings::Load(FindAssetsRoot(), build), "");
+    EXPECT_EQ(LoadBuildSettings(FindAssetsRoot(), build), "");
     return build;
 }
 
