@@ -56,6 +56,13 @@ void CameraFollow::OnPhysicsStep() {
     GetTransform().SetLocalPosition(distance <= step || distance == 0 ? goal : c + toGoal * (step / distance));
 }
 
+void CameraFollow::OnFrame() {
+    RenderSystem* rendering = Scene().GetServices().rendering;
+    if (!rendering || !rendering->DebugDrawing()) return;
+    Vec3 half = calculateThreshold();
+    rendering->DrawDebugBox(GetTransform().Position(), {2 * half.x, 2 * half.y}, {0.2f, 0.4f, 1, 1});
+}
+
 void CameraFollow::Declare(Declaration<CameraFollow>& d) {
     d.Field("followObject", &CameraFollow::followObject)
         .Field("followOffset", &CameraFollow::followOffset)

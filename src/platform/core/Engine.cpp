@@ -76,6 +76,7 @@ std::string Engine::Init() {
     if (!options_.headless) {
         devices_ = std::make_unique<SdlInputDevices>(log_);
         devices_->EnableGamepads();
+        input_->SetPointerInUse(SdlInputDevices::HasTouchScreen());  // a touch screen starts with its controls shown
     }
     mixer_ = MakeMixer(options_.headless, log_);
     RenderOptions render;

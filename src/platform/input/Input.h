@@ -74,6 +74,14 @@ public:
     void SetMouseTouch(bool held, Vec2 pixelPosition);
     // Lets go of everything the source holds (a device was lost).
     void ReleaseAll(InputSource source);
+    // The window lost the focus or was minimised; seen for the rest of this frame.
+    void SetFocusLost() { focusLost_ = true; }
+    bool FocusLost() const { return focusLost_; }
+    // Whether touches (or the mouse as a touch) drive the game rather than the
+    // keyboard or a gamepad: a touch makes it so, a key or gamepad press ends it.
+    // The devices set where it starts (a touch screen starts with it).
+    bool PointerInUse() const { return pointerInUse_; }
+    void SetPointerInUse(bool inUse) { pointerInUse_ = inUse; }
 
     bool GetKeyDown(Key key) const { return keys_[Index(key)].down; }
     bool GetKey(Key key) const { return keys_[Index(key)].holders != 0; }
@@ -138,6 +146,8 @@ private:
     std::vector<Vec2> lastTouches_;      // positions at the end of the last frame
     bool mouseHeld_ = false;
     Vec2 mousePosition_;
+    bool focusLost_ = false;
+    bool pointerInUse_ = false;
     std::vector<KeyButtonBinding> buttonBindings_;
     std::vector<KeyAxisBinding> axisBindings_;
     mutable std::vector<std::string> reportedNames_;  // each misused name is logged once

@@ -68,8 +68,17 @@ void RenderSystem::DrawFrame() {
     for (ParticleSystem* p : particles_)
         if (p->IsActiveAndEnabled()) p->Draw(renderer_);
     if (debugDraw_) debugDraw_(renderer_);
+    for (const DebugBox& box : debugBoxes_) {
+        Vec2 h = box.size * 0.5f, c = box.center;
+        Vec2 corners[] = {{c.x - h.x, c.y - h.y}, {c.x + h.x, c.y - h.y}, {c.x + h.x, c.y + h.y}, {c.x - h.x, c.y + h.y}};
+        for (int i = 0; i < 4; ++i) renderer_.DrawWorldLine(corners[i], corners[(i + 1) % 4], box.color);
+    }
     renderer_.EndWorld();
     for (const auto& overlay : overlays_) overlay(renderer_);
+}
+
+void RenderSystem::DrawDebugBox(Vec2 center, Vec2 size, Color color) {
+    if (DebugDrawing()) debugBoxes_.push_back({center, size, color});
 }
 
 void RenderSystem::AddCapture(long long frame, std::string path) {
@@ -111,6 +120,7 @@ void RenderSystem::EndOfFrame() {
         std::erase_if(scheduled_, [frame](const ScheduledCapture& c) { return c.frame == frame; });
     }
     if (drawn_) renderer_.Present();
+    debugBoxes_.clear();
     rendered_ = false;
     drawn_ = false;
 }

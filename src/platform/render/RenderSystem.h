@@ -36,6 +36,10 @@ public:
 
     // Drawn in world space after the sprites and particles (collider outlines).
     void SetDebugDraw(std::function<void(Renderer&)> draw) { debugDraw_ = std::move(draw); }
+    // Whether debug drawing is on (--debug-colliders). While it is, components may
+    // add outlines for the current frame, drawn with the debug drawing.
+    bool DebugDrawing() const { return static_cast<bool>(debugDraw_); }
+    void DrawDebugBox(Vec2 center, Vec2 size, Color color);
     // Drawn in screen space after the world, in the order added (the UI); add them
     // outside drawing, not from inside a drawer.
     void AddOverlay(std::function<void(Renderer&)> draw) { overlays_.push_back(std::move(draw)); }
@@ -90,6 +94,11 @@ private:
     std::vector<OrthographicCamera*> cameras_;
     std::vector<SpriteRenderer*> sprites_;
     std::vector<ParticleSystem*> particles_;
+    struct DebugBox {
+        Vec2 center, size;
+        Color color;
+    };
+    std::vector<DebugBox> debugBoxes_;  // this frame's
     std::vector<ScheduledCapture> scheduled_;
     std::vector<Request> requests_;
     std::vector<Request> taking_;  // the requests of the frame being captured

@@ -333,8 +333,12 @@ bool UiSystem::ButtonHeldByTouch(const SceneObject& object) const {
 void UiSystem::Draw(Renderer& renderer) {
     Lay(renderer.OutputSize());
     float scale = layout_.Scale();
+    // The on-screen controls show only while touches drive the game; hidden, they
+    // still take touches, and the first touch brings them back.
+    const bool showControls = input_.PointerInUse();
     for (const Element& e : elements_) {
         SceneObject& o = *e.object;
+        if (!showControls && (Live<ui::OnScreenJoystick>(o) || Live<ui::OnScreenButton>(o))) continue;
         if (ui::Image* image = Live<ui::Image>(o)) {
             Color tint;
             const ui::Picture* instead = nullptr;
