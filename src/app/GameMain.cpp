@@ -46,6 +46,11 @@ int GameMain(int argc, char** argv) {
     engineOptions.platform = options.platform;
     engineOptions.echoLog = true;
     engineOptions.debugColliders = options.debugColliders;
+    if (options.size) {
+        engineOptions.width = options.size->first;
+        engineOptions.height = options.size->second;
+        engineOptions.rememberWindow = false;
+    }
     engineOptions.seed = options.seed ? *options.seed
                          : options.headless
                              ? 1

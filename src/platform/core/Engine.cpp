@@ -85,6 +85,7 @@ std::string Engine::Init() {
     render.height = options_.height;
     render.title = "Varnok";
     render.assetRoot = build_.assetsRoot;
+    if (!options_.headless && options_.rememberWindow && dataFolder_) render.windowStateFile = dataFolder_->Path() + "/window.json";
     renderer_ = std::make_unique<platform::Renderer>(log_, render);
     if (options_.headless) {
         // A headless run reads no wall clock, so the same inputs give the same run.

@@ -37,6 +37,7 @@ struct EngineOptions {
     std::string logFile;
     bool echoLog = false;         // also print log lines on stdout
     int width = 1280, height = 720;  // window or offscreen picture, pixels
+    bool rememberWindow = true;   // a window opens as it was left (else fitted to the display), not at width x height
     bool debugColliders = false;  // draw collider outlines over the world
     std::optional<BuildSettings> build;  // tests: this build instead of assets/build.json
 };
