@@ -83,22 +83,31 @@ TEST(ShippedScenes, FallingIntoAGapEndsTheGameWithoutADeath) {
     EXPECT_EQ(deaths, 0);
 }
 
-// From the start menu into the level, pause with Escape, and home again through
-// the background load.
-TEST(ShippedScenes, PlayPauseAndGoHome) {
+// A session from the start menu: Play, run, pause with Escape, resume with the
+// button, pause again and go home through the background load. The dump at each
+// stage shows the scene, the time scale and whether the pause menu is up.
+TEST(ShippedScenes, PlayRunPauseResumeAndGoHome) {
     struct Case {
         int frames;
         const char* scene;
         double timeScale;
+        bool paused;
     };
-    const Case cases[] = {{40, "RezirEderi-Level-1", 1.0}, {80, "RezirEderi-Level-1", 0.0}, {120, "StartMenu", 1.0}};
+    const Case cases[] = {{55, "RezirEderi-Level-1", 1.0, false},
+                          {70, "RezirEderi-Level-1", 0.0, true},
+                          {95, "RezirEderi-Level-1", 1.0, false},
+                          {105, "RezirEderi-Level-1", 0.0, true},
+                          {160, "StartMenu", 1.0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frames);
         testing_support::TempDir data;
         data.WriteFile("flow.json", R"({"events": [
-            {"frame": 10, "click": "Menu/Play"},
+            {"frame": 10, "click": "Canvas/Menu/Play"},
+            {"frame": 20, "axis": {"Horizontal": 1}}, {"frame": 50, "axis": {"Horizontal": 0}},
             {"frame": 60, "keys_down": ["escape"]}, {"frame": 61, "keys_up": ["escape"]},
-            {"frame": 90, "click": "HUD/PauseMenu/Frame/Home"}]})");
+            {"frame": 80, "click": "HUD/PauseMenu/Frame/Resume"},
+            {"frame": 100, "keys_down": ["escape"]}, {"frame": 101, "keys_up": ["escape"]},
+            {"frame": 110, "click": "HUD/PauseMenu/Frame/Home"}]})");
         ASSERT_EQ(RunGame("--headless --frames " + std::to_string(c.frames) + " --input " +
                           (data.path / "flow.json").string() + " --data-dir " + data.path.string() + " --dump " +
                           (data.path / "dump.json").string()),
@@ -106,6 +115,15 @@ TEST(ShippedScenes, PlayPauseAndGoHome) {
         auto dump = ReadDump(data);
         EXPECT_EQ(dump["scene"]["name"], c.scene);
         EXPECT_EQ(dump["timeScale"], c.timeScale);
+        bool paused = false;
+        for (const auto& o : dump["objects"])
+            if (o["path"] == "HUD/PauseMenu") paused = o["active"];
+        EXPECT_EQ(paused, c.paused);
+        if (std::string(c.scene) == "RezirEderi-Level-1") {
+            const nlohmann::json* player = ActivePlayer(dump);
+            ASSERT_NE(player, nullptr);
+            EXPECT_GT(float((*player)["position"][0]), 5.0f) << "the run moved the player";
+        }
     }
 }
 
