@@ -48,7 +48,8 @@ void CameraFollow::OnPhysicsStep() {
     Vec3 c = GetTransform().LocalPosition();
     Vec3 goal{std::fabs(c.x - p.x) >= threshold.x ? p.x : c.x, std::fabs(c.y - p.y) >= threshold.y ? p.y : c.y, c.z};
     Rigidbody2D* body = rb.Get();
-    float targetSpeed = body ? body->Velocity().Length() : 0;
+    if (!body) return;  // the follow speed needs the target's body
+    float targetSpeed = body->Velocity().Length();
     float followSpeed = targetSpeed > speed ? targetSpeed : speed;
     Vec3 toGoal = goal - c;
     float distance = std::sqrt(toGoal.x * toGoal.x + toGoal.y * toGoal.y + toGoal.z * toGoal.z);
