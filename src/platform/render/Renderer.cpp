@@ -162,18 +162,34 @@ struct Renderer::Impl {
             log.Write("Cannot remember the window's size in " + options.windowStateFile);
     }
 
+    // A resize of the window while not fullscreen, unless it is the display-sized
+    // step on the way into fullscreen.
+    void NoteWindowedSize(const SDL_Event& event) {
+        SDL_Rect display{0, 0, 0, 0};
+        SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &display);
+        if (event.window.data1 == display.w && event.window.data2 == display.h) return;
+        windowedSize = {std::max(event.window.data1, 1), std::max(event.window.data2, 1)};
+    }
+
     void SwitchFullscreen(bool on) {
-        if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-            log.Write(std::string("Cannot switch fullscreen: ") + SDL_GetError());
-        } else if (on) {
-            // Without a window manager the window is not resized for us: give it the
-            // display's size so the picture fills the screen instead of being cropped.
+        if (on && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(window, &w, &h);
+            if (w > 0 && h > 0) windowedSize = {w, h};
+        }
+        if (on) {
+            // Without a window manager nobody resizes the window for fullscreen, and
+            // the picture would be drawn at the display's size into the old window,
+            // cropped. So the window is first made the display's size itself.
             SDL_Rect display{0, 0, 0, 0};
             if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &display) == 0) {
                 SDL_SetWindowPosition(window, display.x, display.y);
                 SDL_SetWindowSize(window, display.w, display.h);
             }
-        } else {
+        }
+        if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+            log.Write(std::string("Cannot switch fullscreen: ") + SDL_GetError());
+        if (!on) {
             SDL_SetWindowSize(window, windowedSize.width, windowedSize.height);
             SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         }
@@ -411,8 +427,7 @@ bool Renderer::HandleWindowEvent(const SDL_Event& event) {
     if (event.type == SDL_WINDOWEVENT && event.window.windowID == SDL_GetWindowID(impl_->window)) {
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED ||
             event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
-            if (!Fullscreen() && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                impl_->windowedSize = {std::max(event.window.data1, 1), std::max(event.window.data2, 1)};
+            if (!Fullscreen() && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) impl_->NoteWindowedSize(event);
             impl_->RefreshOutputSize();
             return true;
         }
