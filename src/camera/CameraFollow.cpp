@@ -13,8 +13,7 @@ namespace varnok {
 using namespace platform;
 
 Vec3 CameraFollow::calculateThreshold() const {
-    const RenderSystem* rendering = Scene().GetServices().rendering;
-    const OrthographicCamera* camera = rendering ? rendering->MainCamera() : nullptr;
+    const OrthographicCamera* camera = OrthographicCamera::Main(Scene());
     if (!camera) return {};
     SizePixels viewport = Renderer().OutputSize();
     float aspect = viewport.height > 0 ? float(viewport.width) / float(viewport.height) : 16.0f / 9;

@@ -6,7 +6,6 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/render/OrthographicCamera.h"
-#include "platform/render/RenderSystem.h"
 
 namespace varnok {
 
@@ -17,8 +16,7 @@ constexpr float kUnitsPerPixel = 0.01f;  // spreading the fingers by 100 pixels 
 }  // namespace
 
 void PanZoom::zoom(float increment) {
-    RenderSystem* rendering = Scene().GetServices().rendering;
-    OrthographicCamera* camera = rendering ? rendering->MainCamera() : nullptr;
+    OrthographicCamera* camera = OrthographicCamera::Main(Scene());
     if (!camera) return;
     // Written so that limits authored the wrong way round still give one size.
     camera->orthographicSize = std::min(std::max(camera->orthographicSize - increment, zoomOutMin), zoomOutMax);

@@ -5,7 +5,6 @@
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Scene.h"
 #include "platform/render/OrthographicCamera.h"
-#include "platform/render/RenderSystem.h"
 
 namespace varnok {
 
@@ -13,8 +12,7 @@ using namespace platform;
 
 void ParallaxBackground::OnStart() {
     if (!parallaxCamera) {
-        RenderSystem* rendering = Scene().GetServices().rendering;
-        OrthographicCamera* main = rendering ? rendering->MainCamera() : nullptr;
+        OrthographicCamera* main = OrthographicCamera::Main(Scene());
         if (main) parallaxCamera = main->GetComponent<ParallaxCamera>();
     }
     if (ParallaxCamera* camera = parallaxCamera.Get())
