@@ -142,7 +142,6 @@ void Input::SetTouches(const std::vector<Vec2>& pixelPositions) {
 void Input::SetMouseTouch(bool held, Vec2 pixelPosition) {
     mouseHeld_ = held;
     mousePosition_ = pixelPosition;
-    if (held) pointerInUse_ = true;
     RebuildTouches();
 }
 

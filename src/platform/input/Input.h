@@ -77,9 +77,10 @@ public:
     // The window lost the focus or was minimised; seen for the rest of this frame.
     void SetFocusLost() { focusLost_ = true; }
     bool FocusLost() const { return focusLost_; }
-    // Whether touches (or the mouse as a touch) drive the game rather than the
-    // keyboard or a gamepad: a touch makes it so, a key or gamepad press ends it.
-    // The devices set where it starts (a touch screen starts with it).
+    // Whether touches drive the game rather than the keyboard or a gamepad: a
+    // finger on the screen makes it so (the mouse only on an on-screen control,
+    // see UiSystem), a key or gamepad press ends it. The devices set where it
+    // starts (a touch screen starts with it).
     bool PointerInUse() const { return pointerInUse_; }
     void SetPointerInUse(bool inUse) { pointerInUse_ = inUse; }
 

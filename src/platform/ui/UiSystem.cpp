@@ -159,6 +159,8 @@ void UiSystem::RouteTouches() {
 void UiSystem::BeginTrack(Track& track) {
     SceneObject* receiver = ReceiverAt(track.position);
     if (!receiver) return;
+    // The mouse (or a finger) on an on-screen control is driving the game by touch.
+    if (Live<ui::OnScreenJoystick>(*receiver) || Live<ui::OnScreenButton>(*receiver)) input_.SetPointerInUse(true);
     if (auto* button = Live<ui::Button>(*receiver)) {
         (void)button;
         track.kind = TrackKind::Button;  // also a button that is not interactable: it swallows the touch

@@ -215,6 +215,17 @@ TEST(UiSystemControls, ControlsShowOnlyWhileTouchesDrive) {
     EXPECT_TRUE(jumpShown()) << "still shown after the finger lifts";
     game.Frames(1);
     EXPECT_FALSE(jumpShown()) << "a key hides them";
+    auto mouse = [&](bool held, platform::Vec2 at) {
+        game.engine->SetInputHook([=](platform::Input& input) { input.SetMouseTouch(held, at); });
+        game.Frames(1);
+    };
+    mouse(true, {640, 100});
+    EXPECT_FALSE(jumpShown()) << "a click beside the controls is no play by touch";
+    mouse(false, {});
+    mouse(true, {1165, 605});
+    EXPECT_TRUE(jumpShown()) << "the mouse on a control is";
+    mouse(false, {});
+    game.engine->SetInputHook({});
     game.GetInput().SetPointerInUse(true);
     game.GetInput().SetAxis(platform::Axis::Horizontal, platform::InputSource::Gamepad, 0.9f);
     EXPECT_FALSE(game.GetInput().PointerInUse()) << "a gamepad stick hides them";
