@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "menus/PauseMenu.h"
+#include "menus/StartMenu.h"
 #include "menus/WebLinks.h"
 #include "platform/data/Json.h"
 #include "platform/data/SceneLoader.h"
@@ -216,6 +217,20 @@ TEST(StartMenu, PlayAlwaysLoadsTheFirstLevelAndResumesTime) {
     g.h.RunFrames(1);
     EXPECT_EQ(g.h.scene->ActiveSceneName(), "RezirEderi-Level-1");
     EXPECT_EQ(g.h.scene->TimeScale(), 1);
+}
+
+// Page opens the maker's page, a setting of its own; unset, it opens nothing.
+TEST(StartMenu, PageOpensTheMakersPageWhenItIsSet) {
+    for (const char* page : {"https://maker.test/", ""}) {
+        SCOPED_TRACE(page);
+        MenuGame g("StartMenu");
+        auto& build = const_cast<BuildSettings&>(g.h.engine->Build());
+        build.settings = {{"makerPage", page}, {"homePage", "https://home.test/"}};
+        auto& opener = static_cast<RecordingAddressOpener&>(*g.h.engine->GetServices().addresses);
+        g.h.Find("Menu")->GetComponent<varnok::StartMenu>()->Invoke("Page");
+        EXPECT_EQ(opener.opened, *page ? std::vector<std::string>{page} : std::vector<std::string>{});
+        EXPECT_EQ(g.h.log.Count("Address refused"), 0u);
+    }
 }
 
 // Each web button opens its address (from the build's settings) and then logs;
