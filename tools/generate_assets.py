@@ -44,6 +44,7 @@ def sprites(written):
     picture("background_sky", world.sky(), (0.5, 0.5))
     picture("background_hills", world.hills(), (0.5, 0.0))
     picture("background_trees", world.trees(), (0.5, 0.0))
+    picture("background_clouds", world.clouds(), (0.5, 0.5))
 
 
 def sounds(written):

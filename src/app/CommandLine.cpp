@@ -18,7 +18,9 @@ const char* const kUsage =
     "  --capture FRAME:FILE   write the picture of that frame as PNG (repeatable)\n"
     "  --log FILE             also write every log line to FILE\n"
     "  --platform android|iphone   the platform kind the game runs as (default android)\n"
-    "  --debug-colliders      draw the outlines of colliders\n";
+    "  --debug-colliders      draw the outlines of colliders and the camera's dead zone\n"
+    "  --size WxH             window or headless picture size in pixels (default: a window fits\n"
+    "                         the display and remembers its size; headless 1280x720)\n";
 
 namespace {
 template <class T>
@@ -84,6 +86,14 @@ std::variant<Options, std::string> ParseCommandLine(const std::vector<std::strin
             o.captures.push_back(c);
         } else if (arg == "--platform") {
             if (!(error = value(o.platform)).empty()) return error;
+        } else if (arg == "--size") {
+            if (!(error = value(v)).empty()) return error;
+            size_t x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) || w < 16 ||
+                h < 16 || w > 16384 || h > 16384)
+                return "--size expects WIDTHxHEIGHT in pixels, 16 to 16384 each, not \"" + v + "\"";
+            o.size = {w, h};
         } else {
             return "unknown option \"" + arg + "\" (see --help)";
         }

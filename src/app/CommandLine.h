@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct Options {
     std::string logFile;
     std::string platform = "android";
     bool debugColliders = false;
+    std::optional<std::pair<int, int>> size;  // --size: pixels of the window or picture
     bool help = false;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/data/StateDump.h"
 #include "platform/input/InputScript.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/services/PlatformInfo.h"
 
 namespace app {
 
@@ -46,6 +47,11 @@ int GameMain(int argc, char** argv) {
     engineOptions.platform = options.platform;
     engineOptions.echoLog = true;
     engineOptions.debugColliders = options.debugColliders;
+    if (options.size) {
+        engineOptions.width = options.size->first;
+        engineOptions.height = options.size->second;
+        engineOptions.rememberWindow = false;
+    }
     engineOptions.seed = options.seed ? *options.seed
                          : options.headless
                              ? 1
@@ -62,10 +68,13 @@ int GameMain(int argc, char** argv) {
     // Headless frames have the fixed length; a window's frames take the time they take.
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    const auto target = std::chrono::duration<double>(1.0 / 60);
+    const platform::PlatformInfo& platformInfo = *engine.GetServices().platform;
     while (!options.frames || engine.FramesRun() < *options.frames) {
         float dt = options.dt;
         if (!options.headless) {
+            // The frame rate the game aims at (the display's, once a scene asks for it).
+            int rate = platformInfo.TargetFrameRate();
+            const auto target = std::chrono::duration<double>(1.0 / (rate > 0 ? rate : 60));
             auto now = Clock::now();
             if (now - last < target) std::this_thread::sleep_for(target - (now - last));
             now = Clock::now();

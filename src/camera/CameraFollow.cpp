@@ -13,8 +13,7 @@ namespace varnok {
 using namespace platform;
 
 Vec3 CameraFollow::calculateThreshold() const {
-    const RenderSystem* rendering = Scene().GetServices().rendering;
-    const OrthographicCamera* camera = rendering ? rendering->MainCamera() : nullptr;
+    const OrthographicCamera* camera = OrthographicCamera::Main(Scene());
     if (!camera) return {};
     SizePixels viewport = Renderer().OutputSize();
     float aspect = viewport.height > 0 ? float(viewport.width) / float(viewport.height) : 16.0f / 9;
@@ -48,12 +47,20 @@ void CameraFollow::OnPhysicsStep() {
     Vec3 c = GetTransform().LocalPosition();
     Vec3 goal{std::fabs(c.x - p.x) >= threshold.x ? p.x : c.x, std::fabs(c.y - p.y) >= threshold.y ? p.y : c.y, c.z};
     Rigidbody2D* body = rb.Get();
-    float targetSpeed = body ? body->Velocity().Length() : 0;
+    if (!body) return;  // the follow speed needs the target's body
+    float targetSpeed = body->Velocity().Length();
     float followSpeed = targetSpeed > speed ? targetSpeed : speed;
     Vec3 toGoal = goal - c;
     float distance = std::sqrt(toGoal.x * toGoal.x + toGoal.y * toGoal.y + toGoal.z * toGoal.z);
     float step = followSpeed * Time().deltaTime;
     GetTransform().SetLocalPosition(distance <= step || distance == 0 ? goal : c + toGoal * (step / distance));
+}
+
+void CameraFollow::OnFrame() {
+    RenderSystem* rendering = Scene().GetServices().rendering;
+    if (!rendering || !rendering->DebugDrawing()) return;
+    Vec3 half = calculateThreshold();
+    rendering->DrawDebugBox(GetTransform().Position(), {2 * half.x, 2 * half.y}, {0.2f, 0.4f, 1, 1});
 }
 
 void CameraFollow::Declare(Declaration<CameraFollow>& d) {

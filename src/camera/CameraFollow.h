@@ -20,6 +20,7 @@ public:
 
     void OnStart() override;
     void OnPhysicsStep() override;
+    void OnFrame() override;  // the dead zone's outline, while debug drawing is on
     static void Declare(platform::Declaration<CameraFollow>& d);
 
 private:

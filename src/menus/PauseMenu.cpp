@@ -4,7 +4,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/ui/UiSystem.h"
+#include "progress/keys.h"
 
 namespace varnok {
 
@@ -71,6 +73,10 @@ void PauseMenu::OnFrame() {
             pauseButton();
     }
     if (Input().GetKeyDown(Key::R)) Scene().LoadScene(Scene().ActiveSceneName());
+    // A window that loses the focus mid-play comes back to the pause menu; time
+    // already stopped (paused, game over, won) is left as it is.
+    if (Input().FocusLost() && Scene().TimeScale() != 0 && Store().GetInt(keys::PauseOnFocusLoss, 1) != 0)
+        pauseButton();
 }
 
 void PauseMenu::Declare(Declaration<PauseMenu>& d) {

@@ -11,7 +11,8 @@ struct AsyncSceneLoad;
 namespace varnok {
 
 // The level's pause menu: Escape or the pause button stops time and shows the
-// menu; resume, restart, home and quit; R reloads the level.
+// menu; resume, restart, home and quit; R reloads the level. Losing the window's
+// focus in play pauses too, unless the store's "PauseOnFocusLoss" is 0.
 class PauseMenu : public platform::Component {
 public:
     platform::ObjectRef pauseMenu;

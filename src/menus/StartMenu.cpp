@@ -25,7 +25,10 @@ void StartMenu::Quit() {
     Log().Write("Quiting");
 }
 
-void StartMenu::Page() { Scene().GetServices().addresses->Open(Scene().Build().Setting("makerPage")); }
+void StartMenu::Page() {
+    const std::string& page = Scene().Build().Setting("makerPage");
+    if (!page.empty()) Scene().GetServices().addresses->Open(page);  // an unset page opens nothing
+}
 
 void StartMenu::Declare(Declaration<StartMenu>& d) {
     d.Field("loadingScreen", &StartMenu::loadingScreen)

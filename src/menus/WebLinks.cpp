@@ -11,12 +11,14 @@ namespace varnok {
 using namespace platform;
 
 void WebLinks::Open(const std::string& address, const char* logLine) {
-    Scene().GetServices().addresses->Open(address);
+    // A page without an address (Twitter, Youtube, an unset setting) opens nothing.
+    if (!address.empty()) Scene().GetServices().addresses->Open(address);
     Log().Write(logLine);
 }
 
 void WebLinks::RateUs() {
-    Open("market://details?id=" + Scene().Build().Setting("packageId"), "Opening Playstore!");
+    const std::string& package = Scene().Build().Setting("packageId");
+    Open(package.empty() ? "" : "market://details?id=" + package, "Opening Playstore!");
 }
 void WebLinks::HomePage() { Open(Scene().Build().Setting("homePage"), "Opening our webpage"); }
 void WebLinks::Twitter() { Open("", "Opening our twitter page"); }

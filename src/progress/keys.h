@@ -14,9 +14,10 @@ inline constexpr const char* LevelAt = "levelAt";                // int: build i
 inline constexpr const char* LevelPassed = "LevelPassed";        // int: unlock stage of the menu's level buttons
 inline constexpr const char* SelectedBullet = "SelectedBullet";  // int: chosen bullet type
 inline constexpr const char* MusicVolume = "musicVolume";        // float: the volume slider
+inline constexpr const char* PauseOnFocusLoss = "PauseOnFocusLoss";  // int: 0 keeps a level running unfocused; absent: 1
 // The fixed keys above, which no bullet type of the shop may take as its name.
-inline constexpr const char* All[] = {NumberOfCoins, NumberOfDeaths, ScoreValue,     EnemyCounter,
-                                      LevelAt,       LevelPassed,    SelectedBullet, MusicVolume};
+inline constexpr const char* All[] = {NumberOfCoins, NumberOfDeaths, ScoreValue,     EnemyCounter,     LevelAt,
+                                      LevelPassed,   SelectedBullet, MusicVolume,    PauseOnFocusLoss};
 // Each bullet type of the shop is also a key of its own: its name, an int purchase flag.
 
 // Raise-and-store, the rule of every counted pickup, death, hit and kill: the

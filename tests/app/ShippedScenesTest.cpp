@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/files/Pictures.h"
 #include "platform/store/SqliteStore.h"
 #include <utility>
 #include "support/TempDir.h"
@@ -148,22 +149,31 @@ TEST(ShippedScenes, FallingIntoAGapEndsTheGameWithoutADeath) {
     EXPECT_EQ(deaths, 0);
 }
 
-// From the start menu into the level, pause with Escape, and home again through
-// the background load.
-TEST(ShippedScenes, PlayPauseAndGoHome) {
+// A session from the start menu: Play, run, pause with Escape, resume with the
+// button, pause again and go home through the background load. The dump at each
+// stage shows the scene, the time scale and whether the pause menu is up.
+TEST(ShippedScenes, PlayRunPauseResumeAndGoHome) {
     struct Case {
         int frames;
         const char* scene;
         double timeScale;
+        bool paused;
     };
-    const Case cases[] = {{40, "RezirEderi-Level-1", 1.0}, {80, "RezirEderi-Level-1", 0.0}, {120, "StartMenu", 1.0}};
+    const Case cases[] = {{55, "RezirEderi-Level-1", 1.0, false},
+                          {70, "RezirEderi-Level-1", 0.0, true},
+                          {95, "RezirEderi-Level-1", 1.0, false},
+                          {105, "RezirEderi-Level-1", 0.0, true},
+                          {160, "StartMenu", 1.0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frames);
         testing_support::TempDir data;
         data.WriteFile("flow.json", R"({"events": [
-            {"frame": 10, "click": "Menu/Play"},
+            {"frame": 10, "click": "Canvas/Menu/Play"},
+            {"frame": 20, "axis": {"Horizontal": 1}}, {"frame": 50, "axis": {"Horizontal": 0}},
             {"frame": 60, "keys_down": ["escape"]}, {"frame": 61, "keys_up": ["escape"]},
-            {"frame": 90, "click": "HUD/PauseMenu/Frame/Home"}]})");
+            {"frame": 80, "click": "HUD/PauseMenu/Frame/Resume"},
+            {"frame": 100, "keys_down": ["escape"]}, {"frame": 101, "keys_up": ["escape"]},
+            {"frame": 110, "click": "HUD/PauseMenu/Frame/Home"}]})");
         ASSERT_EQ(RunGame("--headless --frames " + std::to_string(c.frames) + " --input " +
                           (data.path / "flow.json").string() + " --data-dir " + data.path.string() + " --dump " +
                           (data.path / "dump.json").string()),
@@ -171,6 +181,15 @@ TEST(ShippedScenes, PlayPauseAndGoHome) {
         auto dump = ReadDump(data);
         EXPECT_EQ(dump["scene"]["name"], c.scene);
         EXPECT_EQ(dump["timeScale"], c.timeScale);
+        bool paused = false;
+        for (const auto& o : dump["objects"])
+            if (o["path"] == "HUD/PauseMenu") paused = o["active"];
+        EXPECT_EQ(paused, c.paused);
+        if (std::string(c.scene) == "RezirEderi-Level-1") {
+            const nlohmann::json* player = ActivePlayer(dump);
+            ASSERT_NE(player, nullptr);
+            EXPECT_GT(float((*player)["position"][0]), 5.0f) << "the run moved the player";
+        }
     }
 }
 
@@ -244,5 +263,34 @@ TEST(ShippedScenes, ScriptedPlayFinishesTheFirstLevelAndOpensTheSecond) {
         const nlohmann::json* button = DumpedObject(menu, std::string("LevelMenus/Panel/Frame/") + tile);
         ASSERT_NE(button, nullptr);
         EXPECT_EQ((*button)["components"]["Button"]["interactable"], open);
+    }
+}
+
+// The backgrounds cover the view at any aspect from 4:3 to 21:9 (and the phone's
+// 19.5:9, and a short 3:1 window), at the start and after a run past the first
+// gap: no pixel of the bare camera colour shows at any edge of the picture.
+TEST(ShippedScenes, BackgroundsCoverTheViewAtEveryAspect) {
+    const char* sizes[] = {"800x600", "1280x720", "2340x1080", "2520x1080", "1200x400"};
+    for (const char* size : sizes) {
+        SCOPED_TRACE(size);
+        testing_support::TempDir data;
+        ASSERT_EQ(RunGame(std::string("--headless --frames 300 --scene RezirEderi-Level-1 --size ") + size +
+                          " --input " VARNOK_SOURCE_DIR "/tests/data/level1_play.json --data-dir " +
+                          data.path.string() + " --capture 1:" + data.File("start.png") + " --capture 299:" +
+                          data.File("run.png")),
+                  0);
+        for (const char* picture : {"start.png", "run.png"}) {
+            platform::Log log;
+            std::optional<platform::Image> image = platform::LoadPng(data.File(picture), log);
+            ASSERT_TRUE(image.has_value()) << picture;
+            int bare = 0;
+            auto look = [&](int x, int y) {
+                const std::uint8_t* p = &image->rgba[(static_cast<size_t>(y) * image->width + x) * 4];
+                bare += p[0] == 0x7e && p[1] == 0xc8 && p[2] == 0xf0;  // the camera's background colour
+            };
+            for (int x = 0; x < image->width; ++x) look(x, 0), look(x, image->height - 1);
+            for (int y = 0; y < image->height; ++y) look(0, y), look(image->width - 1, y);
+            EXPECT_EQ(bare, 0) << picture;
+        }
     }
 }

@@ -304,6 +304,26 @@ def _ridge(x, w, terms, base):
     return base + sum(a * math.sin(2 * math.pi * k * x / w + ph) for (a, k, ph) in terms)
 
 
+def clouds():
+    """A strip of drifting clouds on a clear ground; tiles sideways."""
+    w, h = 512, 128
+    cv = Canvas(w, h)
+    for (cx, cy, s) in [(50, 44, 1.3), (170, 84, 0.9), (282, 36, 1.6), (400, 76, 1.1), (470, 30, 0.7)]:
+        puffs = set()
+        for (dx, dy, r) in [(0, 0, 12), (15, 4, 10), (-15, 5, 9), (28, 8, 7), (-26, 9, 6), (6, -6, 9)]:
+            puffs |= ellipse(cx + dx * s, cy + dy * s, r * s * 1.3, r * s)
+        puffs = _wrap(puffs, w)
+        for (x, y) in puffs:
+            if (x, y + 3) not in puffs:
+                c = rgb("c6d8ec")
+            elif (x, y - 2) not in puffs:
+                c = rgb("ffffff")
+            else:
+                c = rgb("eef5fb")
+            cv.put(x, y, c)
+    return cv
+
+
 def hills():
     w, h = 512, 256
     cv = Canvas(w, h)

@@ -759,7 +759,10 @@ void Scene::AdvanceAsyncLoad() {
     } else if (load.stage == 1) {
         load.stage = 2;
         load.progress = 0.9f;
-    } else if (load.stage == 2 && load.allowSceneActivation) {
+    }
+    // Ready and allowed: the switch happens at the end of this very frame, so the
+    // scene being left runs no further frame (a paused level stays paused).
+    if (load.stage == 2 && load.allowSceneActivation) {
         requestedScene_ = load.sceneName;
         load.stage = 3;
     }

@@ -78,6 +78,7 @@ std::string Engine::Init() {
     if (!options_.headless) {
         devices_ = std::make_unique<SdlInputDevices>(log_);
         devices_->EnableGamepads();
+        input_->SetPointerInUse(SdlInputDevices::HasTouchScreen());  // a touch screen starts with its controls shown
     }
     mixer_ = MakeMixer(options_.headless, log_);
     RenderOptions render;
@@ -86,6 +87,7 @@ std::string Engine::Init() {
     render.height = options_.height;
     render.title = "Varnok";
     render.assetRoot = build_.assetsRoot;
+    if (!options_.headless && options_.rememberWindow && dataFolder_) render.windowStateFile = dataFolder_->Path() + "/window.json";
     renderer_ = std::make_unique<platform::Renderer>(log_, render);
     if (options_.headless) {
         // A headless run reads no wall clock, so the same inputs give the same run.

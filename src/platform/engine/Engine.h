@@ -38,6 +38,7 @@ struct EngineOptions {
     std::string logFile;
     bool echoLog = false;         // also print log lines (on stdout; error lines on stderr)
     int width = 1280, height = 720;  // window or offscreen picture, pixels
+    bool rememberWindow = true;   // a window opens as it was left (else fitted to the display), not at width x height
     bool debugColliders = false;  // draw collider outlines over the world
     std::optional<BuildSettings> build;  // tests: this build instead of assets/build.json
 };

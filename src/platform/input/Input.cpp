@@ -70,6 +70,7 @@ void Input::BeginFrame() {
         RebuildTouches();
     }
     ++framesBegun_;
+    focusLost_ = false;
 }
 
 void Input::Update(float realSeconds) {
@@ -93,6 +94,7 @@ void Input::SetHolder(Held& held, uint8_t bit, bool down) {
 void Input::SetKey(Key key, bool down, InputSource source) {
     assert(Index(key) < keys_.size() && Index(source) < kSourceCount);
     SetHolder(keys_[Index(key)], static_cast<uint8_t>(1u << Index(source)), down);
+    if (down && source != InputSource::OnScreen) pointerInUse_ = false;
     RefreshBoundButtons(key);
 }
 
@@ -109,6 +111,7 @@ void Input::RefreshBoundButtons(Key key) {
 void Input::SetButton(Button button, InputSource source, bool down) {
     assert(Index(button) < buttons_.size() && Index(source) < kSourceCount);
     SetHolder(buttons_[Index(button)], static_cast<uint8_t>(1u << Index(source)), down);
+    if (down && source == InputSource::Gamepad) pointerInUse_ = false;
 }
 
 void Input::SetButton(std::string_view button, InputSource source, bool down) {
@@ -124,6 +127,7 @@ void Input::SetAxis(Axis axis, InputSource source, float value) {
     if (!std::isfinite(value)) value = 0;
     value = Clamp(value, -1, 1);
     if (source == InputSource::Gamepad) value = GamepadDeadZone(value);
+    if (source == InputSource::Gamepad && value != 0) pointerInUse_ = false;
     axisValues_[Index(axis)][Index(source)] = value;
 }
 
@@ -138,6 +142,7 @@ void Input::AddWheel(float notches) {
 void Input::SetTouches(const std::vector<Vec2>& pixelPositions) {
     size_t count = std::min(pixelPositions.size(), static_cast<size_t>(kMaxTouches));
     screenTouches_.assign(pixelPositions.begin(), pixelPositions.begin() + static_cast<std::ptrdiff_t>(count));
+    if (count > 0) pointerInUse_ = true;
     RebuildTouches();
 }
 

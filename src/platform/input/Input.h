@@ -80,6 +80,15 @@ public:
     void AddTap(Vec2 pixelPosition);
     // Lets go of everything the source holds (a device was lost).
     void ReleaseAll(InputSource source);
+    // The window lost the focus or was minimised; seen for the rest of this frame.
+    void SetFocusLost() { focusLost_ = true; }
+    bool FocusLost() const { return focusLost_; }
+    // Whether touches drive the game rather than the keyboard or a gamepad: a
+    // finger on the screen makes it so (the mouse only on an on-screen control,
+    // see UiSystem), a key or gamepad press ends it. The devices set where it
+    // starts (a touch screen starts with it).
+    bool PointerInUse() const { return pointerInUse_; }
+    void SetPointerInUse(bool inUse) { pointerInUse_ = inUse; }
 
     bool GetKeyDown(Key key) const { return keys_[Index(key)].down; }
     bool GetKey(Key key) const { return keys_[Index(key)].holders != 0; }
@@ -146,6 +155,8 @@ private:
     bool mouseHeld_ = false;
     Vec2 mousePosition_;
     long long framesBegun_ = 0;
+    bool focusLost_ = false;
+    bool pointerInUse_ = false;
     std::vector<KeyButtonBinding> buttonBindings_;
     std::vector<KeyAxisBinding> axisBindings_;
     mutable std::vector<std::string> reportedNames_;  // each misused name is logged once

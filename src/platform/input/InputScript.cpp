@@ -126,9 +126,13 @@ InputScript::Event ReadEvent(const json& value, const std::string& path) {
             if (event.click->empty()) Fail(at, "the button path is empty");
         } else if (field == "wheel") event.wheel = ExpectNumber(fieldValue, at, "a wheel amount");
         else if (field == "touches") event.touches = ReadTouches(fieldValue, at);
-        else
+        else if (field == "focus_lost") {
+            if (!fieldValue.is_boolean()) Fail(at, "expected true or false, " + Got(fieldValue));
+            event.focusLost = fieldValue.get<bool>();
+        } else
             Fail(at, "unknown event field \"" + field +
-                         "\" (expected frame, axis, press, release, keys_down, keys_up, click, wheel, touches)");
+                         "\" (expected frame, axis, press, release, keys_down, keys_up, click, wheel, touches, "
+                         "focus_lost)");
     }
     return event;
 }
@@ -193,6 +197,7 @@ void InputScript::Apply(int frame, Input& input) const {
         for (Key key : event.keysUp) input.SetKey(key, false, InputSource::Script);
         if (event.wheel) input.AddWheel(*event.wheel);
         if (event.touches) input.SetTouches(*event.touches);
+        if (event.focusLost) input.SetFocusLost();
     }
 }
 

@@ -16,13 +16,15 @@ namespace platform {
 // Scripted input for headless runs and tests (the --input file):
 //   {"events": [{"frame": N, "axis": {"Horizontal": -1..1}, "press": ["Jump"],
 //                "release": ["Jump"], "keys_down": ["space"], "keys_up": ["space"],
-//                "click": "Path/To/Button", "wheel": 0.1, "touches": [[x, y], ...]}]}
+//                "click": "Path/To/Button", "wheel": 0.1, "touches": [[x, y], ...],
+//                "focus_lost": true}]}
 // Frames are the loop's frame numbers; events may be listed in any order and
 // those of one frame apply in file order. Within an event, presses come
 // before releases and keys_down before keys_up, so one event can tap.
 // Axis values and touches hold until changed; pressed buttons and keys hold
 // until released; the wheel lasts its frame. Touch positions are window
-// pixels, origin at the top left, y down.
+// pixels, origin at the top left, y down. "focus_lost" plays the window losing
+// the focus in that frame.
 class InputScript {
 public:
     struct Event {
@@ -35,6 +37,7 @@ public:
         std::optional<std::string> click;
         std::optional<float> wheel;
         std::optional<std::vector<Vec2>> touches;  // an empty list lifts every touch
+        bool focusLost = false;
     };
 
     // The script, or one line naming the file: "<file>: <JSON path>: <problem>", or

@@ -174,6 +174,12 @@ bool SdlInputDevices::EnableGamepads() {
     return true;
 }
 
+bool SdlInputDevices::HasTouchScreen() {
+    for (int i = 0; i < SDL_GetNumTouchDevices(); ++i)
+        if (SDL_GetTouchDeviceType(SDL_GetTouchDevice(i)) == SDL_TOUCH_DEVICE_DIRECT) return true;
+    return false;
+}
+
 void SdlInputDevices::SetWindowSize(int widthPixels, int heightPixels, float pixelsPerPoint) {
     devices_->widthPixels = std::max(widthPixels, 0);
     devices_->heightPixels = std::max(heightPixels, 0);
@@ -241,6 +247,8 @@ void SdlInputDevices::HandleSdlEvent(const SDL_Event& event, Input& input) {
                 d.mouseHeld = false;
                 input.SetMouseTouch(false, {});
             }
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                input.SetFocusLost();
             break;
 
         case SDL_CONTROLLERDEVICEADDED: d.AddPad(event.cdevice.which); break;

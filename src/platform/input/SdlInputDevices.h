@@ -32,6 +32,8 @@ public:
 
     // Starts SDL's game controller subsystem; false (and a log line) when it cannot.
     bool EnableGamepads();
+    // Whether a touch screen (not a touch pad) is attached.
+    static bool HasTouchScreen();
 
     // The drawable size in pixels, and pixels per window point for the mouse
     // (above 1 on high-DPI screens). Finger positions are fractions of this size.

@@ -16,6 +16,11 @@ float PixelsPerUnit(const OrthographicCamera& camera, SizePixels output) {
 }
 }  // namespace
 
+OrthographicCamera* OrthographicCamera::Main(const platform::Scene& scene) {
+    RenderSystem* rendering = scene.GetServices().rendering;
+    return rendering ? rendering->MainCamera() : nullptr;
+}
+
 Vec2 OrthographicCamera::Center() const {
     return GetTransform().Position();
 }

@@ -6,6 +6,7 @@
 namespace platform {
 
 class RenderSystem;
+class Scene;
 
 // An orthographic view from its object's world position. The main camera (see
 // RenderSystem::MainCamera) is the one the world is drawn through.
@@ -13,6 +14,9 @@ class OrthographicCamera : public Component {
 public:
     float orthographicSize = 5.5f;  // half the visible height, world units
     Color backgroundColor{0, 0, 0, 1};
+
+    // The scene's main camera (RenderSystem::MainCamera); null without one.
+    static OrthographicCamera* Main(const platform::Scene& scene);
 
     Vec2 Center() const;
     // Through the drawn frame's aspect: the part of the world this camera shows.

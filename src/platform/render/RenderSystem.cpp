@@ -69,6 +69,12 @@ void RenderSystem::DrawFrame() {
     for (const auto& overlay : overlays_) overlay(renderer_);
 }
 
+void RenderSystem::DrawDebugBox(Vec2 center, Vec2 size, Color color) {
+    Vec2 h = size * 0.5f, c = center;
+    Vec2 corners[] = {{c.x - h.x, c.y - h.y}, {c.x + h.x, c.y - h.y}, {c.x + h.x, c.y + h.y}, {c.x - h.x, c.y + h.y}};
+    for (int i = 0; i < 4; ++i) DebugLine(corners[i], corners[(i + 1) % 4], color);
+}
+
 void RenderSystem::AddCapture(long long frame, std::string path) {
     scheduled_.push_back({frame, std::move(path)});
 }

@@ -40,11 +40,14 @@ public:
 
     // Drawn in world space after the sprites and particles (collider outlines).
     void SetDebugDraw(std::function<void(Renderer&)> draw) { debugDraw_ = std::move(draw); }
-    // A line of a component's debug drawing, drawn with the debug drawing of this
-    // frame only; ignored when debug drawing is off.
+    // Whether debug drawing is on (--debug-colliders). While it is, components may
+    // add lines and outlines for the current frame, drawn with the debug drawing;
+    // they are ignored when it is off.
+    bool DebugDrawing() const { return static_cast<bool>(debugDraw_); }
     void DebugLine(Vec2 a, Vec2 b, Color color) {
         if (debugDraw_) debugLines_.push_back({a, b, color});
     }
+    void DrawDebugBox(Vec2 center, Vec2 size, Color color);
     // Drawn in screen space after the world, in the order added (the UI); add them
     // outside drawing, not from inside a drawer.
     void AddOverlay(std::function<void(Renderer&)> draw) { overlays_.push_back(std::move(draw)); }

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/data/Json.h"
 
 namespace platform {
 
@@ -62,6 +64,7 @@ struct Renderer::Impl {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     bool videoStarted = false;
+    SizePixels windowedSize;  // the window's size when last not fullscreen, in screen points
     bool ttfStarted = false;
     SizePixels output;
 
@@ -104,10 +107,12 @@ struct Renderer::Impl {
             return;
         }
         videoStarted = true;
+        bool fullscreen = options.fullscreen;
+        windowedSize = {std::max(options.width, 1), std::max(options.height, 1)};
+        if (!options.windowStateFile.empty()) PlaceWindow(windowedSize, fullscreen);
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  std::max(options.width, 1), std::max(options.height, 1), flags);
+                                  windowedSize.width, windowedSize.height, flags);
         if (!window) {
             log.Write(std::string("Cannot open a window, drawing offscreen instead: ") + SDL_GetError());
             StartOffscreen();
@@ -120,6 +125,76 @@ struct Renderer::Impl {
             renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         }
         if (!renderer) log.Error(std::string("Cannot create a renderer: ") + SDL_GetError());
+        if (fullscreen) SwitchFullscreen(true);
+    }
+
+    // The size the window opens at: as it was left (within the display), else the
+    // largest 16:9 size within 85% of the display's usable area.
+    void PlaceWindow(SizePixels& size, bool& fullscreen) {
+        SDL_Rect usable{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+        constexpr int kMinWidth = 320, kMinHeight = 180;
+        nlohmann::json saved;
+        if (ParseJsonFile(options.windowStateFile, saved).empty() && saved.is_object() &&
+            saved.value("width", 0) > 0 && saved.value("height", 0) > 0) {
+            size.width = std::clamp(saved.value("width", 0), kMinWidth, std::max(usable.w, kMinWidth));
+            size.height = std::clamp(saved.value("height", 0), kMinHeight, std::max(usable.h, kMinHeight));
+            fullscreen = fullscreen || saved.value("fullscreen", false);
+            return;
+        }
+        float width = std::min(usable.w * 0.85f, usable.h * 0.85f * 16 / 9);
+        size = {std::max(static_cast<int>(width), kMinWidth), std::max(static_cast<int>(width * 9 / 16), kMinHeight)};
+    }
+
+    void SaveWindowState() const {
+        if (!window || options.windowStateFile.empty()) return;
+        nlohmann::json state{{"width", windowedSize.width}, {"height", windowedSize.height},
+                             {"fullscreen", (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0}};
+        std::string temporary = options.windowStateFile + ".new";
+        {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            out << state.dump() << "\n";
+            if (!out) {
+                log.Error("Cannot remember the window's size in " + temporary);
+                return;
+            }
+        }
+        if (std::rename(temporary.c_str(), options.windowStateFile.c_str()) != 0)
+            log.Error("Cannot remember the window's size in " + options.windowStateFile);
+    }
+
+    // A resize of the window while not fullscreen, unless it is the display-sized
+    // step on the way into fullscreen.
+    void NoteWindowedSize(const SDL_Event& event) {
+        SDL_Rect display{0, 0, 0, 0};
+        SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &display);
+        if (event.window.data1 == display.w && event.window.data2 == display.h) return;
+        windowedSize = {std::max(event.window.data1, 1), std::max(event.window.data2, 1)};
+    }
+
+    void SwitchFullscreen(bool on) {
+        if (on && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(window, &w, &h);
+            if (w > 0 && h > 0) windowedSize = {w, h};
+        }
+        if (on) {
+            // Without a window manager nobody resizes the window for fullscreen, and
+            // the picture would be drawn at the display's size into the old window,
+            // cropped. So the window is first made the display's size itself.
+            SDL_Rect display{0, 0, 0, 0};
+            if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &display) == 0) {
+                SDL_SetWindowPosition(window, display.x, display.y);
+                SDL_SetWindowSize(window, display.w, display.h);
+            }
+        }
+        if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+            log.Error(std::string("Cannot switch fullscreen: ") + SDL_GetError());
+        if (!on) {
+            SDL_SetWindowSize(window, windowedSize.width, windowedSize.height);
+            SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+        RefreshOutputSize();
     }
 
     void RefreshOutputSize() {
@@ -359,6 +434,7 @@ Renderer::~Renderer() {
     if (impl_->ttfStarted) TTF_Quit();
     if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
     if (impl_->surface) SDL_FreeSurface(impl_->surface);
+    impl_->SaveWindowState();
     if (impl_->window) SDL_DestroyWindow(impl_->window);
     if (impl_->videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -371,23 +447,25 @@ bool Renderer::HandleWindowEvent(const SDL_Event& event) {
     if (event.type == SDL_WINDOWEVENT && event.window.windowID == SDL_GetWindowID(impl_->window)) {
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED ||
             event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+            if (!Fullscreen() && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) impl_->NoteWindowedSize(event);
             impl_->RefreshOutputSize();
             return true;
         }
         return false;
     }
     if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.sym == SDLK_F11) {
-        SetFullscreen((SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0);
+        SetFullscreen(!Fullscreen());
         return true;
     }
     return false;
 }
 
 void Renderer::SetFullscreen(bool fullscreen) {
-    if (!impl_->window) return;
-    if (SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-        impl_->log.Write(std::string("Cannot switch fullscreen: ") + SDL_GetError());
-    impl_->RefreshOutputSize();
+    if (impl_->window) impl_->SwitchFullscreen(fullscreen);
+}
+
+bool Renderer::Fullscreen() const {
+    return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 Vec2 Renderer::WindowToOutput(Vec2 p) const {

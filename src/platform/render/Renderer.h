@@ -23,6 +23,10 @@ struct RenderOptions {
     std::string title = "Varnok";
     bool vsync = true;
     bool fullscreen = false;   // desktop fullscreen; F11 toggles it in a window
+    // Where a window's size and fullscreen are kept between runs (JSON). When set,
+    // the window opens as it was left, else at the largest 16:9 size within 85% of
+    // the display's usable area, and width x height are not used for it.
+    std::string windowStateFile;
     std::string assetRoot;     // relative asset paths resolve against this folder; empty: as given
 };
 
@@ -55,6 +59,7 @@ public:
     // Returns whether the event was the renderer's.
     bool HandleWindowEvent(const SDL_Event& event);
     void SetFullscreen(bool fullscreen);
+    bool Fullscreen() const;
     Vec2 WindowToOutput(Vec2 windowPoint) const;  // mouse and touch positions to output pixels
 
     // Trusted game assets. A missing or unreadable picture gives one log line and a

@@ -39,7 +39,16 @@ void Text::Draw(platform::Renderer& renderer, RectPixels rect, float scale) {
         case VerticalAlignment::Bottom: y += rect.h - h; break;
     }
     // Whole pixels: the picture is drawn one texel to one pixel.
-    picture_->Draw(std::round(x), std::round(y));
+    x = std::round(x);
+    y = std::round(y);
+    if (outlineColor.a > 0 && outlineWidth > 0) {
+        float d = std::max(1.0f, std::round(outlineWidth * scale));
+        picture_->SetColor(outlineColor);
+        constexpr float kRing[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+        for (const auto& o : kRing) picture_->Draw(x + o[0] * d, y + o[1] * d);
+        picture_->SetColor(color);
+    }
+    picture_->Draw(x, y);
 }
 
 void Text::Declare(Declaration<Text>& d) {
@@ -48,7 +57,9 @@ void Text::Declare(Declaration<Text>& d) {
         .Field("color", &Text::color)
         .Field("alignment", &Text::alignment)
         .Field("verticalAlignment", &Text::verticalAlignment)
-        .Field("font", &Text::font);
+        .Field("font", &Text::font)
+        .Field("outlineColor", &Text::outlineColor)
+        .Field("outlineWidth", &Text::outlineWidth);
 }
 
 VARNOK_COMPONENT(Text);

@@ -27,6 +27,8 @@ enum class VerticalAlignment { Top, Middle, Bottom };
 // likes: the picture is rasterised again only when the text, the font or the UI
 // scale changes, at the pixel size the scale gives, so it stays crisp. Text that
 // does not fit overflows its rect from the aligned side; newlines break lines.
+// An outline (on by default) keeps the label readable over any background; an
+// outline colour with alpha 0 draws none.
 class Text : public Component {
 public:
     std::string text;
@@ -35,6 +37,8 @@ public:
     HorizontalAlignment alignment = HorizontalAlignment::Center;
     VerticalAlignment verticalAlignment = VerticalAlignment::Middle;
     FontFile font;
+    Color outlineColor{0.04f, 0.05f, 0.1f, 0.8f};
+    float outlineWidth = 2;  // reference pixels
 
     Text();
     ~Text() override;

@@ -170,6 +170,8 @@ void UiSystem::RouteTouches() {
 void UiSystem::BeginTrack(Track& track) {
     SceneObject* receiver = ReceiverAt(track.position);
     if (!receiver) return;
+    // The mouse (or a finger) on an on-screen control is driving the game by touch.
+    if (Live<ui::OnScreenJoystick>(*receiver) || Live<ui::OnScreenButton>(*receiver)) input_.SetPointerInUse(true);
     if (auto* button = Live<ui::Button>(*receiver)) {
         (void)button;
         track.kind = TrackKind::Button;  // also a button that is not interactable: it swallows the touch
@@ -344,8 +346,12 @@ bool UiSystem::ButtonHeldByTouch(const SceneObject& object) const {
 void UiSystem::Draw(Renderer& renderer) {
     Lay(renderer.OutputSize());
     float scale = layout_.Scale();
+    // The on-screen controls show only while touches drive the game; hidden, they
+    // still take touches, and the first touch brings them back.
+    const bool showControls = input_.PointerInUse();
     for (const Element& e : elements_) {
         SceneObject& o = *e.object;
+        if (!showControls && (Live<ui::OnScreenJoystick>(o) || Live<ui::OnScreenButton>(o))) continue;
         if (ui::Image* image = Live<ui::Image>(o)) {
             Color tint;
             const ui::Picture* instead = nullptr;

@@ -31,6 +31,8 @@ class Button;
 // OnScreenButton on that element or its nearest ancestor; an Image that blocks
 // touches with none of those above it swallows the touch.
 //
+// On-screen joysticks and buttons are drawn only while Input::PointerInUse().
+//
 // Keyboard and gamepad navigation of menu buttons runs only while no on-screen
 // joystick or button is active, so gameplay keys stay gameplay keys during play:
 //   move:  up / w, down / s, left / a, right / d; the gamepad's stick or d-pad

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
 #include "RenderTestSupport.h"
+#include "support/TempDir.h"
 
 using namespace platform;
 using namespace rendertest;
@@ -331,6 +332,52 @@ TEST(RendererWindow, DrawsInAWindowAndTogglesFullscreenOnF11) {
     other.type = SDL_KEYDOWN;
     other.key.keysym.sym = SDLK_a;
     EXPECT_FALSE(renderer.HandleWindowEvent(other));
+}
+
+// A window opens at the largest 16:9 size within 85% of the display (so its
+// bottom never falls off a small screen), remembers its size and fullscreen
+// between runs, and fullscreen fills the display even without a window manager.
+TEST(RendererWindow, OpensToFitTheDisplayAndRemembersItsSizeAndFullscreen) {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    SDL_Rect usable{}, display{};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    SDL_GetDisplayBounds(0, &display);
+    const int fitWidth = static_cast<int>(std::min(usable.w * 0.85f, usable.h * 0.85f * 16 / 9));
+    const SizePixels fitted{fitWidth, static_cast<int>(fitWidth * 9.0f / 16)};
+    testing_support::TempDir folder;
+    Log log;
+    RenderOptions options;
+    options.windowStateFile = folder.File("window.json");
+    SDL_Event f11{};
+    f11.type = SDL_KEYDOWN;
+    f11.key.keysym.sym = SDLK_F11;
+    {
+        Renderer fresh(log, options);
+        ASSERT_FALSE(fresh.Headless());
+        EXPECT_EQ(fresh.OutputSize(), fitted) << "a fresh start fits the display";
+        fresh.HandleWindowEvent(f11);
+        EXPECT_TRUE(fresh.Fullscreen());
+        EXPECT_EQ(fresh.OutputSize(), (SizePixels{display.w, display.h})) << "the whole screen, not cropped";
+    }
+    {
+        Renderer again(log, options);
+        EXPECT_TRUE(again.Fullscreen()) << "fullscreen is remembered";
+        again.HandleWindowEvent(f11);
+        EXPECT_FALSE(again.Fullscreen());
+        EXPECT_EQ(again.OutputSize(), fitted) << "back to the remembered window size";
+    }
+    for (const char* saved : {R"({"width": 99999, "height": 10, "fullscreen": false})", "not json", "[1, 2]"}) {
+        SCOPED_TRACE(saved);
+        folder.WriteFile("window.json", saved);
+        Renderer odd(log, options);
+        SizePixels size = odd.OutputSize();
+        EXPECT_LE(size.width, usable.w);
+        EXPECT_LE(size.height, usable.h);
+        EXPECT_GE(size.height, 180) << "never smaller than a usable window";
+        EXPECT_FALSE(odd.Fullscreen());
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace

@@ -193,6 +193,7 @@ TEST(UiSystemControls, QuickTapOnJumpIsOneJump) {
 TEST(UiSystemControls, ControlsDrawTheirState) {
     UiGame game;
     game.Load(kControls);
+    game.GetInput().SetPointerInUse(true);  // as on a touch screen
     game.Frames(1);
     platform::Image idle = game.Draw();
     game.Script(R"({"events": [{"frame": 1, "touches": [[1165, 605], [190, 530]]},
@@ -213,4 +214,39 @@ TEST(UiSystemControls, ControlsDrawTheirState) {
     EXPECT_TRUE(uitest::Near(uitest::PixelAt(half, 500, 360), 242, 166, 38));
     EXPECT_TRUE(uitest::Near(uitest::PixelAt(half, 780, 360), 64, 64, 64));
     EXPECT_TRUE(uitest::Near(uitest::PixelAt(half, 640, 360), 255, 255, 255)) << "the handle";
+}
+
+// On a desktop the controls stay out of the picture while the keyboard or a
+// gamepad plays; a touch (or the mouse) brings them back at once and still
+// reaches them while hidden; the next key or gamepad press hides them again.
+TEST(UiSystemControls, ControlsShowOnlyWhileTouchesDrive) {
+    UiGame game;
+    game.Load(kControls);
+    auto* probe = game.Get<UiProbe>("Logic");
+    auto jumpShown = [&] { return uitest::PixelAt(game.Draw(), 1165, 605).r > 100; };  // black where hidden
+    game.Frames(1);
+    EXPECT_FALSE(jumpShown()) << "a desktop starts without them";
+    game.Script(R"({"events": [{"frame": 1, "touches": [[1165, 605]]}, {"frame": 2, "touches": []},
+                               {"frame": 3, "keys_down": ["d"]}, {"frame": 4, "keys_up": ["d"]}]})");
+    game.Frames(1);
+    EXPECT_EQ(probe->jumpDowns, 1) << "the hidden button took the touch";
+    EXPECT_TRUE(jumpShown());
+    game.Frames(1);
+    EXPECT_TRUE(jumpShown()) << "still shown after the finger lifts";
+    game.Frames(1);
+    EXPECT_FALSE(jumpShown()) << "a key hides them";
+    auto mouse = [&](bool held, platform::Vec2 at) {
+        game.engine->SetInputHook([=](platform::Input& input) { input.SetMouseTouch(held, at); });
+        game.Frames(1);
+    };
+    mouse(true, {640, 100});
+    EXPECT_FALSE(jumpShown()) << "a click beside the controls is no play by touch";
+    mouse(false, {});
+    mouse(true, {1165, 605});
+    EXPECT_TRUE(jumpShown()) << "the mouse on a control is";
+    mouse(false, {});
+    game.engine->SetInputHook({});
+    game.GetInput().SetPointerInUse(true);
+    game.GetInput().SetAxis(platform::Axis::Horizontal, platform::InputSource::Gamepad, 0.9f);
+    EXPECT_FALSE(game.GetInput().PointerInUse()) << "a gamepad stick hides them";
 }

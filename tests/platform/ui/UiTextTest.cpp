@@ -94,3 +94,22 @@ TEST(UiSystemText, AlignmentColourAndScale) {
     EXPECT_NEAR(b.h / a.h, 1.5f, 0.1f);
     EXPECT_NEAR(b.w / a.w, 1.5f, 0.1f);
 }
+
+// A white label over a white panel (a cloud behind the HUD) stays readable: its
+// outline draws dark pixels around the letters; an outline of alpha 0 draws none.
+TEST(UiSystemText, OutlineKeepsWhiteTextReadableOnWhite) {
+    auto darkPixels = [](const char* outline) {
+        UiGame game;
+        game.Load(std::string(R"({"objects": [
+          {"name": "Cloud", "components": {"UiRect": {"size": [600, 200]}, "Image": {"color": [1, 1, 1, 1]}}},
+          {"name": "Label", "components": {"UiRect": {"size": [600, 200]},
+            "Text": {"text": "9999999", "fontSize": 40, "color": "#ffffff")") + outline + "}}}]}");
+        platform::Image picture = game.Draw();
+        int dark = 0;
+        for (int y = 260; y < 460; ++y)
+            for (int x = 340; x < 940; ++x) dark += uitest::PixelAt(picture, float(x), float(y)).r < 100;
+        return dark;
+    };
+    EXPECT_GT(darkPixels(""), 300) << "outlined by default";
+    EXPECT_EQ(darkPixels(R"(, "outlineColor": [0, 0, 0, 0])"), 0) << "white on white without one";
+}

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/OrthographicCamera.h"
+#include "platform/services/PlatformInfo.h"
+#include "support/Harness.h"
+
+using namespace platform;
+
+namespace {
+
+// A 1280x720 view of orthographic size 5: half the view is 8.89 x 5 units.
+std::string FollowScene(Vec2 offset, Vec2 target, const char* targetBody = R"("Rigidbody2D": {"bodyType": "Kinematic"})") {
+    return R"({"objects": [
+        {"name": "Cam", "tag": "MainCamera", "components": {"OrthographicCamera": {"orthographicSize": 5},
+            "CameraFollow": {"followObject": "/Target", "followOffset": [)" +
+           std::to_string(offset.x) + ", " + std::to_string(offset.y) + R"(], "speed": 5},
+            "PanZoom": {"zoomOutMin": 1, "zoomOutMax": 8}}},
+        {"name": "Target", "position": [)" +
+           std::to_string(target.x) + ", " + std::to_string(target.y) + R"(], "components": {)" + targetBody + "}}]}";
+}
+
+Vec2 CameraAt(testing_support::Harness& h) { return h.Find("Cam")->GetTransform().Position(); }
+
+}  // namespace
+
+// The dead zone is the view less the margin (8.89 - 2 = 6.89 wide, 5 - 1 = 4 high
+// for the margin (2, 1)); the camera moves at 5 units a second, 0.1 a step, and
+// stops once the target is back inside the zone.
+TEST(CameraFollow, MovesOnlyOnTheAxesWhereTheTargetLeftTheDeadZone) {
+    struct Case {
+        const char* what;
+        Vec2 offset, target;
+        Vec2 after1Step, after1Second;
+    };
+    const Case cases[] = {
+        {"standing inside never moves it", {2, 1}, {6.5f, 3.5f}, {0, 0}, {0, 0}},
+        {"sideways moves only x, until the target is inside again", {2, 1}, {7.5f, 3.5f}, {0.1f, 0}, {0.7f, 0}},
+        {"upwards moves only y, until the target is inside again", {2, 1}, {-3, 4.25f}, {0, 0.1f}, {0, 0.3f}},
+        {"both axes out moves along the diagonal", {2, 1}, {12, 9}, {0.08f, 0.06f}, {4, 3}},
+        {"a margin wider than half the view chases x every step", {10, 1}, {0.05f, 0.5f}, {0.05f, 0}, {0.05f, 0}},
+        {"a margin taller than half the view chases y every step", {2, 6}, {0.5f, -0.04f}, {0, -0.04f}, {0, -0.04f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::Harness h;
+        h.Load(FollowScene(c.offset, c.target));
+        h.RunFrames(1, 0.02f);
+        EXPECT_NEAR(CameraAt(h).x, c.after1Step.x, 1e-4f);
+        EXPECT_NEAR(CameraAt(h).y, c.after1Step.y, 1e-4f);
+        h.RunFrames(49, 0.02f);
+        EXPECT_NEAR(CameraAt(h).x, c.after1Second.x, 1e-3f);
+        EXPECT_NEAR(CameraAt(h).y, c.after1Second.y, 1e-3f);
+    }
+}
+
+// A target faster than `speed` is followed at its own speed, so it never
+// outruns the camera; a target without a body is not followed at all.
+TEST(CameraFollow, FollowsAFastTargetAtItsOwnSpeedAndNeedsItsBody) {
+    testing_support::Harness h;
+    h.Load(FollowScene({2, 1}, {7.5f, 0}));
+    h.Get<Rigidbody2D>("Target")->SetVelocity({20, 0});
+    h.RunFrames(10, 0.02f);
+    EXPECT_NEAR(CameraAt(h).x, 4.0f, 1e-3f) << "0.4 units a step, not 0.1";
+    float gap = h.Find("Target")->GetTransform().Position().x - CameraAt(h).x;
+    EXPECT_NEAR(gap, 7.5f, 1e-3f) << "the target keeps its distance";
+
+    testing_support::Harness bodiless;
+    bodiless.Load(FollowScene({2, 1}, {20, 0}, ""));
+    bodiless.RunFrames(10, 0.02f);
+    EXPECT_EQ(CameraAt(bodiless), (Vec2{0, 0}));
+}
+
+// The dead zone is fixed on start: zooming in later does not shrink it.
+TEST(CameraFollow, DeadZoneKeepsItsStartSizeAfterAZoom) {
+    testing_support::Harness h;
+    h.Load(FollowScene({2, 1}, {6, 0}));
+    h.RunFrames(1, 0.02f);
+    h.Queue([](Input& input) { input.AddWheel(3); });  // size 5 -> 2: a new zone would be 1.56 wide
+    h.RunFrames(1, 0.02f);
+    EXPECT_FLOAT_EQ(h.Get<OrthographicCamera>("Cam")->orthographicSize, 2);
+    h.RunFrames(30, 0.02f);
+    EXPECT_EQ(CameraAt(h), (Vec2{0, 0}));
+}
+
+// Zoom: the wheel every frame, a pinch of exactly two touches, and the limits,
+// which also pull an authored size inside them on the first frame.
+TEST(PanZoom, WheelAndTwoFingerPinchZoomWithinTheLimits) {
+    struct Case {
+        const char* what;
+        float authoredSize;
+        std::vector<std::vector<Vec2>> touches;  // one list a frame
+        float wheel;                              // in the last frame
+        float sizeAfter;
+    };
+    const Case cases[] = {
+        {"a size above the limit is pulled in on the first frame", 12, {}, 0, 8},
+        {"a size below the limit is pulled in on the first frame", 0.5f, {}, 0, 1},
+        {"the wheel forward zooms in", 5, {}, 1.5f, 3.5f},
+        {"the wheel backward zooms out up to the limit", 5, {}, -10, 8},
+        {"spreading two fingers by 100 pixels zooms in one unit", 5, {{{500, 300}, {600, 300}}, {{450, 300}, {650, 300}}}, 0, 4},
+        {"pinching them together zooms out", 5, {{{400, 300}, {800, 300}}, {{500, 300}, {700, 300}}}, 0, 7},
+        {"one finger does not zoom", 5, {{{500, 300}}, {{300, 300}}}, 0, 5},
+        {"three fingers do not zoom", 5,
+         {{{500, 300}, {600, 300}, {700, 300}}, {{400, 300}, {700, 300}, {900, 300}}}, 0, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::Harness h;
+        h.Load(R"({"objects": [{"name": "Cam", "tag": "MainCamera", "components": {
+            "OrthographicCamera": {"orthographicSize": )" + std::to_string(c.authoredSize) + R"(},
+            "PanZoom": {"zoomOutMin": 1, "zoomOutMax": 8}}}]})");
+        for (const std::vector<Vec2>& frame : c.touches) {
+            h.Queue([frame](Input& input) { input.SetTouches(frame); });
+            h.RunFrames(1);
+        }
+        h.Queue([&](Input& input) { input.AddWheel(c.wheel); });
+        h.RunFrames(1);
+        EXPECT_NEAR(h.Get<OrthographicCamera>("Cam")->orthographicSize, c.sizeAfter, 1e-4f);
+    }
+}
+
+// Camera sits exactly over its target at the fixed depth -20; TargetFps aims the
+// loop at the display's rate.
+TEST(CameraComponents, CameraSitsOverItsTargetAndTargetFpsFollowsTheDisplay) {
+    testing_support::Harness h;
+    h.Load(R"({"objects": [{"name": "Cam", "components": {"Camera": {"target": "/Hero"}, "TargetFps": {}}},
+                           {"name": "Hero", "position": [3, -2, 5]}]})");
+    h.RunFrames(1);
+    EXPECT_EQ(h.Find("Cam")->GetTransform().LocalPosition(), (Vec3{3, -2, -20}));
+    h.Find("Hero")->GetTransform().SetPosition({-7, 1});
+    h.RunFrames(1);
+    EXPECT_EQ(h.Find("Cam")->GetTransform().LocalPosition(), (Vec3{-7, 1, -20}));
+    PlatformInfo& info = *h.engine->GetServices().platform;
+    ASSERT_NE(info.DisplayRefreshRate(), info.kPlatformDefaultFrameRate);
+    EXPECT_EQ(info.TargetFrameRate(), info.DisplayRefreshRate());
+}
