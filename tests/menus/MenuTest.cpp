@@ -60,7 +60,7 @@ struct MenuGame {
     void Register(const std::string& name, const char* json) {
         nlohmann::json desc;
         ASSERT_EQ(ParseJson(json, name + ".json", desc), "");
-        h.scene->Loader().RegisterScene(name, std::move(desc));
+        h.engine->Loader().RegisterScene(name, std::move(desc));
     }
     bool Active(const std::string& path) const {
         SceneObject* o = h.Find(path);
