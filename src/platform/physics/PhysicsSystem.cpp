@@ -409,13 +409,19 @@ void PhysicsSystem::DeliverContacts() {
     };
     for (size_t i = 0; i < events_.size(); ++i) {
         const ContactEvent& e = events_[i];
+        // An end reaches only a pair whose begin was delivered.
+        std::uint32_t low = std::min(e.colliderA.index, e.colliderB.index);
+        std::uint32_t high = std::max(e.colliderA.index, e.colliderB.index);
+        std::uint64_t pair = (static_cast<std::uint64_t>(low) << 32) | high;
+        bool begun = e.begin || touching_.erase(pair) > 0;
         SceneObject* a = ObjectOf(e.ownerA);
         SceneObject* b = ObjectOf(e.ownerB);
-        if (!a || !b) continue;
+        if (!a || !b || !begun) continue;
         bool leftA = leaving_[i] & kLeftA, leftB = leaving_[i] & kLeftB;
         if ((a->IsDestroyed() && !leftA) || (b->IsDestroyed() && !leftB)) continue;
         // A contact that begins with an object already marked for destruction reaches nobody.
         if (e.begin && (leftA || leftB)) continue;
+        if (e.begin) touching_.insert(pair);
         deliver(e, *a, *b, e.normal);
         deliver(e, *b, *a, -e.normal);
     }

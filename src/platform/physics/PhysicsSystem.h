@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/References.h"
@@ -111,6 +112,7 @@ private:
     std::vector<ContactEvent> events_;     // reused by every delivery
     std::vector<std::uint8_t> leaving_;    // per event: which side was already destroyed
     std::vector<Component*> receivers_;
+    std::unordered_set<std::uint64_t> touching_;  // pairs of collider slots whose begin was delivered
 };
 
 }  // namespace platform
