@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/core/FieldCodecs.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -163,4 +166,108 @@ TEST(PhysicsComponents, VelocitySetInThePhysicsStepMovesTheBodyInThatStep) {
     h.RunFrames(1, 0.02f);  // exactly one step
     EXPECT_NEAR(h.Find("Mover")->GetTransform().Position().x, 0.2f, 1e-4f);
     EXPECT_NEAR(h.Get<Rigidbody2D>("Mover")->Velocity().x, 10, 1e-4f);
+}
+
+namespace {
+
+// The order in which hooks ran, across objects.
+std::vector<std::string> calls;
+
+// Writes the contacts its object hears into calls; may destroy the others of a
+// tag when a contact begins.
+class CallRecorder : public Component {
+public:
+    bool destroyOthersOnBegin = false;
+    void OnTriggerBegin(SceneObject& other) override {
+        calls.push_back(Object().name + ": trigger begin " + other.name);
+        if (!destroyOthersOnBegin) return;
+        for (SceneObject* o : Scene().FindAllWithTag(other.tag))
+            if (o != &other) Scene().Destroy(*o);
+    }
+    void OnTriggerEnd(SceneObject& other) override { calls.push_back(Object().name + ": trigger end " + other.name); }
+    static void Declare(Declaration<CallRecorder>& d) {
+        d.Field("destroyOthersOnBegin", &CallRecorder::destroyOthersOnBegin);
+    }
+};
+VARNOK_COMPONENT(CallRecorder);
+
+// Runs an action once, in its frame work, between two entries in calls.
+class FrameAction : public Component {
+public:
+    std::function<void()> action;
+    void OnFrame() override {
+        if (!action) return;
+        calls.push_back("switching off");
+        action();
+        calls.push_back("switched off");
+        action = nullptr;
+    }
+    static void Declare(Declaration<FrameAction>&) {}
+};
+VARNOK_COMPONENT(FrameAction);
+
+}  // namespace
+
+TEST(PhysicsComponents, SwitchingOffInAFrameEndsContactsAtTheNextDeliveryNotInsideTheCall) {
+    struct Case {
+        const char* name;
+        std::function<void(testing_support::Harness&)> switchOff;
+        std::vector<std::string> ends;  // in either order
+    };
+    const Case cases[] = {
+        {"zone switched off", [](auto& h) { h.Find("Zone")->SetActive(false); }, {"Ball: trigger end Zone"}},
+        {"zone's collider switched off", [](auto& h) { h.template Get<BoxCollider2D>("Zone")->SetEnabled(false); },
+         {"Ball: trigger end Zone", "Zone: trigger end Ball"}},
+        {"zone destroyed", [](auto& h) { h.scene->Destroy(*h.Find("Zone")); }, {"Ball: trigger end Zone"}},
+        {"ball's body switched off", [](auto& h) { h.template Get<Rigidbody2D>("Ball")->SetEnabled(false); },
+         {"Ball: trigger end Zone", "Zone: trigger end Ball"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::Harness h;
+        h.Load(R"({"objects": [
+            {"name": "Director", "components": {"FrameAction": {}}},
+            {"name": "Zone", "components": {"BoxCollider2D": {"isTrigger": true, "size": [4, 4]}, "CallRecorder": {}}},
+            {"name": "Ball", "components": {"Rigidbody2D": {"gravityScale": 0}, "CircleCollider2D": {"radius": 0.25},
+                                           "CallRecorder": {}}}]})");
+        calls.clear();
+        h.RunFrames(3);
+        ASSERT_EQ(calls.size(), 2u) << "both sides heard the begin";
+        calls.clear();
+        h.Get<FrameAction>("Director")->action = [&] { c.switchOff(h); };
+        h.RunFrames(1);
+        ASSERT_GE(calls.size(), 2u);
+        EXPECT_EQ(calls[0], "switching off");
+        EXPECT_EQ(calls[1], "switched off") << "nothing is delivered inside the call";
+        std::vector<std::string> ends(calls.begin() + 2, calls.end());
+        std::vector<std::string> expected = c.ends;
+        std::sort(ends.begin(), ends.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(ends, expected) << "delivered by the end of the same frame";
+        h.RunFrames(10);
+        EXPECT_EQ(calls.size(), 2 + c.ends.size()) << "and nothing more";
+    }
+}
+
+TEST(PhysicsComponents, AContactWithAnObjectDestroyedEarlierInTheSameDeliveryIsDropped) {
+    // Two balls enter the zone in the same step; the zone's handler of the first
+    // begin destroys the other ball, whose begin then reaches nobody, and whose
+    // leaving ends nothing anyone heard begin.
+    testing_support::Harness h;
+    h.Load(R"({"objects": [
+        {"name": "Zone", "components": {"BoxCollider2D": {"isTrigger": true, "size": [6, 1]},
+                                       "CallRecorder": {"destroyOthersOnBegin": true}}},
+        {"name": "Left", "tag": "Ball", "position": [-1, 2], "components": {"Rigidbody2D": {},
+            "CircleCollider2D": {"radius": 0.25}, "CallRecorder": {}}},
+        {"name": "Right", "tag": "Ball", "position": [1, 2], "components": {"Rigidbody2D": {},
+            "CircleCollider2D": {"radius": 0.25}, "CallRecorder": {}}}]})");
+    calls.clear();
+    h.RunSeconds(3);
+    std::string kept = h.Find("Left") ? "Left" : "Right";
+    std::string gone = kept == "Left" ? "Right" : "Left";
+    EXPECT_EQ(h.Find(gone), nullptr);
+    std::vector<std::string> sorted = calls;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<std::string>{kept + ": trigger begin Zone", kept + ": trigger end Zone",
+                                                "Zone: trigger begin " + kept, "Zone: trigger end " + kept}));
 }
