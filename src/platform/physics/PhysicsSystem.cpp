@@ -117,6 +117,7 @@ void PhysicsSystem::AddBody(Rigidbody2D& body) {
     body.body_ = world_->CreateBody(def);
     body.syncedPosition_ = def.position;
     body.syncedAngle_ = def.angle;
+    body.awakeAtLastStep_ = true;
     body.registryIndex_ = bodies_.size();
     bodies_.push_back(&body);
     body.watch_ = &Watch(body.GetTransform());
@@ -330,9 +331,13 @@ void PhysicsSystem::Sync(float stepSeconds) {
 }
 
 void PhysicsSystem::FollowBodies() {
-    // Transforms follow the bodies that are awake; sleeping and static ones cost nothing.
+    // Transforms follow the bodies that are awake, and once more those that fell
+    // asleep in this step; sleeping and static ones cost nothing.
     for (Rigidbody2D* b : bodies_) {
-        if (b->bodyType == BodyType::Static || !world_->IsAwake(b->body_)) continue;
+        if (b->bodyType == BodyType::Static) continue;
+        bool awake = world_->IsAwake(b->body_);
+        if (!awake && !b->awakeAtLastStep_) continue;
+        b->awakeAtLastStep_ = awake;
         Transform& t = b->GetTransform();
         writing_ = b->watch_;
         Vec2 p = world_->Position(b->body_);

@@ -54,6 +54,7 @@ private:
     float syncedAngle_ = 0;
     TransformWatch* watch_ = nullptr;
     std::size_t registryIndex_ = 0;
+    bool awakeAtLastStep_ = true;  // its transform follows it once more after it falls asleep
 };
 
 }  // namespace platform

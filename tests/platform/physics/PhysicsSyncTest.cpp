@@ -162,7 +162,10 @@ TEST(PhysicsSync, AMovingTriggerWithoutABodyFindsASleepingBody) {
         {"name": "Sweep", "position": [-4, 0.5], "components": {"BoxCollider2D": {"isTrigger": true}, "ContactLog": {}}}]})");
     h.RunSeconds(2);
     PhysicsSystem& physics = *h.engine->GetServices().physics;
-    ASSERT_FALSE(physics.World().IsAwake(h.Get<Rigidbody2D>("Crate")->Body())) << "the crate has gone to sleep";
+    BodyId crate = h.Get<Rigidbody2D>("Crate")->Body();
+    ASSERT_FALSE(physics.World().IsAwake(crate)) << "the crate has gone to sleep";
+    EXPECT_EQ(h.Find("Crate")->GetTransform().Position(), physics.World().Position(crate))
+        << "where the step that put it to sleep left it";
     auto* log = h.Get<ContactLog>("Crate");
     log->events.clear();
     h.scene->AddComponent<Oscillator>(*h.Find("Sweep")).velocity = {4, 0};
