@@ -87,7 +87,7 @@ Vec3 Mat4::TransformPoint(Vec3 p) const {
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {
     assert(parent != this);
-    Vec3 world = WorldPosition3();
+    Vec3 world = keepWorld ? WorldPosition3() : Vec3{};
     if (parent_) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());

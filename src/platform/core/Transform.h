@@ -94,7 +94,8 @@ public:
     Vec2 Up() const;
     void Translate(Vec2 delta) { SetPosition(Position() + delta); }
 
-    // One observer a transform (null: none).
+    // One observer a transform (null: none); the engine's physics system watches
+    // the transforms of its bodies and colliders.
     void SetObserver(TransformObserver* observer) { observer_ = observer; }
     TransformObserver* Observer() const { return observer_; }
 
