@@ -284,9 +284,16 @@ public:
         Vec2 at = start + velocity * elapsed;
         if (period > 0) at = at + amplitude * std::sin(2 * kPi * elapsed / period);
         GetTransform().SetPosition(at);
+        // A query between the move and the step already sees the object there.
+        if (queryAfterMoving && !Physics().OverlapCircle(at, 0.01f, Physics().DefaultMask())) ++queriesMissed;
     }
+    bool queryAfterMoving = false;
+    int queriesMissed = 0;
     static void Declare(Declaration<Oscillator>& d) {
-        d.Field("amplitude", &Oscillator::amplitude).Field("period", &Oscillator::period).Field("velocity", &Oscillator::velocity);
+        d.Field("amplitude", &Oscillator::amplitude)
+            .Field("period", &Oscillator::period)
+            .Field("velocity", &Oscillator::velocity)
+            .Field("queryAfterMoving", &Oscillator::queryAfterMoving);
     }
 };
 VARNOK_COMPONENT(Oscillator);
@@ -367,6 +374,7 @@ TEST(PhysicsSync, PlatformsWithoutABodyCarryWhatRestsOnThem) {
         {"bobbing up and down", R"({"amplitude": [0, 0.5], "period": 3})"},
         {"swaying sideways", R"({"amplitude": [0.5, 0], "period": 3})"},
         {"gliding at a steady speed", R"({"velocity": [1.5, 0]})"},
+        {"swaying, queried after each move", R"({"amplitude": [0.5, 0], "period": 3, "queryAfterMoving": true})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -391,6 +399,7 @@ TEST(PhysicsSync, PlatformsWithoutABodyCarryWhatRestsOnThem) {
         EXPECT_LT(worstHeight, 0.03f) << "the crate stays on the platform";
         EXPECT_EQ(h.Get<ContactRecorder>("Crate")->events, (std::vector<std::string>{"collision begin Platform"}))
             << "one contact the whole ride";
+        EXPECT_EQ(h.Get<Oscillator>("Platform")->queriesMissed, 0);
     }
 }
 
