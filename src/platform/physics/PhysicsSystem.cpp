@@ -308,8 +308,8 @@ void PhysicsSystem::Sync(float stepSeconds) {
     // relative to them), then colliders waiting for a body, then shapes.
     for (TransformWatch* w : moved_)
         if (w && w->body) SyncBody(*w->body);
-    for (size_t i = 0; i < pending_.size(); ++i)  // an attach can add none, but index anyway
-        if (Collider2D* c = pending_[i]) Attach(*c);
+    for (Collider2D* c : pending_)
+        if (c) Attach(*c);
     pending_.clear();
     size_t kept = 0;
     for (TransformWatch* w : moved_) {

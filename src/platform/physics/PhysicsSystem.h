@@ -100,7 +100,7 @@ private:
     std::unique_ptr<PhysicsWorld> world_;
     // Registered while switched on; they leave in OnDisable, before any destruction.
     std::vector<Rigidbody2D*> bodies_;
-    std::vector<Collider2D*> colliders_;
+    std::vector<Collider2D*> colliders_;  // attached or waiting to be
     std::vector<Collider2D*> pending_;  // waiting to be (re)attached; null once gone
     std::vector<std::unique_ptr<TransformWatch>> watches_;  // one a watched transform
     std::vector<TransformWatch*> moved_;                     // null once gone
