@@ -164,6 +164,20 @@ TEST(Transform, AnObserverHearsAMoveOnceUntilTheWorldIsReadAgain) {
     c.SetObserver(nullptr);
 }
 
+TEST(Transform, ADeepChainFollowsAChangeAtItsRoot) {
+    testing_support::Harness h;
+    h.Load(R"({"objects": []})");
+    SceneObject* root = &h.scene->CreateObject("Link");
+    SceneObject* leaf = root;
+    for (int i = 1; i < 2000; ++i) {
+        leaf = &h.scene->CreateObject("Link", leaf);
+        leaf->GetTransform().SetLocalPosition({1, 0, 0});
+    }
+    EXPECT_FLOAT_EQ(leaf->GetTransform().Position().x, 1999);
+    root->GetTransform().SetLocalPosition({0, 5, 0});
+    EXPECT_FLOAT_EQ(leaf->GetTransform().Position().y, 5);
+}
+
 TEST(Transform, EulerAnglesRoundTrip) {
     for (Vec3 e : {Vec3{0, 0, 45}, Vec3{0, 180, 0}, Vec3{30, 60, 90}, Vec3{0, 0, 270}}) {
         Vec3 back = Quat::FromEuler(e).ToEuler();
