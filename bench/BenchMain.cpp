@@ -65,6 +65,12 @@ void PrintSummary(const CollectingReporter& r) {
         Ratio(r, label + "PhysicsWorld", std::string("WrappedWorld").append(arg), std::string("RawBox2D").append(arg));
     }
     Ratio(r, "settings write (SqliteStore::SetInt)", "StoreWrite/SqliteStore", "StoreWrite/RawSqlite");
+    if (const Result *a = Find(r, "IdleCollidersEngine"), *b = Find(r, "IdleCollidersRawBox2D"); a && b)
+        std::printf("  %-44s %10.1f us %10.1f us   engine overhead %.1f us a step\n",
+                    "one step, 5,000 idle colliders", a->seconds * 1e6, b->seconds * 1e6, (a->seconds - b->seconds) * 1e6);
+    if (const Result *a = Find(r, "MovingWithoutBody"), *b = Find(r, "MovingKinematicBodies"); a && b)
+        std::printf("  %-44s %10.1f us %10.1f us   x%.2f (without a body / kinematic)\n",
+                    "one step, 500 moving colliders", a->seconds * 1e6, b->seconds * 1e6, a->seconds / b->seconds);
 
     std::printf("\nObject lifecycle (one frame, including its sweep; idle = the same frame, nothing destroyed)\n");
     std::printf("  %-30s %12s %12s %12s %14s\n", "scene", "frame ms", "idle ms", "removal ms", "us per object");

@@ -87,31 +87,54 @@ Vec3 Mat4::TransformPoint(Vec3 p) const {
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {
     assert(parent != this);
-    Vec3 world = WorldPosition3();
+    Vec3 world = keepWorld ? WorldPosition3() : Vec3{};
     if (parent_) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    Invalidate();
     if (keepWorld) SetPosition(world.XY());
 }
 
-Mat4 Transform::WorldMatrix() const {
+void Transform::Invalidate() {
+    if (dirty_) return;
+    dirty_ = true;
+    if (observer_) observer_->OnTransformMoved(*this);
+    for (Transform* child : children_) child->Invalidate();
+}
+
+void Transform::Recompute() const {
+    // The same arithmetic, in the same order, as composing the chain on every read.
     Mat4 local = Mat4::Compose(localPosition, localRotation, localScale);
-    return parent_ ? parent_->WorldMatrix() * local : local;
+    Vec3 scale = localScale;
+    if (parent_) {
+        const Mat4& parentWorld = parent_->WorldMatrix();
+        world_ = parentWorld * local;
+        worldPosition_ = parentWorld.TransformPoint(localPosition);
+        worldRotation_ = parent_->worldRotation_ * localRotation;
+        for (const Transform* t = parent_; t; t = t->parent_)
+            scale = {scale.x * t->localScale.x, scale.y * t->localScale.y, scale.z * t->localScale.z};
+    } else {
+        world_ = local;
+        worldPosition_ = localPosition;
+        worldRotation_ = localRotation;
+    }
+    lossyScale_ = scale;
+    dirty_ = false;
 }
 
 Vec3 Transform::WorldPosition3() const {
-    return parent_ ? parent_->WorldMatrix().TransformPoint(localPosition) : localPosition;
+    Refresh();
+    return worldPosition_;
 }
 
 Vec2 Transform::Position() const { return WorldPosition3().XY(); }
 
 void Transform::SetPosition(Vec2 world) {
     if (!parent_) {
-        localPosition.x = world.x;
-        localPosition.y = world.y;
+        SetLocalPosition({world.x, world.y, localPosition.z});
         return;
     }
     // Solve parent * local = world for the x-y part, keeping the local z.
@@ -119,28 +142,26 @@ void Transform::SetPosition(Vec2 world) {
     float det = p.Determinant();
     if (std::fabs(det) < 1e-12f) return;
     Vec2 d{world.x - p.tx, world.y - p.ty};
-    localPosition.x = (p.d * d.x - p.c * d.y) / det;
-    localPosition.y = (-p.b * d.x + p.a * d.y) / det;
+    SetLocalPosition({(p.d * d.x - p.c * d.y) / det, (-p.b * d.x + p.a * d.y) / det, localPosition.z});
 }
 
 Quat Transform::Rotation() const {
-    return parent_ ? parent_->Rotation() * localRotation : localRotation;
+    Refresh();
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const Quat& world) {
     if (!parent_) {
-        localRotation = world;
+        SetLocalRotation(world);
         return;
     }
     Quat p = parent_->Rotation();
-    localRotation = Quat{p.w, -p.x, -p.y, -p.z} * world;
+    SetLocalRotation(Quat{p.w, -p.x, -p.y, -p.z} * world);
 }
 
 Vec3 Transform::LossyScale() const {
-    Vec3 s = localScale;
-    for (Transform* t = parent_; t; t = t->parent_)
-        s = {s.x * t->localScale.x, s.y * t->localScale.y, s.z * t->localScale.z};
-    return s;
+    Refresh();
+    return lossyScale_;
 }
 
 Vec2 Transform::Right() const { return World2D().ApplyVector({1, 0}).Normalized(); }

@@ -32,19 +32,45 @@ struct Mat4 {
     Affine2 ProjectXY() const { return {m[0], m[1], m[4], m[5], m[12], m[13]}; }
 };
 
-// Position, rotation and scale of a scene object relative to its parent.
+class Transform;
+
+// Hears that a watched transform's world placement changed (through itself or an
+// ancestor). It hears it once; the next change is told again only after the
+// world placement has been read since.
+class TransformObserver {
+public:
+    virtual void OnTransformMoved(Transform& transform) = 0;
+
+protected:
+    ~TransformObserver() = default;
+};
+
+// Position, rotation and scale of a scene object relative to its parent. The
+// world placement is computed on first read after a change and kept until the
+// transform or an ancestor changes again.
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
     SceneObject& Object() const { return owner_; }
 
     Vec3 LocalPosition() const { return localPosition; }
-    void SetLocalPosition(Vec3 p) { localPosition = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition = p;
+        Invalidate();
+    }
     Quat LocalRotation() const { return localRotation; }
-    void SetLocalRotation(const Quat& q) { localRotation = q; }
+    void SetLocalRotation(const Quat& q) {
+        localRotation = q;
+        Invalidate();
+    }
     Vec3 LocalScale() const { return localScale; }
-    void SetLocalScale(Vec3 s) { localScale = s; }
+    void SetLocalScale(Vec3 s) {
+        localScale = s;
+        Invalidate();
+    }
 
     Transform* Parent() const { return parent_; }
     const std::vector<Transform*>& Children() const { return children_; }
@@ -61,7 +87,10 @@ public:
         children_.clear();
     }
 
-    Mat4 WorldMatrix() const;
+    const Mat4& WorldMatrix() const {
+        Refresh();
+        return world_;
+    }
     Affine2 World2D() const { return WorldMatrix().ProjectXY(); }
 
     Vec2 Position() const;  // world x-y
@@ -70,19 +99,39 @@ public:
     Quat Rotation() const;  // world
     void SetRotation(const Quat& world);
     Vec3 LocalEulerAngles() const { return localRotation.ToEuler(); }
-    void SetLocalEulerAngles(Vec3 degrees) { localRotation = Quat::FromEuler(degrees); }
+    void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Quat::FromEuler(degrees)); }
     Vec3 LossyScale() const;
     Vec2 Right() const;  // world x axis projected onto x-y, normalised
     Vec2 Up() const;
     void Translate(Vec2 delta) { SetPosition(Position() + delta); }
 
+    // One observer a transform (null: none); the engine's physics system watches
+    // the transforms of its bodies and colliders.
+    void SetObserver(TransformObserver* observer) { observer_ = observer; }
+    TransformObserver* Observer() const { return observer_; }
+
 private:
+    // Marks this transform and its subtree as changed. A changed transform's
+    // descendants are all changed too, so the walk stops at one already marked.
+    void Invalidate();
+    void Refresh() const {
+        if (dirty_) Recompute();
+    }
+    void Recompute() const;
+
     Vec3 localPosition;
     Quat localRotation;
     Vec3 localScale{1, 1, 1};
     SceneObject& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    TransformObserver* observer_ = nullptr;
+    // The world placement, valid while dirty_ is false.
+    mutable bool dirty_ = true;
+    mutable Mat4 world_;
+    mutable Vec3 worldPosition_;
+    mutable Quat worldRotation_;
+    mutable Vec3 lossyScale_;
 };
 
 }  // namespace platform

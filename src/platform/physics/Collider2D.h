@@ -6,6 +6,7 @@
 namespace platform {
 
 class Rigidbody2D;
+struct TransformWatch;
 
 // A shape of the nearest body among its object and ancestors; without one it is
 // a static collider. Its physics layer is its object's layer.
@@ -26,17 +27,28 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     static void Declare(Declaration<Collider2D>& d);
 
 private:
     friend class PhysicsSystem;
     ColliderId collider_;
-    BodyId staticBody_;           // its own static body when no Rigidbody2D carries it
+    // Its own body when no Rigidbody2D carries it: a static body at the origin
+    // with the shape in world space until the object first moves, then a
+    // kinematic body that follows the object, the shape placed on it by what
+    // the object's placement adds to a turn and a shift (scale, mirroring).
+    BodyId ownBody_;
+    bool ownBodyMoves_ = false;
+    Vec2 stepPosition_;           // the moving own body at the end of the last step
+    float stepAngle_ = 0;
     ObjectRef bodyObject_;        // the object whose Rigidbody2D carries it
-    Affine2 placement_;
-    Affine2 staticWorld_;         // where its static body was last put
-    bool dirty_ = false;
+    Affine2 placement_;           // the shape's placement on its body
+    Affine2 ownWorld_;            // the world placement its own body's shape was last given
+    TransformWatch* watch_ = nullptr;
+    std::size_t registryIndex_ = 0;
+    std::size_t pendingIndex_ = 0;
+    bool dirty_ = false;          // waiting in the pending list to be (re)attached
     bool registered_ = false;
 };
 

@@ -15,7 +15,43 @@ float ZAngle(const Transform& t) {
     float z = t.Rotation().ToEuler().z;
     return z > 180 ? z - 360 : z;
 }
+
+// A moving own body goes by velocity when its move in one step is at most this;
+// a longer jump is a teleport.
+constexpr float kMaxDrivenDistance = 1.0f;
+constexpr float kMaxDrivenDegrees = 45.0f;
+
+// The turn and shift of a world placement, as a body's pose.
+struct Pose {
+    Vec2 position;
+    float degrees = 0;
+    Affine2 Frame() const { return Affine2::RotationTranslation(degrees, position); }
+};
+
+Pose RigidPart(const Affine2& world) {
+    bool degenerate = world.a == 0 && world.b == 0;
+    return {{world.tx, world.ty}, degenerate ? 0.0f : std::atan2(world.b, world.a) * kRadToDeg};
+}
+
+float WrapDegrees(float d) {
+    d = std::fmod(d, 360.0f);
+    if (d > 180) d -= 360;
+    if (d < -180) d += 360;
+    return d;
+}
+
 }  // namespace
+
+template <class T>
+void PhysicsSystem::Unlist(std::vector<T*>& list, std::size_t index) {
+    // Swap-and-pop: the last entry takes the leaving one's place.
+    T* last = list.back();
+    list[index] = last;
+    last->registryIndex_ = index;
+    list.pop_back();
+}
+
+void TransformWatch::OnTransformMoved(Transform&) { system->Moved(*this); }
 
 PhysicsSystem::PhysicsSystem(Scene& scene, Log& log, const BuildSettings& build) : scene_(scene), log_(log) {
     std::vector<std::pair<std::string, std::string>> ignored;
@@ -36,11 +72,40 @@ Affine2 PhysicsSystem::BodyFrame(const Rigidbody2D& body) const {
     return Affine2::RotationTranslation(world_->Angle(body.body_), world_->Position(body.body_));
 }
 
+TransformWatch& PhysicsSystem::Watch(Transform& transform) {
+    if (auto* watch = static_cast<TransformWatch*>(transform.Observer())) return *watch;
+    auto watch = std::make_unique<TransformWatch>();
+    watch->system = this;
+    watch->transform = &transform;
+    watch->index = watches_.size();
+    transform.SetObserver(watch.get());
+    watches_.push_back(std::move(watch));
+    return *watches_.back();
+}
+
+void PhysicsSystem::Unwatch(TransformWatch& watch) {
+    if (watch.body || !watch.colliders.empty()) return;
+    if (watch.moved) moved_[watch.movedIndex] = nullptr;
+    watch.transform->SetObserver(nullptr);
+    std::size_t index = watch.index;
+    std::swap(watches_[index], watches_.back());
+    watches_[index]->index = index;
+    watches_.pop_back();  // frees the watch
+}
+
+void PhysicsSystem::Moved(TransformWatch& watch) {
+    // A body's own transform written after a step costs nothing.
+    if (&watch == writing_ || watch.moved) return;
+    watch.moved = true;
+    watch.movedIndex = moved_.size();
+    moved_.push_back(&watch);
+}
+
 void PhysicsSystem::AddBody(Rigidbody2D& body) {
     const Transform& t = body.GetTransform();
     BodyDef def;
     def.type = body.bodyType;
-    def.position = t.Position();
+    def.position = t.Position();  // read: later moves are heard
     def.angle = ZAngle(t);
     def.gravityScale = body.gravityScale;
     def.mass = body.mass;
@@ -52,7 +117,11 @@ void PhysicsSystem::AddBody(Rigidbody2D& body) {
     body.body_ = world_->CreateBody(def);
     body.syncedPosition_ = def.position;
     body.syncedAngle_ = def.angle;
+    body.awakeAtLastStep_ = true;
+    body.registryIndex_ = bodies_.size();
     bodies_.push_back(&body);
+    body.watch_ = &Watch(body.GetTransform());
+    body.watch_->body = &body;
     // Colliders below it that sat on another body (or none) move to this one.
     ForEachCollider(body.Object(), [&](Collider2D& c) { MarkDirty(c); });
 }
@@ -64,35 +133,51 @@ void PhysicsSystem::ForEachCollider(SceneObject& root, const std::function<void(
 }
 
 void PhysicsSystem::RemoveBody(Rigidbody2D& body) {
-    std::erase(bodies_, &body);
-    world_->DestroyBody(body.body_);
+    Unlist(bodies_, body.registryIndex_);
+    world_->DestroyBody(body.body_);  // its contacts end: queued for the next delivery
     body.body_ = {};
+    body.watch_->body = nullptr;
+    Unwatch(*body.watch_);
+    body.watch_ = nullptr;
     ForEachCollider(body.Object(), [&](Collider2D& c) {
         if (c.bodyObject_ == body.Object().Ref()) {
             c.collider_ = {};
             c.bodyObject_.Reset();
-            c.dirty_ = true;
+            MarkDirty(c);
         }
     });
-    DeliverContacts();
 }
 
 void PhysicsSystem::MarkDirty(Collider2D& collider) {
+    if (!collider.registered_) {
+        collider.registered_ = true;
+        collider.registryIndex_ = colliders_.size();
+        colliders_.push_back(&collider);
+        collider.watch_ = &Watch(collider.GetTransform());
+        collider.watch_->colliders.push_back(&collider);
+    }
+    if (collider.dirty_) return;
     collider.dirty_ = true;
-    if (!collider.registered_) colliders_.push_back(&collider);
-    collider.registered_ = true;
+    collider.pendingIndex_ = pending_.size();
+    pending_.push_back(&collider);
 }
 
 void PhysicsSystem::Detach(Collider2D& collider) {
-    std::erase(colliders_, &collider);
+    if (!collider.registered_) return;
+    Unlist(colliders_, collider.registryIndex_);
+    if (collider.dirty_) pending_[collider.pendingIndex_] = nullptr;
+    std::erase(collider.watch_->colliders, &collider);
+    Unwatch(*collider.watch_);
+    collider.watch_ = nullptr;
     collider.registered_ = false;
+    // Their touching contacts end: queued for the next delivery.
     world_->RemoveCollider(collider.collider_);
-    world_->DestroyBody(collider.staticBody_);
+    world_->DestroyBody(collider.ownBody_);
     collider.collider_ = {};
-    collider.staticBody_ = {};
+    collider.ownBody_ = {};
+    collider.ownBodyMoves_ = false;
     collider.bodyObject_.Reset();
     collider.dirty_ = false;
-    DeliverContacts();
 }
 
 void PhysicsSystem::Attach(Collider2D& c) {
@@ -109,81 +194,152 @@ void PhysicsSystem::Attach(Collider2D& c) {
     def.density = c.density;
     def.layer = c.Object().layer;
     def.owner = c.Object().Ref().Key();
-    Affine2 world = c.GetTransform().World2D();
+    Affine2 world = c.GetTransform().World2D();  // read: later moves are heard
     BodyId target;
     if (body) {
-        world_->DestroyBody(c.staticBody_);
-        c.staticBody_ = {};
+        world_->DestroyBody(c.ownBody_);
+        c.ownBody_ = {};
+        c.ownBodyMoves_ = false;
         c.bodyObject_ = body->Object().Ref();
         target = body->body_;
         def.shapeToBody = BodyFrame(*body).Inverse() * world;
     } else {
         c.bodyObject_.Reset();
-        if (!c.staticBody_.IsSet()) {
+        if (!c.ownBody_.IsSet()) {
             BodyDef sd;
             sd.type = BodyType::Static;
             sd.owner = def.owner;
-            c.staticBody_ = world_->CreateBody(sd);
+            c.ownBody_ = world_->CreateBody(sd);
         }
-        target = c.staticBody_;
-        world_->SetPosition(target, {0, 0});
-        def.shapeToBody = world;
-        c.staticWorld_ = world;
+        target = c.ownBody_;
+        if (c.ownBodyMoves_) {
+            Pose pose = RigidPart(world);
+            world_->SetPose(target, pose.position, pose.degrees);
+            c.stepPosition_ = pose.position;
+            c.stepAngle_ = pose.degrees;
+            def.shapeToBody = pose.Frame().Inverse() * world;
+        } else {
+            world_->SetPosition(target, {0, 0});
+            def.shapeToBody = world;
+        }
+        c.ownWorld_ = world;
     }
     c.placement_ = def.shapeToBody;
     c.collider_ = world_->AddCollider(target, def);
 }
 
-void PhysicsSystem::Sync() {
-    // Bodies go where code put their transforms.
-    for (Rigidbody2D* b : bodies_) {
-        const Transform& t = b->GetTransform();
-        Vec2 p = t.Position();
-        if (!(p == b->syncedPosition_)) {
-            world_->SetPosition(b->body_, p);
-            b->syncedPosition_ = p;
-        }
-        float angle = ZAngle(t);
-        if (angle != b->syncedAngle_) {
-            world_->SetAngle(b->body_, angle);
-            b->syncedAngle_ = angle;
-        }
+void PhysicsSystem::SyncBody(Rigidbody2D& b) {
+    // The body goes where code put its transform.
+    const Transform& t = b.GetTransform();
+    Vec2 p = t.Position();
+    if (!(p == b.syncedPosition_)) {
+        world_->SetPosition(b.body_, p);
+        b.syncedPosition_ = p;
     }
-    // Colliders waiting for a body, and shapes whose object moved, turned or
-    // mirrored under their body.
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        Collider2D& c = *colliders_[i];
-        if (c.dirty_ || (!c.collider_.IsSet())) {
-            Attach(c);
-            continue;
-        }
-        Affine2 world = c.GetTransform().World2D();
-        if (SceneObject* bo = c.bodyObject_.Get()) {
-            auto* rb = bo->GetComponent<Rigidbody2D>();
-            if (!rb || !rb->body_.IsSet()) {
-                Attach(c);
-                continue;
-            }
-            Affine2 placement = BodyFrame(*rb).Inverse() * world;
-            if (!placement.Near(c.placement_)) {
-                world_->SetColliderPlacement(c.collider_, placement);
-                c.placement_ = placement;
-            }
-        } else if (!world.Near(c.staticWorld_)) {
-            world_->SetColliderPlacement(c.collider_, world);
-            c.placement_ = c.staticWorld_ = world;
-        }
+    float angle = ZAngle(t);
+    if (angle != b.syncedAngle_) {
+        world_->SetAngle(b.body_, angle);
+        b.syncedAngle_ = angle;
     }
 }
 
-void PhysicsSystem::PhysicsStep(float seconds) {
-    Sync();
-    inStep_ = true;
-    world_->Step(seconds);
-    inStep_ = false;
+void PhysicsSystem::Place(Collider2D& c, float stepSeconds) {
+    // The shape's object moved, turned or mirrored under its body.
+    Affine2 world = c.GetTransform().World2D();
+    if (SceneObject* bo = c.bodyObject_.Get()) {
+        auto* rb = bo->GetComponent<Rigidbody2D>();
+        if (!rb || !rb->body_.IsSet()) {
+            Attach(c);
+            return;
+        }
+        Affine2 placement = BodyFrame(*rb).Inverse() * world;
+        if (!placement.Near(c.placement_)) {
+            world_->SetColliderPlacement(c.collider_, placement);
+            c.placement_ = placement;
+        }
+    } else if (!world.Near(c.ownWorld_) || (c.ownBodyMoves_ && stepSeconds > 0)) {
+        MoveOwnBody(c, world, stepSeconds);
+    }
+}
+
+void PhysicsSystem::MoveOwnBody(Collider2D& c, const Affine2& world, float stepSeconds) {
+    if (!c.ownBodyMoves_) {
+        // First move: the static body at the origin turns kinematic and takes the
+        // object's turn and shift, so that later moves only move the body (and a
+        // moving body carries what stands on it).
+        Pose was = RigidPart(c.ownWorld_);
+        world_->SetBodyType(c.ownBody_, BodyType::Kinematic);
+        world_->SetPose(c.ownBody_, was.position, was.degrees);
+        c.placement_ = was.Frame().Inverse() * c.ownWorld_;
+        world_->SetColliderPlacement(c.collider_, c.placement_);
+        c.stepPosition_ = was.position;
+        c.stepAngle_ = was.degrees;
+        c.ownBodyMoves_ = true;
+    }
+    Pose pose = RigidPart(world);
+    Affine2 placement = pose.Frame().Inverse() * world;
+    if (!placement.Near(c.placement_)) {  // scaled or mirrored: the shape itself changes
+        world_->SetColliderPlacement(c.collider_, placement);
+        c.placement_ = placement;
+    }
+    c.ownWorld_ = world;
+    Vec2 shift = pose.position - c.stepPosition_;
+    float turn = WrapDegrees(pose.degrees - c.stepAngle_);
+    bool drive = stepSeconds > 0 && shift.Length() <= kMaxDrivenDistance && std::fabs(turn) <= kMaxDrivenDegrees;
+    if (!drive) {
+        // A query sees it there at once; a step that follows still drives it from
+        // where the last step left it.
+        world_->SetPose(c.ownBody_, pose.position, pose.degrees);
+        if (stepSeconds > 0) {
+            c.stepPosition_ = pose.position;
+            c.stepAngle_ = pose.degrees;
+        }
+        return;
+    }
+    if (!(world_->Position(c.ownBody_) == c.stepPosition_) || world_->Angle(c.ownBody_) != c.stepAngle_)
+        world_->SetPose(c.ownBody_, c.stepPosition_, c.stepAngle_);
+    world_->SetVelocity(c.ownBody_, shift * (1 / stepSeconds));
+    world_->SetAngularVelocity(c.ownBody_, turn / stepSeconds);
+    driven_.push_back(&c);
+}
+
+void PhysicsSystem::Sync(float stepSeconds) {
+    // Only what moved since the last sync: bodies first (shapes are placed
+    // relative to them), then colliders waiting for a body, then shapes.
+    for (TransformWatch* w : moved_)
+        if (w && w->body) SyncBody(*w->body);
+    for (Collider2D* c : pending_)
+        if (c) Attach(*c);
+    pending_.clear();
+    size_t kept = 0;
+    for (TransformWatch* w : moved_) {
+        if (!w) continue;
+        bool keep = false;
+        for (Collider2D* c : w->colliders) {
+            if (c->collider_.IsSet()) Place(*c, stepSeconds);
+            // A moving own body placed by a query is driven by the step that follows.
+            keep |= stepSeconds == 0 && c->ownBodyMoves_ && !c->bodyObject_;
+        }
+        if (keep) {
+            w->movedIndex = kept;
+            moved_[kept++] = w;
+        } else {
+            w->moved = false;
+        }
+    }
+    moved_.resize(kept);
+}
+
+void PhysicsSystem::FollowBodies() {
+    // Transforms follow the bodies that are awake, and once more those that fell
+    // asleep in this step; sleeping and static ones cost nothing.
     for (Rigidbody2D* b : bodies_) {
         if (b->bodyType == BodyType::Static) continue;
+        bool awake = world_->IsAwake(b->body_);
+        if (!awake && !b->awakeAtLastStep_) continue;
+        b->awakeAtLastStep_ = awake;
         Transform& t = b->GetTransform();
+        writing_ = b->watch_;
         Vec2 p = world_->Position(b->body_);
         t.SetPosition(p);
         b->syncedPosition_ = t.Position();
@@ -193,46 +349,88 @@ void PhysicsSystem::PhysicsStep(float seconds) {
             t.SetRotation(Quat::FromEuler({e.x, e.y, angle}));
             b->syncedAngle_ = ZAngle(t);
         }
+        writing_ = nullptr;
     }
+    // Own moving bodies stop where this step took them until their object moves again.
+    for (Collider2D* c : driven_) {
+        world_->SetVelocity(c->ownBody_, {0, 0});
+        world_->SetAngularVelocity(c->ownBody_, 0);
+        c->stepPosition_ = world_->Position(c->ownBody_);
+        c->stepAngle_ = world_->Angle(c->ownBody_);
+    }
+    driven_.clear();
+}
+
+void PhysicsSystem::PhysicsStep(float seconds) {
+    Sync(seconds);
+    inStep_ = true;
+    world_->Step(seconds);
+    inStep_ = false;
+    FollowBodies();
     DeliverContacts();
 }
 
+void PhysicsSystem::EndOfFrame() { DeliverContacts(); }
+void PhysicsSystem::BeforeSweep() { DeliverContacts(); }
+
 void PhysicsSystem::DeliverContacts() {
-    if (inStep_) return;
-    std::vector<ContactEvent> events = world_->TakeContactEvents();
-    for (const ContactEvent& e : events) {
-        SceneObject* a = ObjectOf(e.ownerA);
-        SceneObject* b = ObjectOf(e.ownerB);
-        if (!a || !b) continue;
-        // A contact that begins with an object already marked for destruction
-        // reaches nobody; ends still reach the side that stays.
-        if (e.begin && (a->IsDestroyed() || b->IsDestroyed())) continue;
-        auto deliver = [&](SceneObject& self, SceneObject& other, Vec2 normal) {
-            if (self.IsDestroyed()) return;
-            // The collider's object, and the object of the body that carries it.
-            SceneObject* receivers[2] = {&self, nullptr};
-            if (auto* rb = self.GetComponentInParent<Rigidbody2D>(); rb && &rb->Object() != &self)
-                receivers[1] = &rb->Object();
-            for (SceneObject* r : receivers) {
-                if (!r) continue;
-                std::vector<Component*> list;
-                for (auto& c : r->Components()) list.push_back(c.get());
-                for (Component* c : list) {
-                    if (!c->IsActiveAndEnabled() || !c->HasStarted()) continue;
-                    if (e.trigger) {
-                        if (e.begin) c->OnTriggerBegin(other);
-                        else c->OnTriggerEnd(other);
-                    } else if (e.begin) {
-                        c->OnCollisionBegin(Collision{other, e.point, normal});
-                    } else {
-                        c->OnCollisionEnd(other);
-                    }
+    if (inStep_ || delivering_) return;
+    world_->TakeContactEvents(events_);
+    if (events_.empty()) return;
+    delivering_ = true;
+    // Which sides were already leaving when the delivery began: their ends still
+    // reach the side that stays. One destroyed by a handler during this delivery
+    // takes no further part in it.
+    enum : std::uint8_t { kLeftA = 1, kLeftB = 2 };
+    leaving_.assign(events_.size(), 0);
+    for (size_t i = 0; i < events_.size(); ++i) {
+        SceneObject* a = ObjectOf(events_[i].ownerA);
+        SceneObject* b = ObjectOf(events_[i].ownerB);
+        leaving_[i] = static_cast<std::uint8_t>((a && a->IsDestroyed() ? kLeftA : 0) |
+                                                (b && b->IsDestroyed() ? kLeftB : 0));
+    }
+    auto deliver = [&](const ContactEvent& e, SceneObject& self, SceneObject& other, Vec2 normal) {
+        if (self.IsDestroyed()) return;
+        // The collider's object, and the object of the body that carries it.
+        SceneObject* holders[2] = {&self, nullptr};
+        if (auto* rb = self.GetComponentInParent<Rigidbody2D>(); rb && &rb->Object() != &self)
+            holders[1] = &rb->Object();
+        for (SceneObject* r : holders) {
+            if (!r) continue;
+            receivers_.clear();
+            for (auto& c : r->Components()) receivers_.push_back(c.get());
+            for (Component* c : receivers_) {
+                if (!c->IsActiveAndEnabled() || !c->HasStarted()) continue;
+                if (e.trigger) {
+                    if (e.begin) c->OnTriggerBegin(other);
+                    else c->OnTriggerEnd(other);
+                } else if (e.begin) {
+                    c->OnCollisionBegin(Collision{other, e.point, normal});
+                } else {
+                    c->OnCollisionEnd(other);
                 }
             }
-        };
-        deliver(*a, *b, e.normal);
-        deliver(*b, *a, -e.normal);
+        }
+    };
+    for (size_t i = 0; i < events_.size(); ++i) {
+        const ContactEvent& e = events_[i];
+        // An end reaches only a pair whose begin was delivered.
+        std::uint32_t low = std::min(e.colliderA.index, e.colliderB.index);
+        std::uint32_t high = std::max(e.colliderA.index, e.colliderB.index);
+        std::uint64_t pair = (static_cast<std::uint64_t>(low) << 32) | high;
+        bool begun = e.begin || touching_.erase(pair) > 0;
+        SceneObject* a = ObjectOf(e.ownerA);
+        SceneObject* b = ObjectOf(e.ownerB);
+        if (!a || !b || !begun) continue;
+        bool leftA = leaving_[i] & kLeftA, leftB = leaving_[i] & kLeftB;
+        if ((a->IsDestroyed() && !leftA) || (b->IsDestroyed() && !leftB)) continue;
+        // A contact that begins with an object already marked for destruction reaches nobody.
+        if (e.begin && (leftA || leftB)) continue;
+        if (e.begin) touching_.insert(pair);
+        deliver(e, *a, *b, e.normal);
+        deliver(e, *b, *a, -e.normal);
     }
+    delivering_ = false;
 }
 
 bool PhysicsSystem::OverlapCircle(Vec2 center, float radius, LayerMask mask) {

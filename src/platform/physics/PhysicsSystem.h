@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/References.h"
@@ -23,8 +24,26 @@ struct RaycastHit {
     float distance = 0;
 };
 
+class PhysicsSystem;
+
+// What the physics system keeps of one watched transform: the body and the
+// colliders on its object, and whether it moved since the last sync.
+struct TransformWatch final : TransformObserver {
+    PhysicsSystem* system = nullptr;
+    Transform* transform = nullptr;
+    Rigidbody2D* body = nullptr;
+    std::vector<Collider2D*> colliders;
+    std::size_t index = 0;       // in the system's list of watches
+    bool moved = false;
+    std::size_t movedIndex = 0;  // in the list of moved ones
+    void OnTransformMoved(Transform& transform) override;
+};
+
 // Ties the physics world to the scene: bodies and colliders of components,
 // transforms that follow bodies, contacts delivered to components, queries.
+// Only transforms that moved since the last sync cost work; contacts are queued
+// and reach the components only after a physics step and before the end-of-frame
+// sweep, never from inside the call that switched something off.
 class PhysicsSystem : public FrameSystem {
 public:
     PhysicsSystem(Scene& scene, Log& log, const BuildSettings& build);
@@ -33,6 +52,9 @@ public:
     // One physics step: bodies take transforms moved in code, the world advances,
     // transforms follow the bodies, then contacts reach the components.
     void PhysicsStep(float seconds) override;
+    // Delivery points of the frame's end: what switching off and destroying ended.
+    void EndOfFrame() override;
+    void BeforeSweep() override;
 
     // Queries see triggers too; the default mask is every layer but "IgnoreRaycast".
     LayerMask DefaultMask() const;
@@ -44,19 +66,33 @@ public:
     PhysicsWorld& World() { return *world_; }
     void DebugDraw(Renderer& renderer);
 
-    // Used by the components.
+    // Used by the components. Adding and removing only queue what they cause.
     void AddBody(Rigidbody2D& body);
     void RemoveBody(Rigidbody2D& body);
     void MarkDirty(Collider2D& collider);
     void Detach(Collider2D& collider);
+    // Delivers the queued contact events (no-op inside a step or a delivery).
     void DeliverContacts();
 
 private:
-    void Sync();
+    friend struct TransformWatch;
+
+    // Brings the world up to date with the transforms that moved; stepSeconds > 0
+    // when a step follows (a collider's own moving body is then driven there).
+    void Sync(float stepSeconds = 0);
+    void SyncBody(Rigidbody2D& body);
+    void Place(Collider2D& collider, float stepSeconds);
+    void MoveOwnBody(Collider2D& collider, const Affine2& world, float stepSeconds);
     void Attach(Collider2D& collider);
+    void FollowBodies();
     Affine2 BodyFrame(const Rigidbody2D& body) const;
     SceneObject* ObjectOf(std::uint64_t key) const;
     static void ForEachCollider(SceneObject& root, const std::function<void(Collider2D&)>& visit);
+    TransformWatch& Watch(Transform& transform);
+    void Unwatch(TransformWatch& watch);
+    void Moved(TransformWatch& watch);
+    template <class T>
+    static void Unlist(std::vector<T*>& list, std::size_t index);
 
     Scene& scene_;
     Log& log_;
@@ -65,8 +101,18 @@ private:
     // Registered while switched on; they leave in OnDisable, before any destruction.
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Collider2D*> colliders_;  // attached or waiting to be
+    std::vector<Collider2D*> pending_;  // waiting to be (re)attached; null once gone
+    std::vector<std::unique_ptr<TransformWatch>> watches_;  // one a watched transform
+    std::vector<TransformWatch*> moved_;                     // null once gone
+    std::vector<Collider2D*> driven_;  // own moving bodies given a velocity for this step
+    const TransformWatch* writing_ = nullptr;  // the transform a body is writing
     bool inStep_ = false;
+    bool delivering_ = false;
     std::vector<OverlapHit> overlapHits_;  // reused by every query
+    std::vector<ContactEvent> events_;     // reused by every delivery
+    std::vector<std::uint8_t> leaving_;    // per event: which side was already destroyed
+    std::vector<Component*> receivers_;
+    std::unordered_set<std::uint64_t> touching_;  // pairs of collider slots whose begin was delivered
 };
 
 }  // namespace platform

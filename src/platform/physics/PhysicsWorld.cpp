@@ -340,6 +340,14 @@ struct PhysicsWorld::Impl : b2ContactListener {
             if (edge->other->GetType() != b2_staticBody) edge->other->SetAwake(true);
     }
 
+    // Puts the body there at once; it and what touches it wake.
+    void Teleport(b2Body* body, const b2Vec2& position, float radians) {
+        assert(!world.IsLocked());
+        body->SetTransform(position, radians);
+        if (body->GetType() != b2_staticBody) body->SetAwake(true);
+        WakeTouching(body);
+    }
+
     void BuildFixtures(uint32_t index) {
         ColliderSlot& slot = colliders[index];
         const ColliderDef& def = slot.def;
@@ -404,6 +412,11 @@ std::vector<ContactEvent> PhysicsWorld::TakeContactEvents() {
     std::vector<ContactEvent> out;
     out.swap(impl_->events);
     return out;
+}
+
+void PhysicsWorld::TakeContactEvents(std::vector<ContactEvent>& events) {
+    events.clear();
+    events.swap(impl_->events);
 }
 
 const PhysicsLayers& PhysicsWorld::Layers() const { return impl_->layers; }
@@ -475,21 +488,15 @@ float PhysicsWorld::Angle(BodyId id) const {
 }
 
 void PhysicsWorld::SetPosition(BodyId id, Vec2 position) {
-    assert(!impl_->world.IsLocked());
-    b2Body* body = impl_->Body(id);
-    if (!body) return;
-    body->SetTransform(ToB2(position), body->GetAngle());
-    if (body->GetType() != b2_staticBody) body->SetAwake(true);
-    Impl::WakeTouching(body);
+    if (b2Body* body = impl_->Body(id)) impl_->Teleport(body, ToB2(position), body->GetAngle());
 }
 
 void PhysicsWorld::SetAngle(BodyId id, float degrees) {
-    assert(!impl_->world.IsLocked());
-    b2Body* body = impl_->Body(id);
-    if (!body) return;
-    body->SetTransform(body->GetPosition(), degrees * kDegToRad);
-    if (body->GetType() != b2_staticBody) body->SetAwake(true);
-    Impl::WakeTouching(body);
+    if (b2Body* body = impl_->Body(id)) impl_->Teleport(body, body->GetPosition(), degrees * kDegToRad);
+}
+
+void PhysicsWorld::SetPose(BodyId id, Vec2 position, float degrees) {
+    if (b2Body* body = impl_->Body(id)) impl_->Teleport(body, ToB2(position), degrees * kDegToRad);
 }
 
 Vec2 PhysicsWorld::Velocity(BodyId id) const {

@@ -112,6 +112,8 @@ public:
     void Step(float seconds);
     // Events queued since the last call, in the order they happened.
     std::vector<ContactEvent> TakeContactEvents();
+    // The same into a list the caller keeps (its old contents go), so taking them every step allocates nothing.
+    void TakeContactEvents(std::vector<ContactEvent>& events);
 
     const PhysicsLayers& Layers() const;
     Vec2 Gravity() const;
@@ -127,6 +129,7 @@ public:
     float Angle(BodyId body) const;  // degrees
     void SetPosition(BodyId body, Vec2 position);  // teleports and wakes
     void SetAngle(BodyId body, float degrees);
+    void SetPose(BodyId body, Vec2 position, float degrees);  // both at once
     Vec2 Velocity(BodyId body) const;
     void SetVelocity(BodyId body, Vec2 velocity);
     float AngularVelocity(BodyId body) const;  // degrees per second

@@ -15,6 +15,8 @@ struct EnumNames<BodyType> {
 // the object and on descendants that have no body of their own. The transform
 // follows the body after each physics step; moving the transform in code moves
 // the body before the next one.
+struct TransformWatch;
+
 class Rigidbody2D : public Component {
 public:
     BodyType bodyType = BodyType::Dynamic;
@@ -40,6 +42,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void AddToDump(nlohmann::json& object) const override;
 
     static void Declare(Declaration<Rigidbody2D>& d);
@@ -49,6 +52,9 @@ private:
     BodyId body_;
     Vec2 syncedPosition_;
     float syncedAngle_ = 0;
+    TransformWatch* watch_ = nullptr;
+    std::size_t registryIndex_ = 0;
+    bool awakeAtLastStep_ = true;  // its transform follows it once more after it falls asleep
 };
 
 }  // namespace platform

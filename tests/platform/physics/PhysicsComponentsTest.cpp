@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
 #include "platform/core/FieldCodecs.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -10,25 +14,38 @@ using namespace platform;
 
 namespace {
 
-// Counts the contacts its object receives, by kind, with the other's name.
+// The order in which contacts and actions happened, across objects.
+std::vector<std::string> calls;
+
+// Records the contacts its object receives, by kind, with the other's name (also
+// into calls, after its own name).
 class ContactRecorder : public Component {
 public:
     std::vector<std::string> events;
     bool destroyOtherOnBegin = false;
+    bool destroyOthersOfTheTagOnBegin = false;
     bool cloneOnBegin = false;
     TemplateRef spawn;
 
+    void Record(std::string event) {
+        calls.push_back(Object().name + ": " + event);
+        events.push_back(std::move(event));
+    }
     void OnTriggerBegin(SceneObject& other) override {
-        events.push_back("trigger begin " + other.name);
+        Record("trigger begin " + other.name);
         if (destroyOtherOnBegin) Scene().Destroy(other);
+        if (destroyOthersOfTheTagOnBegin)
+            for (SceneObject* o : Scene().FindAllWithTag(other.tag))
+                if (o != &other) Scene().Destroy(*o);
         if (cloneOnBegin) Scene().Clone(spawn, GetTransform().Position());
     }
-    void OnTriggerEnd(SceneObject& other) override { events.push_back("trigger end " + other.name); }
-    void OnCollisionBegin(const Collision& c) override { events.push_back("collision begin " + c.other.name); }
-    void OnCollisionEnd(SceneObject& other) override { events.push_back("collision end " + other.name); }
+    void OnTriggerEnd(SceneObject& other) override { Record("trigger end " + other.name); }
+    void OnCollisionBegin(const Collision& c) override { Record("collision begin " + c.other.name); }
+    void OnCollisionEnd(SceneObject& other) override { Record("collision end " + other.name); }
 
     static void Declare(Declaration<ContactRecorder>& d) {
         d.Field("destroyOtherOnBegin", &ContactRecorder::destroyOtherOnBegin)
+            .Field("destroyOthersOfTheTagOnBegin", &ContactRecorder::destroyOthersOfTheTagOnBegin)
             .Field("cloneOnBegin", &ContactRecorder::cloneOnBegin)
             .Field("spawn", &ContactRecorder::spawn);
     }
@@ -163,4 +180,246 @@ TEST(PhysicsComponents, VelocitySetInThePhysicsStepMovesTheBodyInThatStep) {
     h.RunFrames(1, 0.02f);  // exactly one step
     EXPECT_NEAR(h.Find("Mover")->GetTransform().Position().x, 0.2f, 1e-4f);
     EXPECT_NEAR(h.Get<Rigidbody2D>("Mover")->Velocity().x, 10, 1e-4f);
+}
+
+namespace {
+
+// Runs an action once, in its frame work, between two entries in calls.
+class FrameAction : public Component {
+public:
+    std::function<void()> action;
+    void OnFrame() override {
+        if (!action) return;
+        calls.push_back("switching off");
+        action();
+        calls.push_back("switched off");
+        action = nullptr;
+    }
+    static void Declare(Declaration<FrameAction>&) {}
+};
+VARNOK_COMPONENT(FrameAction);
+
+}  // namespace
+
+TEST(PhysicsComponents, SwitchingOffInAFrameEndsContactsAtTheNextDeliveryNotInsideTheCall) {
+    struct Case {
+        const char* name;
+        std::function<void(testing_support::Harness&)> switchOff;
+        std::vector<std::string> ends;  // in either order
+    };
+    const Case cases[] = {
+        {"zone switched off", [](auto& h) { h.Find("Zone")->SetActive(false); }, {"Ball: trigger end Zone"}},
+        {"zone's collider switched off", [](auto& h) { h.template Get<BoxCollider2D>("Zone")->SetEnabled(false); },
+         {"Ball: trigger end Zone", "Zone: trigger end Ball"}},
+        {"zone destroyed", [](auto& h) { h.scene->Destroy(*h.Find("Zone")); }, {"Ball: trigger end Zone"}},
+        {"ball's body switched off", [](auto& h) { h.template Get<Rigidbody2D>("Ball")->SetEnabled(false); },
+         {"Ball: trigger end Zone", "Zone: trigger end Ball"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::Harness h;
+        h.Load(R"({"objects": [
+            {"name": "Director", "components": {"FrameAction": {}}},
+            {"name": "Zone", "components": {"BoxCollider2D": {"isTrigger": true, "size": [4, 4]}, "ContactRecorder": {}}},
+            {"name": "Ball", "components": {"Rigidbody2D": {"gravityScale": 0}, "CircleCollider2D": {"radius": 0.25},
+                                           "ContactRecorder": {}}}]})");
+        calls.clear();
+        h.RunFrames(3);
+        ASSERT_EQ(calls.size(), 2u) << "both sides heard the begin";
+        calls.clear();
+        h.Get<FrameAction>("Director")->action = [&] { c.switchOff(h); };
+        h.RunFrames(1);
+        ASSERT_GE(calls.size(), 2u);
+        EXPECT_EQ(calls[0], "switching off");
+        EXPECT_EQ(calls[1], "switched off") << "nothing is delivered inside the call";
+        std::vector<std::string> ends(calls.begin() + 2, calls.end());
+        std::vector<std::string> expected = c.ends;
+        std::sort(ends.begin(), ends.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(ends, expected) << "delivered by the end of the same frame";
+        h.RunFrames(10);
+        EXPECT_EQ(calls.size(), 2 + c.ends.size()) << "and nothing more";
+    }
+}
+
+TEST(PhysicsComponents, AContactWithAnObjectDestroyedEarlierInTheSameDeliveryIsDropped) {
+    // Two balls enter the zone in the same step; the zone's handler of the first
+    // begin destroys the other ball, whose begin then reaches nobody, and whose
+    // leaving ends nothing anyone heard begin.
+    testing_support::Harness h;
+    h.Load(R"({"objects": [
+        {"name": "Zone", "components": {"BoxCollider2D": {"isTrigger": true, "size": [6, 1]},
+                                       "ContactRecorder": {"destroyOthersOfTheTagOnBegin": true}}},
+        {"name": "Left", "tag": "Ball", "position": [-1, 2], "components": {"Rigidbody2D": {},
+            "CircleCollider2D": {"radius": 0.25}, "ContactRecorder": {}}},
+        {"name": "Right", "tag": "Ball", "position": [1, 2], "components": {"Rigidbody2D": {},
+            "CircleCollider2D": {"radius": 0.25}, "ContactRecorder": {}}}]})");
+    calls.clear();
+    h.RunSeconds(3);
+    std::string kept = h.Find("Left") ? "Left" : "Right";
+    std::string gone = kept == "Left" ? "Right" : "Left";
+    EXPECT_EQ(h.Find(gone), nullptr);
+    std::vector<std::string> sorted = calls;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<std::string>{kept + ": trigger begin Zone", kept + ": trigger end Zone",
+                                                "Zone: trigger begin " + kept, "Zone: trigger end " + kept}));
+}
+
+// Transforms moved in code reach the physics world, and colliders without a
+// body that move keep their contacts right.
+namespace {
+
+// Moves its object in every physics step along start + amplitude * sin(2 pi t / period),
+// or by a steady velocity when the period is 0.
+class Oscillator : public Component {
+public:
+    Vec2 amplitude;
+    float period = 0;
+    Vec2 velocity;
+    Vec2 start;
+    float elapsed = 0;
+    void OnStart() override { start = GetTransform().Position(); }
+    void OnPhysicsStep() override {
+        elapsed += Time().deltaTime;
+        Vec2 at = start + velocity * elapsed;
+        if (period > 0) at = at + amplitude * std::sin(2 * kPi * elapsed / period);
+        GetTransform().SetPosition(at);
+        // A query between the move and the step already sees the object there.
+        if (queryAfterMoving && !Physics().OverlapCircle(at, 0.01f, Physics().DefaultMask())) ++queriesMissed;
+    }
+    bool queryAfterMoving = false;
+    int queriesMissed = 0;
+    static void Declare(Declaration<Oscillator>& d) {
+        d.Field("amplitude", &Oscillator::amplitude)
+            .Field("period", &Oscillator::period)
+            .Field("velocity", &Oscillator::velocity)
+            .Field("queryAfterMoving", &Oscillator::queryAfterMoving);
+    }
+};
+VARNOK_COMPONENT(Oscillator);
+
+bool Hits(PhysicsSystem& physics, Vec2 at, const std::string& name) {
+    std::vector<SceneObject*> found = physics.OverlapCircleAll(at, 0.05f, physics.DefaultMask());
+    return std::any_of(found.begin(), found.end(), [&](SceneObject* o) { return o->name == name; });
+}
+
+}  // namespace
+
+TEST(PhysicsSync, TransformsMovedInCodeReachTheWorld) {
+    // A body with a hand under a holder; a post without a body with a flag on it.
+    struct Probe {
+        Vec2 at;
+        const char* name;  // the collider found there
+        bool hit;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(testing_support::Harness&)> change;
+        std::vector<Probe> probes;
+    };
+    auto t = [](testing_support::Harness& h, const char* path) -> Transform& { return h.Find(path)->GetTransform(); };
+    const Case cases[] = {
+        {"body moved", [&](auto& h) { t(h, "Holder/Body").SetPosition({0, 5}); },
+         {{{0, 5}, "Body", true}, {{0, 0}, "Body", false}, {{2, 5}, "Hand", true}}},
+        {"holder of a body moved", [&](auto& h) { t(h, "Holder").SetLocalPosition({-4, 0, 0}); },
+         {{{-4, 0}, "Body", true}, {{-2, 0}, "Hand", true}, {{2, 0}, "Hand", false}}},
+        {"body turned", [&](auto& h) { t(h, "Holder/Body").SetLocalEulerAngles({0, 0, 90}); },
+         {{{0, 2}, "Hand", true}, {{2, 0}, "Hand", false}}},
+        {"body mirrored", [&](auto& h) { t(h, "Holder/Body").SetLocalScale({-1, 1, 1}); },
+         {{{-2, 0}, "Hand", true}, {{2, 0}, "Hand", false}}},
+        {"collider moved under its body", [&](auto& h) { t(h, "Holder/Body/Hand").SetLocalPosition({0, -2, 0}); },
+         {{{0, -2}, "Hand", true}, {{2, 0}, "Hand", false}}},
+        {"collider without a body moved", [&](auto& h) { t(h, "Post").SetPosition({10, 5}); },
+         {{{10, 5}, "Post", true}, {{10, 0}, "Post", false}, {{11, 7}, "Flag", true}, {{11, 2}, "Flag", false}}},
+        {"collider without a body turned", [&](auto& h) { t(h, "Post").SetLocalEulerAngles({0, 0, 90}); },
+         {{{8, 1}, "Flag", true}, {{11, 2}, "Flag", false}}},
+        {"collider without a body stretched", [&](auto& h) { t(h, "Post").SetLocalScale({3, 1, 1}); },
+         {{{11.3f, 0}, "Post", true}, {{13, 2}, "Flag", true}}},
+        {"collider without a body moved, then mirrored",
+         [&](auto& h) {
+             t(h, "Post").SetPosition({10, 1});
+             h.RunFrames(1);
+             t(h, "Post").SetLocalScale({-1, 1, 1});
+         },
+         {{{9, 3}, "Flag", true}, {{11, 3}, "Flag", false}, {{10, 1}, "Post", true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::Harness h;
+        h.Load(R"({"objects": [
+            {"name": "Holder", "children": [
+                {"name": "Body", "components": {"Rigidbody2D": {"gravityScale": 0}, "BoxCollider2D": {}},
+                 "children": [{"name": "Hand", "position": [2, 0], "components": {"CircleCollider2D": {"radius": 0.25}}}]}]},
+            {"name": "Post", "position": [10, 0], "components": {"BoxCollider2D": {}},
+             "children": [{"name": "Flag", "position": [1, 2], "components": {"CircleCollider2D": {"radius": 0.25}}}]}]})");
+        PhysicsSystem& physics = *h.engine->GetServices().physics;
+        h.RunFrames(2);
+        c.change(h);
+        // A query sees the change at once, and steps keep it there.
+        for (const char* when : {"at once", "after a step", "after more steps"}) {
+            SCOPED_TRACE(when);
+            for (const Probe& p : c.probes)
+                EXPECT_EQ(Hits(physics, p.at, p.name), p.hit) << p.name << " at " << p.at.x << ", " << p.at.y;
+            h.RunFrames(std::string(when) == "at once" ? 1 : 10);
+        }
+    }
+}
+
+TEST(PhysicsSync, PlatformsWithoutABodyCarryWhatRestsOnThem) {
+    struct Case {
+        const char* name;
+        const char* oscillator;
+    };
+    const Case cases[] = {
+        {"bobbing up and down", R"({"amplitude": [0, 0.5], "period": 3})"},
+        {"swaying sideways", R"({"amplitude": [0.5, 0], "period": 3})"},
+        {"gliding at a steady speed", R"({"velocity": [1.5, 0]})"},
+        {"swaying, queried after each move", R"({"amplitude": [0.5, 0], "period": 3, "queryAfterMoving": true})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::Harness h;
+        h.Load(std::string(R"({"objects": [
+            {"name": "Platform", "components": {"BoxCollider2D": {"size": [4, 0.5]}, "Oscillator": )") + c.oscillator + R"(}},
+            {"name": "Crate", "position": [0.5, 0.5], "components": {"Rigidbody2D": {}, "BoxCollider2D": {"size": [0.5, 0.5]},
+                                                                   "ContactRecorder": {}}}]})");
+        Transform& platform = h.Find("Platform")->GetTransform();
+        Transform& crate = h.Find("Crate")->GetTransform();
+        // The platform starts at full speed, so the crate slips until friction
+        // has brought it up to speed; from then on it rides along.
+        float worstDrift = 0, worstHeight = 0, settled = 0;
+        for (int frame = 0; frame < 240; ++frame) {
+            h.RunFrames(1);
+            Vec2 offset = crate.Position() - platform.Position();
+            if (frame == 60) settled = offset.x;
+            if (frame > 60) worstDrift = std::max(worstDrift, std::fabs(offset.x - settled));
+            worstHeight = std::max(worstHeight, std::fabs(offset.y - 0.5f));
+        }
+        EXPECT_LT(worstDrift, 0.02f) << "the crate moves with the platform";
+        EXPECT_LT(worstHeight, 0.03f) << "the crate stays on the platform";
+        EXPECT_EQ(h.Get<ContactRecorder>("Crate")->events, (std::vector<std::string>{"collision begin Platform"}))
+            << "one contact the whole ride";
+        EXPECT_EQ(h.Get<Oscillator>("Platform")->queriesMissed, 0);
+    }
+}
+
+TEST(PhysicsSync, AMovingTriggerWithoutABodyFindsASleepingBody) {
+    testing_support::Harness h;
+    h.Load(R"({"objects": [
+        {"name": "Ground", "position": [0, -0.5], "components": {"BoxCollider2D": {"size": [20, 1]}}},
+        {"name": "Crate", "position": [0, 0.25], "components": {"Rigidbody2D": {}, "BoxCollider2D": {"size": [0.5, 0.5]},
+                                                              "ContactRecorder": {}}},
+        {"name": "Sweep", "position": [-4, 0.5], "components": {"BoxCollider2D": {"isTrigger": true}, "ContactRecorder": {}}}]})");
+    h.RunSeconds(2);
+    PhysicsSystem& physics = *h.engine->GetServices().physics;
+    BodyId crate = h.Get<Rigidbody2D>("Crate")->Body();
+    ASSERT_FALSE(physics.World().IsAwake(crate)) << "the crate has gone to sleep";
+    EXPECT_EQ(h.Find("Crate")->GetTransform().Position(), physics.World().Position(crate))
+        << "where the step that put it to sleep left it";
+    auto* log = h.Get<ContactRecorder>("Crate");
+    log->events.clear();
+    h.scene->AddComponent<Oscillator>(*h.Find("Sweep")).velocity = {4, 0};
+    h.RunSeconds(2.5f);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"trigger begin Sweep", "trigger end Sweep"}));
+    EXPECT_EQ(h.Get<ContactRecorder>("Sweep")->events, (std::vector<std::string>{"trigger begin Crate", "trigger end Crate"}));
 }
