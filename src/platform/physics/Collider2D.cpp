@@ -17,8 +17,6 @@ Rigidbody2D* Collider2D::AttachedBody() const {
 
 void Collider2D::OnEnable() { Physics().MarkDirty(*this); }
 void Collider2D::OnDisable() { Physics().Detach(*this); }
-// Its leaving ended contacts: the objects that stay hear it before this one is gone.
-void Collider2D::OnDestroy() { Physics().DeliverContacts(); }
 
 void Collider2D::Declare(Declaration<Collider2D>& d) {
     d.Field("isTrigger", &Collider2D::isTrigger)

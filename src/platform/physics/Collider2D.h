@@ -27,7 +27,6 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
     static void Declare(Declaration<Collider2D>& d);
 

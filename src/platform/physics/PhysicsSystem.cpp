@@ -370,6 +370,10 @@ void PhysicsSystem::PhysicsStep(float seconds) {
     DeliverContacts();
 }
 
+// Contacts are delivered at three fixed points only: after each step, at the end
+// of the frame (what switching off during the frame ended), and in the sweep once
+// the marked objects are switched off, so the objects that stay hear of the ends
+// while the others still exist.
 void PhysicsSystem::EndOfFrame() { DeliverContacts(); }
 void PhysicsSystem::BeforeSweep() { DeliverContacts(); }
 

@@ -26,8 +26,6 @@ void Rigidbody2D::SetGravityScale(float scale) {
 
 void Rigidbody2D::OnEnable() { Physics().AddBody(*this); }
 void Rigidbody2D::OnDisable() { Physics().RemoveBody(*this); }
-// Its leaving ended contacts: the objects that stay hear it before this one is gone.
-void Rigidbody2D::OnDestroy() { Physics().DeliverContacts(); }
 
 void Rigidbody2D::AddToDump(nlohmann::json& object) const {
     Vec2 v = Velocity();

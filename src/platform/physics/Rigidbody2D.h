@@ -42,7 +42,6 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
     void AddToDump(nlohmann::json& object) const override;
 
     static void Declare(Declaration<Rigidbody2D>& d);
