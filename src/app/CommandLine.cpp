@@ -18,7 +18,9 @@ const char* const kUsage =
     "  --capture FRAME:FILE   write the picture of that frame as PNG (repeatable)\n"
     "  --log FILE             also write every log line to FILE\n"
     "  --platform android|iphone   the platform kind the game runs as (default android)\n"
-    "  --debug-colliders      draw the outlines of colliders\n";
+    "  --debug-colliders      draw the outlines of colliders\n"
+    "  --ad-failures LIST     make the test adverts fail: none, or any of init,load,show\n"
+    "  --notifications        list the pending notifications and stop\n";
 
 namespace {
 template <class T>
@@ -82,6 +84,10 @@ std::variant<Options, std::string> ParseCommandLine(const std::vector<std::strin
                 return "--capture expects FRAME:FILE, not \"" + v + "\"";
             c.file = v.substr(colon + 1);
             o.captures.push_back(c);
+        } else if (arg == "--notifications") {
+            o.listNotifications = true;
+        } else if (arg == "--ad-failures") {
+            if (!(error = value(o.adFailures)).empty()) return error;
         } else if (arg == "--platform") {
             if (!(error = value(o.platform)).empty()) return error;
         } else {

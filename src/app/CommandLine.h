@@ -27,6 +27,8 @@ struct Options {
     std::string logFile;
     std::string platform = "android";
     bool debugColliders = false;
+    std::string adFailures = "none";  // checked by the engine
+    bool listNotifications = false;
     bool help = false;
 };
 

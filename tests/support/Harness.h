@@ -8,6 +8,7 @@
 #include "platform/audio/SimulatedMixer.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/services/ScriptedAdService.h"
 #include "platform/store/SettingsStore.h"
 
 namespace testing_support {
@@ -19,8 +20,16 @@ namespace testing_support {
 // components declare back at their start-up values.
 class Harness {
 public:
+    // The advert service is the test double unless localAdverts: then it is the
+    // game's own local test-advert service, answering by itself after its delays.
+    struct Options {
+        bool localAdverts = false;
+        std::string adFailures = "none";
+        std::string platform = "android";
+    };
     Harness();
     explicit Harness(platform::BuildSettings build);  // a build of the test's own
+    explicit Harness(const Options& options);
     ~Harness();
 
     // Loads the scene at once; fails the test on a data error.
@@ -73,8 +82,11 @@ public:
     platform::SettingsStore& store;
     const platform::Input& input;  // read it; feed it through the calls above
     platform::SimulatedMixer& audio;
+    platform::ScriptedAdService* ads;  // the advert double; null with localAdverts
 
 private:
+    explicit Harness(std::unique_ptr<platform::Engine> made);
+
     int scenesLoaded_ = 0;
     std::vector<std::function<void(platform::Input&)>> pending_;
 };
