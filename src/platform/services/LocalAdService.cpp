@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -21,11 +20,11 @@ bool Inside(const RectPixels& r, Vec2 p) { return p.x >= r.x && p.x < r.x + r.w 
 std::optional<AdFailures> ParseAdFailures(const std::string& text, std::string* error) {
     AdFailures failures;
     if (text == "none") return failures;
-    std::stringstream parts(text);
-    std::string part;
-    bool any = false;
-    while (std::getline(parts, part, ',')) {
-        any = true;
+    size_t begin = 0;
+    while (begin <= text.size()) {
+        size_t end = std::min(text.find(',', begin), text.size());
+        std::string part = text.substr(begin, end - begin);
+        begin = end + 1;
         if (part == "init") failures.initialization = true;
         else if (part == "load") failures.load = true;
         else if (part == "show") failures.show = true;
@@ -33,10 +32,6 @@ std::optional<AdFailures> ParseAdFailures(const std::string& text, std::string* 
             if (error) *error = "--ad-failures: expected none or a list of init, load and show, found \"" + text + "\"";
             return std::nullopt;
         }
-    }
-    if (!any) {
-        if (error) *error = "--ad-failures: expected none or a list of init, load and show, found nothing";
-        return std::nullopt;
     }
     return failures;
 }
@@ -50,6 +45,7 @@ LocalAdService::~LocalAdService() {
 }
 
 void LocalAdService::Later(float seconds, const void* owner, std::function<void()> deliver) {
+    if (!owner) return;  // a request without a listener is answered to nobody
     answers_.push_back({now_ + seconds, owner, std::move(deliver)});
 }
 
@@ -59,7 +55,8 @@ void LocalAdService::WhenStarted(const void* owner, std::function<void()> reques
 }
 
 void LocalAdService::Initialize(const std::string& gameId, bool testMode, AdInitializationListener* listener) {
-    const void* owner = listener ? dynamic_cast<const void*>(listener) : nullptr;
+    // The start-up happens even when nobody listens for its outcome.
+    const void* owner = listener ? dynamic_cast<const void*>(listener) : this;
     if (start_ != Start::Ready) start_ = Start::Starting;
     Later(kInitializeSeconds, owner, [this, gameId, testMode, listener] {
         std::string problem;
