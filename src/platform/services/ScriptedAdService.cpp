@@ -63,64 +63,51 @@ bool ScriptedAdService::Take(Kind kind, const std::string& placement, Open& out,
     return true;
 }
 
-bool ScriptedAdService::CompleteInitialization() {
+template <class L, class Call>
+bool ScriptedAdService::Answer(Kind kind, const std::string& placement, Call call) {
     Open o;
-    if (!Take(Kind::Initialize, "", o, true)) return false;
-    static_cast<AdInitializationListener*>(o.listener)->OnInitializationComplete();
+    if (!Take(kind, placement, o, kind == Kind::Initialize || kind == Kind::LoadBanner)) return false;
+    call(*static_cast<L*>(o.listener));
     return true;
+}
+
+bool ScriptedAdService::CompleteInitialization() {
+    return Answer<AdInitializationListener>(Kind::Initialize, "", [](auto& l) { l.OnInitializationComplete(); });
 }
 
 bool ScriptedAdService::FailInitialization(InitializationError error, const std::string& message) {
-    Open o;
-    if (!Take(Kind::Initialize, "", o, true)) return false;
-    static_cast<AdInitializationListener*>(o.listener)->OnInitializationFailed(error, message);
-    return true;
+    return Answer<AdInitializationListener>(Kind::Initialize, "",
+                                            [&](auto& l) { l.OnInitializationFailed(error, message); });
 }
 
 bool ScriptedAdService::BannerLoaded() {
-    Open o;
-    if (!Take(Kind::LoadBanner, "", o, true)) return false;
-    static_cast<BannerListener*>(o.listener)->OnBannerLoaded();
-    return true;
+    return Answer<BannerListener>(Kind::LoadBanner, "", [](auto& l) { l.OnBannerLoaded(); });
 }
 
 bool ScriptedAdService::BannerFailed(const std::string& message) {
-    Open o;
-    if (!Take(Kind::LoadBanner, "", o, true)) return false;
-    static_cast<BannerListener*>(o.listener)->OnBannerError(message);
-    return true;
+    return Answer<BannerListener>(Kind::LoadBanner, "", [&](auto& l) { l.OnBannerError(message); });
 }
 
 bool ScriptedAdService::Loaded(const std::string& placement) {
-    Open o;
-    if (!Take(Kind::Load, placement, o)) return false;
-    static_cast<AdLoadListener*>(o.listener)->OnAdLoaded(placement);
-    return true;
+    return Answer<AdLoadListener>(Kind::Load, placement, [&](auto& l) { l.OnAdLoaded(placement); });
 }
 
 bool ScriptedAdService::LoadFailed(const std::string& placement, LoadError error, const std::string& message) {
-    Open o;
-    if (!Take(Kind::Load, placement, o)) return false;
-    static_cast<AdLoadListener*>(o.listener)->OnAdFailedToLoad(placement, error, message);
-    return true;
+    return Answer<AdLoadListener>(Kind::Load, placement,
+                                  [&](auto& l) { l.OnAdFailedToLoad(placement, error, message); });
 }
 
 bool ScriptedAdService::ShowCompleted(const std::string& placement, ShowCompletionState state,
                                       const std::string& reported) {
-    Open o;
-    if (!Take(Kind::Show, placement, o)) return false;
-    auto* listener = static_cast<AdShowListener*>(o.listener);
     const std::string& named = reported.empty() ? placement : reported;
-    listener->OnShowStart(named);
-    listener->OnShowComplete(named, state);
-    return true;
+    return Answer<AdShowListener>(Kind::Show, placement, [&](auto& l) {
+        l.OnShowStart(named);
+        l.OnShowComplete(named, state);
+    });
 }
 
 bool ScriptedAdService::ShowFailed(const std::string& placement, ShowError error, const std::string& message) {
-    Open o;
-    if (!Take(Kind::Show, placement, o)) return false;
-    static_cast<AdShowListener*>(o.listener)->OnShowFailure(placement, error, message);
-    return true;
+    return Answer<AdShowListener>(Kind::Show, placement, [&](auto& l) { l.OnShowFailure(placement, error, message); });
 }
 
 }  // namespace platform

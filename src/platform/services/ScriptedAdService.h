@@ -55,7 +55,10 @@ private:
     };
     template <class L>
     void Record(Kind kind, const std::string& placement, L* listener);
-    bool Take(Kind kind, const std::string& placement, Open& out, bool anyPlacement = false);
+    bool Take(Kind kind, const std::string& placement, Open& out, bool anyPlacement);
+    // Answers the oldest open request of the kind (of any placement for the start-up and banners).
+    template <class L, class Call>
+    bool Answer(Kind kind, const std::string& placement, Call call);
 
     std::vector<Open> open_;
 };
