@@ -208,12 +208,13 @@ bool Engine::Frame(float realSeconds) {
     input_->SetBlocked(false);
     ads_->Update(realSeconds);
     bool covered = ads_->ShowingFullScreen();
-    if (!covered) {
+    bool inputTaken = ads_->TakesInput();
+    if (!inputTaken) {
         ui_->Update();  // on-screen controls and menu navigation, before the ticks read the input
         if (script_)
             for (const std::string& path : script_->ClicksAt(static_cast<int>(framesRun_))) ui_->Click(path);
     }
-    input_->SetBlocked(covered);
+    input_->SetBlocked(inputTaken);
     if (covered && scene_->TimeScale() != 0) {
         // Something set the time going under the advert (a scene that started): it goes on afterwards.
         timeScaleUnderAdvert_ = scene_->TimeScale();

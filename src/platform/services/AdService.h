@@ -88,8 +88,11 @@ public:
 
     // Once a frame, before the scene's ticks: delivers the answers that are due.
     virtual void Update(float realSeconds) = 0;
-    // True while a full-screen advert covers the game (it takes the input).
+    // True while a full-screen advert covers the game.
     virtual bool ShowingFullScreen() const { return false; }
+    // True while the advert takes the input: as it covers the game, and in the frame
+    // it closed (the key or tap that closed it is not the game's).
+    virtual bool TakesInput() const { return ShowingFullScreen(); }
 };
 
 }  // namespace platform

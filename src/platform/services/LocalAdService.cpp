@@ -179,12 +179,14 @@ bool LocalAdService::CanClose() const { return showing_ && showing_->watched >= 
 void LocalAdService::Close(ShowCompletionState state) {
     Showing ended = *showing_;
     showing_.reset();
+    closedThisFrame_ = true;
     if (coverHook_) coverHook_(false);
     if (ended.listener) ended.listener->OnShowComplete(ended.placement, state);
 }
 
 void LocalAdService::Update(float realSeconds) {
     now_ += realSeconds;
+    closedThisFrame_ = false;
     if (showing_) {
         if (!showing_->started) {
             showing_->started = true;

@@ -65,6 +65,7 @@ public:
     void Forget(const void* listener) override;
     void Update(float realSeconds) override;
     bool ShowingFullScreen() const override { return showing_.has_value(); }
+    bool TakesInput() const override { return showing_.has_value() || closedThisFrame_; }
 
     // Called with true when a full-screen advert starts to cover the game and with
     // false when it has closed, before the listener hears how it ended.
@@ -126,6 +127,7 @@ private:
     std::set<std::string> loaded_;  // full-screen placements with an advert ready
     std::optional<Showing> showing_;
     std::function<void(bool)> coverHook_;
+    bool closedThisFrame_ = false;
     bool pointerHeld_ = false;
     Vec2 pressAt_;
     Vec2 pointer_;

@@ -107,7 +107,12 @@ TEST(LocalAdServiceTest, AFullScreenAdvertStopsTimeTakesTheInputAndEndsSkippedOr
         if (c.completed) a.h.RunSeconds(LocalAdService::kRewardedSeconds);
         if (how == "skip button") tap(layout.skip);
         else if (how == "close after the end") tap(layout.close);
-        else a.h.TapKey(how == "escape" ? Key::Escape : Key::Return);
+        else {
+            Key key = how == "escape" ? Key::Escape : Key::Return;
+            a.h.TapKey(key);
+            // The key that closed the advert does not pause the game or press a menu button.
+            EXPECT_FALSE(a.h.input.GetKeyDown(key));
+        }
         a.h.RunFrames(1);
 
         EXPECT_FALSE(a.service.ShowingFullScreen());
