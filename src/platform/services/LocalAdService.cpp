@@ -105,6 +105,7 @@ void LocalAdService::ShowBanner(const std::string& placement, BannerListener* li
     // A banner that has not loaded is not drawn; the request is dropped.
     if (!loadedBanners_.count(placement)) return;
     shownBanner_ = placement;
+    bannerText_ = "TEST BANNER  " + placement;
     shownAt_ = position_;
     bannerListener_ = listener;
     Later(0, dynamic_cast<const void*>(listener), [listener] { listener->OnBannerShown(); });
@@ -292,7 +293,7 @@ void LocalAdService::Draw(Renderer& r) {
     if (shownBanner_ && !(showing_ && showing_->started)) {
         r.DrawScreenRect(layout.banner, {0.11f, 0.17f, 0.32f, 0.96f});
         r.DrawScreenRect(layout.banner, gold, false);
-        DrawLabel(r, labels_["banner"], "TEST BANNER  " + *shownBanner_, px(22), layout.banner, white);
+        DrawLabel(r, labels_["banner"], bannerText_, px(22), layout.banner, white);
     }
     if (!showing_ || !showing_->started) return;
     const Showing& ad = *showing_;

@@ -122,6 +122,7 @@ private:
     BannerPosition position_ = BannerPosition::BottomCenter;
     std::set<std::string> loadedBanners_;
     std::optional<std::string> shownBanner_;
+    std::string bannerText_;  // drawn on it
     BannerPosition shownAt_ = BannerPosition::BottomCenter;
     BannerListener* bannerListener_ = nullptr;
     std::set<std::string> loaded_;  // full-screen placements with an advert ready
