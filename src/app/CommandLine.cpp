@@ -20,7 +20,9 @@ const char* const kUsage =
     "  --platform android|iphone   the platform kind the game runs as (default android)\n"
     "  --debug-colliders      draw the outlines of colliders and the camera's dead zone\n"
     "  --size WxH             window or headless picture size in pixels (default: a window fits\n"
-    "                         the display and remembers its size; headless 1280x720)\n";
+    "                         the display and remembers its size; headless 1280x720)\n"
+    "  --ad-failures LIST     make the test adverts fail: none, or any of init,load,show\n"
+    "  --notifications        list the pending notifications and stop\n";
 
 namespace {
 template <class T>
@@ -84,6 +86,10 @@ std::variant<Options, std::string> ParseCommandLine(const std::vector<std::strin
                 return "--capture expects FRAME:FILE, not \"" + v + "\"";
             c.file = v.substr(colon + 1);
             o.captures.push_back(c);
+        } else if (arg == "--notifications") {
+            o.listNotifications = true;
+        } else if (arg == "--ad-failures") {
+            if (!(error = value(o.adFailures)).empty()) return error;
         } else if (arg == "--platform") {
             if (!(error = value(o.platform)).empty()) return error;
         } else if (arg == "--size") {

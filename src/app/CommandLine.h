@@ -29,6 +29,8 @@ struct Options {
     std::string platform = "android";
     bool debugColliders = false;
     std::optional<std::pair<int, int>> size;  // --size: pixels of the window or picture
+    std::string adFailures = "none";  // checked by the engine
+    bool listNotifications = false;
     bool help = false;
 };
 

@@ -10,6 +10,8 @@
 #include "platform/input/InputScript.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/PlatformInfo.h"
+#include "platform/services/LocalTime.h"
+#include "platform/services/NotificationService.h"
 
 namespace app {
 
@@ -52,6 +54,9 @@ int GameMain(int argc, char** argv) {
         engineOptions.height = options.size->second;
         engineOptions.rememberWindow = false;
     }
+    engineOptions.adFailures = options.adFailures;
+    // Listing the notifications opens the store and nothing else.
+    if (options.listNotifications) engineOptions.headless = true;
     engineOptions.seed = options.seed ? *options.seed
                          : options.headless
                              ? 1
@@ -59,6 +64,14 @@ int GameMain(int argc, char** argv) {
     auto created = platform::Engine::Create(engineOptions);
     if (auto* error = std::get_if<std::string>(&created)) return Fail(*error);
     platform::Engine& engine = *std::get<std::unique_ptr<platform::Engine>>(created);
+    if (options.listNotifications) {
+        std::vector<platform::ScheduledNotification> pending = engine.Notifications().Pending();
+        if (pending.empty()) std::puts("No pending notifications.");
+        for (const platform::ScheduledNotification& n : pending)
+            std::printf("%s  [%s] %s - %s\n", platform::FormatLocal(n.fireTime).c_str(), n.channel.c_str(),
+                        n.title.c_str(), n.text.c_str());
+        return 0;
+    }
     if (script) engine.SetInputScript(std::move(script));
     for (const Capture& capture : options.captures) engine.AddCapture(capture.frame, capture.file);
 

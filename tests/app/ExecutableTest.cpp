@@ -94,6 +94,7 @@ TEST(Executable, BadOptionsAndBrokenDataStopWithOneLine) {
         {"bad frame count", "--headless --frames ten", "--frames expects a whole number"},
         {"bad capture", "--headless --capture x.png", "--capture expects FRAME:FILE"},
         {"bad platform", "--headless --scene Good --platform windows", "windows"},
+        {"bad advert failure", "--headless --scene Good --ad-failures load,crash", "--ad-failures: expected none"},
         {"scene not in the build", "--headless --scene Missing", "scene \"Missing\" is not in the build"},
         {"build index out of range", "--headless --scene 7", "no scene at build index 7"},
         {"broken scene", "--headless --frames 1", "scenes/Broken.json: /objects/0/components/Nope: unknown component"},

@@ -23,13 +23,16 @@ platform::BuildSettings ShippedBuild() {
     return build;
 }
 
-std::unique_ptr<platform::Engine> MakeEngine(platform::BuildSettings build) {
+std::unique_ptr<platform::Engine> MakeEngine(platform::BuildSettings build, const Harness::Options& choice = {}) {
     // Class-wide values of the game's components start afresh in every harness.
     platform::ComponentRegistry::Instance().ResetShared();
     platform::EngineOptions options;
     options.headless = true;
     options.memoryStore = true;
     options.build = std::move(build);
+    options.scriptedAds = !choice.localAdverts;
+    options.adFailures = choice.adFailures;
+    options.platform = choice.platform;
     auto made = platform::Engine::Create(options);
     if (auto* error = std::get_if<std::string>(&made)) {
         ADD_FAILURE() << *error;
@@ -49,13 +52,18 @@ Harness::Harness(std::vector<std::string> scenes, std::map<std::string, std::str
           return build;
       }()) {}
 
-Harness::Harness(platform::BuildSettings build)
-    : engine(MakeEngine(std::move(build))),
+Harness::Harness(platform::BuildSettings build) : Harness(MakeEngine(std::move(build))) {}
+
+Harness::Harness(const Options& options) : Harness(MakeEngine(ShippedBuild(), options)) {}
+
+Harness::Harness(std::unique_ptr<platform::Engine> made)
+    : engine(std::move(made)),
       scene(&engine->GetScene()),
       log(engine->GetLog()),
       store(*engine->GetServices().store),
       input(*engine->GetServices().input),
-      audio(static_cast<platform::SimulatedMixer&>(*engine->GetServices().audio)) {
+      audio(static_cast<platform::SimulatedMixer&>(*engine->GetServices().audio)),
+      ads(engine->ScriptedAds()) {
     engine->SetInputHook([this](platform::Input& in) {
         std::vector<std::function<void(platform::Input&)>> actions;
         actions.swap(pending_);

@@ -10,6 +10,7 @@
 #include "platform/data/BuildSettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/services/ScriptedAdService.h"
 #include "platform/store/SettingsStore.h"
 
 namespace testing_support {
@@ -21,10 +22,18 @@ namespace testing_support {
 // components declare back at their start-up values.
 class Harness {
 public:
+    // The advert service is the test double unless localAdverts: then it is the
+    // game's own local test-advert service, answering by itself after its delays.
+    struct Options {
+        bool localAdverts = false;
+        std::string adFailures = "none";
+        std::string platform = "android";
+    };
     Harness();
     explicit Harness(platform::BuildSettings build);  // a build of the test's own
     // The shipped build with these scenes in its place (index 0 first) and these settings added.
     explicit Harness(std::vector<std::string> scenes, std::map<std::string, std::string> settings = {});
+    explicit Harness(const Options& options);
     ~Harness();
 
     // Loads the scene at once; fails the test on a data error.
@@ -79,8 +88,11 @@ public:
     platform::SettingsStore& store;
     const platform::Input& input;  // read it; feed it through the calls above
     platform::SimulatedMixer& audio;
+    platform::ScriptedAdService* ads;  // the advert double; null with localAdverts
 
 private:
+    explicit Harness(std::unique_ptr<platform::Engine> made);
+
     int scenesLoaded_ = 0;
     std::vector<std::function<void(platform::Input&)>> pending_;
 };

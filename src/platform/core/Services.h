@@ -16,6 +16,8 @@ class PhysicsSystem;
 class UiSystem;
 class RenderSystem;
 class AnimationLibrary;
+class AdService;
+class NotificationService;
 
 // The engine services a scene and its components reach. Owned by whoever runs
 // the game (the executable or the test harness), never global.
@@ -34,6 +36,8 @@ struct Services {
     UiSystem* ui = nullptr;
     RenderSystem* rendering = nullptr;     // draws the scene; takes captures
     AnimationLibrary* animations = nullptr;  // animation graphs, loaded once
+    AdService* ads = nullptr;                // banners, interstitial and rewarded adverts
+    NotificationService* notifications = nullptr;  // local notifications, kept with the store
 };
 
 }  // namespace platform

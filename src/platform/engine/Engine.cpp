@@ -12,12 +12,16 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/DesktopAddressOpener.h"
+#include "platform/services/LocalAdService.h"
+#include "platform/services/NotificationService.h"
+#include "platform/services/ScriptedAdService.h"
 #include "platform/services/DesktopPlatformInfo.h"
 #include "platform/services/FixedPlatformInfo.h"
 #include "platform/services/ManualClock.h"
 #include "platform/services/RecordingAddressOpener.h"
 #include "platform/services/SystemClock.h"
 #include "platform/store/MemoryStore.h"
+#include "platform/store/SqliteNotificationStore.h"
 #include "platform/store/SqliteStore.h"
 #include "platform/ui/UiSystem.h"
 
@@ -31,6 +35,7 @@ Engine::~Engine() {
     ui_.reset();
     rendering_.reset();
     animations_.reset();
+    ads_.reset();  // its pictures are the renderer's
     mixer_.reset();
     renderer_.reset();
     if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
@@ -51,6 +56,9 @@ std::string Engine::Init() {
     std::string platformError;
     std::optional<PlatformKind> kind = ParsePlatformKind(options_.platform, &platformError);
     if (!kind) return platformError;
+    std::string adError;
+    std::optional<AdFailures> adFailures = ParseAdFailures(options_.adFailures, &adError);
+    if (!adFailures) return adError;
 
     if (options_.build) {
         build_ = *options_.build;
@@ -69,10 +77,15 @@ std::string Engine::Init() {
 
     if (options_.memoryStore) {
         store_ = std::make_unique<MemoryStore>();
+        notificationStore_ = std::make_unique<MemoryNotificationStore>();
     } else {
         dataFolder_ = std::make_unique<DataFolder>(options_.dataDir);
         if (!dataFolder_->Ok()) return dataFolder_->Error();
-        store_ = std::make_unique<SqliteStore>(dataFolder_->Path(), log_);
+        auto sqlite = std::make_unique<SqliteStore>(dataFolder_->Path(), log_);
+        // The notifications live in the settings database, after it has been checked.
+        if (sqlite->Persistent()) notificationStore_ = std::make_unique<SqliteNotificationStore>(sqlite->Path(), log_);
+        else notificationStore_ = std::make_unique<MemoryNotificationStore>();
+        store_ = std::move(sqlite);
     }
     input_ = std::make_unique<Input>(log_);
     if (!options_.headless) {
@@ -112,6 +125,26 @@ std::string Engine::Init() {
     services_.platform = platformInfo_.get();
     services_.addresses = addresses_.get();
     services_.renderer = renderer_.get();
+    if (options_.scriptedAds) {
+        auto scripted = std::make_unique<ScriptedAdService>();
+        scriptedAds_ = scripted.get();
+        ads_ = std::move(scripted);
+    } else {
+        auto local = std::make_unique<LocalAdService>(log_, *input_, *renderer_, *adFailures);
+        local->SetCoverHook([this](bool covering) {
+            if (covering) {
+                timeScaleUnderAdvert_ = scene_->TimeScale();
+                scene_->SetTimeScale(0);
+            } else {
+                scene_->SetTimeScale(timeScaleUnderAdvert_);
+            }
+        });
+        localAds_ = local.get();
+        ads_ = std::move(local);
+    }
+    services_.ads = ads_.get();
+    notifications_ = std::make_unique<NotificationService>(*notificationStore_, *clock_, log_);
+    services_.notifications = notifications_.get();
     ui_ = std::make_unique<UiSystem>(log_, *input_, *renderer_);
     services_.ui = ui_.get();
     animations_ = std::make_unique<AnimationLibrary>(*renderer_, build_.assetsRoot);
@@ -128,6 +161,8 @@ std::string Engine::Init() {
     scene_->AddSystem(rendering_.get());
     if (devices_) UpdateWindowSize();
     rendering_->AddOverlay([this](platform::Renderer& r) { ui_->Draw(r); });
+    if (localAds_) rendering_->AddOverlay([this](platform::Renderer& r) { localAds_->Draw(r); });
+    rendering_->AddOverlay([this](platform::Renderer& r) { notifications_->Draw(r); });
     if (options_.debugColliders) rendering_->SetDebugDraw([this](platform::Renderer& r) { physics_->DebugDraw(r); });
     return "";
 }
@@ -173,10 +208,24 @@ bool Engine::Frame(float realSeconds) {
     if (script_) script_->Apply(static_cast<int>(framesRun_), *input_);
     if (inputHook_) inputHook_(*input_);
     input_->Update(realSeconds);
-    ui_->Update();  // on-screen controls and menu navigation, before the ticks read the input
-    if (script_)
-        for (const std::string& path : script_->ClicksAt(static_cast<int>(framesRun_))) ui_->Click(path);
+    // A full-screen advert takes the input and holds the game's time while it covers it.
+    input_->SetBlocked(false);
+    ads_->Update(realSeconds);
+    bool covered = ads_->ShowingFullScreen();
+    bool inputTaken = ads_->TakesInput();
+    if (!inputTaken) {
+        ui_->Update();  // on-screen controls and menu navigation, before the ticks read the input
+        if (script_)
+            for (const std::string& path : script_->ClicksAt(static_cast<int>(framesRun_))) ui_->Click(path);
+    }
+    input_->SetBlocked(inputTaken);
+    if (covered && scene_->TimeScale() != 0) {
+        // Something set the time going under the advert (a scene that started): it goes on afterwards.
+        timeScaleUnderAdvert_ = scene_->TimeScale();
+        scene_->SetTimeScale(0);
+    }
     if (manualClock_) manualClock_->Advance(realSeconds);
+    notifications_->Update(realSeconds);
     scene_->RunFrame(realSeconds);
     mixer_->Advance(realSeconds);
     addresses_->ReapFinished();

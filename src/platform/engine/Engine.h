@@ -27,6 +27,11 @@ class Renderer;
 class UiSystem;
 class RenderSystem;
 class AnimationLibrary;
+class AdService;
+class ScriptedAdService;
+class LocalAdService;
+class NotificationStore;
+class NotificationService;
 
 struct EngineOptions {
     bool headless = true;
@@ -41,6 +46,8 @@ struct EngineOptions {
     bool rememberWindow = true;   // a window opens as it was left (else fitted to the display), not at width x height
     bool debugColliders = false;  // draw collider outlines over the world
     std::optional<BuildSettings> build;  // tests: this build instead of assets/build.json
+    std::string adFailures = "none";     // the local advert service's failures (see ParseAdFailures)
+    bool scriptedAds = false;            // tests: the advert double, answering only when told
 };
 
 // The game's engine: every service, the scene, and the frame in its tick order
@@ -69,6 +76,9 @@ public:
     bool Headless() const { return options_.headless; }
 
     RenderSystem& Rendering() { return *rendering_; }
+    AdService& Ads() { return *ads_; }
+    ScriptedAdService* ScriptedAds() { return scriptedAds_; }  // null unless options.scriptedAds
+    NotificationService& Notifications() { return *notifications_; }
     // Writes the picture of that frame (from 0) to path as PNG at its end.
     void AddCapture(long long frame, const std::string& path);
 
@@ -94,6 +104,12 @@ private:
     ManualClock* manualClock_ = nullptr;
     std::unique_ptr<PlatformInfo> platformInfo_;
     std::unique_ptr<AddressOpener> addresses_;
+    std::unique_ptr<AdService> ads_;
+    ScriptedAdService* scriptedAds_ = nullptr;
+    LocalAdService* localAds_ = nullptr;
+    float timeScaleUnderAdvert_ = 1;  // the time scale to put back when a full-screen advert closes
+    std::unique_ptr<NotificationStore> notificationStore_;
+    std::unique_ptr<NotificationService> notifications_;
     std::unique_ptr<InputScript> script_;
     std::function<void(Input&)> inputHook_;
     std::unique_ptr<SceneLoader> loader_;  // outlives the scene, which it fills

@@ -202,6 +202,7 @@ float Input::KeyboardTarget(Axis axis) const {
 
 float Input::GetAxis(Axis axis) const {
     assert(Index(axis) < axisValues_.size());
+    if (blocked_) return 0;
     if (axis == Axis::MouseScrollWheel) return wheel_;
     float strongest = keyboardAxis_[Index(axis)];
     for (float value : axisValues_[Index(axis)])
@@ -211,6 +212,7 @@ float Input::GetAxis(Axis axis) const {
 
 float Input::GetAxisRaw(Axis axis) const {
     assert(Index(axis) < axisValues_.size());
+    if (blocked_) return 0;
     if (axis == Axis::MouseScrollWheel) return wheel_;
     float strongest = KeyboardTarget(axis);
     for (float value : axisValues_[Index(axis)])
@@ -228,7 +230,7 @@ float Input::GetAxisRaw(std::string_view axis) const {
     return id ? GetAxisRaw(*id) : 0.0f;
 }
 
-int Input::TouchCount() const { return static_cast<int>(touches_.size()); }
+int Input::TouchCount() const { return blocked_ ? 0 : static_cast<int>(touches_.size()); }
 
 Touch Input::GetTouch(int index) const {
     assert(index >= 0 && index < TouchCount());

@@ -90,13 +90,18 @@ public:
     bool PointerInUse() const { return pointerInUse_; }
     void SetPointerInUse(bool inUse) { pointerInUse_ = inUse; }
 
-    bool GetKeyDown(Key key) const { return keys_[Index(key)].down; }
-    bool GetKey(Key key) const { return keys_[Index(key)].holders != 0; }
-    bool GetKeyUp(Key key) const { return keys_[Index(key)].up; }
+    // While blocked (a full-screen advert takes the input) every query answers as
+    // if nothing were held or touched; feeding goes on, so nothing is lost.
+    void SetBlocked(bool blocked) { blocked_ = blocked; }
+    bool Blocked() const { return blocked_; }
 
-    bool GetButtonDown(Button button) const { return buttons_[Index(button)].down; }
-    bool GetButton(Button button) const { return buttons_[Index(button)].holders != 0; }
-    bool GetButtonUp(Button button) const { return buttons_[Index(button)].up; }
+    bool GetKeyDown(Key key) const { return !blocked_ && keys_[Index(key)].down; }
+    bool GetKey(Key key) const { return !blocked_ && keys_[Index(key)].holders != 0; }
+    bool GetKeyUp(Key key) const { return !blocked_ && keys_[Index(key)].up; }
+
+    bool GetButtonDown(Button button) const { return !blocked_ && buttons_[Index(button)].down; }
+    bool GetButton(Button button) const { return !blocked_ && buttons_[Index(button)].holders != 0; }
+    bool GetButtonUp(Button button) const { return !blocked_ && buttons_[Index(button)].up; }
     bool GetButtonDown(std::string_view button) const;
     bool GetButton(std::string_view button) const;
     bool GetButtonUp(std::string_view button) const;
@@ -159,7 +164,8 @@ private:
     bool pointerInUse_ = false;
     std::vector<KeyButtonBinding> buttonBindings_;
     std::vector<KeyAxisBinding> axisBindings_;
-    mutable std::vector<std::string> reportedNames_;  // each misused name is logged once
+    mutable std::vector<std::string> reportedNames_;
+    bool blocked_ = false;  // each misused name is logged once
 };
 
 }  // namespace platform

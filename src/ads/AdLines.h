@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Scene.h"
+#include "platform/services/AdService.h"
+
+namespace varnok {
+
+// The advert service of the component's game.
+inline platform::AdService& AdsOf(const platform::Component& c) { return *c.Scene().GetServices().ads; }
+
+// "Error showing Ad Unit <placement>: <kind> - <message>", as every full-screen advert logs it.
+inline std::string ShowErrorLine(const std::string& placement, platform::ShowError error, const std::string& message) {
+    return "Error showing Ad Unit " + placement + ": " + platform::AdErrorName(error) + " - " + message;
+}
+
+}  // namespace varnok

@@ -1,0 +1,7 @@
+#include "ads/Rewarded.h"
+
+namespace varnok {
+
+VARNOK_COMPONENT(Rewarded);
+
+}  // namespace varnok

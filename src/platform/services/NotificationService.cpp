@@ -1,0 +1,79 @@
+#include "platform/services/NotificationService.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/render/Renderer.h"
+#include "platform/services/Clock.h"
+#include "platform/services/LocalTime.h"
+
+namespace platform {
+
+NotificationService::NotificationService(NotificationStore& store, Clock& clock, Log& log)
+    : store_(store), clock_(clock), log_(log), pending_(store.Pending()) {}
+
+void NotificationService::RegisterChannel(const NotificationChannel& channel) { store_.SaveChannel(channel); }
+
+long long NotificationService::Schedule(const ScheduledNotification& notification, const std::string& channelId) {
+    std::vector<NotificationChannel> channels = store_.Channels();
+    bool known = std::any_of(channels.begin(), channels.end(), [&](const NotificationChannel& c) { return c.id == channelId; });
+    if (!known) {
+        log_.Write("Notification \"" + notification.title + "\" not scheduled: no channel \"" + channelId +
+                   "\" is registered");
+        return 0;
+    }
+    ScheduledNotification n = notification;
+    n.channel = channelId;
+    n.id = store_.Add(n);
+    pending_.push_back(n);
+    std::stable_sort(pending_.begin(), pending_.end(), [](const ScheduledNotification& a, const ScheduledNotification& b) {
+        return Earlier(a.fireTime, b.fireTime);
+    });
+    return n.id;
+}
+
+void NotificationService::Update(float realSeconds) {
+    if (!toasts_.empty() && (toastShown_ += realSeconds) >= kToastSeconds) {
+        toasts_.erase(toasts_.begin());
+        toastShown_ = 0;
+    }
+    if ((sinceCheck_ += realSeconds) < 1) return;
+    sinceCheck_ = 0;
+    FireDue();
+}
+
+void NotificationService::FireDue() {
+    LocalDateTime now = clock_.LocalNow();
+    while (!pending_.empty() && !Earlier(now, pending_.front().fireTime)) {
+        ScheduledNotification due = pending_.front();
+        pending_.erase(pending_.begin());
+        store_.Remove(due.id);
+        log_.Write("Notification: " + due.title + " - " + due.text);
+        toasts_.push_back(std::move(due));
+    }
+}
+
+void NotificationService::Draw(Renderer& r) {
+    const ScheduledNotification* toast = Toast();
+    if (!toast) return;
+    SizePixels out = r.OutputSize();
+    float s = std::min(out.width / 1280.0f, out.height / 720.0f);
+    RectPixels box{(out.width - 720 * s) / 2, 16 * s, 720 * s, 96 * s};
+    r.DrawScreenRect(box, {0.97f, 0.97f, 0.99f, 0.97f});
+    r.DrawScreenRect({box.x, box.y, 10 * s, box.h}, {1.0f, 0.62f, 0.1f, 1});
+    auto draw = [&](Label& label, const std::string& text, int size, float top, Color color) {
+        if (label.text != text || label.size != size || !label.texture.Valid()) {
+            label.texture = r.RenderText(r.LoadFont("fonts/DejaVuSans-Bold.ttf", std::max(size, 1)), text, label.texture);
+            label.text = text;
+            label.size = size;
+        }
+        if (!label.texture.Valid()) return;
+        SizePixels t = r.TextureSize(label.texture);
+        r.DrawScreenTexture(label.texture, {box.x + 28 * s, box.y + top * s, float(t.width), float(t.height)}, color);
+    };
+    draw(title_, toast->title, static_cast<int>(std::lround(28 * s)), 12, {0.1f, 0.1f, 0.15f, 1});
+    draw(text_, toast->text, static_cast<int>(std::lround(20 * s)), 54, {0.25f, 0.25f, 0.3f, 1});
+}
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+#include "platform/store/NotificationStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+class Log;
+
+// The notification tables of the settings database ("notification_channels",
+// "notifications"), beside its settings table, through a connection of their
+// own and prepared statements only. A database that cannot be opened or written
+// is logged once with the file and the reason; the store then goes on in memory
+// for this run.
+class SqliteNotificationStore : public NotificationStore {
+public:
+    SqliteNotificationStore(const std::string& databasePath, Log& log);
+    ~SqliteNotificationStore() override;
+    SqliteNotificationStore(const SqliteNotificationStore&) = delete;
+    SqliteNotificationStore& operator=(const SqliteNotificationStore&) = delete;
+
+    void SaveChannel(const NotificationChannel& channel) override;
+    std::vector<NotificationChannel> Channels() override;
+    long long Add(const ScheduledNotification& notification) override;
+    std::vector<ScheduledNotification> Pending() override;
+    void Remove(long long id) override;
+
+    bool Persistent() const { return db_ != nullptr; }
+
+private:
+    void Close();
+    // Logs the failure, copies what the file holds into memory, and goes on there.
+    void Fail(const std::string& what);
+
+    Log& log_;
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* saveChannel_ = nullptr;
+    sqlite3_stmt* channels_ = nullptr;
+    sqlite3_stmt* add_ = nullptr;
+    sqlite3_stmt* pending_ = nullptr;
+    sqlite3_stmt* remove_ = nullptr;
+    MemoryNotificationStore memory_;
+};
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "platform/services/LocalTime.h"
+#include "platform/services/ManualClock.h"
+#include "platform/services/NotificationService.h"
+#include "support/Harness.h"
+
+using namespace platform;
+
+namespace {
+
+const char* kReminder = R"({"objects": [{"name": "Reminder", "components": {"BasicNotification": {}}}]})";
+
+ManualClock& ClockOf(testing_support::Harness& h) { return static_cast<ManualClock&>(*h.engine->GetServices().clock); }
+
+TEST(BasicNotificationTest, EveryStartSchedulesOneMoreTwelveHoursAfterItOnTheLocalClock) {
+    testing_support::Harness h;
+    ClockOf(h).SetLocalNow({2024, 12, 31, 13, 30, 5});
+    h.Load(kReminder);
+    h.RunSeconds(90);
+    h.Load(kReminder);  // the scene starts again
+    h.RunFrames(1);
+    std::vector<ScheduledNotification> pending = h.engine->Notifications().Pending();
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_EQ(pending[0].fireTime, (LocalDateTime{2025, 1, 1, 1, 30, 5}));
+    EXPECT_EQ(pending[1].fireTime, (LocalDateTime{2025, 1, 1, 1, 31, 35}));
+    for (const ScheduledNotification& n : pending) {
+        EXPECT_EQ(n.channel, "channel_id");
+        EXPECT_EQ(n.title, "We need you!");
+        EXPECT_EQ(n.text, "Hi!, what do you think about our game? is it great or good.");
+        EXPECT_EQ(n.smallIcon, "icon");
+        EXPECT_EQ(n.largeIcon, "logo");
+    }
+    std::vector<NotificationChannel> channels = h.engine->Notifications().Channels();
+    ASSERT_EQ(channels.size(), 1u);  // registered again at each start, kept once
+    EXPECT_EQ(channels[0].name, "Default Channel");
+    EXPECT_EQ(channels[0].description, "Generic notification");
+    EXPECT_EQ(channels[0].importance, 3);
+}
+
+TEST(NotificationServiceTest, ADueNotificationIsLoggedShownAsAToastAndLeavesThePending) {
+    testing_support::Harness h;
+    ClockOf(h).SetLocalNow({2024, 3, 9, 8, 0, 0});
+    h.Load(kReminder);
+    h.RunFrames(2);
+    ClockOf(h).SetLocalNow({2024, 3, 9, 19, 59, 58});
+    h.RunSeconds(1.0f);
+    EXPECT_EQ(h.engine->Notifications().Toast(), nullptr);
+    h.RunSeconds(2.5f);
+    const std::string line = "Notification: We need you! - Hi!, what do you think about our game? is it great or good.";
+    EXPECT_TRUE(h.log.Contains(line));
+    ASSERT_NE(h.engine->Notifications().Toast(), nullptr);
+    EXPECT_TRUE(h.engine->Notifications().Pending().empty());
+    h.RunSeconds(NotificationService::kToastSeconds);
+    EXPECT_EQ(h.engine->Notifications().Toast(), nullptr);
+}
+
+TEST(NotificationServiceTest, ANotificationOnAChannelNeverRegisteredIsLoggedAndNotScheduled) {
+    testing_support::Harness h;
+    ScheduledNotification n;
+    n.title = "Lost";
+    EXPECT_EQ(h.engine->Notifications().Schedule(n, "nowhere"), 0);
+    EXPECT_TRUE(h.log.Contains("Notification \"Lost\" not scheduled: no channel \"nowhere\" is registered"));
+    EXPECT_TRUE(h.engine->Notifications().Pending().empty());
+}
+
+TEST(LocalTimeTest, AddingSecondsFollowsTheCalendar) {
+    struct Case {
+        LocalDateTime from;
+        long long seconds;
+        LocalDateTime to;
+    } cases[] = {
+        {{2024, 2, 28, 18, 0, 0}, 12 * 3600, {2024, 2, 29, 6, 0, 0}},    // a leap day
+        {{2023, 2, 28, 18, 0, 0}, 12 * 3600, {2023, 3, 1, 6, 0, 0}},
+        {{2024, 12, 31, 23, 59, 59}, 1, {2025, 1, 1, 0, 0, 0}},
+        {{2025, 1, 1, 0, 0, 0}, -1, {2024, 12, 31, 23, 59, 59}},
+        {{1969, 12, 31, 20, 0, 0}, 12 * 3600, {1970, 1, 1, 8, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(FormatLocal(c.from) + " + " + std::to_string(c.seconds));
+        EXPECT_EQ(AddSeconds(c.from, c.seconds), c.to);
+        LocalDateTime parsed;
+        ASSERT_TRUE(ParseLocal(FormatLocal(c.to), parsed));
+        EXPECT_EQ(parsed, c.to);
+    }
+    LocalDateTime ignored;
+    for (const char* bad : {"", "2024-13-01 00:00:00", "2024-01-01 00:00", "2024-01-01 00:00:00x", "yesterday"})
+        EXPECT_FALSE(ParseLocal(bad, ignored)) << bad;
+}
+
+}  // namespace
