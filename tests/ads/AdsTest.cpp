@@ -42,7 +42,7 @@ TEST(SdkTest, ChoosesTheGameIdOfThePlatformAndAsksForTestAdvertsUnlessSetOff) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.platform) + " " + c.fields);
-        testing_support::Harness h({.platform = c.platform});
+        testing_support::Harness h(testing_support::Harness::Options{.platform = c.platform});
         h.Load(std::string(R"({"objects": [{"name": "Ads", "components": {"sdk": {)") + c.fields + "}}}]}");
         ASSERT_EQ(h.ads->Count(Kind::Initialize), 1);
         EXPECT_EQ(h.ads->requests[0].placement, c.gameId);
@@ -289,7 +289,7 @@ TEST(InterstitialTest, ChoosesItsPlacementByPlatformAndLogsOnlyFailures) {
     for (const char* platform : {"android", "iphone"}) {
         SCOPED_TRACE(platform);
         const std::string placement = std::string(platform) == "iphone" ? "Interstitial_iOS" : "Interstitial_Android";
-        testing_support::Harness h({.platform = platform});
+        testing_support::Harness h(testing_support::Harness::Options{.platform = platform});
         h.Load(R"({"objects": [{"name": "Ad", "components": {"InterstitalAdExample": {}}}]})");
         h.RunFrames(1);
         EXPECT_EQ(h.log.Lines(), std::vector<std::string>{"Loading Ad: " + placement});

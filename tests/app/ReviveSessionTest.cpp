@@ -40,7 +40,7 @@ Vec2 Centre(const RectPixels& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
 TEST(ReviveSession, DieWatchTheRewardedAdvertToTheEndAndPlayOnWhereThePlayerFell) {
     testing_support::TempDir temp;
     std::filesystem::path pictures = CaptureFolder(temp);
-    testing_support::Harness h({.localAdverts = true});
+    testing_support::Harness h(testing_support::Harness::Options{.localAdverts = true});
     auto& service = static_cast<LocalAdService&>(h.engine->Ads());
 
     h.LoadShipped("StartMenu");

@@ -22,7 +22,7 @@ const char* kAdverts = R"({"objects": [
 
 struct Adverts {
     explicit Adverts(const std::string& failures, bool testMode = true)
-        : h({.localAdverts = true, .adFailures = failures}),
+        : h(testing_support::Harness::Options{.localAdverts = true, .adFailures = failures}),
           service(static_cast<LocalAdService&>(h.engine->Ads())) {
         std::string scene = kAdverts;
         scene.replace(scene.find("%s"), 2, testMode ? "true" : "false");
