@@ -42,7 +42,7 @@ struct Loaded {
 
     explicit Loaded(const std::string& name, const nlohmann::json& scene) : engine(bench::MakeEngine(data.Path())) {
         platform::Scene& s = engine->GetScene();
-        s.Loader().RegisterScene(name, scene);
+        engine->Loader().RegisterScene(name, scene);
         std::string error = s.LoadSceneNow(name);
         if (!error.empty()) bench::Fail(error);
         physics = engine->GetServices().physics;
