@@ -30,8 +30,11 @@ class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
-            Result& r = results[BaseName(run.benchmark_name())];
+            if (run.error_occurred || run.iterations == 0) continue;
+            // Repeated benchmarks report their median; the others their one run.
+            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type != Run::RT_Iteration && !median) continue;
+            Result& r = results[BaseName(median ? run.run_name.str() : run.benchmark_name())];
             r.seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
             for (const auto& [name, counter] : run.counters) r.counters[name] = counter.value;
         }

@@ -66,7 +66,8 @@ void DestroyShare(benchmark::State& state, int every) {
         engine->Frame(kFrameSeconds);
         state.ResumeTiming();
         destroyed = 0;
-        for (size_t i = 0; i < parts.size(); i += every, ++destroyed) engine->GetScene().Destroy(*parts[i].Get());
+        if (every > 0)
+            for (size_t i = 0; i < parts.size(); i += every, ++destroyed) engine->GetScene().Destroy(*parts[i].Get());
         engine->Frame(kFrameSeconds);
     }
     state.counters["destroyed"] = destroyed;
@@ -74,15 +75,9 @@ void DestroyShare(benchmark::State& state, int every) {
 
 void DestroyQuarter(benchmark::State& state) { DestroyShare(state, 4); }
 void DestroyHundredth(benchmark::State& state) { DestroyShare(state, 100); }
-
-// A frame of the same scene with nothing destroyed: what DestroyShare pays besides removal.
-void IdleFrame(benchmark::State& state) {
-    TempFolder data;
-    auto engine = EmptyEngine(data);
-    BuildParts(*engine, static_cast<int>(state.range(0)));
-    engine->Frame(kFrameSeconds);
-    for (auto _ : state) engine->Frame(kFrameSeconds);
-}
+// The same frame of the same fresh scene with nothing destroyed: what the others
+// pay besides removal.
+void IdleFrame(benchmark::State& state) { DestroyShare(state, 0); }
 
 // A copy of the assets that goes away once the bullet's prototype is made: a
 // clone that reached for a file would find nothing and log it.
@@ -113,6 +108,9 @@ void CloneBullet(benchmark::State& state) {
     TempFolder data;
     auto engine = EmptyEngine(data);
     platform::Scene& scene = engine->GetScene();
+    // Stopped time: the frames that sweep the clones away run no physics step, so
+    // 10,000 bullets piled up never meet one another.
+    scene.SetTimeScale(0);
     if (!scene.Clone("BulletBasic", {0, 0})) Fail("the bullet template did not clone");
     assets.Vanish();
     const size_t linesBefore = engine->GetLog().Lines().size();
@@ -138,11 +136,16 @@ void CloneBullet(benchmark::State& state) {
 void RegisterLifecycleBenchmarks() {
     using benchmark::kMillisecond;
     for (int n : {4000, 16000, 64000}) {
-        benchmark::RegisterBenchmark("DestroyQuarter", DestroyQuarter)->Arg(n)->Unit(kMillisecond)->Iterations(15);
-        benchmark::RegisterBenchmark("DestroyHundredth", DestroyHundredth)->Arg(n)->Unit(kMillisecond)->Iterations(15);
-        benchmark::RegisterBenchmark("IdleFrame", IdleFrame)->Arg(n)->Unit(kMillisecond)->MinTime(0.2);
+        // Medians of several rounds: the removal is a difference of two frames.
+        benchmark::RegisterBenchmark("DestroyQuarter", DestroyQuarter)->Arg(n)->Unit(kMillisecond)->Iterations(5)
+            ->Repetitions(7)->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark("DestroyHundredth", DestroyHundredth)->Arg(n)->Unit(kMillisecond)->Iterations(5)
+            ->Repetitions(7)->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark("IdleFrame", IdleFrame)->Arg(n)->Unit(kMillisecond)->Iterations(5)
+            ->Repetitions(7)->ReportAggregatesOnly(true);
     }
-    benchmark::RegisterBenchmark("CloneBullet", CloneBullet)->Unit(kMillisecond)->Iterations(10);
+    benchmark::RegisterBenchmark("CloneBullet", CloneBullet)->Unit(kMillisecond)->Iterations(3)->Repetitions(5)
+        ->ReportAggregatesOnly(true);
 }
 
 }  // namespace bench

@@ -634,17 +634,25 @@ void Scene::Sweep() {
                     c->OnDestroy();
                 }
         for (SceneObject* o : leaving) Unlink(*o);
-        // Parents that stay drop their leaving children in one pass each.
-        bool rootsLeft = false;
+        // Parents that stay drop their leaving children in one pass each; the roots
+        // are matched against the sorted leaving ones, so the objects that stay are
+        // not even read.
+        std::vector<SceneObject*>& leavingRoots = scratch_;
+        leavingRoots.clear();
         std::vector<Transform*> parents;
         for (SceneObject* o : leaving) {
             SceneObject* parent = o->Parent();
-            if (!parent) rootsLeft = true;
+            if (!parent) leavingRoots.push_back(o);
             else if (!parent->leaving_ && (parents.empty() || parents.back() != &parent->GetTransform()))
                 parents.push_back(&parent->GetTransform());
         }
         for (Transform* p : parents) p->DropChildren([](Transform& t) { return t.Object().leaving_; });
-        if (rootsLeft) std::erase_if(roots_, [](SceneObject* o) { return o->leaving_; });
+        if (!leavingRoots.empty()) {
+            std::sort(leavingRoots.begin(), leavingRoots.end());
+            std::erase_if(roots_, [&](SceneObject* o) {
+                return std::binary_search(leavingRoots.begin(), leavingRoots.end(), o);
+            });
+        }
         for (SceneObject* o : leaving) Free(*o);
         if (destroyQueue_.empty()) {
             batch.clear();
