@@ -253,7 +253,7 @@ TEST(ShippedScenes, ScriptedPlayFinishesTheFirstLevelAndOpensTheSecond) {
         EXPECT_GT(store.GetInt("NumberOfCoins"), 0);
     }
 
-    data.WriteFile("menu.json", R"({"events": [{"frame": 2, "click": "LevelMenus/Levels"}]})");
+    data.WriteFile("menu.json", R"({"events": [{"frame": 2, "click": "Canvas/Menu/LevelSelectButton"}]})");
     ASSERT_EQ(RunGame("--headless --frames 6 --scene StartMenu --input " + (data.path / "menu.json").string() +
                       " --data-dir " + data.path.string() + " --dump " + (data.path / "dump.json").string()),
               0);

@@ -63,7 +63,7 @@ TEST(ShopSession, BuyABulletFireItInTheLevelAndSeeTheScreenshotInTheGallery) {
     auto pictures = platform::DataFolder::ListFiles(data.path.string(), "Screenshot*.png");
     ASSERT_EQ(pictures.size(), 1u);
 
-    data.WriteFile("gallery.json", R"({"events": [{"frame": 5, "click": "MediaButtons/Gallery"}]})");
+    data.WriteFile("gallery.json", R"({"events": [{"frame": 5, "click": "Canvas/Menu/GalleryButton"}]})");
     ASSERT_EQ(RunGame("--headless --frames 20 --input " + (data.path / "gallery.json").string() + " --data-dir " +
                       data.path.string() + " --dump " + (data.path / "gallery-dump.json").string()),
               0);
