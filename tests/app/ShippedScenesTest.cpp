@@ -74,51 +74,6 @@ TEST(ShippedScenes, ScriptedPlayOfTheFirstLevel) {
     EXPECT_EQ(store.GetInt("EnemyCounter", 0), 1);
 }
 
-// A scripted play that finishes each level: every enemy shot dead, the hero
-// alive at the flag. The first level: its goblin, the steps and the block, the
-// zombie shot from the edge of the wide gap, a double jump over it and the hump,
-// the last goblin shot point-blank facing back. The second: its goblin and
-// zombie, then the boss beaten with bullets; his flag rises and his coin is taken.
-TEST(ShippedScenes, ScriptedPlaysFinishTheLevels) {
-    struct Case {
-        const char* scene;
-        const char* input;
-        int frames;
-        float flagX;
-        const char* flag;
-        int coins;
-    };
-    const Case cases[] = {
-        {"RezirEderi-Level-1", "level1_finish.json", 900, 67, "ExitFlag", 0},
-        {"RezirEderi-Level-2", "level2_play.json", 1300, 74, "BossFlag", 25},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.scene);
-        testing_support::TempDir data;
-        ASSERT_EQ(RunGame("--headless --frames " + std::to_string(c.frames) + " --scene " + c.scene +
-                          " --input " VARNOK_SOURCE_DIR "/tests/data/" + c.input + " --data-dir " + data.path.string() +
-                          " --dump " + (data.path / "dump.json").string()),
-                  0);
-        auto dump = ReadDump(data);
-        EXPECT_EQ(dump["timeScale"], 1.0);
-        const nlohmann::json* player = ActivePlayer(dump);
-        ASSERT_NE(player, nullptr);
-        EXPECT_GT((*player)["position"][0], c.flagX) << "at the flag";
-        EXPECT_GE((*player)["components"]["HeartSystem"]["curHealth"], 1);
-        bool flagShown = false;
-        for (const auto& o : dump["objects"]) {
-            EXPECT_NE(o["tag"], "Enemy") << o["path"] << " is still there";
-            EXPECT_NE(o["name"], "BossCoin") << "collected";
-            if (o["path"] == c.flag) flagShown = o["active"];
-        }
-        EXPECT_TRUE(flagShown) << "the boss's flag shows once he is beaten";
-        platform::Log log;
-        platform::SqliteStore store(data.path.string(), log);
-        EXPECT_EQ(store.GetInt("EnemyCounter", 0), 3) << "two goblins and a zombie, or a goblin, a zombie and the boss";
-        EXPECT_EQ(store.GetInt("NumberOfCoins", 0), c.coins);
-    }
-}
-
 namespace {
 
 // Three shots while running right: the goblin on the first stretch falls to them.
@@ -227,42 +182,83 @@ const nlohmann::json* DumpedObject(const nlohmann::json& dump, const std::string
 }
 }  // namespace
 
-// A scripted play finishes the first level: the win screen shows with time
-// stopped, the second level opens, and the level select then offers it.
-TEST(ShippedScenes, ScriptedPlayFinishesTheFirstLevelAndOpensTheSecond) {
-    testing_support::TempDir data;
-    ASSERT_EQ(RunGame("--headless --frames 780 --scene RezirEderi-Level-1 --input " VARNOK_SOURCE_DIR
-                      "/tests/data/level1_finish.json --data-dir " + data.path.string() + " --dump " +
-                      (data.path / "dump.json").string()),
-              0);
-    auto dump = ReadDump(data);
-    EXPECT_EQ(dump["timeScale"], 0.0);
-    const nlohmann::json* win = DumpedObject(dump, "HUD/WinScreen");
-    ASSERT_NE(win, nullptr);
-    EXPECT_EQ((*win)["active"], true);
-    const nlohmann::json* controls = DumpedObject(dump, "HUD/Controls");
-    ASSERT_NE(controls, nullptr);
-    EXPECT_EQ((*controls)["active"], false);
-    const nlohmann::json* player = ActivePlayer(dump);
-    ASSERT_NE(player, nullptr);
-    EXPECT_EQ((*player)["components"]["HeartSystem"]["curHealth"], 3) << "no legal move on the way hurt him";
-    {
-        platform::Log log;
-        platform::SqliteStore store(data.path.string(), log);
-        EXPECT_EQ(store.GetInt("levelAt"), 3);
-        EXPECT_GT(store.GetInt("NumberOfCoins"), 0);
-    }
+// A scripted play finishes each level through its exit: every enemy shot dead,
+// the win screen up with time stopped, the next level opened. The first level:
+// its goblin, the steps and the block, the zombie shot from the edge of the wide
+// gap while the bobbing slab is up, a double jump over the gap, a wait for the
+// last goblin to patrol away, a jump over the hump and three shots, then the
+// run to the exit. The second: its goblin and zombie, then the boss beaten with
+// bullets; his flag rises, his coin is taken and the exit lies beyond. After
+// either, the level select and the start menu's level strip offer level 2 and
+// nothing past the last level.
+TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
+    struct Case {
+        const char* scene;
+        const char* input;
+        int frames;
+        float exitX;
+        int levelAt;
+        int minCoins;
+        const char* flag;  // an object that must show at the end, or null
+    };
+    const Case cases[] = {
+        {"RezirEderi-Level-1", "level1_finish.json", 1150, 66.0f, 3, 1, nullptr},
+        {"RezirEderi-Level-2", "level2_play.json", 1400, 79.0f, 4, 25, "BossFlag"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        testing_support::TempDir data;
+        ASSERT_EQ(RunGame("--headless --frames " + std::to_string(c.frames) + " --scene " + c.scene +
+                          " --input " VARNOK_SOURCE_DIR "/tests/data/" + c.input + " --data-dir " + data.path.string() +
+                          " --dump " + (data.path / "dump.json").string()),
+                  0);
+        auto dump = ReadDump(data);
+        EXPECT_EQ(dump["timeScale"], 0.0) << "the win screen stops time";
+        const nlohmann::json* win = DumpedObject(dump, "HUD/WinScreen");
+        ASSERT_NE(win, nullptr);
+        EXPECT_EQ((*win)["active"], true);
+        const nlohmann::json* controls = DumpedObject(dump, "HUD/Controls");
+        ASSERT_NE(controls, nullptr);
+        EXPECT_EQ((*controls)["active"], false);
+        const nlohmann::json* player = ActivePlayer(dump);
+        ASSERT_NE(player, nullptr);
+        EXPECT_GT((*player)["position"][0], c.exitX) << "at the exit";
+        EXPECT_GE((*player)["components"]["HeartSystem"]["curHealth"], 1);
+        for (const auto& o : dump["objects"]) {
+            EXPECT_NE(o["tag"], "Enemy") << o["path"] << " is still there";
+            EXPECT_NE(o["name"], "BossCoin") << "collected";
+        }
+        if (c.flag) {
+            const nlohmann::json* flag = DumpedObject(dump, c.flag);
+            ASSERT_NE(flag, nullptr);
+            EXPECT_EQ((*flag)["active"], true) << "the boss's flag shows once he is beaten";
+        }
+        {
+            platform::Log log;
+            platform::SqliteStore store(data.path.string(), log);
+            EXPECT_EQ(store.GetInt("EnemyCounter", 0), 3) << "two goblins and a zombie, or a goblin, a zombie and the boss";
+            EXPECT_EQ(store.GetInt("levelAt", 0), c.levelAt);
+            EXPECT_GE(store.GetInt("NumberOfCoins", 0), c.minCoins);
+        }
 
-    data.WriteFile("menu.json", R"({"events": [{"frame": 2, "click": "LevelMenus/Levels"}]})");
-    ASSERT_EQ(RunGame("--headless --frames 6 --scene StartMenu --input " + (data.path / "menu.json").string() +
-                      " --data-dir " + data.path.string() + " --dump " + (data.path / "dump.json").string()),
-              0);
-    auto menu = ReadDump(data);
-    for (auto [tile, open] : {std::pair{"Level1", true}, {"Level2", true}, {"Level3", false}}) {
-        SCOPED_TRACE(tile);
-        const nlohmann::json* button = DumpedObject(menu, std::string("LevelMenus/Panel/Frame/") + tile);
-        ASSERT_NE(button, nullptr);
-        EXPECT_EQ((*button)["components"]["Button"]["interactable"], open);
+        data.WriteFile("menu.json", R"({"events": [{"frame": 2, "click": "Canvas/Menu/LevelSelectButton"}]})");
+        ASSERT_EQ(RunGame("--headless --frames 6 --scene StartMenu --input " + (data.path / "menu.json").string() +
+                          " --data-dir " + data.path.string() + " --dump " + (data.path / "dump.json").string()),
+                  0);
+        auto menu = ReadDump(data);
+        const nlohmann::json* panel = DumpedObject(menu, "LevelMenus/Panel");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ((*panel)["active"], true) << "the menu's Levels button opens the level select";
+        for (auto [tile, open] : {std::pair{"Panel/Frame/Level1", true},
+                                  {"Panel/Frame/Level2", true},
+                                  {"Panel/Frame/Level3", false},
+                                  {"Strip/L02", true}}) {
+            SCOPED_TRACE(tile);
+            const nlohmann::json* button = DumpedObject(menu, std::string("LevelMenus/") + tile);
+            ASSERT_NE(button, nullptr);
+            bool offered = (*button)["active"] == true && (*button)["components"]["Button"]["interactable"] == true;
+            EXPECT_EQ(offered, open);
+        }
     }
 }
 

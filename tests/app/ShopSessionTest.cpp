@@ -26,9 +26,10 @@ const nlohmann::json* Object(const nlohmann::json& dump, const std::string& path
 
 }  // namespace
 
-// From the start menu to the shop, a purchase (clicked twice), back to the menu
-// and into level 1 firing the bought bullet, a screenshot on the way; then the
-// next start of the game opens the gallery and shows that picture.
+// From the start menu's Shop button to the shop, a purchase (clicked twice), back
+// to the menu and into level 1 with Play, firing the bought bullet and picking up
+// the first coin, a screenshot on the way; then the next start of the game opens
+// the gallery with the menu's Gallery button and shows that picture.
 TEST(ShopSession, BuyABulletFireItInTheLevelAndSeeTheScreenshotInTheGallery) {
     testing_support::TempDir data;
     {
@@ -51,19 +52,23 @@ TEST(ShopSession, BuyABulletFireItInTheLevelAndSeeTheScreenshotInTheGallery) {
     ASSERT_NE(armed, nullptr);
     EXPECT_EQ((*armed)["components"]["Weapons"]["bullet"], "BulletFire");
     EXPECT_TRUE(fireBulletFlying);
+    const nlohmann::json* purse = Object(level, "HUD/Coins/Count");
+    ASSERT_NE(purse, nullptr);
+    EXPECT_EQ((*purse)["components"]["CoinManager"]["numberOfCoins"], 11) << "the HUD shows the saved purse";
     const auto& log = level["log"];
     EXPECT_NE(std::find(log.begin(), log.end(), "ScreenShot Captured"), log.end());
     {
         platform::Log storeLog;
         platform::SqliteStore store(data.path.string(), storeLog);
-        EXPECT_EQ(store.GetInt("NumberOfCoins", 0), 10) << "one purchase of 40 for the two clicks";
+        EXPECT_EQ(store.GetInt("NumberOfCoins", 0), 11)
+            << "50, less one purchase of 40 for the two clicks, and the first coin of the level picked up on the run";
         EXPECT_EQ(store.GetInt("FireBullet", 0), 1);
         EXPECT_EQ(store.GetInt("SelectedBullet", 0), 1);
     }
     auto pictures = platform::DataFolder::ListFiles(data.path.string(), "Screenshot*.png");
     ASSERT_EQ(pictures.size(), 1u);
 
-    data.WriteFile("gallery.json", R"({"events": [{"frame": 5, "click": "MediaButtons/Gallery"}]})");
+    data.WriteFile("gallery.json", R"({"events": [{"frame": 5, "click": "Canvas/Menu/GalleryButton"}]})");
     ASSERT_EQ(RunGame("--headless --frames 20 --input " + (data.path / "gallery.json").string() + " --data-dir " +
                       data.path.string() + " --dump " + (data.path / "gallery-dump.json").string()),
               0);

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Declaration.h"
+#include "platform/core/Scene.h"
+#include "platform/data/BuildSettings.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/UiSystem.h"
+
+namespace {
+
+struct Placed {
+    std::string path;
+    platform::RectPixels rect;
+};
+
+bool Overlap(const platform::RectPixels& a, const platform::RectPixels& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The shipped start menu in a headless window of this size.
+std::unique_ptr<platform::Engine> StartMenuAt(int width, int height) {
+    platform::ComponentRegistry::Instance().ResetShared();
+    platform::BuildSettings build;
+    EXPECT_EQ(platform::LoadBuildSettings(std::string(VARNOK_SOURCE_DIR) + "/assets", build), "");
+    build.assetsRoot = platform::FindAssetsRoot();
+    platform::EngineOptions options;
+    options.headless = true;
+    options.memoryStore = true;
+    options.width = width;
+    options.height = height;
+    options.build = build;
+    auto made = platform::Engine::Create(options);
+    if (auto* error = std::get_if<std::string>(&made)) {
+        ADD_FAILURE() << *error;
+        return nullptr;
+    }
+    auto engine = std::move(std::get<std::unique_ptr<platform::Engine>>(made));
+    EXPECT_EQ(engine->GetScene().LoadSceneNow("StartMenu"), "");
+    return engine;
+}
+
+}  // namespace
+
+// The start menu at a wide and a 4:3 window, closed and with each of its panels
+// open: every button and slider a player can reach lies inside the window and clear of every
+// other one. An open panel covers the menu, so only its own buttons count then.
+TEST(StartMenuLayout, ButtonsStayInsideTheWindowAndClearOfEachOther) {
+    struct Case {
+        const char* open;   // the menu button clicked first, or null
+        const char* under;  // the part of the scene whose buttons are reachable, "" for all
+    };
+    const Case cases[] = {{nullptr, ""},
+                          {"Canvas/Menu/LevelSelectButton", "LevelMenus/Panel/"},
+                          {"Canvas/Menu/SettingsButton", "Settings/Panel/"}};
+    for (auto [width, height] : {std::pair{1280, 720}, {800, 600}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " " + (c.open ? c.open : "closed"));
+            auto engine = StartMenuAt(width, height);
+            ASSERT_NE(engine, nullptr);
+            engine->Frame(1.0f / 60);
+            platform::UiSystem& ui = *engine->GetServices().ui;
+            if (c.open) {
+                ASSERT_TRUE(ui.Click(c.open));
+            }
+            engine->Frame(1.0f / 60);
+            engine->Frame(1.0f / 60);
+
+            std::vector<Placed> buttons;  // and sliders
+            engine->GetScene().ForEachObject([&](platform::SceneObject& o) {
+                if (!o.GetComponent<platform::ui::Button>() && !o.GetComponent<platform::ui::Slider>()) return;
+                std::optional<platform::RectPixels> rect = ui.RectOf(o);
+                if (!rect) return;  // not shown
+                std::string path = o.Path();
+                if (path.rfind(c.under, 0) == 0) buttons.push_back({path, *rect});
+            });
+            ASSERT_GE(buttons.size(), 2u) << "the buttons of this view show";
+            for (size_t i = 0; i < buttons.size(); ++i) {
+                const platform::RectPixels& r = buttons[i].rect;
+                EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= width && r.y + r.h <= height)
+                    << buttons[i].path << " reaches outside the window";
+                for (size_t j = i + 1; j < buttons.size(); ++j)
+                    EXPECT_FALSE(Overlap(r, buttons[j].rect)) << buttons[i].path << " overlaps " << buttons[j].path;
+            }
+        }
+    }
+}
+
+// Each of the menu's buttons opens what its label says.
+TEST(StartMenuLayout, MenuButtonsOpenThePanelsAndScenes) {
+    struct Case {
+        const char* button;
+        const char* scene;  // the scene after the click
+        const char* shown;  // an object shown after it, or null
+    };
+    const Case cases[] = {{"Canvas/Menu/LevelSelectButton", "StartMenu", "LevelMenus/Panel"},
+                          {"Canvas/Menu/SettingsButton", "StartMenu", "Settings/Panel"},
+                          {"Canvas/Menu/ShopButton", "Shop", nullptr},
+                          {"Canvas/Menu/GalleryButton", "Gallery", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        auto engine = StartMenuAt(1280, 720);
+        ASSERT_NE(engine, nullptr);
+        engine->Frame(1.0f / 60);
+        ASSERT_TRUE(engine->GetServices().ui->Click(c.button));
+        for (int i = 0; i < 5; ++i) engine->Frame(1.0f / 60);
+        platform::Scene& scene = engine->GetScene();
+        EXPECT_EQ(scene.ActiveSceneName(), c.scene);
+        if (c.shown) {
+            platform::SceneObject* shown = scene.FindPath(c.shown);
+            ASSERT_NE(shown, nullptr);
+            EXPECT_TRUE(shown->ActiveInHierarchy());
+        }
+    }
+}
