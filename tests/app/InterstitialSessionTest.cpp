@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "support/GameRun.h"
 #include "support/TempDir.h"
 
 // From the start menu into level 1, then Home from the pause menu: the
@@ -13,11 +11,10 @@
 // start menu goes on with its banner and the game's time running.
 TEST(InterstitialSession, HomeFromTheLevelShowsAnInterstitialThatClosesIntoTheStartMenu) {
     testing_support::TempDir data;
-    std::string command = VARNOK_BINARY " --headless --frames 560 --input " VARNOK_SOURCE_DIR
-                                        "/tests/data/interstitial_session.json --data-dir " +
-                          data.path.string() + " --dump " + (data.path / "dump.json").string() + " >/dev/null 2>&1";
-    int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+    ASSERT_EQ(testing_support::RunGame("--headless --frames 560 --input " VARNOK_SOURCE_DIR
+                                       "/tests/data/interstitial_session.json --data-dir " +
+                                       data.path.string() + " --dump " + (data.path / "dump.json").string()),
+              0);
     auto dump = nlohmann::json::parse(data.ReadFile("dump.json"));
     EXPECT_EQ(dump["scene"]["name"], "StartMenu");
     EXPECT_EQ(dump["timeScale"], 1.0);

@@ -1,30 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/files/Pictures.h"
 #include "platform/store/SqliteStore.h"
 #include <utility>
+#include "support/GameRun.h"
 #include "support/TempDir.h"
+
+using testing_support::ActivePlayer;
+using testing_support::DumpedObject;
+using testing_support::RunGame;
 
 namespace {
 
-int RunGame(const std::string& args) {
-    std::string command = VARNOK_BINARY " " + args + " >/dev/null 2>&1";
-    int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
 nlohmann::json ReadDump(testing_support::TempDir& dir) { return nlohmann::json::parse(dir.ReadFile("dump.json")); }
 
-const nlohmann::json* ActivePlayer(const nlohmann::json& dump) {
-    for (const auto& o : dump["objects"])
-        if (o["tag"] == "Player" && o["active"] == true) return &o;
-    return nullptr;
-}
 
 }  // namespace
 
@@ -173,14 +165,6 @@ TEST(ShippedScenes, StoredBulletChoiceArmsItsPlayerAndTheCameraFollowsIt) {
     EXPECT_GT(playerX, 12.0f);
     EXPECT_LT(std::abs(cameraX - playerX), 4.0f) << "the camera kept the armed player in view";
 }
-
-namespace {
-const nlohmann::json* DumpedObject(const nlohmann::json& dump, const std::string& path) {
-    for (const auto& o : dump["objects"])
-        if (o["path"] == path) return &o;
-    return nullptr;
-}
-}  // namespace
 
 // A scripted play finishes each level through its exit: every enemy shot dead,
 // the win screen up with time stopped, the next level opened. The first level:

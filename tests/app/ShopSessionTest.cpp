@@ -1,30 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/files/DataFolder.h"
 #include "platform/store/SqliteStore.h"
+#include "support/GameRun.h"
 #include "support/TempDir.h"
 
-namespace {
-
-int RunGame(const std::string& args) {
-    std::string command = VARNOK_BINARY " " + args + " >/dev/null 2>&1";
-    int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
-const nlohmann::json* Object(const nlohmann::json& dump, const std::string& path) {
-    for (const auto& o : dump["objects"])
-        if (o["path"] == path) return &o;
-    return nullptr;
-}
-
-}  // namespace
+using testing_support::DumpedObject;
+using testing_support::RunGame;
 
 // From the start menu's Shop button to the shop, a purchase (clicked twice), back
 // to the menu and into level 1 with Play, firing the bought bullet and picking up
@@ -52,7 +38,7 @@ TEST(ShopSession, BuyABulletFireItInTheLevelAndSeeTheScreenshotInTheGallery) {
     ASSERT_NE(armed, nullptr);
     EXPECT_EQ((*armed)["components"]["Weapons"]["bullet"], "BulletFire");
     EXPECT_TRUE(fireBulletFlying);
-    const nlohmann::json* purse = Object(level, "HUD/Coins/Count");
+    const nlohmann::json* purse = DumpedObject(level, "HUD/Coins/Count");
     ASSERT_NE(purse, nullptr);
     EXPECT_EQ((*purse)["components"]["CoinManager"]["numberOfCoins"], 11) << "the HUD shows the saved purse";
     const auto& log = level["log"];
@@ -74,10 +60,10 @@ TEST(ShopSession, BuyABulletFireItInTheLevelAndSeeTheScreenshotInTheGallery) {
               0);
     auto gallery = nlohmann::json::parse(data.ReadFile("gallery-dump.json"));
     EXPECT_EQ(gallery["scene"]["name"], "Gallery");
-    const nlohmann::json* preview = Object(gallery, "Gallery");
+    const nlohmann::json* preview = DumpedObject(gallery, "Gallery");
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ((*preview)["components"]["ScreenShotsPreview"]["files"], nlohmann::json(pictures));
-    const nlohmann::json* canvas = Object(gallery, "Gallery/Frame/Picture");
+    const nlohmann::json* canvas = DumpedObject(gallery, "Gallery/Frame/Picture");
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ((*canvas)["active"], true);
 }
