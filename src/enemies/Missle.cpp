@@ -1,0 +1,65 @@
+#include "enemies/Missle.h"
+
+#include "platform/core/FieldCodecs.h"
+#include "platform/core/Scene.h"
+
+namespace varnok {
+
+using namespace platform;
+
+namespace {
+
+// A direction of the plane; differences below 0.00001 have none.
+Vec2 DirectionOf(Vec2 v) {
+    float length = v.Length();
+    return length < 0.00001f ? Vec2{} : v * (1 / length);
+}
+
+float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+
+}  // namespace
+
+void Missle::FindTarget() {
+    SceneObject* player = Scene().FindWithTag("Player");
+    target = player ? player->Ref() : ObjectRef();
+}
+
+void Missle::OnCreate() { FindTarget(); }
+
+void Missle::OnStart() {
+    rb = GetComponent<Rigidbody2D>();
+    FindTarget();
+}
+
+void Missle::OnPhysicsStep() {
+    SceneObject* to = target.Get();
+    Rigidbody2D* body = rb.Get();
+    if (!to || !body) return;
+    const Transform& t = GetTransform();
+    Vec2 away = DirectionOf(t.Position() - to->GetTransform().Position());
+    // The nose follows the rotation alone: a mirrored missile still flies nose first.
+    Vec3 right = t.Rotation().Rotate({1, 0, 0});
+    Vec3 up = t.Rotation().Rotate({0, 1, 0});
+    Vec2 nose = Vec2{right.x, right.y}.Normalized();
+    Vec2 side = Vec2{up.x, up.y}.Normalized();
+    body->SetAngularVelocity(Cross(away, nose) * RotationControl);
+    body->AddForce(nose * (MovX * Acceleration));
+    float drift = Dot(body->Velocity(), -side);
+    body->AddForce(side * (2 * drift));
+    Vec2 velocity = body->Velocity();
+    if (velocity.Length() > Speed) body->SetVelocity(velocity.Normalized() * Speed);
+}
+
+void Missle::Declare(Declaration<Missle>& d) {
+    d.Field("target", &Missle::target)
+        .Field("Speed", &Missle::Speed)
+        .Field("Acceleration", &Missle::Acceleration)
+        .State("rb", &Missle::rb)
+        .Field("RotationControl", &Missle::RotationControl)
+        .State("MovY", &Missle::MovY)
+        .State("MovX", &Missle::MovX);
+}
+
+VARNOK_COMPONENT(Missle);
+
+}  // namespace varnok
