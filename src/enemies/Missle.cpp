@@ -37,11 +37,10 @@ void Missle::OnPhysicsStep() {
     if (!to || !body) return;
     const Transform& t = GetTransform();
     Vec2 away = DirectionOf(t.Position() - to->GetTransform().Position());
-    // The nose follows the rotation alone: a mirrored missile still flies nose first.
-    Vec3 right = t.Rotation().Rotate({1, 0, 0});
-    Vec3 up = t.Rotation().Rotate({0, 1, 0});
-    Vec2 nose = Vec2{right.x, right.y}.Normalized();
-    Vec2 side = Vec2{up.x, up.y}.Normalized();
+    // The axes as drawn: a missile that its shooter mirrored to fly left has its
+    // nose on the left.
+    Vec2 nose = t.Right();
+    Vec2 side = t.Up();
     body->SetAngularVelocity(Cross(away, nose) * RotationControl);
     body->AddForce(nose * (MovX * Acceleration));
     float drift = Dot(body->Velocity(), -side);

@@ -19,8 +19,7 @@ void MissleFollow::OnPhysicsStep() {
     Vec2 toTarget = to->GetTransform().Position() - body->GetTransform().Position();
     float length = toTarget.Length();
     Vec2 toward = length < 0.00001f ? Vec2{} : toTarget * (1 / length);
-    Vec3 up = GetTransform().Rotation().Rotate({0, 1, 0});
-    Vec2 nose = Vec2{up.x, up.y}.Normalized();
+    Vec2 nose = GetTransform().Up();
     float cross = toward.x * nose.y - toward.y * nose.x;
     body->SetAngularVelocity(-cross * angleChangingSpeed);
     body->SetVelocity(nose * movementSpeed);
