@@ -156,6 +156,19 @@ TEST(Missle, TurnsTowardsTheTargetThrustsAndDampsDrift) {
     }
 }
 
+// A shooter facing left mirrors the missile it fires: the nose is the one drawn.
+TEST(Missle, AMirroredMissileHasItsNoseOnTheLeft) {
+    Harness h;
+    nlohmann::json scene = MissileScene("Missle", {{"Speed", 100}, {"Acceleration", 5}, {"RotationControl", 90}});
+    scene["objects"][0]["position"] = {-5, 0};
+    scene["objects"][1]["scale"] = {-1, 1};
+    h.Load(scene.dump());
+    h.RunFrames(1, kStep);
+    Rigidbody2D& body = *h.Get<Rigidbody2D>("Missile");
+    EXPECT_NEAR(body.AngularVelocity(), 0, 1e-3f) << "straight ahead";
+    EXPECT_NEAR(body.Velocity().x, -5 * kStep, 1e-3f);
+}
+
 TEST(Missle, SidewaysDriftIsPushedBackAtTwiceItsSpeed) {
     for (float drift : {3.0f, -3.0f}) {
         SCOPED_TRACE(drift);
