@@ -54,8 +54,8 @@ void AIPatrol::Patrol() {
     body->SetVelocity({walkSpeed * Time().fixedDeltaTime, body->Velocity().y});
 }
 
+// A turn always leaves it walking, even one made while it stood to shoot.
 void AIPatrol::Flip() {
-    mustPatrol = false;
     Vec3 scale = GetTransform().LocalScale();
     GetTransform().SetLocalScale({-scale.x, scale.y, 0});
     mustPatrol = true;

@@ -1,23 +1,12 @@
 #include "enemies/Missle.h"
 
+#include "enemies/Steering.h"
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Scene.h"
 
 namespace varnok {
 
 using namespace platform;
-
-namespace {
-
-// A direction of the plane; differences below 0.00001 have none.
-Vec2 DirectionOf(Vec2 v) {
-    float length = v.Length();
-    return length < 0.00001f ? Vec2{} : v * (1 / length);
-}
-
-float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
-
-}  // namespace
 
 void Missle::FindTarget() {
     SceneObject* player = Scene().FindWithTag("Player");
@@ -36,7 +25,7 @@ void Missle::OnPhysicsStep() {
     Rigidbody2D* body = rb.Get();
     if (!to || !body) return;
     const Transform& t = GetTransform();
-    Vec2 away = DirectionOf(t.Position() - to->GetTransform().Position());
+    Vec2 away = Heading(t.Position() - to->GetTransform().Position());
     // The axes as drawn: a missile that its shooter mirrored to fly left has its
     // nose on the left.
     Vec2 nose = t.Right();

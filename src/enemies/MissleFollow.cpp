@@ -1,5 +1,6 @@
 #include "enemies/MissleFollow.h"
 
+#include "enemies/Steering.h"
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Scene.h"
 
@@ -16,12 +17,9 @@ void MissleFollow::OnPhysicsStep() {
     SceneObject* to = target.Get();
     Rigidbody2D* body = rb.Get();
     if (!to || !body) return;
-    Vec2 toTarget = to->GetTransform().Position() - body->GetTransform().Position();
-    float length = toTarget.Length();
-    Vec2 toward = length < 0.00001f ? Vec2{} : toTarget * (1 / length);
+    Vec2 toward = Heading(to->GetTransform().Position() - body->GetTransform().Position());
     Vec2 nose = GetTransform().Up();
-    float cross = toward.x * nose.y - toward.y * nose.x;
-    body->SetAngularVelocity(-cross * angleChangingSpeed);
+    body->SetAngularVelocity(-Cross(toward, nose) * angleChangingSpeed);
     body->SetVelocity(nose * movementSpeed);
 }
 
