@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -320,4 +321,34 @@ TEST(EnemyFalling, RemovesItsEnemyOnlyBeyondTheThreshold) {
         h.RunFrames(1, kStep);
         EXPECT_EQ(h.Find("Enemy") == nullptr, c.removed);
     }
+}
+
+// The shipped shooter on a floor with a wall of the ground ahead: its wall sensor
+// turns it at the wall and its ledge probe at the floor's end.
+TEST(AIPatrol, TheShippedShooterTurnsAtAWallAndAtALedge) {
+    Harness h;
+    h.Load(R"({"objects": [
+        {"name": "Floor", "tag": "Ground", "layer": "Ground", "position": [0, -0.5], "components": {
+            "BoxCollider2D": {"size": [10, 1]}}},
+        {"name": "Wall", "tag": "Ground", "layer": "Ground", "position": [4.5, 1], "components": {
+            "BoxCollider2D": {"size": [1, 2]}}},
+        {"template": "Shooter", "position": [0, 0]}]})");
+    float least = 0, most = 0;
+    int turns = 0;
+    float last = 1;
+    for (int i = 0; i < 600; ++i) {  // 12 s: wall, back across, ledge, back again
+        h.RunFrames(1, kStep);
+        SceneObject& shooter = *h.Find("Shooter");
+        float x = shooter.GetTransform().Position().x;
+        least = std::min(least, x);
+        most = std::max(most, x);
+        float facing = shooter.GetTransform().LocalScale().x;
+        if (facing != last) ++turns;
+        last = facing;
+        ASSERT_GT(shooter.GetTransform().Position().y, -0.1f) << "never falls off";
+    }
+    EXPECT_LT(most, 4.0f) << "turned at the wall";
+    EXPECT_GT(most, 3.0f);
+    EXPECT_GT(least, -5.0f) << "turned at the ledge";
+    EXPECT_GE(turns, 2);
 }
