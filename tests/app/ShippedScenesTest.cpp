@@ -173,8 +173,8 @@ TEST(ShippedScenes, StoredBulletChoiceArmsItsPlayerAndTheCameraFollowsIt) {
 // last goblin to patrol away, a jump over the hump and three shots, then the
 // run to the exit. The second: its goblin and zombie, then the boss beaten with
 // bullets; his flag rises, his coin is taken and the exit lies beyond. After
-// either, the level select and the start menu's level strip offer level 2 and
-// nothing past the last level.
+// either, the level select and the start menu's level strip offer level 2, and
+// level 3 once the second is finished.
 TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
     struct Case {
         const char* scene;
@@ -235,7 +235,7 @@ TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
         EXPECT_EQ((*panel)["active"], true) << "the menu's Levels button opens the level select";
         for (auto [tile, open] : {std::pair{"Panel/Frame/Level1", true},
                                   {"Panel/Frame/Level2", true},
-                                  {"Panel/Frame/Level3", false},
+                                  {"Panel/Frame/Level3", c.levelAt >= 4},
                                   {"Strip/L02", true}}) {
             SCOPED_TRACE(tile);
             const nlohmann::json* button = DumpedObject(menu, std::string("LevelMenus/") + tile);

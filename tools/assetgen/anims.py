@@ -42,9 +42,10 @@ def varnok():
     return {"parameters": params, "states": states, "entry": "Idle", "transitions": t, "events": []}
 
 
-def melee(sheet):
+def melee(sheet, blow=True):
     """A melee enemy: idle, walk while "canWalk", and the "Enemy_attack" strike while
-    "Attack"; the strike's third frame, the blow, calls TriggerCooling."""
+    "Attack"; the strike's third frame, the blow, calls TriggerCooling (a shooter's
+    graph, blow False, has no blow to report)."""
     params = [{"name": "canWalk", "type": "bool"}, {"name": "Attack", "type": "bool"}]
     states = [
         {"name": "Idle", "frames": _frames(sheet, ["idle0", "idle1"]), "fps": 3, "loop": True},
@@ -62,7 +63,7 @@ def melee(sheet):
         {"from": "Idle", "to": "Walk", "conditions": [cond("canWalk", "true")]},
         {"from": "Walk", "to": "Idle", "conditions": [cond("canWalk", "false")]},
     ]
-    events = [{"state": "Enemy_attack", "frame": 2, "operation": "TriggerCooling"}]
+    events = [{"state": "Enemy_attack", "frame": 2, "operation": "TriggerCooling"}] if blow else []
     return {"parameters": params, "states": states, "entry": "Idle", "transitions": t, "events": events}
 
 
@@ -80,6 +81,10 @@ def graphs():
         "Enemy": melee("enemy"),
         "Zombie": melee("zombie"),
         "Boss": melee("boss"),
+        "Shooter": melee("enemy", blow=False),
+        # The walkers never stop, so their graphs hold the walk alone.
+        "GoblinWalk": single("Walk", _frames("enemy", ["walk%d" % i for i in range(4)]), 8, True),
+        "ZombieWalk": single("Walk", _frames("zombie", ["walk%d" % i for i in range(4)]), 8, True),
         "Spark": single("Burst", _frames("effects", ["spark%d" % i for i in range(4)]), 16, False),
         "Dust": single("Puff", _frames("effects", ["dust%d" % i for i in range(4)]), 12, False),
     }
