@@ -34,7 +34,8 @@ void Bullet::OnStart() {
     auto* shape = GetComponent<CircleCollider2D>();
     if (!shape) return;
     for (SceneObject* other : Physics().OverlapCircleAll(GetTransform().Position(), shape->radius, Physics().DefaultMask())) {
-        if (other == &Object()) continue;
+        // The hero it leaves is no target: what lies beyond him still is.
+        if (other == &Object() || other->CompareTag("Player")) continue;
         for (Collider2D* c : other->GetComponents<Collider2D>()) {
             if (c->isTrigger || !c->IsActiveAndEnabled()) continue;
             Hit(*other);

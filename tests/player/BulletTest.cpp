@@ -134,21 +134,23 @@ TEST(Bullet, WithoutSharedStatsAHitOnAnEnemyLeavesTheBulletFlying) {
 }
 
 // The gun makes its bullet inside a physics step; an enemy standing against the
-// muzzle is hit all the same.
+// muzzle is hit all the same, also when the shot starts inside the hero too.
 TEST(Bullet, AShotFiredIntoAnEnemyAgainstTheMuzzleHitsIt) {
-    Harness h;
-    ScoreCounter::scoreValue = 0;
-    h.AddTemplate("TestBullet", kBullet);
-    h.AddTemplate("Spark", kSpark);
-    nlohmann::json scene = nlohmann::json::parse(kRange);
-    scene["objects"][1]["position"] = {2.3, 2};  // the player's muzzle inside the target
-    scene["objects"][1]["components"]["Weapons"] = {{"shootPos", "Player/Muzzle"}, {"bullet", "TestBullet"},
-                                                    {"maxAmmo", 5}};
-    scene["objects"][1]["children"] = {{{"name", "Muzzle"}, {"position", {0.6, 0}}}};
-    h.Load(scene.dump());
-    h.RunFrames(1, kStep);
-    playertest::TapButton(h, "Shoot", kStep);
-    h.RunFrames(2, kStep);
-    EXPECT_EQ(h.store.GetInt(keys::ScoreValue, 0), 1);
-    EXPECT_TRUE(h.scene->FindAllWithTag("Bullet").empty());
+    for (float muzzle : {0.6f, 0.3f}) {  // inside the target; inside the hero and the target
+        SCOPED_TRACE(muzzle);
+        Harness h;
+        h.AddTemplate("TestBullet", kBullet);
+        h.AddTemplate("Spark", kSpark);
+        nlohmann::json scene = nlohmann::json::parse(kRange);
+        scene["objects"][1]["position"] = {2.3, 2};  // the player against the target
+        scene["objects"][1]["components"]["Weapons"] = {{"shootPos", "Player/Muzzle"}, {"bullet", "TestBullet"},
+                                                        {"maxAmmo", 5}};
+        scene["objects"][1]["children"] = {{{"name", "Muzzle"}, {"position", {muzzle, 0}}}};
+        h.Load(scene.dump());
+        h.RunFrames(1, kStep);
+        playertest::TapButton(h, "Shoot", kStep);
+        h.RunFrames(2, kStep);
+        EXPECT_EQ(h.store.GetInt(keys::ScoreValue, 0), 1);
+        EXPECT_TRUE(h.scene->FindAllWithTag("Bullet").empty());
+    }
 }
