@@ -6,14 +6,14 @@ namespace platform {
 
 // The components a system serves, in the order they came. Each item keeps its
 // place in the list (the member Slot, -1 when out), so leaving costs nothing in
-// proportion to the list: it leaves a gap, closed in one pass before the list is
-// next read or added to. A removed item is never read again.
+// proportion to the list: it leaves a gap (a null entry that readers skip). The
+// gaps are closed in one pass once they are half the list, so a pass is paid for
+// by as many removals as it moves items.
 template <class T, int T::*Slot>
 class RegisteredList {
 public:
     void Add(T* item) {
         if (item->*Slot >= 0) return;
-        Settle();
         item->*Slot = static_cast<int>(items_.size());
         items_.push_back(item);
     }
@@ -22,16 +22,13 @@ public:
         if (slot < 0) return;
         items_[slot] = nullptr;
         slot = -1;
-        gaps_ = true;
+        if (2 * ++gaps_ > items_.size()) Compact();
     }
-    const std::vector<T*>& Items() const {
-        Settle();
-        return items_;
-    }
+    // In the order they came; null entries are gaps.
+    const std::vector<T*>& Items() const { return items_; }
 
 private:
-    void Settle() const {
-        if (!gaps_) return;
+    void Compact() {
         size_t kept = 0;
         for (T* item : items_) {
             if (!item) continue;
@@ -39,10 +36,10 @@ private:
             items_[kept++] = item;
         }
         items_.resize(kept);
-        gaps_ = false;
+        gaps_ = 0;
     }
-    mutable std::vector<T*> items_;
-    mutable bool gaps_ = false;
+    std::vector<T*> items_;
+    size_t gaps_ = 0;
 };
 
 }  // namespace platform

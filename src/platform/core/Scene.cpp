@@ -64,11 +64,13 @@ void ComponentList::Remove(Component& c) {
     if (slot < 0) return;
     items_[slot] = nullptr;
     slot = -1;
-    gaps_ = true;
+    ++gaps_;
 }
 
 void ComponentList::Compact() {
-    if (!gaps_) return;
+    // Closing the gaps moves every member after the first; it waits until they
+    // are half the list, so each pass is paid for by as many removals.
+    if (2 * gaps_ <= items_.size()) return;
     size_t kept = 0;
     for (Component* c : items_) {
         if (!c) continue;
@@ -76,7 +78,7 @@ void ComponentList::Compact() {
         items_[kept++] = c;
     }
     items_.resize(kept);
-    gaps_ = false;
+    gaps_ = 0;
 }
 
 std::vector<Component*> ComponentList::TakeAll() {
@@ -84,7 +86,7 @@ std::vector<Component*> ComponentList::TakeAll() {
     all.swap(items_);
     for (Component* c : all)
         if (c) c->listSlot_[id_] = -1;
-    gaps_ = false;
+    gaps_ = 0;
     return all;
 }
 
@@ -627,25 +629,25 @@ void Scene::Sweep() {
                 Disable(*c);
             }
         for (FrameSystem* s : systems_) s->BeforeSweep();
-        for (SceneObject* o : leaving)
+        // OnDestroy, then out of every list; parents that stay are noted.
+        std::vector<SceneObject*>& leavingRoots = leavingRoots_;  // hooks below may mark: not scratch_
+        leavingRoots.clear();
+        std::vector<Transform*> parents;
+        for (SceneObject* o : leaving) {
             for (auto& c : o->components_)
                 if (c->created_ && !c->destroyed_) {
                     c->destroyed_ = true;
                     c->OnDestroy();
                 }
-        for (SceneObject* o : leaving) Unlink(*o);
-        // Parents that stay drop their leaving children in one pass each; the roots
-        // are matched against the sorted leaving ones, so the objects that stay are
-        // not even read.
-        std::vector<SceneObject*>& leavingRoots = scratch_;
-        leavingRoots.clear();
-        std::vector<Transform*> parents;
-        for (SceneObject* o : leaving) {
+            Unlink(*o);
             SceneObject* parent = o->Parent();
             if (!parent) leavingRoots.push_back(o);
             else if (!parent->leaving_ && (parents.empty() || parents.back() != &parent->GetTransform()))
                 parents.push_back(&parent->GetTransform());
         }
+        // Parents that stay drop their leaving children in one pass each; the roots
+        // are matched against the sorted leaving ones, so the objects that stay are
+        // not even read.
         for (Transform* p : parents) p->DropChildren([](Transform& t) { return t.Object().leaving_; });
         if (!leavingRoots.empty()) {
             std::sort(leavingRoots.begin(), leavingRoots.end());

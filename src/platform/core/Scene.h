@@ -19,7 +19,8 @@ struct ComponentType;
 class SceneSource;
 
 // Components in the order they joined, each knowing its place: leaving is O(1)
-// and leaves a gap that Compact closes, once a frame.
+// and leaves a gap (a null entry that readers skip) that Compact closes, at the
+// end of a sweep once the gaps are half the list.
 class ComponentList {
 public:
     enum Id { PhysicsStep, Frame, PendingStart, Sequences, Calls, kCount };
@@ -36,7 +37,7 @@ public:
 private:
     Id id_;
     std::vector<Component*> items_;
-    bool gaps_ = false;
+    size_t gaps_ = 0;
 };
 
 // Engine systems that take part in the frame without being components.
@@ -202,6 +203,7 @@ private:
     std::vector<SceneObject*> delayedDestroys_;  // objects with a destruction time; null: gone
     std::vector<SceneObject*> destroyQueue_;     // marked subtree roots, for the sweep
     std::vector<SceneObject*> leaving_;          // the sweep's round of objects, reused
+    std::vector<SceneObject*> leavingRoots_;     // the sweep's round of roots, reused
     std::vector<SceneObject*> scratch_;          // marking's stack, reused
     bool sweeping_ = false;
     std::vector<FrameSystem*> systems_;

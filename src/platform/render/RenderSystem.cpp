@@ -33,7 +33,7 @@ bool RenderSystem::CaptureDue(long long frame) const {
 OrthographicCamera* RenderSystem::MainCamera() const {
     OrthographicCamera* first = nullptr;
     for (OrthographicCamera* c : cameras_.Items()) {
-        if (!c->IsActiveAndEnabled()) continue;
+        if (!c || !c->IsActiveAndEnabled()) continue;
         if (c->Object().CompareTag("MainCamera")) return c;
         if (!first) first = c;
     }
@@ -60,9 +60,9 @@ void RenderSystem::DrawFrame() {
     ++framesDrawn_;
     renderer_.BeginFrame();
     for (SpriteRenderer* s : sprites_.Items())
-        if (s->IsActiveAndEnabled()) s->Draw(renderer_);
+        if (s && s->IsActiveAndEnabled()) s->Draw(renderer_);
     for (ParticleSystem* p : particles_.Items())
-        if (p->IsActiveAndEnabled()) p->Draw(renderer_);
+        if (p && p->IsActiveAndEnabled()) p->Draw(renderer_);
     if (debugDraw_) debugDraw_(renderer_);
     for (const DebugLineDraw& line : debugLines_) renderer_.DrawWorldLine(line.a, line.b, line.color);
     renderer_.EndWorld();
