@@ -13,7 +13,7 @@ inline platform::AdService& AdsOf(const platform::Component& c) { return *c.Scen
 
 // "Error showing Ad Unit <placement>: <kind> - <message>", as every full-screen advert logs it.
 inline std::string ShowErrorLine(const std::string& placement, platform::ShowError error, const std::string& message) {
-    return "Error showing Ad Unit " + placement + ": " + platform::AdErrorName(error) + " - " + message;
+    return "Error showing Ad Unit " + placement + ": " + platform::EnumName(error) + " - " + message;
 }
 
 }  // namespace varnok

@@ -6,19 +6,6 @@
 #include "platform/services/AdService.h"
 #include "platform/ui/Button.h"
 
-namespace platform {
-
-template <>
-struct EnumNames<BannerPosition> {
-    static constexpr std::pair<BannerPosition, const char*> names[] = {
-        {BannerPosition::TopLeft, "TopLeft"},         {BannerPosition::TopCenter, "TopCenter"},
-        {BannerPosition::TopRight, "TopRight"},       {BannerPosition::BottomLeft, "BottomLeft"},
-        {BannerPosition::BottomCenter, "BottomCenter"}, {BannerPosition::BottomRight, "BottomRight"},
-        {BannerPosition::Center, "Center"}};
-};
-
-}  // namespace platform
-
 namespace varnok {
 
 // Shows a banner as soon as its scene starts, and again once it has loaded.

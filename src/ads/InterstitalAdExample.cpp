@@ -26,7 +26,7 @@ void InterstitalAdExample::ShowAd() {
 }
 
 void InterstitalAdExample::OnAdFailedToLoad(const std::string& placement, LoadError error, const std::string& message) {
-    Log().Write("Error loading Ad Unit: " + placement + " - " + AdErrorName(error) + " - " + message);
+    Log().Write("Error loading Ad Unit: " + placement + " - " + EnumName(error) + " - " + message);
 }
 
 void InterstitalAdExample::OnShowFailure(const std::string& placement, ShowError error, const std::string& message) {

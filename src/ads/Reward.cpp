@@ -48,7 +48,7 @@ void Reward::OnShowComplete(const std::string& placement, ShowCompletionState st
 }
 
 void Reward::OnAdFailedToLoad(const std::string& placement, LoadError error, const std::string& message) {
-    Log().Write("Error loading Ad Unit " + placement + ": " + AdErrorName(error) + " - " + message);
+    Log().Write("Error loading Ad Unit " + placement + ": " + EnumName(error) + " - " + message);
 }
 
 void Reward::OnShowFailure(const std::string& placement, ShowError error, const std::string& message) {

@@ -21,7 +21,7 @@ void sdk::InitializeAds() {
 void sdk::OnInitializationComplete() { Log().Write("Ovantis Ads Initialization complete."); }
 
 void sdk::OnInitializationFailed(InitializationError error, const std::string& message) {
-    Log().Write(std::string("Ovantis Ads Initialization Failed: ") + AdErrorName(error) + " - " + message);
+    Log().Write(std::string("Ovantis Ads Initialization Failed: ") + EnumName(error) + " - " + message);
 }
 
 void sdk::OnDestroy() { AdsOf(*this).ForgetListener(this); }

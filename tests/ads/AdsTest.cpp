@@ -209,7 +209,7 @@ TEST(RewardedTest, OnlyAViewOfItsOwnPlacementWatchedToTheEndGrantsAndLoadsAgain)
         {ShowCompletionState::Completed, "rewarded_android", false},  // exact, case included
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(CompletionName(c.state)) + " " + c.reported);
+        SCOPED_TRACE(std::string(EnumName(c.state)) + " " + c.reported);
         RewardedScene s("WatchAnAd");  // no stored coins yet
         ASSERT_TRUE(s.h.ads->Loaded("Rewarded_Android"));
         s.button().Press();

@@ -2,23 +2,10 @@
 
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Services.h"
+#include "platform/data/AssetPath.h"
 #include "platform/render/SpriteRef.h"
 
 namespace platform {
-
-namespace {
-// A graph name is a file below assets/animations/, perhaps in a subfolder.
-bool IsGraphName(const std::string& name) {
-    if (name.empty() || name.front() == '/' || name.back() == '/' || name.find("..") != std::string::npos)
-        return false;
-    for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                  c == '-' || c == '.' || c == ' ' || c == '/';
-        if (!ok) return false;
-    }
-    return true;
-}
-}  // namespace
 
 AnimationLibrary::AnimationLibrary(Renderer& renderer, std::string assetsRoot)
     : renderer_(renderer), assetsRoot_(std::move(assetsRoot)) {}
@@ -36,7 +23,7 @@ const AnimationController* AnimationLibrary::Load(const std::string& name, std::
         failed_[name] = std::move(message);
         return nullptr;
     };
-    if (!IsGraphName(name))
+    if (!IsAssetName(name))
         return fail("expected an animation graph name such as \"varnok\", found \"" + name + "\"");
 
     std::string file = (assetsRoot_.empty() ? "" : assetsRoot_ + "/") + "animations/" + name + ".json";

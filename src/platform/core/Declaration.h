@@ -54,6 +54,14 @@ concept HoldsReferences = requires(F& v, const RefVisitor& visit) { FieldCodec<F
 template <class E>
 struct EnumNames;
 
+// The name of an enum value as EnumNames gives it; null for a value it leaves out.
+template <class E>
+const char* EnumName(E value) {
+    for (const auto& [v, name] : EnumNames<E>::names)
+        if (v == value) return name;
+    return nullptr;
+}
+
 struct FieldInfo {
     std::string name;
     bool authored = true;  // false: run-time state, dumped but not read from data

@@ -174,9 +174,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         return false;
     }
     static nlohmann::json Dump(E v) {
-        for (auto& [value, name] : EnumNames<E>::names)
-            if (value == v) return name;
-        return nullptr;
+        const char* name = EnumName(v);
+        return name ? nlohmann::json(name) : nlohmann::json(nullptr);
     }
 };
 

@@ -12,6 +12,17 @@ bool IsAssetPath(const std::string& path) {
     return !path.empty() && path.front() != '/' && path.find("..") == std::string::npos;
 }
 
+bool IsAssetName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.back() == '/' || name.find("..") != std::string::npos)
+        return false;
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                  c == '-' || c == '.' || c == ' ' || c == '/';
+        if (!ok) return false;
+    }
+    return true;
+}
+
 bool LoadAssetPath(const nlohmann::json& j, std::string& path, LoadContext& ctx, const char* what,
                    const char* example) {
     if (!j.is_string()) {

@@ -5,23 +5,12 @@
 #include <map>
 
 #include "platform/core/FieldCodecs.h"
+#include "platform/data/AssetPath.h"
 #include "platform/data/Json.h"
 
 namespace platform {
 
 namespace {
-
-// A name is a file below assets/data/, perhaps in a subfolder.
-bool IsAssetName(const std::string& name) {
-    if (name.empty() || name.front() == '/' || name.back() == '/' || name.find("..") != std::string::npos)
-        return false;
-    for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                  c == '-' || c == ' ' || c == '/';
-        if (!ok) return false;
-    }
-    return true;
-}
 
 // Reads the fields of one asset file: errors name that file and the JSON path
 // inside it; everything else is the scene file's context.

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <utility>
+
+#include "platform/core/Declaration.h"
 
 namespace platform {
 
@@ -8,17 +11,53 @@ namespace platform {
 enum class BannerPosition { TopLeft, TopCenter, TopRight, BottomLeft, BottomCenter, BottomRight, Center };
 
 // Why the service could not start, load or show; each has the name the service
-// gives it in its reports (AdErrorName).
+// gives it in its reports (EnumName).
 enum class InitializationError { Unknown, InternalError, InvalidArgument };
 enum class LoadError { Unknown, InitializeFailed, InternalError, InvalidArgument, NoFill, Timeout };
 enum class ShowError { Unknown, NotInitialized, NotReady, VideoPlayerError, InvalidArgument, AlreadyShowing, InternalError };
 // How a full-screen advert ended.
 enum class ShowCompletionState { Skipped, Completed, Unknown };
 
-const char* AdErrorName(InitializationError error);
-const char* AdErrorName(LoadError error);
-const char* AdErrorName(ShowError error);
-const char* CompletionName(ShowCompletionState state);
+template <>
+struct EnumNames<BannerPosition> {
+    static constexpr std::pair<BannerPosition, const char*> names[] = {
+        {BannerPosition::TopLeft, "TopLeft"},         {BannerPosition::TopCenter, "TopCenter"},
+        {BannerPosition::TopRight, "TopRight"},       {BannerPosition::BottomLeft, "BottomLeft"},
+        {BannerPosition::BottomCenter, "BottomCenter"}, {BannerPosition::BottomRight, "BottomRight"},
+        {BannerPosition::Center, "Center"}};
+};
+template <>
+struct EnumNames<InitializationError> {
+    static constexpr std::pair<InitializationError, const char*> names[] = {
+        {InitializationError::Unknown, "Unknown"},
+        {InitializationError::InternalError, "InternalError"},
+        {InitializationError::InvalidArgument, "InvalidArgument"}};
+};
+template <>
+struct EnumNames<LoadError> {
+    static constexpr std::pair<LoadError, const char*> names[] = {
+        {LoadError::Unknown, "Unknown"},          {LoadError::InitializeFailed, "InitializeFailed"},
+        {LoadError::InternalError, "InternalError"}, {LoadError::InvalidArgument, "InvalidArgument"},
+        {LoadError::NoFill, "NoFill"},            {LoadError::Timeout, "Timeout"}};
+};
+template <>
+struct EnumNames<ShowError> {
+    static constexpr std::pair<ShowError, const char*> names[] = {
+        {ShowError::Unknown, "Unknown"},
+        {ShowError::NotInitialized, "NotInitialized"},
+        {ShowError::NotReady, "NotReady"},
+        {ShowError::VideoPlayerError, "VideoPlayerError"},
+        {ShowError::InvalidArgument, "InvalidArgument"},
+        {ShowError::AlreadyShowing, "AlreadyShowing"},
+        {ShowError::InternalError, "InternalError"}};
+};
+template <>
+struct EnumNames<ShowCompletionState> {
+    static constexpr std::pair<ShowCompletionState, const char*> names[] = {
+        {ShowCompletionState::Skipped, "Skipped"},
+        {ShowCompletionState::Completed, "Completed"},
+        {ShowCompletionState::Unknown, "Unknown"}};
+};
 
 // The game's side of the service. Every call arrives on the main thread, in a
 // later frame than the request it answers. A listener that goes away calls
