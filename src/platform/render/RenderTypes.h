@@ -30,7 +30,8 @@ struct SizePixels {
 };
 
 // How a sprite is drawn: Normal multiplies the picture by the tint; Flash draws
-// the sprite's alpha shape as one solid colour, the tint (a hit flash).
-enum class Material : std::uint8_t { Normal, Flash };
+// the sprite's alpha shape as one solid colour, the tint (a hit flash); Shade
+// draws the picture darkened, as seen through tinted glass.
+enum class Material : std::uint8_t { Normal, Flash, Shade };
 
 }  // namespace platform

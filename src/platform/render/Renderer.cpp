@@ -19,6 +19,8 @@ namespace platform {
 
 namespace {
 
+constexpr float kShadeBrightness = 0.45f;  // of the Shade material
+
 Uint8 ToByte(float c) { return static_cast<Uint8>(std::lround(Clamp(c, 0, 1) * 255)); }
 
 std::string FileStem(const std::string& path) {
@@ -366,7 +368,8 @@ struct Renderer::Impl {
 
         SDL_Texture* t = e->texture;
         if (d.material == Material::Flash && e->silhouette) t = e->silhouette;
-        SDL_SetTextureColorMod(t, ToByte(d.color.r), ToByte(d.color.g), ToByte(d.color.b));
+        float shade = d.material == Material::Shade ? kShadeBrightness : 1.0f;
+        SDL_SetTextureColorMod(t, ToByte(d.color.r * shade), ToByte(d.color.g * shade), ToByte(d.color.b * shade));
         SDL_SetTextureAlphaMod(t, ToByte(d.color.a));
         SDL_RenderCopyExF(renderer, t, &src, &dst, angle, &center, flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
         return true;
