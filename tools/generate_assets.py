@@ -10,7 +10,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from assetgen import anims, audio, enemies, hero, items, media, world  # noqa: E402
+from assetgen import anims, audio, enemies, hero, items, media, vehicle, world  # noqa: E402
 from assetgen.gfx import json_text, write_file, write_png, write_sheet  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", "assets"))
@@ -34,6 +34,7 @@ def sprites(written):
     sheet("props", world.props_frames(), (32, 32), (0.5, 0.5), columns=4)
     sheet("exit_flag", world.exit_flag_frames(), (32, 64), (0.5, 0.0))
     sheet("platforms", world.platform_frames(), (96, 16), (0.5, 0.5), columns=1)
+    sheet("truck", vehicle.truck_frames(), (128, 64), (0.5, 0.0), columns=1)
     sheet("ui", items.ui_frames(), (32, 32), (0.5, 0.5), columns=8)
     sheet("ui_button", items.button_frames(), (192, 64), (0.5, 0.5), columns=1)
     sheet("touch_buttons", items.touch_frames(), (96, 96), (0.5, 0.5), columns=3)

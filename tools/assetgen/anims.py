@@ -67,6 +67,25 @@ def melee(sheet, blow=True):
     return {"parameters": params, "states": states, "entry": "Idle", "transitions": t, "events": events}
 
 
+def truck():
+    """Parked until "Drive", driving until "Idle". Nothing sets either back, so
+    once both are set the truck stays parked."""
+    params = [{"name": "Drive", "type": "bool"}, {"name": "Idle", "type": "bool"}]
+    states = [
+        {"name": "Parked", "frames": _frames("truck", ["parked"]), "fps": 1, "loop": True},
+        {"name": "Driving", "frames": _frames("truck", ["drive%d" % i for i in range(4)]), "fps": 12, "loop": True},
+    ]
+
+    def cond(p, mode):
+        return {"parameter": p, "mode": mode}
+
+    t = [
+        {"from": "Parked", "to": "Driving", "conditions": [cond("Drive", "true"), cond("Idle", "false")]},
+        {"from": "Driving", "to": "Parked", "conditions": [cond("Idle", "true")]},
+    ]
+    return {"parameters": params, "states": states, "entry": "Parked", "transitions": t, "events": []}
+
+
 def single(state, frames, fps, loop):
     return {"parameters": [], "states": [{"name": state, "frames": frames, "fps": fps, "loop": loop}],
             "entry": state, "transitions": [], "events": []}
@@ -87,4 +106,5 @@ def graphs():
         "ZombieWalk": single("Walk", _frames("zombie", ["walk%d" % i for i in range(4)]), 8, True),
         "Spark": single("Burst", _frames("effects", ["spark%d" % i for i in range(4)]), 16, False),
         "Dust": single("Puff", _frames("effects", ["dust%d" % i for i in range(4)]), 12, False),
+        "Truck": truck(),
     }
