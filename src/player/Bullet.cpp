@@ -30,10 +30,12 @@ void Bullet::OnStart() {
     // The gun makes a bullet inside a physics step, and a contact found in that
     // step reaches it before it has started: a shot fired into an enemy that
     // stands against the muzzle would pass through it. What it starts inside of
-    // is hit now.
+    // is hit now, among the layers the bullet collides with (a truck it is
+    // fired from inside of is no target).
     auto* shape = GetComponent<CircleCollider2D>();
     if (!shape) return;
-    for (SceneObject* other : Physics().OverlapCircleAll(GetTransform().Position(), shape->radius, Physics().DefaultMask())) {
+    LayerMask solid = Physics().CollisionMask(Object().layer);
+    for (SceneObject* other : Physics().OverlapCircleAll(GetTransform().Position(), shape->radius, solid)) {
         // The hero it leaves is no target: what lies beyond him still is.
         if (other == &Object() || other->CompareTag("Player")) continue;
         for (Collider2D* c : other->GetComponents<Collider2D>()) {

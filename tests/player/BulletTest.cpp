@@ -134,22 +134,39 @@ TEST(Bullet, WithoutSharedStatsAHitOnAnEnemyLeavesTheBulletFlying) {
 }
 
 // The gun makes its bullet inside a physics step; an enemy standing against the
-// muzzle is hit all the same, also when the shot starts inside the hero too.
+// muzzle is hit all the same, also when the shot starts inside the hero too. A
+// shot fired from inside a body its layer passes through (the hero in a truck's
+// cab) flies on to the enemy beyond.
 TEST(Bullet, AShotFiredIntoAnEnemyAgainstTheMuzzleHitsIt) {
-    for (float muzzle : {0.6f, 0.3f}) {  // inside the target; inside the hero and the target
-        SCOPED_TRACE(muzzle);
+    struct Case {
+        const char* what;
+        float muzzle;
+        bool inCab;
+    };
+    const Case cases[] = {
+        {"inside the target", 0.6f, false},
+        {"inside the hero and the target", 0.3f, false},
+        {"inside a cab, the target beyond", 0.6f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         Harness h;
-        h.AddTemplate("TestBullet", kBullet);
+        nlohmann::json bullet = nlohmann::json::parse(kBullet);
+        if (c.inCab) bullet["layer"] = "PlayerBullet";
+        h.AddTemplate("TestBullet", bullet.dump());
         h.AddTemplate("Spark", kSpark);
         nlohmann::json scene = nlohmann::json::parse(kRange);
-        scene["objects"][1]["position"] = {2.3, 2};  // the player against the target
+        scene["objects"][1]["position"] = {c.inCab ? 0.3 : 2.3, 2};  // the player against the target, or short of it
         scene["objects"][1]["components"]["Weapons"] = {{"shootPos", "Player/Muzzle"}, {"bullet", "TestBullet"},
                                                         {"maxAmmo", 5}};
-        scene["objects"][1]["children"] = {{{"name", "Muzzle"}, {"position", {muzzle, 0}}}};
+        scene["objects"][1]["children"] = {{{"name", "Muzzle"}, {"position", {c.muzzle, 0}}}};
+        if (c.inCab)
+            scene["objects"].push_back({{"name", "Cab"}, {"layer", "Vehicle"}, {"position", {0.8, 2}},
+                                        {"components", {{"BoxCollider2D", {{"size", {2.4, 1.5}}}}}}});
         h.Load(scene.dump());
         h.RunFrames(1, kStep);
         playertest::TapButton(h, "Shoot", kStep);
-        h.RunFrames(2, kStep);
+        h.RunFrames(c.inCab ? 10 : 2, kStep);
         EXPECT_EQ(h.store.GetInt(keys::ScoreValue, 0), 1);
         EXPECT_TRUE(h.scene->FindAllWithTag("Bullet").empty());
     }

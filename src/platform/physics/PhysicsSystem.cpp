@@ -64,6 +64,8 @@ PhysicsSystem::~PhysicsSystem() = default;
 
 LayerMask PhysicsSystem::DefaultMask() const { return {layers_.DefaultQueryMask()}; }
 
+LayerMask PhysicsSystem::CollisionMask(int layer) const { return {layers_.CollisionMask(layer)}; }
+
 SceneObject* PhysicsSystem::ObjectOf(std::uint64_t key) const {
     return scene_.Resolve(static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key));
 }

@@ -58,6 +58,7 @@ public:
 
     // Queries see triggers too; the default mask is every layer but "IgnoreRaycast".
     LayerMask DefaultMask() const;
+    LayerMask CollisionMask(int layer) const;  // the layers that `layer` collides with
     bool OverlapCircle(Vec2 center, float radius, LayerMask mask);
     std::vector<SceneObject*> OverlapCircleAll(Vec2 center, float radius, LayerMask mask);
     std::optional<RaycastHit> Raycast(Vec2 origin, Vec2 direction, float distance);
