@@ -8,9 +8,7 @@ namespace varnok {
 using namespace platform;
 
 void TruckHitbox::OnTriggerBegin(SceneObject& other) {
-    // Removal waits for the end of the frame: a second enemy in the same
-    // delivery must not log a second hit.
-    if (!other.CompareTag("Enemy") || Object().IsDestroyed()) return;
+    if (!other.CompareTag("Enemy")) return;
     Log().Write("Hit Player!");
     Scene().Destroy(Object());
 }

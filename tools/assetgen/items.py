@@ -456,6 +456,10 @@ def _touch_button(col, col_hi, col_lo, symbol):
         sym = polygon([(48, 22), (70, 46), (57, 46), (57, 70), (39, 70), (39, 46), (26, 46)])
     elif symbol == "down":
         sym = polygon([(48, 72), (70, 48), (57, 48), (57, 24), (39, 24), (39, 48), (26, 48)])
+    elif symbol == "car":
+        sym = rect(20, 40, 56, 16) | polygon([(54, 40), (54, 24), (66, 24), (76, 38), (76, 40)]) \
+            | circle(32, 60, 7) | circle(64, 60, 7)
+        sym -= polygon([(58, 37), (58, 28), (64, 28), (70, 37)])
     else:
         sym = ring(48, 47, 19, 14) | rect(46, 20, 4, 16) | rect(46, 58, 4, 16) | rect(21, 45, 16, 4) \
             | rect(59, 45, 16, 4) | circle(48, 47, 4)
@@ -469,4 +473,5 @@ def _touch_button(col, col_hi, col_lo, symbol):
 def touch_frames():
     return [("jump", _touch_button(rgb("4cb86a"), rgb("a0eeb0"), rgb("2a7a48"), "jump")),
             ("down", _touch_button(rgb("4c9cf0"), rgb("a8d4ff"), rgb("2a5cb8"), "down")),
-            ("shoot", _touch_button(rgb("f05a5a"), rgb("ffb0a0"), rgb("b02838"), "shoot"))]
+            ("shoot", _touch_button(rgb("f05a5a"), rgb("ffb0a0"), rgb("b02838"), "shoot")),
+            ("car", _touch_button(rgb("f0a83c"), rgb("ffd890"), rgb("b86a1c"), "car"))]
