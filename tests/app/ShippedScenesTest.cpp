@@ -174,7 +174,8 @@ TEST(ShippedScenes, StoredBulletChoiceArmsItsPlayerAndTheCameraFollowsIt) {
 // run to the exit. The second: its goblin and zombie, then the boss beaten with
 // bullets; his flag rises, his coin is taken and the exit lies beyond. After
 // either, the level select and the start menu's level strip offer level 2, and
-// level 3 once the second is finished.
+// level 3 once the second is finished. The fourth: the truck past a zombie and a
+// goblin, the rune that raises the stairs up the cliff, the zombie at the flag.
 TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
     struct Case {
         const char* scene;
@@ -188,6 +189,7 @@ TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
     const Case cases[] = {
         {"RezirEderi-Level-1", "level1_finish.json", 1150, 66.0f, 3, 1, nullptr},
         {"RezirEderi-Level-2", "level2_play.json", 1400, 79.0f, 4, 25, "BossFlag"},
+        {"RezirEderi-Level-4", "level4_play.json", 1100, 95.0f, 6, 10, "OpenWay"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -215,12 +217,12 @@ TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
         if (c.flag) {
             const nlohmann::json* flag = DumpedObject(dump, c.flag);
             ASSERT_NE(flag, nullptr);
-            EXPECT_EQ((*flag)["active"], true) << "the boss's flag shows once he is beaten";
+            EXPECT_EQ((*flag)["active"], true) << "the boss's flag once he is beaten, the stairs once the rune is stepped on";
         }
         {
             platform::Log log;
             platform::SqliteStore store(data.path.string(), log);
-            EXPECT_EQ(store.GetInt("EnemyCounter", 0), 3) << "two goblins and a zombie, or a goblin, a zombie and the boss";
+            EXPECT_EQ(store.GetInt("EnemyCounter", 0), 3) << "two goblins and a zombie, a goblin, a zombie and the boss, or two zombies and a goblin";
             EXPECT_EQ(store.GetInt("levelAt", 0), c.levelAt);
             EXPECT_GE(store.GetInt("NumberOfCoins", 0), c.minCoins);
         }

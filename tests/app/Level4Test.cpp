@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "support/GameRun.h"
+#include "support/TempDir.h"
+
+using testing_support::ActivePlayer;
+using testing_support::DumpedObject;
+
+namespace {
+
+// The scripted play of the truck level, stopped after the given number of frames.
+nlohmann::json PlayUntil(int frames) {
+    testing_support::TempDir data;
+    std::string dumpFile = (data.path / "dump.json").string();
+    EXPECT_EQ(testing_support::RunGame("--headless --scene RezirEderi-Level-4 --frames " + std::to_string(frames) +
+                                       " --input " VARNOK_SOURCE_DIR "/tests/data/level4_play.json --data-dir " +
+                                       data.path.string() + " --dump " + dumpFile),
+              0);
+    return nlohmann::json::parse(data.ReadFile("dump.json"));
+}
+
+const nlohmann::json& Control(const nlohmann::json& dump) {
+    return (*DumpedObject(dump, "GameControl"))["components"]["GameControl"];
+}
+
+float X(const nlohmann::json* o) { return (*o)["position"][0]; }
+
+}  // namespace
+
+// The play walks up to the parked truck's door, gets in, drives into the first
+// zombie (which takes the truck's hit box), gets out at the curb the truck cannot
+// pass and walks on.
+TEST(Level4, TheHeroDrivesTheTruckAndLeavesItAtTheCurb) {
+    struct Stage {
+        int frame;
+        bool inCar;
+        bool buttonShown;
+        const char* material;  // the hero's
+        bool hitBoxLeft;
+    };
+    const Stage stages[] = {
+        {60, false, false, "Normal", true},   // running up to the truck
+        {119, false, true, "Normal", true},   // at the door
+        {165, true, true, "Shade", true},     // driving
+        {260, true, true, "Shade", false},    // the zombie met the truck and is shot
+        {640, false, false, "Normal", false}, // out and past the curb
+    };
+    for (const Stage& s : stages) {
+        SCOPED_TRACE(s.frame);
+        nlohmann::json dump = PlayUntil(s.frame);
+        const nlohmann::json* hero = ActivePlayer(dump);
+        const nlohmann::json* truck = DumpedObject(dump, "Truck");
+        ASSERT_NE(hero, nullptr);
+        ASSERT_NE(truck, nullptr);
+        EXPECT_EQ(Control(dump)["inCar"], s.inCar);
+        EXPECT_EQ((*DumpedObject(dump, "CarButton"))["active"], s.buttonShown);
+        EXPECT_EQ((*hero)["components"]["SpriteRenderer"]["material"], s.material);
+        EXPECT_EQ(DumpedObject(dump, "Truck/HitBox") != nullptr, s.hitBoxLeft);
+        if (s.inCar && s.frame == 165) {
+            EXPECT_NEAR(float((*truck)["velocity"][0]), 10, 0.01f) << "full stick inside";
+            EXPECT_NEAR(X(hero) - X(truck), 1.15f, 0.5f) << "the hero rides in the cab";
+        }
+        if (!s.hitBoxLeft) {
+            int lines = 0;
+            for (const auto& line : dump["log"]) lines += line == "Hit Player!";
+            EXPECT_GE(lines, 1);
+            EXPECT_EQ(DumpedObject(dump, "RoadZombie"), nullptr) << "shot from the cab";
+        }
+        if (s.frame == 640) {
+            EXPECT_LT(X(truck), 55) << "left behind at the curb";
+            EXPECT_GT(X(hero), 60);
+        }
+    }
+}
