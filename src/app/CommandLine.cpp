@@ -65,6 +65,7 @@ std::variant<Options, std::string> ParseCommandLine(const std::vector<std::strin
             o.dt = dt;
         } else if (arg == "--input") {
             if (!(error = value(o.inputFile)).empty()) return error;
+            if (o.inputFile.empty()) return "--input needs an input script file, not \"\"";
         } else if (arg == "--data-dir") {
             if (!(error = value(o.dataDir)).empty()) return error;
             if (o.dataDir.empty()) return "--data-dir needs a folder";
@@ -75,8 +76,10 @@ std::variant<Options, std::string> ParseCommandLine(const std::vector<std::strin
             o.seed = seed;
         } else if (arg == "--dump") {
             if (!(error = value(o.dumpFile)).empty()) return error;
+            if (o.dumpFile.empty()) return "--dump needs a file to write, not \"\"";
         } else if (arg == "--log") {
             if (!(error = value(o.logFile)).empty()) return error;
+            if (o.logFile.empty()) return "--log needs a file to write, not \"\"";
         } else if (arg == "--capture") {
             if (!(error = value(v)).empty()) return error;
             size_t colon = v.find(':');

@@ -4,8 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Log.h"
+#include "platform/data/BuildSettings.h"
+#include "platform/files/Pictures.h"
+#include "support/HostileFiles.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -36,6 +41,23 @@ int SampleRuns(const TempDir& dir) {
     for (const auto& o : j["objects"])
         if (o["components"].contains("SampleCounter")) return o["components"]["SampleCounter"]["runs"];
     return -1;
+}
+
+constexpr const char* kFont = "assets/fonts/DejaVuSans-Bold.ttf";
+
+// assets/ inside root: one scene with a sprite of its own sheet, and the UI font.
+void MakeSmallAssets(const TempDir& root) {
+    root.WriteFile("assets/build.json", R"({"scenes": ["Small"]})");
+    root.WriteFile("assets/scenes/Small.json", R"({"objects": [{"name": "Block",
+        "components": {"SpriteRenderer": {"sprite": "block/0"}}}]})");
+    platform::Image white;
+    white.width = white.height = 8;
+    white.rgba.assign(8 * 8 * 4, 255);
+    platform::Log log;
+    fs::create_directories(root.File("assets/sprites"));
+    platform::SavePng(white, root.File("assets/sprites/block.png"), log);
+    fs::create_directories(root.File("assets/fonts"));
+    fs::copy_file(platform::FindAssetsRoot() + "/fonts/DejaVuSans-Bold.ttf", root.File(kFont));
 }
 
 }  // namespace
@@ -84,6 +106,8 @@ TEST(Executable, BadOptionsAndBrokenDataStopWithOneLine) {
     const std::string env = "VARNOK_ASSETS=" + assets.path.string();
     const std::string aFile = (assets.path / "build.json").string();
     const std::string noFolder = (assets.path / "no-such-folder").string();
+    const std::string fifo = (assets.path / "pipe.png").string();
+    ASSERT_TRUE(testing_support::MakeFifo(fifo));
     struct Case {
         const char* name;
         std::string args;
@@ -116,6 +140,13 @@ TEST(Executable, BadOptionsAndBrokenDataStopWithOneLine) {
          "Picture not saved (cannot create a file in the folder: No such file or directory): " + noFolder + "/c.png"},
         {"capture frame never reached", "--headless --scene Good --frames 10 --capture 50:" + noFolder + "/c.png",
          "Capture of frame 50 not taken: the run ended after 10 frames (" + noFolder + "/c.png)"},
+        {"empty input script name", "--headless --scene Good --input \"\"", "--input needs an input script file"},
+        {"empty dump name", "--headless --scene Good --dump \"\"", "--dump needs a file to write"},
+        {"empty log name", "--headless --scene Good --log \"\"", "--log needs a file to write"},
+        {"capture onto a FIFO", "--headless --scene Good --frames 4 --capture 3:" + fifo,
+         "Picture not saved (will not replace what is there: not a regular file): " + fifo},
+        {"capture onto a folder", "--headless --scene Good --frames 4 --capture 3:" + assets.path.string() + "/scenes",
+         "Picture not saved (will not replace what is there: not a regular file)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,6 +155,81 @@ TEST(Executable, BadOptionsAndBrokenDataStopWithOneLine) {
         EXPECT_NE(r.status, 0);
         EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// Game files replaced by what a broken download or a hostile hand leaves: each
+// run stops at once with one line naming the file and the reason, never
+// blocking on a FIFO or going on as if all were well.
+TEST(Executable, HostileGameFilesStopWithOneLineNamingFileAndReason) {
+    namespace ts = testing_support;
+    struct Case {
+        const char* name;
+        std::function<void(const TempDir& root)> spoil;
+        std::string expected;  // below assets/
+    };
+    const Case cases[] = {
+        {"build file linked to itself", [](const TempDir& a) {
+             fs::remove(a.File("assets/build.json"));
+             ts::MakeLinkLoop(a.File("assets/build.json"));
+         },
+         "build.json: cannot open: Too many levels of symbolic links"},
+        {"font is a FIFO", [](const TempDir& a) {
+             fs::remove(a.File(kFont));
+             ts::MakeFifo(a.File(kFont));
+         },
+         "fonts/DejaVuSans-Bold.ttf: not a regular file"},
+        {"font is garbage", [](const TempDir& a) { a.WriteFile(kFont, std::string(3000, 'x')); },
+         "fonts/DejaVuSans-Bold.ttf: not a usable font"},
+        {"sheet description is a FIFO", [](const TempDir& a) { ts::MakeFifo(a.File("assets/sprites/block.json")); },
+         "sprites/block.json: not a regular file"},
+        {"sheet picture is damaged",
+         [](const TempDir& a) { a.WriteFile("assets/sprites/block.png", "\x89PNG\r\n\x1A\n" + std::string(40, 'x')); },
+         "sprites/block.png: damaged PNG"},
+        {"sheet picture claims 60000x60000",
+         [](const TempDir& a) { a.WriteFile("assets/sprites/block.png", ts::PngHeaderClaiming(60000, 60000)); },
+         "sprites/block.png: 60000x60000 pixels"},
+    };
+    auto run = [](const TempDir& root, const TempDir& data) {
+        // From the folder that holds assets/, as a player starts the game.
+        return RunGame("--headless --frames 3 --data-dir " + data.path.string(),
+                       "cd " + root.path.string() + " && env -u VARNOK_ASSETS timeout -s KILL 30");
+    };
+    {
+        TempDir root, data;
+        MakeSmallAssets(root);
+        RunResult r = run(root, data);
+        ASSERT_EQ(r.status, 0) << "the unspoiled files run: " << r.err;
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir root, data;
+        MakeSmallAssets(root);
+        c.spoil(root);
+        RunResult r = run(root, data);
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.err.find("assets/" + c.expected), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+    }
+}
+
+// A FIFO or a folder in place of the settings database is moved aside like a
+// damaged one, and the game starts on a fresh store instead of blocking.
+TEST(Executable, StoreNameTakenByAFifoOrAFolderIsMovedAside) {
+    for (bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "folder");
+        TempDir data;
+        if (fifo) ASSERT_TRUE(testing_support::MakeFifo(data.File("settings.db")));
+        else fs::create_directory(data.File("settings.db"));
+        RunResult r = RunGame("--headless --scene Sample --frames 5 --data-dir " + data.path.string() + " --dump " +
+                                  data.File("dump.json"),
+                              "timeout -s KILL 30");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(SampleRuns(data), 1);
+        EXPECT_NE(r.err.find("Settings store damage: not a regular file"), std::string::npos) << r.err;
+        EXPECT_EQ(fifo, fs::is_fifo(data.File("settings.db.damaged-1")));
+        EXPECT_TRUE(fs::is_regular_file(data.File("settings.db")));
     }
 }
 

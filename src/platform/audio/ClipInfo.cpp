@@ -1,12 +1,10 @@
 #include "platform/audio/ClipInfo.h"
 
 #include <array>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <vector>
+
+#include "platform/files/DataFolder.h"
 
 namespace platform {
 namespace {
@@ -32,37 +30,26 @@ std::string PrintableId(const std::uint8_t* p) {
     return id;
 }
 
+// The bytes of a sound file, read piece by piece as the headers ask.
 class File {
 public:
-    explicit File(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {
-        if (file_ && std::fseek(file_, 0, SEEK_END) == 0) {
-            long end = std::ftell(file_);
-            if (end >= 0) size_ = std::uint64_t(end);
-        }
-    }
-    ~File() {
-        if (file_) std::fclose(file_);
-    }
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
+    explicit File(std::string_view bytes) : bytes_(bytes) {}
 
-    bool Open() const { return file_ != nullptr; }
-    std::uint64_t Size() const { return size_; }
+    std::uint64_t Size() const { return bytes_.size(); }
 
     // Exactly n bytes at offset, or false.
-    bool ReadAt(std::uint64_t offset, std::size_t n, Bytes& out) {
+    bool ReadAt(std::uint64_t offset, std::size_t n, Bytes& out) const {
         out.resize(n);
-        if (offset > size_ || n > size_ - offset) return false;
-        if (std::fseek(file_, long(offset), SEEK_SET) != 0) return false;
-        return std::fread(out.data(), 1, n, file_) == n;
+        if (offset > Size() || n > Size() - offset) return false;
+        std::memcpy(out.data(), bytes_.data() + offset, n);
+        return true;
     }
 
 private:
-    std::FILE* file_;
-    std::uint64_t size_ = 0;
+    std::string_view bytes_;
 };
 
-std::optional<ClipInfo> ReadWav(File& file, std::string& error) {
+std::optional<ClipInfo> ReadWav(const File& file, std::string& error) {
     Bytes b;
     if (!file.ReadAt(0, 12, b)) {
         error = "too short for a WAV header";
@@ -199,7 +186,7 @@ std::optional<OggPage> ParseOggPage(const Bytes& bytes, std::size_t at) {
     return page;
 }
 
-std::optional<ClipInfo> ReadOgg(File& file, std::string& error) {
+std::optional<ClipInfo> ReadOgg(const File& file, std::string& error) {
     Bytes head;
     const std::uint64_t headLength = file.Size() < kOggMaxPage ? file.Size() : kOggMaxPage;
     if (!file.ReadAt(0, std::size_t(headLength), head)) {
@@ -271,22 +258,16 @@ std::uint32_t OggChecksum(std::span<const std::uint8_t> bytes) {
     return crc;
 }
 
-std::optional<ClipInfo> ReadClipInfo(const std::string& path, std::string& error) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) {
-        error = "no such file";
-        return std::nullopt;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        error = "not a regular file";
-        return std::nullopt;
-    }
-    File file(path);
-    if (!file.Open()) {
-        error = std::string("cannot open: ") + std::strerror(errno);
-        return std::nullopt;
-    }
+std::optional<ClipInfo> ReadClipInfo(const std::string& path, std::string& error, std::string* content) {
+    std::optional<std::string> bytes = DataFolder::ReadWholeFile(path, kMaxSoundFileBytes, &error);
+    if (!bytes) return std::nullopt;
+    std::optional<ClipInfo> info = ParseClipInfo(*bytes, error);
+    if (info && content) *content = std::move(*bytes);
+    return info;
+}
+
+std::optional<ClipInfo> ParseClipInfo(std::string_view bytes, std::string& error) {
+    File file(bytes);
     Bytes magic;
     if (!file.ReadAt(0, 4, magic)) {
         error = "too short for a sound file";

@@ -163,12 +163,15 @@ ClipId SdlMixer::LoadClip(const std::string& path) {
     if (auto found = impl->byPath.find(key); found != impl->byPath.end()) return found->second;
     // The header check first: it refuses FIFOs and devices, which would block or
     // flood the decoder, and damaged files, with the same words as the simulation.
-    std::string error;
-    const auto info = ReadClipInfo(path, error);
-    Mix_Chunk* chunk = info ? Mix_LoadWAV(path.c_str()) : nullptr;
+    // The decoder reads the bytes the check read, never the file again by name.
+    std::string error, bytes;
+    const auto info = ReadClipInfo(path, error, &bytes);
+    SDL_RWops* rw = info ? SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())) : nullptr;
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (!chunk) {
-        impl->log.Error("Cannot load sound " + path + ": " +
-                        (info ? std::string(Mix_GetError()) : error));
+        if (info) error = Mix_GetError();
+        if (error.empty()) error = "the decoder gave no reason";
+        impl->log.Error("Cannot load sound " + path + ": " + error);
         impl->byPath.emplace(key, ClipId{});
         return {};
     }

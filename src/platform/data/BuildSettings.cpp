@@ -1,9 +1,9 @@
 #include "platform/data/BuildSettings.h"
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "platform/data/Json.h"
+#include "platform/files/DataFolder.h"
 
 namespace platform {
 
@@ -81,9 +81,10 @@ std::string LoadBuildSettings(const std::string& root, BuildSettings& out) {
 }
 
 std::string FindAssetsRoot() {
-    namespace fs = std::filesystem;
     if (const char* env = std::getenv("VARNOK_ASSETS"); env && *env) return env;
-    if (fs::exists("assets/build.json")) return "assets";
+    // Whatever has the name (even a broken link) makes this the folder, so that
+    // its build file's fault is the one reported.
+    if (DataFolder::Exists("assets/build.json")) return "assets";
 #ifdef VARNOK_SOURCE_DIR
     return std::string(VARNOK_SOURCE_DIR) + "/assets";
 #else

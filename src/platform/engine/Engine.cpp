@@ -11,6 +11,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Text.h"
 #include "platform/services/DesktopAddressOpener.h"
 #include "platform/services/LocalAdService.h"
 #include "platform/services/NotificationService.h"
@@ -102,6 +103,14 @@ std::string Engine::Init() {
     render.assetRoot = build_.assetsRoot;
     if (!options_.headless && options_.rememberWindow && dataFolder_) render.windowStateFile = dataFolder_->Path() + "/window.json";
     renderer_ = std::make_unique<platform::Renderer>(log_, render);
+    // Labels, the HUD, the adverts and the notices all draw in the UI font: one
+    // that is there but cannot be used (damaged, empty, a FIFO, a folder, a link
+    // loop) stops the game here. An assets folder without it (a test's) draws no
+    // text and says so when it first tries.
+    const std::string uiFont = ui::FontFile{}.path;
+    if (std::string problem = DataFolder::Exists(build_.AssetPath(uiFont)) ? renderer_->FontProblem(uiFont) : "";
+        !problem.empty())
+        return "cannot use the font " + problem;
     if (options_.headless) {
         // A headless run reads no wall clock, so the same inputs give the same run.
         auto manual = std::make_unique<ManualClock>();

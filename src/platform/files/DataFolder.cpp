@@ -124,6 +124,23 @@ bool DataFolder::IsRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool DataFolder::Exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool DataFolder::MayOpenByName(const std::string& path, std::string* whyNot) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT && !Exists(path)) return true;
+        SetReason(whyNot, std::string("cannot open: ") + std::strerror(errno));
+        return false;
+    }
+    if (S_ISREG(info.st_mode)) return true;
+    SetReason(whyNot, "not a regular file");
+    return false;
+}
+
 std::optional<std::string> DataFolder::ReadWholeFile(const std::string& path, std::size_t maxBytes,
                                                      std::string* whyNot) {
     // Look before opening, so that a FIFO or a device is never opened at all;

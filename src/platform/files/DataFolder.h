@@ -42,6 +42,12 @@ public:
 
     // True when path names a regular file (following links).
     static bool IsRegularFile(const std::string& path);
+    // True when anything has that name: a file, a folder, a device, a link (even a broken one).
+    static bool Exists(const std::string& path);
+    // Whether a library that opens files by name (the database) may be given path:
+    // true when nothing has that name yet or it is a regular file (following links).
+    // Otherwise false, with whyNot ("not a regular file", "cannot open: ...").
+    static bool MayOpenByName(const std::string& path, std::string* whyNot = nullptr);
 
     // The whole content of a regular file of at most maxBytes bytes. Never
     // opens a FIFO, device or directory, and never blocks on one. On failure

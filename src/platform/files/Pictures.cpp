@@ -1,8 +1,7 @@
 #include "platform/files/Pictures.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <fcntl.h>
+#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,105 +26,33 @@ void Refuse(Log& log, const std::string& reason, const std::string& name) {
     log.Error("Picture refused (" + reason + "): " + name);
 }
 
-// SDL's last error, without the full stop some of its messages end with.
-std::string LastError() {
-    std::string error = SDL_GetError();
-    while (!error.empty() && (error.back() == '.' || error.back() == ' ')) error.pop_back();
-    return error.empty() ? "unknown error" : error;
-}
-
 std::uint32_t ReadBigEndian32(const std::string& bytes, size_t at) {
     return (std::uint32_t(std::uint8_t(bytes[at])) << 24) | (std::uint32_t(std::uint8_t(bytes[at + 1])) << 16) |
            (std::uint32_t(std::uint8_t(bytes[at + 2])) << 8) | std::uint32_t(std::uint8_t(bytes[at + 3]));
 }
 
-// A growing in-memory destination for the encoder: the file itself is written
-// afterwards with checked writes, since the encoder's own file output cannot
-// be trusted to report a short write.
-struct MemoryOutput {
-    std::vector<std::uint8_t> bytes;
-    size_t position = 0;
-    bool failed = false;
-};
-
-MemoryOutput& OutputOf(SDL_RWops* rw) { return *static_cast<MemoryOutput*>(rw->hidden.unknown.data1); }
-
-Sint64 SDLCALL MemorySize(SDL_RWops* rw) { return static_cast<Sint64>(OutputOf(rw).bytes.size()); }
-
-Sint64 SDLCALL MemorySeek(SDL_RWops* rw, Sint64 offset, int whence) {
-    MemoryOutput& out = OutputOf(rw);
-    Sint64 base = 0;
-    if (whence == RW_SEEK_CUR) base = static_cast<Sint64>(out.position);
-    else if (whence == RW_SEEK_END) base = static_cast<Sint64>(out.bytes.size());
-    const Sint64 target = base + offset;
-    if (target < 0) return SDL_SetError("seek before the start of the buffer");
-    out.position = static_cast<size_t>(target);
-    return target;
-}
-
-size_t SDLCALL MemoryRead(SDL_RWops* rw, void* ptr, size_t size, size_t count) {
-    MemoryOutput& out = OutputOf(rw);
-    if (size == 0 || out.position >= out.bytes.size()) return 0;
-    const size_t whole = std::min(count, (out.bytes.size() - out.position) / size);
-    std::memcpy(ptr, out.bytes.data() + out.position, whole * size);
-    out.position += whole * size;
-    return whole;
-}
-
-size_t SDLCALL MemoryWrite(SDL_RWops* rw, const void* ptr, size_t size, size_t count) {
-    MemoryOutput& out = OutputOf(rw);
-    if (size == 0 || count == 0) return 0;
-    if (count > SIZE_MAX / size) {
-        out.failed = true;
-        return 0;
-    }
-    const size_t length = size * count;
+// Encodes into memory: the file itself is written afterwards with checked
+// writes, since an encoder's own file output cannot be trusted to report a
+// short write.
+bool EncodePng(const Image& image, std::vector<std::uint8_t>& bytes, std::string& whyNot) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
     try {
-        if (out.position + length > out.bytes.size()) out.bytes.resize(out.position + length);
+        bytes.resize(size);
     } catch (const std::bad_alloc&) {
-        out.failed = true;
-        SDL_SetError("out of memory");
-        return 0;
-    }
-    std::memcpy(out.bytes.data() + out.position, ptr, length);
-    out.position += length;
-    return count;
-}
-
-int SDLCALL MemoryClose(SDL_RWops* rw) {
-    SDL_FreeRW(rw);
-    return 0;
-}
-
-bool EncodePng(const Image& image, std::vector<std::uint8_t>& png, std::string& whyNot) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint8_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4,
-        SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        whyNot = std::string("cannot wrap the pixels: ") + LastError();
-        return false;
-    }
-    MemoryOutput out;
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) {
-        SDL_FreeSurface(surface);
         whyNot = "out of memory";
         return false;
     }
-    rw->size = MemorySize;
-    rw->seek = MemorySeek;
-    rw->read = MemoryRead;
-    rw->write = MemoryWrite;
-    rw->close = MemoryClose;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = &out;
-    const int result = IMG_SavePNG_RW(surface, rw, 1);
-    SDL_FreeSurface(surface);
-    if (result != 0 || out.failed || out.bytes.empty()) {
-        whyNot = std::string("cannot encode: ") + LastError();
+    if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, image.rgba.data(), 0, nullptr)) {
+        whyNot = std::string("cannot encode: ") + (png.message[0] ? png.message : "unknown error");
+        png_image_free(&png);
         return false;
     }
-    png = std::move(out.bytes);
+    bytes.resize(size);
     return true;
 }
 
@@ -180,79 +107,78 @@ bool WriteTemporary(const std::string& temporary, const std::vector<std::uint8_t
 
 }  // namespace
 
-std::optional<Image> DecodePng(const std::string& bytes, const std::string& name, Log& log) {
+std::optional<Image> DecodePng(const std::string& bytes, std::string& whyNot) {
     if (bytes.size() < sizeof kPngSignature || std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) != 0) {
-        Refuse(log, "not a PNG", name);
+        whyNot = "not a PNG";
         return std::nullopt;
     }
     // The first chunk of every PNG is IHDR: length 13, then width and height.
     // Reading the size here keeps a tiny file that claims a huge picture from
     // making the decoder allocate for it.
     if (bytes.size() < 24 || ReadBigEndian32(bytes, 8) != 13 || bytes.compare(12, 4, "IHDR") != 0) {
-        Refuse(log, "damaged PNG: no picture header", name);
+        whyNot = "damaged PNG: no picture header";
         return std::nullopt;
     }
     const std::uint32_t width = ReadBigEndian32(bytes, 16);
     const std::uint32_t height = ReadBigEndian32(bytes, 20);
     if (width == 0 || height == 0) {
-        Refuse(log, "damaged PNG: empty picture", name);
+        whyNot = "damaged PNG: empty picture";
         return std::nullopt;
     }
+    const std::string size = std::to_string(width) + "x" + std::to_string(height) + " pixels";
     if (width > std::uint32_t(kMaxPictureSide) || height > std::uint32_t(kMaxPictureSide)) {
-        Refuse(log,
-               std::to_string(width) + "x" + std::to_string(height) + " pixels, more than " +
-                   std::to_string(kMaxPictureSide) + " a side",
-               name);
+        whyNot = size + ", more than " + std::to_string(kMaxPictureSide) + " a side";
+        return std::nullopt;
+    }
+    if (std::uint64_t(width) * height > kMaxPicturePixels) {
+        whyNot = size + ", more than " + std::to_string(kMaxPicturePixels) + " in all";
         return std::nullopt;
     }
 
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) {
-        Refuse(log, std::string("cannot read: ") + LastError(), name);
+    // libpng's simplified reader keeps its errors and warnings in the image's
+    // message instead of printing them, so a damaged file costs one line of ours.
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    auto failed = [&](std::string reason) {
+        png_image_free(&png);
+        whyNot = std::move(reason);
         return std::nullopt;
-    }
-    SDL_Surface* decoded = IMG_LoadPNG_RW(rw);  // the PNG decoder only, whatever the bytes claim
-    SDL_RWclose(rw);
-    if (!decoded) {
-        Refuse(log, std::string("damaged PNG: ") + LastError(), name);
-        return std::nullopt;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(decoded);
-    if (!rgba) {
-        Refuse(log, std::string("cannot convert to RGBA: ") + LastError(), name);
-        return std::nullopt;
-    }
-
+    };
+    auto damaged = [&] { return failed(std::string("damaged PNG: ") + (png.message[0] ? png.message : "unknown error")); };
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return damaged();
+    if (png.width != width || png.height != height) return damaged();
+    png.format = PNG_FORMAT_RGBA;
     Image image;
-    image.width = rgba->w;
-    image.height = rgba->h;
-    const size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
     try {
-        image.rgba.resize(rowBytes * static_cast<size_t>(rgba->h));
+        image.rgba.resize(PNG_IMAGE_SIZE(png));
     } catch (const std::bad_alloc&) {
-        SDL_FreeSurface(rgba);
-        Refuse(log, "out of memory", name);
-        return std::nullopt;
+        return failed("out of memory");
     }
-    SDL_LockSurface(rgba);
-    const auto* pixels = static_cast<const std::uint8_t*>(rgba->pixels);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(image.rgba.data() + rowBytes * static_cast<size_t>(y), pixels + static_cast<size_t>(rgba->pitch) * y,
-                    rowBytes);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) return damaged();
+    png_image_free(&png);
+    return image;
+}
+
+std::optional<Image> ReadPng(const std::string& path, std::string& whyNot) {
+    std::optional<std::string> bytes = DataFolder::ReadWholeFile(path, kMaxPictureFileBytes, &whyNot);
+    if (!bytes) return std::nullopt;
+    return DecodePng(*bytes, whyNot);
+}
+
+std::optional<Image> DecodePng(const std::string& bytes, const std::string& name, Log& log) {
+    std::string whyNot;
+    std::optional<Image> image = DecodePng(bytes, whyNot);
+    if (!image) Refuse(log, whyNot, name);
     return image;
 }
 
 std::optional<Image> LoadPng(const std::string& path, Log& log) {
     std::string whyNot;
-    std::optional<std::string> bytes = DataFolder::ReadWholeFile(path, kMaxPictureFileBytes, &whyNot);
-    if (!bytes) {
-        Refuse(log, whyNot, path);
-        return std::nullopt;
-    }
-    return DecodePng(*bytes, path, log);
+    std::optional<Image> image = ReadPng(path, whyNot);
+    if (!image) Refuse(log, whyNot, path);
+    return image;
 }
 
 bool SavePng(const Image& image, const std::string& path, Log& log) {
@@ -262,6 +188,13 @@ bool SavePng(const Image& image, const std::string& path, Log& log) {
     };
     if (image.Empty() || image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4)
         return fail("not a whole picture");
+
+    // The rename would put the picture in place of whatever has the name: only
+    // an earlier picture (a regular file) may be replaced, never a folder, a
+    // FIFO, a device or a link.
+    struct stat there {};
+    if (::lstat(path.c_str(), &there) == 0 && !S_ISREG(there.st_mode))
+        return fail("will not replace what is there: not a regular file");
 
     std::string whyNot;
     std::vector<std::uint8_t> png;

@@ -1,19 +1,19 @@
 #include "platform/render/Renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/data/Json.h"
+#include "platform/files/DataFolder.h"
+#include "platform/files/Pictures.h"
 
 namespace platform {
 
@@ -73,10 +73,18 @@ struct Renderer::Impl {
     std::vector<TextureEntry> textures;
     std::vector<int> freeTextures;
     std::unordered_map<std::string, TextureId> texturesByPath;
+    std::unordered_map<std::string, std::string> textureProblems;  // "<file>: <reason>" by asset path
     std::unordered_map<std::string, std::unique_ptr<SpriteSheet>> sheetsByPath;
     std::unordered_map<std::string, const SpriteSheet*> sheetsByName;
     std::vector<TTF_Font*> fonts;
     std::unordered_map<std::string, FontId> fontsByKey;
+    // A font file read once; its faces at every size read from these bytes.
+    struct FontFile {
+        std::string bytes;
+        std::string problem;  // "<file>: <reason>", empty when the font is usable
+        bool reported = false;
+    };
+    std::unordered_map<std::string, FontFile> fontFiles;  // by asset path; nodes never move
 
     Vec2 cameraCenter{0, 0};
     float cameraSize = 5;
@@ -89,6 +97,9 @@ struct Renderer::Impl {
     int lastWorldDraws = 0;
 
     Impl(Log& l, const RenderOptions& o) : log(l), options(o) { queue.reserve(1024); }
+
+    FontFile& FontFileOf(const std::string& assetPath);
+    TTF_Font* OpenFace(const FontFile& font, int pixelSize);
 
     std::string Resolve(const std::string& assetPath) const {
         if (options.assetRoot.empty() || assetPath.empty() || assetPath[0] == '/') return assetPath;
@@ -426,7 +437,6 @@ Renderer::Renderer(Log& log, const RenderOptions& options) : impl_(std::make_uni
     else impl_->StartWindow();
     if (TTF_Init() == 0) impl_->ttfStarted = true;
     else log.Error(std::string("Cannot start the font renderer: ") + TTF_GetError());
-    IMG_Init(IMG_INIT_PNG);
     impl_->RefreshOutputSize();
 }
 
@@ -479,18 +489,29 @@ Vec2 Renderer::WindowToOutput(Vec2 p) const {
     return {p.x * impl_->output.width / w, p.y * impl_->output.height / h};
 }
 
-TextureId Renderer::LoadTexture(const std::string& assetPath) {
+TextureId Renderer::LoadTexture(const std::string& assetPath, std::string* problem) {
     auto found = impl_->texturesByPath.find(assetPath);
-    if (found != impl_->texturesByPath.end()) return found->second;
-    std::string file = impl_->Resolve(assetPath);
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-    if (loaded) SDL_FreeSurface(loaded);
-    if (!rgba) {
-        impl_->log.Error("Missing picture " + file + " (" + IMG_GetError() + "), drawing a placeholder");
-        rgba = impl_->PlaceholderSurface();
-        if (!rgba) return {};
+    if (found != impl_->texturesByPath.end()) {
+        auto known = impl_->textureProblems.find(assetPath);
+        if (problem) *problem = known == impl_->textureProblems.end() ? "" : known->second;
+        return found->second;
     }
+    const std::string file = impl_->Resolve(assetPath);
+    std::string whyNot;
+    std::optional<Image> image = ReadPng(file, whyNot);
+    SDL_Surface* rgba = image ? SDL_CreateRGBSurfaceWithFormatFrom(image->rgba.data(), image->width, image->height, 32,
+                                                                   image->width * 4, SDL_PIXELFORMAT_RGBA32)
+                              : nullptr;
+    if (image && !rgba) whyNot = std::string("cannot make a surface: ") + SDL_GetError();
+    std::string why;
+    if (!rgba) {
+        why = file + ": " + whyNot;
+        impl_->textureProblems[assetPath] = why;
+        if (!problem) impl_->log.Error("Cannot use the picture " + why + "; drawing a placeholder");
+        rgba = impl_->PlaceholderSurface();
+    }
+    if (problem) *problem = why;
+    if (!rgba) return {};
     TextureId id = impl_->Create(rgba, true);
     SDL_FreeSurface(rgba);
     impl_->texturesByPath[assetPath] = id;
@@ -539,18 +560,17 @@ const SpriteSheet* Renderer::LoadSpriteSheet(const std::string& assetPath) {
     if (found != impl_->sheetsByPath.end()) return found->second.get();
     auto sheet = std::make_unique<SpriteSheet>();
     sheet->name = FileStem(assetPath);
-    sheet->texture = LoadTexture(assetPath);
+    sheet->texture = LoadTexture(assetPath, &sheet->problem);
     SizePixels size = TextureSize(sheet->texture);
-    std::string jsonFile = impl_->Resolve(WithoutExtension(assetPath) + ".json");
-    std::ifstream in(jsonFile, std::ios::binary);
-    if (in) {
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string error;
-        if (!SpriteSheet::Cut(text.str(), jsonFile, size.width, size.height, *sheet, error))
-            impl_->log.Error("Bad sprite sheet " + error + "; using the whole picture");
-    } else {
-        SpriteSheet::CutWhole(size.width, size.height, *sheet);
+    SpriteSheet::CutWhole(size.width, size.height, *sheet);
+    const std::string jsonFile = impl_->Resolve(WithoutExtension(assetPath) + ".json");
+    std::string whyNot;
+    std::optional<std::string> text = DataFolder::ReadWholeFile(jsonFile, SpriteSheet::kMaxJsonBytes, &whyNot);
+    // Without a JSON file the whole picture is the one frame; a damaged picture is not cut.
+    const bool noJson = !text && !DataFolder::Exists(jsonFile);
+    if (sheet->problem.empty() && !noJson) {
+        if (!text) sheet->problem = jsonFile + ": " + whyNot;
+        else SpriteSheet::Cut(*text, jsonFile, size.width, size.height, *sheet, sheet->problem);
     }
     auto byName = impl_->sheetsByName.find(sheet->name);
     if (byName != impl_->sheetsByName.end())
@@ -679,15 +699,47 @@ void Renderer::DrawScreenRect(RectPixels rect, Color color, bool filled) {
     else SDL_RenderDrawRectF(impl_->renderer, &r);
 }
 
+Renderer::Impl::FontFile& Renderer::Impl::FontFileOf(const std::string& assetPath) {
+    auto [entry, added] = fontFiles.try_emplace(assetPath);
+    FontFile& font = entry->second;
+    if (!added) return font;
+    const std::string file = Resolve(assetPath);
+    std::string whyNot;
+    std::optional<std::string> bytes = DataFolder::ReadWholeFile(file, Renderer::kMaxFontFileBytes, &whyNot);
+    if (bytes && bytes->empty()) whyNot = "an empty file";
+    else if (bytes && !ttfStarted) whyNot = "the font renderer did not start";
+    else if (bytes) font.bytes = std::move(*bytes);
+    // Opening one face checks that the bytes are a font at all.
+    TTF_Font* face = whyNot.empty() ? OpenFace(font, 16) : nullptr;
+    if (whyNot.empty() && !face) whyNot = std::string("not a usable font: ") + TTF_GetError();
+    if (face) TTF_CloseFont(face);
+    if (!whyNot.empty()) {
+        font.bytes.clear();
+        font.problem = file + ": " + whyNot;
+    }
+    return font;
+}
+
+TTF_Font* Renderer::Impl::OpenFace(const FontFile& font, int pixelSize) {
+    SDL_RWops* rw = SDL_RWFromConstMem(font.bytes.data(), static_cast<int>(font.bytes.size()));
+    return rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+}
+
+std::string Renderer::FontProblem(const std::string& assetPath) { return impl_->FontFileOf(assetPath).problem; }
+
 FontId Renderer::LoadFont(const std::string& assetPath, int pixelSize) {
     std::string key = assetPath + "@" + std::to_string(pixelSize);
     auto found = impl_->fontsByKey.find(key);
     if (found != impl_->fontsByKey.end()) return found->second;
-    std::string file = impl_->Resolve(assetPath);
-    TTF_Font* font = impl_->ttfStarted && pixelSize > 0 ? TTF_OpenFont(file.c_str(), pixelSize) : nullptr;
+    Impl::FontFile& file = impl_->FontFileOf(assetPath);
+    TTF_Font* font = file.problem.empty() && pixelSize > 0 ? impl_->OpenFace(file, pixelSize) : nullptr;
     FontId id{};
-    if (!font) {
-        impl_->log.Error("Missing font " + file + " at " + std::to_string(pixelSize) + " px (" + TTF_GetError() + ")");
+    if (!file.problem.empty()) {
+        if (!file.reported) impl_->log.Error("Cannot use the font " + file.problem);
+        file.reported = true;
+    } else if (!font) {
+        impl_->log.Error("Cannot use the font " + impl_->Resolve(assetPath) + " at " + std::to_string(pixelSize) +
+                         " px: " + TTF_GetError());
     } else {
         impl_->fonts.push_back(font);
         id = FontId{static_cast<int>(impl_->fonts.size()) - 1};

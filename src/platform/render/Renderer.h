@@ -62,9 +62,11 @@ public:
     bool Fullscreen() const;
     Vec2 WindowToOutput(Vec2 windowPoint) const;  // mouse and touch positions to output pixels
 
-    // Trusted game assets. A missing or unreadable picture gives one log line and a
-    // magenta checker placeholder; the same path always gives the same texture.
-    TextureId LoadTexture(const std::string& assetPath);
+    // Pictures of the assets, read through the guarded PNG loader. A picture that
+    // cannot be used gives a magenta checker placeholder and "<file>: <reason>":
+    // in problem when the caller takes it (to report it), else in one log line.
+    // The same path always gives the same texture (and the same problem).
+    TextureId LoadTexture(const std::string& assetPath, std::string* problem = nullptr);
     TextureId CreateTexture(const Image& image);
     bool UpdateTexture(TextureId texture, const Image& image);  // the size may change
     void ReleaseTexture(TextureId texture);
@@ -72,6 +74,8 @@ public:
 
     // Loads NAME.png and NAME.json next to it (see SpriteSheet.h) and names its sprites
     // "NAME", "NAME/N" and "NAME/frameName". Loading a sheet again returns the first load.
+    // A picture or JSON that cannot be used leaves the sheet's problem set (nothing is
+    // logged: the one who asked for the sheet reports it) and the whole picture one frame.
     const SpriteSheet* LoadSpriteSheet(const std::string& assetPath);
     std::optional<Sprite> FindSprite(const std::string& name) const;
 
@@ -103,8 +107,13 @@ public:
     void DrawScreenSprite(const Sprite& sprite, RectPixels dst, Color tint = {});
     void DrawScreenRect(RectPixels rect, Color color, bool filled = true);
 
-    // A TrueType font at a pixel size; a missing font gives one log line and an invalid id.
+    // A TrueType font at a pixel size. The file is read once (a regular file of at
+    // most kMaxFontFileBytes); a font that cannot be used gives an invalid id and one
+    // log line naming the file and the reason.
     FontId LoadFont(const std::string& assetPath, int pixelSize);
+    // "" when the font file can be used, else "<file>: <reason>"; logs nothing.
+    std::string FontProblem(const std::string& assetPath);
+    static constexpr std::size_t kMaxFontFileBytes = 32 * 1024 * 1024;
     // Rasterises UTF-8 text (newlines break lines) in white, to be tinted when drawn; into
     // the texture reuse when it is valid. An empty text or an invalid font gives no texture.
     TextureId RenderText(FontId font, const std::string& utf8, TextureId reuse = {});

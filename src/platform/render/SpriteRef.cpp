@@ -1,9 +1,8 @@
 #include "platform/render/SpriteRef.h"
 
-#include <filesystem>
-
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Services.h"
+#include "platform/files/DataFolder.h"
 #include "platform/render/Renderer.h"
 
 namespace platform {
@@ -31,12 +30,15 @@ std::optional<Sprite> LoadSprite(Renderer& renderer, const std::string& assetsRo
     }
     std::string relative = "sprites/" + std::string(sheet) + ".png";
     std::string file = assetsRoot.empty() ? relative : assetsRoot + "/" + relative;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
+    if (!DataFolder::Exists(file)) {
         error = "unknown sprite sheet \"" + std::string(sheet) + "\" (no file " + file + ")";
         return std::nullopt;
     }
     const SpriteSheet* loaded = renderer.LoadSpriteSheet(relative);
+    if (loaded && !loaded->problem.empty()) {
+        error = "cannot use the sprite sheet " + loaded->problem;
+        return std::nullopt;
+    }
     std::string_view frame = slash == std::string_view::npos ? std::string_view() : name.substr(slash + 1);
     const Sprite* sprite = loaded ? loaded->Frame(frame) : nullptr;
     if (!sprite) {

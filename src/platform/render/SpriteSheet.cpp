@@ -48,7 +48,7 @@ bool SpriteSheet::Cut(std::string_view jsonText, const std::string& fileForError
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(jsonText);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         error = fileForErrors + ": not valid JSON (" + e.what() + ")";
         return false;
     }
@@ -79,6 +79,9 @@ bool SpriteSheet::Cut(std::string_view jsonText, const std::string& fileForError
         int rows = (imageHeight - 2 * margin + spacing) / (frameHeight + spacing);
         int cells = columns * rows;
         int frameCount = ReadInt(doc, "frameCount", cells, 1);
+        if (frameCount > kMaxFrames)
+            throw SheetError{std::to_string(frameCount) + " frames, more than the " + std::to_string(kMaxFrames) +
+                             " a sheet may have"};
         if (frameCount > cells)
             throw SheetError{"\"frameCount\" is " + std::to_string(frameCount) + " but the grid has " +
                              std::to_string(cells) + " cells"};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,8 @@ namespace platform {
 //     "frames": ["idle", "run1"]  optional names of the first frames, in the same order
 //   }
 //
-// Without a JSON file the whole picture is one frame with the defaults.
+// Without a JSON file the whole picture is one frame with the defaults. The JSON
+// is at most kMaxJsonBytes, and a sheet has at most kMaxFrames frames.
 // Sprites are named "NAME" (the first frame), "NAME/3" (by index) and "NAME/idle".
 struct SpriteSheet {
     std::string name;
@@ -29,6 +31,12 @@ struct SpriteSheet {
     int imageWidth = 0, imageHeight = 0;
     std::vector<Sprite> frames;
     std::vector<std::string> frameNames;  // frameNames[i] names frames[i]; may be shorter
+    // Why the sheet is not as authored ("<file>: <reason>": its picture or its JSON
+    // could not be used); empty when all is well.
+    std::string problem;
+
+    static constexpr std::size_t kMaxJsonBytes = 64 * 1024;
+    static constexpr int kMaxFrames = 4096;
 
     // "" or "0" is the first frame, "N" frame N, otherwise a frame name; null when absent.
     const Sprite* Frame(std::string_view indexOrName) const;

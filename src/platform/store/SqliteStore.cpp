@@ -12,6 +12,8 @@
 #include <fstream>
 #include <limits>
 
+#include "platform/files/DataFolder.h"
+
 namespace platform {
 namespace {
 
@@ -270,6 +272,7 @@ void SqliteStore::Open() {
 }
 
 SqliteStore::Opened SqliteStore::OpenFile() {
+    if (std::string why; !DataFolder::MayOpenByName(path_, &why)) return {Outcome::Damaged, why};  // never a FIFO or device
     std::error_code ec;
     std::uintmax_t size = fs::file_size(path_, ec);
     if (!ec && size > 0 && !LooksLikeDatabase(path_, size)) return {Outcome::Damaged, "not a database file"};

@@ -81,7 +81,12 @@ bool FieldCodec<ui::Picture>::Load(const nlohmann::json& j, ui::Picture& v, Load
     }
     if (!LoadAssetPath(j, v.path, ctx, "a picture", "sprites/button.png")) return false;
     if (!renderer) return true;
-    TextureId texture = renderer->LoadTexture(v.path);
+    std::string problem;
+    TextureId texture = renderer->LoadTexture(v.path, &problem);
+    if (!problem.empty()) {
+        ctx.Error("cannot use the picture " + problem);
+        return false;
+    }
     SizePixels size = renderer->TextureSize(texture);
     v.sprite.texture = texture;
     v.sprite.width = size.width;

@@ -5,6 +5,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/TextTexture.h"
 #include "platform/data/AssetPath.h"
+#include "platform/core/Services.h"
 
 namespace platform::ui {
 
@@ -69,7 +70,14 @@ VARNOK_COMPONENT(Text);
 namespace platform {
 
 bool FieldCodec<ui::FontFile>::Load(const nlohmann::json& j, ui::FontFile& v, LoadContext& ctx) {
-    return LoadAssetPath(j, v.path, ctx, "a font", "fonts/DejaVuSans-Bold.ttf");
+    if (!LoadAssetPath(j, v.path, ctx, "a font", "fonts/DejaVuSans-Bold.ttf")) return false;
+    Renderer* renderer = ctx.GetServices().renderer;
+    if (!renderer) return true;  // a scene checked without drawing
+    if (std::string problem = renderer->FontProblem(v.path); !problem.empty()) {
+        ctx.Error("cannot use the font " + problem);
+        return false;
+    }
+    return true;
 }
 
 nlohmann::json FieldCodec<ui::FontFile>::Dump(const ui::FontFile& v) { return v.path; }

@@ -198,6 +198,8 @@ TEST(ClipInfo, RefusesWhatIsNotARegularFile) {
     std::filesystem::create_directory(dir.File("folder.wav"));
     std::filesystem::create_symlink("/dev/zero", dir.File("zero.wav"));
     dir.WriteFile("empty.wav", "");
+    const std::string big = dir.WriteFile("big.wav", "RIFF");
+    std::filesystem::resize_file(big, platform::kMaxSoundFileBytes + 1);
     const struct {
         std::string path;
         const char* error;
@@ -206,7 +208,8 @@ TEST(ClipInfo, RefusesWhatIsNotARegularFile) {
         {dir.File("folder.wav"), "not a regular file"},
         {dir.File("zero.wav"), "not a regular file"},
         {dir.File("empty.wav"), "too short"},
-        {dir.File("missing.wav"), "no such file"},
+        {dir.File("missing.wav"), "cannot open: No such file"},
+        {big, "larger than"},
     };
     for (const auto& c : cases) {
         std::string error;

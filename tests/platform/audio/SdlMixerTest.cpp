@@ -119,10 +119,20 @@ TEST_F(SdlMixerTest, UnloadableClipsAreLoggedByName) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     // Headers that read well but hold no real Vorbis sound: the decoder refuses them.
     const std::string fake = dir.WriteFile("fake.ogg", OggVorbis(22050, 1, 11025));
-    for (const std::string& path : {dir.File("missing.wav"), fifo, fake}) {
+    const struct {
+        std::string path;
+        std::string reason;  // "": whatever the decoder says, but something
+    } cases[] = {{dir.File("missing.wav"), "cannot open: No such file"}, {fifo, "not a regular file"}, {fake, ""}};
+    for (const auto& [path, reason] : cases) {
         EXPECT_FALSE(mixer.LoadClip(path).Valid()) << path;
         EXPECT_FALSE(mixer.LoadClip(path).Valid()) << path;
-        EXPECT_EQ(log.Count("Cannot load sound " + path), 1u) << path;
+        ASSERT_EQ(log.Count("Cannot load sound " + path), 1u) << path;
+        const std::string prefix = "Cannot load sound " + path + ": ";
+        for (const std::string& line : log.Lines()) {
+            if (line.rfind(prefix, 0) != 0) continue;
+            EXPECT_GT(line.size(), prefix.size()) << "a reason: " << line;
+            EXPECT_NE(line.find(reason), std::string::npos) << line;
+        }
     }
 }
 

@@ -20,6 +20,7 @@
 #include "platform/core/Log.h"
 #include "platform/files/DataFolder.h"
 #include "platform/files/Pictures.h"
+#include "support/HostileFiles.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -28,6 +29,7 @@ using platform::Log;
 
 namespace {
 
+using testing_support::PngHeaderClaiming;
 using testing_support::TempDir;
 
 // The names in the folder, sorted.
@@ -55,32 +57,6 @@ std::string ReadAll(const std::string& path) {
     return content.str();
 }
 
-std::uint32_t Crc32(const std::string& bytes) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char c : bytes) {
-        crc ^= c;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return crc ^ 0xFFFFFFFFu;
-}
-
-std::string BigEndian(std::uint32_t value) {
-    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
-}
-
-std::string Chunk(const std::string& type, const std::string& data) {
-    return BigEndian(static_cast<std::uint32_t>(data.size())) + type + data + BigEndian(Crc32(type + data));
-}
-
-// A well-formed start of a PNG whose header claims width x height, padded with
-// an IDAT chunk to `size` bytes.
-std::string PngHeaderClaiming(std::uint32_t width, std::uint32_t height, size_t size) {
-    std::string png = "\x89PNG\r\n\x1A\n";
-    png += Chunk("IHDR", BigEndian(width) + BigEndian(height) + std::string("\x08\x06\x00\x00\x00", 5));
-    png += Chunk("IDAT", std::string("\x78\x9C", 2) + std::string(size - png.size() - 14, '\0'));
-    return png;
-}
-
 // Resident and peak resident memory of this process, in bytes.
 size_t ResidentBytes() {
     std::ifstream statm("/proc/self/statm");
@@ -106,6 +82,9 @@ TEST(Pictures, HostileFilesAreRefusedWithOneLineEach) {
     ASSERT_TRUE(platform::SavePng(Noise(64, 64, 1), valid, setupLog));
     const std::string validBytes = ReadAll(valid);
 
+    std::string badCrc = validBytes;
+    badCrc[validBytes.find("IDAT") + 6] ^= 0x55;
+
     const std::string fifo = folder.File("fifo.png");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string zeroLink = folder.File("zero.png");
@@ -125,7 +104,10 @@ TEST(Pictures, HostileFilesAreRefusedWithOneLineEach) {
     const Case cases[] = {
         {folder.WriteFile("truncated.png", validBytes.substr(0, validBytes.size() / 2)), "damaged PNG"},
         {folder.WriteFile("claims-20000.png", PngHeaderClaiming(20000, 20000, 200)), "20000x20000"},
-        {folder.WriteFile("claims-4097.png", PngHeaderClaiming(4097, 1, 200)), "4097x1"},
+        {folder.WriteFile("claims-60000.png", PngHeaderClaiming(60000, 60000)), "60000x60000"},
+        {folder.WriteFile("claims-8193.png", PngHeaderClaiming(8193, 1, 200)), "8193x1"},
+        {folder.WriteFile("claims-4097-square.png", PngHeaderClaiming(4097, 4097, 200)), "4097x4097 pixels, more than"},
+        {folder.WriteFile("bad-crc.png", badCrc), "damaged PNG: IDAT"},
         {folder.WriteFile("image.svg.png",
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">"
                       "<rect width=\"64\" height=\"64\" fill=\"red\"/></svg>"),
@@ -143,6 +125,8 @@ TEST(Pictures, HostileFilesAreRefusedWithOneLineEach) {
     const size_t residentBefore = ResidentBytes();
     const size_t peakBefore = PeakResidentBytes();
     constexpr size_t kAllowedGrowth = 64u * 1024 * 1024;
+    // The decoder's own complaints would land on stderr beside our line.
+    testing::internal::CaptureStderr();
     for (const Case& c : cases) {
         // Run on a thread so a load that hangs fails the test instead of stalling it.
         struct Outcome {
@@ -169,6 +153,7 @@ TEST(Pictures, HostileFilesAreRefusedWithOneLineEach) {
         EXPECT_LT(ResidentBytes(), residentBefore + kAllowedGrowth) << c.path;
     }
     EXPECT_LT(PeakResidentBytes(), peakBefore + kAllowedGrowth);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(Pictures, SavedPictureLoadsBackPixelForPixel) {
@@ -207,6 +192,8 @@ TEST(Pictures, FailedSaveLogsAndLeavesNoFile) {
     Image broken = picture;
     broken.rgba.pop_back();
     fs::create_directory(folder.File("taken.png"));
+    ASSERT_EQ(::mkfifo(folder.File("pipe.png").c_str(), 0600), 0);
+    fs::create_symlink("taken.png", folder.File("link.png"));
 
     struct Case {
         const char* name;
@@ -216,7 +203,9 @@ TEST(Pictures, FailedSaveLogsAndLeavesNoFile) {
     };
     const Case cases[] = {
         {"missing folder", picture, folder.File("no-such-folder/shot.png"), "cannot create"},
-        {"name taken by a folder", picture, folder.File("taken.png"), "cannot move into place"},
+        {"name taken by a folder", picture, folder.File("taken.png"), "will not replace what is there: not a regular file"},
+        {"name taken by a FIFO", picture, folder.File("pipe.png"), "not a regular file"},
+        {"name taken by a link", picture, folder.File("link.png"), "not a regular file"},
         {"pixels missing", broken, folder.File("broken.png"), "not a whole picture"},
         {"no pixels", Image{}, folder.File("empty.png"), "not a whole picture"},
     };
@@ -226,7 +215,8 @@ TEST(Pictures, FailedSaveLogsAndLeavesNoFile) {
         ASSERT_EQ(log.Lines().size(), 1u) << c.name;
         EXPECT_NE(log.Lines()[0].find(c.reason), std::string::npos) << log.Lines()[0];
         EXPECT_NE(log.Lines()[0].find(c.path), std::string::npos) << log.Lines()[0];
-        EXPECT_EQ(Entries(folder), std::vector<std::string>{"taken.png"}) << c.name;
+        EXPECT_EQ(Entries(folder), (std::vector<std::string>{"link.png", "pipe.png", "taken.png"})) << c.name;
+        EXPECT_TRUE(fs::is_fifo(folder.File("pipe.png"))) << c.name;
     }
 }
 

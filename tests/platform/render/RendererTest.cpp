@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
 #include "RenderTestSupport.h"
+#include "platform/data/BuildSettings.h"
+#include "platform/files/Pictures.h"
+#include "platform/render/SpriteRef.h"
+#include "support/HostileFiles.h"
 #include "support/TempDir.h"
 
 using namespace platform;
@@ -164,10 +173,14 @@ TEST_F(RendererTest, FlashDrawsTheAlphaShapeInTheTintColour) {
 }
 
 TEST_F(RendererTest, MissingPictureIsLoggedOnceAndDrawnAsAPlaceholder) {
+    EXPECT_TRUE(renderer.LoadTexture("sprites/alone.png").Valid());
+    EXPECT_EQ(renderer.LoadTexture("sprites/alone.png"), renderer.LoadTexture("sprites/alone.png"));
+    EXPECT_EQ(log.Count("alone.png"), 1u);
+    // A sheet hands the problem to whoever asked for it instead of logging it.
     const SpriteSheet* sheet = renderer.LoadSpriteSheet("sprites/nothing-here.png");
     ASSERT_NE(sheet, nullptr);
+    EXPECT_NE(sheet->problem.find("nothing-here.png: cannot open: No such file"), std::string::npos) << sheet->problem;
     EXPECT_EQ(renderer.LoadTexture("sprites/nothing-here.png"), sheet->texture);
-    EXPECT_EQ(log.Count("nothing-here.png"), 1u);
     Sprite placeholder = *renderer.FindSprite("nothing-here");
     placeholder.pixelsPerUnit = 1;  // 32 units wide: covers the whole frame
     Image image = Frame([&] { renderer.DrawSprite(placeholder, At({0, 0})); });
@@ -215,8 +228,121 @@ TEST_F(RendererTest, BrokenSheetDescriptionIsLoggedWithItsFileAndTheWholePicture
     const SpriteSheet* sheet = renderer.LoadSpriteSheet("broken.png");
     ASSERT_EQ(sheet->frames.size(), 1u);
     EXPECT_EQ(sheet->frames[0].width, 8);
-    EXPECT_TRUE(log.Contains("broken.json"));
-    EXPECT_TRUE(log.Contains("does not fit"));
+    EXPECT_NE(sheet->problem.find("broken.json"), std::string::npos) << sheet->problem;
+    EXPECT_NE(sheet->problem.find("does not fit"), std::string::npos) << sheet->problem;
+}
+
+// Each sheet's picture or JSON is replaced by something hostile; resolving one of
+// its sprites must fail at once with the real cause and its file, never hang or
+// allocate for what a header claims.
+TEST(RendererHostileFiles, SheetThatCannotBeUsedNamesItsFileAndTheReason) {
+    namespace ts = testing_support;
+    ts::TempDir dir;
+    Log setupLog;
+    Image red;
+    red.width = 128;
+    red.height = 64;
+    red.rgba.assign(128 * 64 * 4, 255);
+    std::filesystem::create_directories(dir.File("sprites"));
+    auto png = [&](const std::string& name) { return SavePng(red, dir.File("sprites/" + name + ".png"), setupLog); };
+    ASSERT_TRUE(png("good"));
+    const std::string goodBytes = dir.ReadFile("sprites/good.png");
+    struct Case {
+        std::string sheet;
+        std::function<void()> make;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"torn", [&] { dir.WriteFile("sprites/torn.png", goodBytes.substr(0, goodBytes.size() / 2)); },
+         "sprites/torn.png: damaged PNG"},
+        {"claims", [&] { dir.WriteFile("sprites/claims.png", ts::PngHeaderClaiming(60000, 60000)); },
+         "sprites/claims.png: 60000x60000 pixels"},
+        {"fifo", [&] { ts::MakeFifo(dir.File("sprites/fifo.png")); }, "sprites/fifo.png: not a regular file"},
+        {"loop", [&] { ts::MakeLinkLoop(dir.File("sprites/loop.png")); }, "sprites/loop.png: cannot open: Too many levels"},
+        {"pipejson", [&] { png("pipejson"); ts::MakeFifo(dir.File("sprites/pipejson.json")); },
+         "sprites/pipejson.json: not a regular file"},
+        {"bigjson",
+         [&] { png("bigjson"); dir.WriteFile("sprites/bigjson.json", "{\"margin\": 0" + std::string(70000, ' ') + "}"); },
+         "sprites/bigjson.json: larger than 65536 bytes"},
+        {"dust", [&] { png("dust"); dir.WriteFile("sprites/dust.json", R"({"frameWidth": 1, "frameHeight": 1})"); },
+         "sprites/dust.json: 8192 frames, more than the 4096"},
+        {"huge", [&] { png("huge"); dir.WriteFile("sprites/huge.json", R"({"pivot": [1e400, 0]})"); },
+         "sprites/huge.json: not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sheet);
+        c.make();
+        struct Outcome {
+            Log log;
+            std::unique_ptr<Renderer> renderer;
+            std::string error;
+            bool loaded = false;
+        };
+        auto outcome = std::make_shared<Outcome>();
+        outcome->renderer = std::make_unique<Renderer>(outcome->log, Offscreen(32, 32, dir.path.string()));
+        const bool finished = ts::FinishesWithin(std::chrono::seconds(10), [outcome, root = dir.path.string(), name = c.sheet] {
+            outcome->loaded = LoadSprite(*outcome->renderer, root, name + "/0", outcome->error).has_value();
+        });
+        ASSERT_TRUE(finished) << "loading hangs";
+        EXPECT_FALSE(outcome->loaded);
+        EXPECT_NE(outcome->error.find("cannot use the sprite sheet " + dir.File(c.expected)), std::string::npos)
+            << outcome->error;
+    }
+    // The good sheet still loads beside them.
+    Renderer renderer(setupLog, Offscreen(32, 32, dir.path.string()));
+    std::string error;
+    EXPECT_TRUE(LoadSprite(renderer, dir.path.string(), "good/0", error)) << error;
+}
+
+TEST(RendererHostileFiles, FontThatCannotBeUsedNamesItsFileAndTheReason) {
+    namespace ts = testing_support;
+    ts::TempDir dir;
+    const std::string realFont = platform::FindAssetsRoot() + "/fonts/DejaVuSans-Bold.ttf";
+    std::filesystem::create_directories(dir.File("fonts"));
+    std::filesystem::copy_file(realFont, dir.File("fonts/good.ttf"));
+    dir.WriteFile("fonts/empty.ttf", "");
+    dir.WriteFile("fonts/garbage.ttf", std::string(4096, 'x'));
+    std::filesystem::create_directory(dir.File("fonts/folder.ttf"));
+    ts::MakeLinkLoop(dir.File("fonts/loop.ttf"));
+    ts::MakeFifo(dir.File("fonts/fifo.ttf"));
+    struct Case {
+        std::string font;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"empty.ttf", "an empty file"},
+        {"garbage.ttf", "not a usable font"},
+        {"folder.ttf", "not a regular file"},
+        {"loop.ttf", "cannot open: Too many levels of symbolic links"},
+        {"fifo.ttf", "not a regular file"},
+        {"missing.ttf", "cannot open: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font);
+        struct Outcome {
+            Log log;
+            std::unique_ptr<Renderer> renderer;
+            std::string problem;
+            FontId font;
+        };
+        auto outcome = std::make_shared<Outcome>();
+        outcome->renderer = std::make_unique<Renderer>(outcome->log, Offscreen(32, 32, dir.path.string()));
+        ASSERT_TRUE(ts::FinishesWithin(std::chrono::seconds(10), [outcome, path = "fonts/" + c.font] {
+            outcome->problem = outcome->renderer->FontProblem(path);
+            outcome->font = outcome->renderer->LoadFont(path, 24);
+            outcome->renderer->LoadFont(path, 32);
+        })) << "loading hangs";
+        EXPECT_EQ(outcome->problem.rfind(dir.File("fonts/" + c.font) + ": " + c.reason, 0), 0u) << outcome->problem;
+        EXPECT_FALSE(outcome->font.Valid());
+        ASSERT_EQ(outcome->log.Lines().size(), 1u) << "one line for the file, whatever the sizes";
+        EXPECT_EQ(outcome->log.Lines()[0], "Cannot use the font " + outcome->problem);
+    }
+    Log log;
+    Renderer renderer(log, Offscreen(32, 32, dir.path.string()));
+    EXPECT_EQ(renderer.FontProblem("fonts/good.ttf"), "");
+    EXPECT_TRUE(renderer.LoadFont("fonts/good.ttf", 24).Valid());
+    EXPECT_TRUE(renderer.LoadFont("fonts/good.ttf", 48).Valid());
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(RendererTest, WorldRectsAndLinesAreDrawnAndOffscreenOnesCulled) {

@@ -2,6 +2,8 @@
 
 #include "UiProbe.h"
 #include "UiTestSupport.h"
+#include "support/HostileFiles.h"
+#include "support/TempDir.h"
 #include "platform/ui/Button.h"
 
 using uitest::UiGame;
@@ -294,5 +296,34 @@ TEST(UiSystemButtons, BrokenUiDataIsALoadError) {
           {"name": "Bad", "components": {"UiRect": {}, )") + c.components + "}}]}");
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
         EXPECT_NE(error.find(".json: /objects/1/components/"), std::string::npos) << "names the file and the place: " << error;
+    }
+}
+
+// A picture or font that is there but cannot be used fails the load with its file
+// and the reason, as a missing one does, instead of drawing nothing later.
+TEST(UiSystemButtons, PictureOrFontThatCannotBeUsedIsALoadError) {
+    testing_support::TempDir assets;
+    assets.WriteFile("fonts/garbage.ttf", std::string(2000, 'x'));
+    assets.WriteFile("fonts/empty.ttf", "");
+    ASSERT_TRUE(testing_support::MakeFifo(assets.File("fonts/fifo.ttf")));
+    assets.WriteFile("sprites/torn.png", "\x89PNG\r\n\x1A\n" + std::string(100, 'x'));
+    assets.WriteFile("sprites/claims.png", testing_support::PngHeaderClaiming(60000, 60000));
+    const struct {
+        const char* components;
+        std::string error;
+    } cases[] = {
+        {R"("Text": {"font": "fonts/garbage.ttf"})", assets.File("fonts/garbage.ttf") + ": not a usable font"},
+        {R"("Text": {"font": "fonts/empty.ttf"})", assets.File("fonts/empty.ttf") + ": an empty file"},
+        {R"("Text": {"font": "fonts/fifo.ttf"})", "cannot find a font \"fonts/fifo.ttf\""},
+        {R"("Image": {"sprite": "sprites/torn.png"})", assets.File("sprites/torn.png") + ": damaged PNG"},
+        {R"("Image": {"sprite": "sprites/claims.png"})", assets.File("sprites/claims.png") + ": 60000x60000 pixels"},
+    };
+    UiGame game(1280, 720, assets.path.string());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.components);
+        std::string error = game.TryLoad(std::string(R"({"objects": [
+          {"name": "Bad", "components": {"UiRect": {}, )") + c.components + "}}]}");
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_NE(error.find(".json: /objects/0/components/"), std::string::npos) << "names the file and the place: " << error;
     }
 }
