@@ -3,6 +3,8 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
+#include "platform/data/Json.h"
+
 namespace platform {
 
 namespace {
@@ -46,12 +48,8 @@ bool SpriteSheet::Cut(std::string_view jsonText, const std::string& fileForError
                       SpriteSheet& sheet, std::string& error) {
     CutWhole(imageWidth, imageHeight, sheet);
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(jsonText);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = fileForErrors + ": not valid JSON (" + e.what() + ")";
-        return false;
-    }
+    error = ParseJson(jsonText, fileForErrors, doc);
+    if (!error.empty()) return false;
     try {
         if (!doc.is_object()) throw SheetError{"the top level must be an object"};
         float pixelsPerUnit = kDefaultPixelsPerUnit;

@@ -38,7 +38,8 @@ TEST(SpriteSheet, BadDescriptionsNameTheFileAndTheFieldAndKeepTheWholePicture) {
         {R"({"frameWidth": 16, "frames": ["a", "a"]})", "twice"},
         {R"({"frameWidth": 16, "frames": ["7"]})", "index"},
         {R"({"frameWidth": 16, "frames": [3]})", "frames"},
-        {R"({"frameWidth": 16,)", "not valid JSON"},
+        {R"({"frameWidth": 16,)", "malformed JSON"},
+        {R"({"frameWidth": 16, "frameWidth": 8})", "/frameWidth: duplicate key"},
         {R"([1, 2])", "object"},
     };
     for (const Case& c : cases) {
