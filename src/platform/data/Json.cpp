@@ -78,9 +78,10 @@ public:
         member_ = &members[std::move(k)];
         return true;
     }
+    // position counts the bytes read, the last of them where the parse failed.
     template <class Exception>
     bool parse_error(std::size_t position, const std::string&, const Exception& e) {
-        errorByte = position;
+        errorByte = position > 0 ? position - 1 : 0;
         error = e.what();
         return false;
     }
@@ -165,8 +166,7 @@ std::string ParseJson(std::string_view text, std::string_view name, nlohmann::js
         return At(name, text, FirstTooDeep(text)) + "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
     if (!builder.duplicate.empty())
         return std::string(name) + ": " + builder.duplicate + ": duplicate key \"" + builder.duplicateKey + "\"";
-    const size_t byte = builder.errorByte > 0 ? builder.errorByte - 1 : 0;
-    return At(name, text, byte) + "malformed JSON: " + Reason(builder.error);
+    return At(name, text, builder.errorByte) + "malformed JSON: " + Reason(builder.error);
 }
 
 std::string ParseJsonFile(const std::string& path, nlohmann::json& out, const std::string& nameForErrors) {
