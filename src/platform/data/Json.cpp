@@ -67,15 +67,15 @@ public:
     bool end_object() { return Close(); }
     bool end_array() { return Close(); }
     bool key(json::string_t& k) {
-        auto& members = open_.back().value->get_ref<json::object_t&>();
-        if (members.count(k)) {
+        auto [member, added] = open_.back().value->get_ref<json::object_t&>().emplace(std::move(k), nullptr);
+        if (!added) {
             duplicate = PathOfOpen();
-            AppendPointerToken(duplicate, k);
-            duplicateKey = k;
+            AppendPointerToken(duplicate, member->first);
+            duplicateKey = member->first;
             return false;
         }
-        open_.back().key = k;
-        member_ = &members[std::move(k)];
+        open_.back().key = &member->first;
+        member_ = &member->second;
         return true;
     }
     // position counts the bytes read, the last of them where the parse failed.
@@ -94,7 +94,7 @@ public:
 private:
     struct Container {
         json* value;
-        std::string key;  // the member being read, in an object
+        const std::string* key = nullptr;  // the member being read, in an object
     };
 
     // The value's place: the root, the end of the open array, or the member named last.
@@ -122,7 +122,7 @@ private:
             return false;
         }
         json* placed = Place(std::move(container));
-        open_.push_back({placed, {}});
+        open_.push_back({placed, nullptr});
         return true;
     }
     bool Close() {
@@ -134,7 +134,7 @@ private:
         std::string path;
         for (std::size_t i = 0; i + 1 < open_.size(); ++i) {
             const json& container = *open_[i].value;
-            if (container.is_object()) AppendPointerToken(path, open_[i].key);
+            if (container.is_object()) AppendPointerToken(path, *open_[i].key);
             else AppendPointerToken(path, std::to_string(container.size() - 1));
         }
         return path;
