@@ -1,12 +1,14 @@
 // Reading large data files: a scene of 1, 4 and 16 MB and an input script of 58,000
-// events, parsed and checked as the game reads them. The time per megabyte stays the
-// same as the files grow (one pass over the text).
+// events, parsed and checked as the game reads them, and a scene of 1 and 4 MB made
+// into objects. The time per megabyte stays the same as the files grow.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "BenchSupport.h"
+#include "platform/core/Scene.h"
 #include "platform/data/Json.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/input/InputScript.h"
 
 namespace bench {
@@ -57,8 +59,26 @@ void ParseInputScript(benchmark::State& state) {
     }
 }
 
+// Making the objects of a parsed scene (the one before it going), bodies and all.
+void MakeScene(benchmark::State& state) {
+    TempFolder data;
+    auto engine = MakeEngine(data.Path());
+    nlohmann::json scene;
+    if (std::string error = platform::ParseJson(LargeScene(static_cast<int>(state.range(0))), "Large.json", scene);
+        !error.empty())
+        Fail(error);
+    const auto objects = static_cast<int64_t>(scene["objects"].size());
+    engine->Loader().RegisterScene("Large", std::move(scene));
+    for (auto _ : state) {
+        std::string error = engine->GetScene().LoadSceneNow("Large");
+        if (!error.empty()) Fail(error);
+    }
+    state.counters["objects"] = static_cast<double>(objects);
+}
+
 }  // namespace
 
+BENCHMARK(MakeScene)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseScene)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseInputScript)->Arg(58000)->Unit(benchmark::kMillisecond);
 
