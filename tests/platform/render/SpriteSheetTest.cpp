@@ -32,6 +32,8 @@ TEST(SpriteSheet, BadDescriptionsNameTheFileAndTheFieldAndKeepTheWholePicture) {
         {R"({"frameWidth": 16.5})", "frameWidth"},
         {R"({"pixelsPerUnit": 0})", "pixelsPerUnit"},
         {R"({"pixelsPerUnit": "32"})", "pixelsPerUnit"},
+        {R"({"pixelsPerUnit": 1e300})", "pixelsPerUnit"},
+        {R"({"pivot": [0.5, -1e300]})", "pivot"},
         {R"({"pivot": [0.5]})", "pivot"},
         {R"({"frameWidth": 16, "frameHeight": 16, "frameCount": 3})", "frameCount"},
         {R"({"frameWidth": 16, "frameHeight": 16, "frames": ["a", "b", "c"]})", "frames"},
