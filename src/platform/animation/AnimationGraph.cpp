@@ -329,13 +329,13 @@ std::shared_ptr<const AnimationGraph> ReadGraph(const Json& root, const std::str
 std::shared_ptr<const AnimationGraph> AnimationGraph::Parse(std::string_view text, const std::string& fileName,
                                                             std::string& error) {
     Json root;
-    error = ParseJson(text, fileName, root, DuplicateKeys::Refused);
+    error = ParseJson(text, fileName, root);
     return error.empty() ? ReadGraph(root, fileName, error) : nullptr;
 }
 
 std::shared_ptr<const AnimationGraph> AnimationGraph::Load(const std::string& path, std::string& error) {
     Json root;
-    error = ParseJsonFile(path, root, "", DuplicateKeys::Refused);
+    error = ParseJsonFile(path, root, "");
     return error.empty() ? ReadGraph(root, path, error) : nullptr;
 }
 

@@ -112,6 +112,12 @@ private:
     std::vector<std::unique_ptr<ComponentType>> types_;
 };
 
+namespace detail {
+// True when every number in j lies in lo..hi; otherwise an error in ctx naming the first
+// one outside.
+bool NumbersWithin(const nlohmann::json& j, double lo, double hi, LoadContext& ctx);
+}  // namespace detail
+
 template <class T>
 class Declaration {
 public:
@@ -149,6 +155,16 @@ public:
         f.dump = [](const Component& c) { return FieldCodec<Flag>::Dump(c.enabled_); };
         f.copy = [](Component& to, const Component& from) { to.enabled_ = from.enabled_; };
         type_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // Bounds the field declared last: every number in its authored value (each part of a
+    // vector, each element of a list) must lie in lo..hi, or it is an error at its path.
+    Declaration& Within(double lo, double hi) {
+        FieldInfo& f = type_.fields.back();
+        f.load = [lo, hi, load = std::move(f.load)](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+            return detail::NumbersWithin(j, lo, hi, ctx) && load(c, j, ctx);
+        };
         return *this;
     }
 

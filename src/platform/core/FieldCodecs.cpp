@@ -18,6 +18,15 @@ std::string JsonTypeName(const nlohmann::json& j) {
 }
 
 namespace detail {
+namespace {
+// A bound as written in data: "1000000", "0.5".
+std::string Number(double v) {
+    nlohmann::json j = v;
+    if (v == std::floor(v) && std::fabs(v) < 1e15) j = static_cast<long long>(v);
+    return j.dump();
+}
+}  // namespace
+
 bool ReadFloats(const nlohmann::json& j, float* out, size_t min, size_t max, const char* what,
                 LoadContext& ctx) {
     bool ok = j.is_array() && j.size() >= min && j.size() <= max;
@@ -26,8 +35,27 @@ bool ReadFloats(const nlohmann::json& j, float* out, size_t min, size_t max, con
         ctx.Error(std::string("expected ") + what + ", found " + j.dump());
         return false;
     }
+    for (size_t i = 0; i < j.size(); ++i)
+        if (!FloatInRange(j[i], ctx)) return false;
     for (size_t i = 0; i < j.size(); ++i) out[i] = j[i].get<float>();
     return true;
+}
+
+bool NumbersWithin(const nlohmann::json& j, double lo, double hi, LoadContext& ctx) {
+    if (j.is_array() || j.is_object()) {
+        for (const auto& element : j)
+            if (!NumbersWithin(element, lo, hi, ctx)) return false;
+        return true;
+    }
+    if (!j.is_number() || (j.get<double>() >= lo && j.get<double>() <= hi)) return true;
+    ctx.Error(j.dump() + " is outside " + Number(lo) + ".." + Number(hi));
+    return false;
+}
+
+bool FloatInRange(const nlohmann::json& j, LoadContext& ctx) {
+    if (std::fabs(j.get<double>()) <= std::numeric_limits<float>::max()) return true;
+    ctx.Error("number out of range: " + j.dump());
+    return false;
 }
 }  // namespace detail
 

@@ -23,6 +23,8 @@ inline bool Expect(bool ok, const nlohmann::json& j, const char* what, LoadConte
     if (!ok) ctx.Error(std::string("expected ") + what + ", found " + JsonTypeName(j));
     return ok;
 }
+// True when the number fits a float; otherwise an error in ctx.
+bool FloatInRange(const nlohmann::json& j, LoadContext& ctx);
 // Reads an array of floats of length min..max into out.
 bool ReadFloats(const nlohmann::json& j, float* out, size_t min, size_t max, const char* what,
                 LoadContext& ctx);
@@ -47,7 +49,7 @@ struct FieldCodec<int> {
 template <>
 struct FieldCodec<float> {
     static bool Load(const nlohmann::json& j, float& v, LoadContext& ctx) {
-        if (!detail::Expect(j.is_number(), j, "a number", ctx)) return false;
+        if (!detail::Expect(j.is_number(), j, "a number", ctx) || !detail::FloatInRange(j, ctx)) return false;
         v = j.get<float>();
         return true;
     }

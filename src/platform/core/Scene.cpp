@@ -804,8 +804,10 @@ std::string Scene::LoadSceneNow(const std::string& name) {
     std::string error = source_->MakeScene(name, made);
     if (!error.empty()) return error;
     // The old scene goes (its destruction hooks run), then the new one wakes.
+    std::vector<SceneObject*> isNew(made);
+    std::sort(isNew.begin(), isNew.end());
     for (SceneObject* root : std::vector<SceneObject*>(roots_))
-        if (!root->keepAcrossScenes_ && std::find(made.begin(), made.end(), root) == made.end()) Destroy(*root);
+        if (!root->keepAcrossScenes_ && !std::binary_search(isNew.begin(), isNew.end(), root)) Destroy(*root);
     Sweep();
     activeName_ = name;
     activeIndex_ = build_.SceneIndex(name);

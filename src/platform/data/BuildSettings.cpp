@@ -1,9 +1,11 @@
 #include "platform/data/BuildSettings.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/data/Json.h"
 #include "platform/files/DataFolder.h"
+#include "platform/physics/PhysicsLimits.h"
 
 namespace platform {
 
@@ -51,9 +53,14 @@ std::string LoadBuildSettings(const std::string& root, BuildSettings& out) {
         if (k == "gravity") {
             if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number())
                 return fail(where, "expected [x, y]");
+            for (const auto& axis : value)
+                if (!(std::fabs(axis.get<double>()) <= PhysicsLimits::kMaxGravity))
+                    return fail(where, axis.dump() + " is outside -" + std::to_string(int(PhysicsLimits::kMaxGravity)) +
+                                           ".." + std::to_string(int(PhysicsLimits::kMaxGravity)));
             out.gravity = {value[0].get<float>(), value[1].get<float>()};
         } else if (k == "step") {
-            if (!value.is_number() || value.get<float>() <= 0) return fail(where, "expected a positive number");
+            if (!value.is_number() || !(value.get<double>() > 0 && value.get<double>() <= 1))
+                return fail(where, "expected a positive number of seconds, at most 1");
             out.fixedDeltaTime = value.get<float>();
         } else if (k == "layers") {
             if (!value.is_array() || value.empty() || value.size() > size_t(BuildSettings::kMaxLayers))

@@ -83,7 +83,7 @@ std::shared_ptr<const DataAsset> DataAssetLoader::Load(const std::string& name, 
         if (found != Cache().end() && found->second.written == written) return found->second.asset;
     }
     nlohmann::json desc;
-    error = ParseJsonFile(file, desc, "", DuplicateKeys::Refused);
+    error = ParseJsonFile(file, desc, "");
     if (!error.empty()) return nullptr;
     if (!desc.is_object()) {
         error = file + ": expected an object {\"type\": name, field: value, ...}, found " + JsonTypeName(desc);

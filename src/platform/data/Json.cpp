@@ -1,19 +1,12 @@
 #include "platform/data/Json.h"
 
 #include <optional>
-#include <set>
 
 #include "platform/files/DataFolder.h"
 
 namespace platform {
 
 namespace {
-struct TooDeep {};
-struct DuplicateKey {
-    std::string pointer;
-    std::string key;
-};
-
 void LineAndColumn(std::string_view text, size_t byte, size_t& line, size_t& column) {
     line = 1;
     column = 1;
@@ -53,99 +46,135 @@ size_t FirstTooDeep(std::string_view text) {
     return std::string::npos;
 }
 
-// Follows the parser's events: refuses nesting past the limit and, when asked, repeated
-// keys (tracking the path of the value being read to name them).
-class ParseGuard {
+// Builds the document from the parser's events in one pass, refusing nesting past the
+// limit and repeated keys (named by the pointer of the repeat), and keeping the first
+// error of any kind (syntax, a number out of range) with its byte offset.
+class GuardedBuilder {
 public:
-    explicit ParseGuard(DuplicateKeys duplicateKeys) : refuseDuplicates_(duplicateKeys == DuplicateKeys::Refused) {}
+    using json = nlohmann::json;
 
-    bool operator()(int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-        using Event = nlohmann::json::parse_event_t;
-        switch (event) {
-        case Event::object_start:
-        case Event::array_start:
-            if (depth >= kMaxJsonDepth) throw TooDeep{};
-            if (refuseDuplicates_) frames_.push_back(Frame{event == Event::object_start, {}, 0, {}});
-            break;
-        case Event::key:
-            if (refuseDuplicates_) {
-                Frame& top = frames_.back();
-                std::string key = parsed.get<std::string>();
-                if (!top.keys.insert(key).second) {
-                    std::string pointer = PathOf(frames_.size() - 1);
-                    AppendPointerToken(pointer, key);
-                    throw DuplicateKey{pointer, key};
-                }
-                top.key = std::move(key);
-            }
-            break;
-        case Event::object_end:
-        case Event::array_end:
-            if (refuseDuplicates_) {
-                frames_.pop_back();
-                ElementDone();
-            }
-            break;
-        case Event::value:
-            if (refuseDuplicates_) ElementDone();
-            break;
+    explicit GuardedBuilder(json& root) : root_(root) {}
+
+    bool null() { return Put(nullptr); }
+    bool boolean(bool v) { return Put(v); }
+    bool number_integer(json::number_integer_t v) { return Put(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return Put(v); }
+    bool number_float(json::number_float_t v, const json::string_t&) { return Put(v); }
+    bool string(json::string_t& v) { return Put(std::move(v)); }
+    bool binary(json::binary_t& v) { return Put(json::binary(std::move(v))); }
+    bool start_object(std::size_t) { return Enter(json::object()); }
+    bool start_array(std::size_t) { return Enter(json::array()); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(json::string_t& k) {
+        auto [member, added] = open_.back().value->get_ref<json::object_t&>().emplace(std::move(k), nullptr);
+        if (!added) {
+            duplicate = PathOfOpen();
+            AppendPointerToken(duplicate, member->first);
+            duplicateKey = member->first;
+            return false;
         }
+        open_.back().key = &member->first;
+        member_ = &member->second;
         return true;
     }
-
-private:
-    struct Frame {
-        bool isObject;
-        std::string key;  // the member being read
-        size_t index;     // the element being read
-        std::set<std::string> keys;
-    };
-
-    void ElementDone() {
-        if (!frames_.empty() && !frames_.back().isObject) ++frames_.back().index;
+    // position counts the bytes read, the last of them where the parse failed.
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string&, const Exception& e) {
+        errorByte = position > 0 ? position - 1 : 0;
+        error = e.what();
+        return false;
     }
 
-    // The pointer of the value being read inside the first `count` open containers.
-    std::string PathOf(size_t count) const {
+    bool tooDeep = false;
+    std::string duplicate, duplicateKey;  // the pointer and the repeated key
+    std::size_t errorByte = 0;
+    std::string error;
+
+private:
+    struct Container {
+        json* value;
+        const std::string* key = nullptr;  // the member being read, in an object
+    };
+
+    // The value's place: the root, the end of the open array, or the member named last.
+    json* Place(json&& value) {
+        if (open_.empty()) {
+            root_ = std::move(value);
+            return &root_;
+        }
+        json& top = *open_.back().value;
+        if (top.is_array()) {
+            auto& elements = top.get_ref<json::array_t&>();
+            elements.push_back(std::move(value));
+            return &elements.back();
+        }
+        *member_ = std::move(value);
+        return member_;
+    }
+    bool Put(json value) {
+        Place(std::move(value));
+        return true;
+    }
+    bool Enter(json container) {
+        if (open_.size() >= static_cast<std::size_t>(kMaxJsonDepth)) {
+            tooDeep = true;
+            return false;
+        }
+        json* placed = Place(std::move(container));
+        open_.push_back({placed, nullptr});
+        return true;
+    }
+    bool Close() {
+        open_.pop_back();
+        return true;
+    }
+    // The pointer of the value being read inside the open containers.
+    std::string PathOfOpen() const {
         std::string path;
-        for (size_t i = 0; i < count; ++i) {
-            const Frame& f = frames_[i];
-            if (f.isObject) AppendPointerToken(path, f.key);
-            else AppendPointerToken(path, std::to_string(f.index));
+        for (std::size_t i = 0; i + 1 < open_.size(); ++i) {
+            const json& container = *open_[i].value;
+            if (container.is_object()) AppendPointerToken(path, *open_[i].key);
+            else AppendPointerToken(path, std::to_string(container.size() - 1));
         }
         return path;
     }
 
-    bool refuseDuplicates_;
-    std::vector<Frame> frames_;
+    json& root_;
+    std::vector<Container> open_;
+    json* member_ = nullptr;
 };
+
+// The library's message without its "[json.exception...] parse error at ...: " prefix.
+std::string Reason(std::string what) {
+    if (size_t bracket = what.find("] "); what.rfind("[json.exception.", 0) == 0 && bracket != std::string::npos)
+        what = what.substr(bracket + 2);
+    if (what.rfind("parse error", 0) == 0)
+        if (size_t colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
+    return what;
+}
 }  // namespace
 
-std::string ParseJson(std::string_view text, std::string_view name, nlohmann::json& out, DuplicateKeys duplicateKeys) {
-    try {
-        ParseGuard guard(duplicateKeys);
-        out = nlohmann::json::parse(text.begin(), text.end(), std::ref(guard));
+std::string ParseJson(std::string_view text, std::string_view name, nlohmann::json& out) {
+    nlohmann::json parsed;
+    GuardedBuilder builder(parsed);
+    if (nlohmann::json::sax_parse(text.begin(), text.end(), &builder)) {
+        out = std::move(parsed);
         return "";
-    } catch (const TooDeep&) {
-        return At(name, text, FirstTooDeep(text)) + "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
-    } catch (const DuplicateKey& e) {
-        return std::string(name) + ": " + e.pointer + ": duplicate key \"" + e.key + "\"";
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string what = e.what();
-        // Keep nlohmann's explanation, drop its own prefix and position.
-        size_t colon = what.find(": ");
-        if (colon != std::string::npos) what = what.substr(colon + 2);
-        return At(name, text, e.byte > 0 ? e.byte - 1 : 0) + "malformed JSON: " + what;
     }
+    if (builder.tooDeep)
+        return At(name, text, FirstTooDeep(text)) + "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    if (!builder.duplicate.empty())
+        return std::string(name) + ": " + builder.duplicate + ": duplicate key \"" + builder.duplicateKey + "\"";
+    return At(name, text, builder.errorByte) + "malformed JSON: " + Reason(builder.error);
 }
 
-std::string ParseJsonFile(const std::string& path, nlohmann::json& out, const std::string& nameForErrors,
-                          DuplicateKeys duplicateKeys) {
+std::string ParseJsonFile(const std::string& path, nlohmann::json& out, const std::string& nameForErrors) {
     const std::string& name = nameForErrors.empty() ? path : nameForErrors;
     std::string whyNot;
     std::optional<std::string> text = DataFolder::ReadWholeFile(path, kMaxJsonFileBytes, &whyNot);
     if (!text) return name + ": " + whyNot;
-    return ParseJson(*text, name, out, duplicateKeys);
+    return ParseJson(*text, name, out);
 }
 
 void AppendPointerToken(std::string& pointer, std::string_view token) {

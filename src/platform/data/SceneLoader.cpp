@@ -9,6 +9,7 @@
 #include "platform/core/Scene.h"
 #include "platform/data/BuildSettings.h"
 #include "platform/data/Json.h"
+#include "platform/physics/PhysicsLimits.h"
 
 namespace platform {
 
@@ -180,10 +181,13 @@ private:
             if (FieldCodec<bool>::Load(value, active, *this)) object.activeSelf_ = active;
         } else if (key == "position") {
             Vec3 p{0, 0, 0};
-            if (FieldCodec<Vec3>::Load(value, p, *this)) t.SetLocalPosition(p);
+            if (detail::NumbersWithin(value, -PhysicsLimits::kMaxCoordinate, PhysicsLimits::kMaxCoordinate, *this) &&
+                FieldCodec<Vec3>::Load(value, p, *this))
+                t.SetLocalPosition(p);
         } else if (key == "rotation") {
             Vec3 r{0, 0, 0};
             if (value.is_number()) {
+                if (!detail::FloatInRange(value, *this)) return;
                 r.z = value.get<float>();
                 t.SetLocalEulerAngles(r);
             } else if (FieldCodec<Vec3>::Load(value, r, *this)) {
@@ -191,7 +195,9 @@ private:
             }
         } else if (key == "scale") {
             float s[3] = {1, 1, 1};
-            if (detail::ReadFloats(value, s, 2, 3, "[x, y] or [x, y, z]", *this)) t.SetLocalScale({s[0], s[1], s[2]});
+            if (detail::NumbersWithin(value, -PhysicsLimits::kMaxScale, PhysicsLimits::kMaxScale, *this) &&
+                detail::ReadFloats(value, s, 2, 3, "[x, y] or [x, y, z]", *this))
+                t.SetLocalScale({s[0], s[1], s[2]});
         } else if (key == "components") {
             ApplyComponents(object, value, isOverride);
         } else if (key == "children") {
@@ -287,6 +293,7 @@ void SceneLoader::RegisterTemplate(const std::string& name, nlohmann::json desc)
 
 const nlohmann::json* SceneLoader::SceneDescription(const std::string& sceneName, std::string& error) {
     if (auto it = scenes_.find(sceneName); it != scenes_.end()) return &it->second;
+    if (auto it = read_.find(sceneName); it != read_.end()) return &it->second;
     if (!ValidAssetName(sceneName)) {
         error = "Not a scene name: \"" + sceneName + "\"";
         return nullptr;
@@ -294,7 +301,7 @@ const nlohmann::json* SceneLoader::SceneDescription(const std::string& sceneName
     nlohmann::json desc;
     error = ParseJsonFile(SceneFile(sceneName), desc);
     if (!error.empty()) return nullptr;
-    return &(scenes_[sceneName] = std::move(desc));
+    return &(read_[sceneName] = std::move(desc));
 }
 
 bool SceneLoader::Prepare(const std::string& sceneName, std::string& error) {
@@ -334,6 +341,7 @@ std::string SceneLoader::MakeScene(const std::string& sceneName, std::vector<Sce
         b.PopPath();
     }
     if (b.errors.empty()) b.Resolve();
+    read_.erase(sceneName);  // the objects are made: the file's text and tree are no longer needed
     if (!b.errors.empty()) {
         for (const auto& e : b.errors) scene_.GetServices().log->Write(e);
         b.DiscardMade();
@@ -382,7 +390,11 @@ const SceneObject* SceneLoader::PrototypeFor(const std::string& name, LoadContex
     }
     TemplateEntry& entry = templates_.at(name);
     if (entry.compiling || !entry.prototype) {
-        ctx.Error("template \"" + name + "\" contains an instance of itself");
+        std::string chain;
+        auto from = std::find(compiling_.begin(), compiling_.end(), name);
+        for (auto it = from; it != compiling_.end(); ++it) chain += *it + " -> ";
+        ctx.Error(from == compiling_.end() ? "template \"" + name + "\" cannot be made"
+                                           : "templates hold each other in a loop: " + chain + name);
         return nullptr;
     }
     return entry.prototype;
@@ -400,12 +412,9 @@ bool SceneLoader::Compile(TemplateEntry& entry) {
     Builder b(*this, {}, false);
     b.compiling = true;
     b.ctx = Builder::Context{entry.tmpl->file, {}, {}, true};
-    if (entry.tmpl->desc.is_object() && entry.tmpl->desc.contains("template") &&
-        entry.tmpl->desc["template"] == entry.tmpl->name) {
-        b.Error("a template cannot be an instance of itself");
-    } else {
-        b.Make(entry.tmpl->desc, nullptr);
-    }
+    compiling_.push_back(entry.tmpl->name);
+    b.Make(entry.tmpl->desc, nullptr);
+    compiling_.pop_back();
     if (b.errors.empty()) b.Resolve();
     entry.compiling = false;
     if (b.errors.empty() && b.made.size() == 1) {

@@ -77,8 +77,10 @@ private:
     SceneObject* CopyPrototype(const SceneObject& prototype, SceneObject* parent);
 
     Scene& scene_;
-    std::map<std::string, nlohmann::json> scenes_;
+    std::map<std::string, nlohmann::json> scenes_;  // registered in memory, kept
+    std::map<std::string, nlohmann::json> read_;    // read from files, dropped once the scene is made
     std::map<std::string, TemplateEntry> templates_;
+    std::vector<std::string> compiling_;  // templates being compiled, outermost first
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/physics/Collider2D.h"
 
 #include "platform/core/FieldCodecs.h"
+#include "platform/physics/PhysicsLimits.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody2D.h"
 
@@ -21,9 +22,13 @@ void Collider2D::OnDisable() { Physics().Detach(*this); }
 void Collider2D::Declare(Declaration<Collider2D>& d) {
     d.Field("isTrigger", &Collider2D::isTrigger)
         .Field("offset", &Collider2D::offset)
+        .Within(-PhysicsLimits::kMaxCoordinate, PhysicsLimits::kMaxCoordinate)
         .Field("friction", &Collider2D::friction)
+        .Within(0, PhysicsLimits::kMaxFriction)
         .Field("bounciness", &Collider2D::bounciness)
-        .Field("density", &Collider2D::density);
+        .Within(0, PhysicsLimits::kMaxBounciness)
+        .Field("density", &Collider2D::density)
+        .Within(0, PhysicsLimits::kMaxDensity);
 }
 
 ColliderDef BoxCollider2D::Shape() const {
@@ -35,7 +40,7 @@ ColliderDef BoxCollider2D::Shape() const {
 }
 
 void BoxCollider2D::Declare(Declaration<BoxCollider2D>& d) {
-    d.Inherit<Collider2D>().Field("size", &BoxCollider2D::size);
+    d.Inherit<Collider2D>().Field("size", &BoxCollider2D::size).Within(-PhysicsLimits::kMaxSize, PhysicsLimits::kMaxSize);
 }
 
 ColliderDef CircleCollider2D::Shape() const {
@@ -47,7 +52,7 @@ ColliderDef CircleCollider2D::Shape() const {
 }
 
 void CircleCollider2D::Declare(Declaration<CircleCollider2D>& d) {
-    d.Inherit<Collider2D>().Field("radius", &CircleCollider2D::radius);
+    d.Inherit<Collider2D>().Field("radius", &CircleCollider2D::radius).Within(0, PhysicsLimits::kMaxSize);
 }
 
 ColliderDef PolygonCollider2D::Shape() const {
@@ -59,7 +64,9 @@ ColliderDef PolygonCollider2D::Shape() const {
 }
 
 void PolygonCollider2D::Declare(Declaration<PolygonCollider2D>& d) {
-    d.Inherit<Collider2D>().Field("points", &PolygonCollider2D::points);
+    d.Inherit<Collider2D>()
+        .Field("points", &PolygonCollider2D::points)
+        .Within(-PhysicsLimits::kMaxCoordinate, PhysicsLimits::kMaxCoordinate);
 }
 
 ColliderDef CapsuleCollider2D::Shape() const {
@@ -72,7 +79,10 @@ ColliderDef CapsuleCollider2D::Shape() const {
 }
 
 void CapsuleCollider2D::Declare(Declaration<CapsuleCollider2D>& d) {
-    d.Inherit<Collider2D>().Field("size", &CapsuleCollider2D::size).Field("direction", &CapsuleCollider2D::direction);
+    d.Inherit<Collider2D>()
+        .Field("size", &CapsuleCollider2D::size)
+        .Within(-PhysicsLimits::kMaxSize, PhysicsLimits::kMaxSize)
+        .Field("direction", &CapsuleCollider2D::direction);
 }
 
 VARNOK_COMPONENT(BoxCollider2D);

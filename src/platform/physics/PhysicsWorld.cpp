@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 
 #include "platform/core/Log.h"
+#include "platform/physics/PhysicsLimits.h"
 
 namespace platform {
 
@@ -174,6 +177,19 @@ Pieces BuildPieces(const ColliderDef& def) {
             break;
         }
     }
+    // A shape placed or sized past the world's range (or not a number) is left out whole.
+    auto inWorld = [](Vec2 p) {
+        return std::fabs(p.x) <= PhysicsLimits::kMaxCoordinate && std::fabs(p.y) <= PhysicsLimits::kMaxCoordinate;
+    };
+    bool sane = true;
+    for (const auto& polygon : out.polygons)
+        for (Vec2 p : polygon) sane = sane && inWorld(p);
+    for (const auto& [center, radius] : out.circles) sane = sane && inWorld(center) && radius <= PhysicsLimits::kMaxSize;
+    if (!sane) {
+        out.polygons.clear();
+        out.circles.clear();
+        out.fault = "a size or place outside the world's range";
+    }
     return out;
 }
 
@@ -224,10 +240,33 @@ struct PhysicsWorld::Impl : b2ContactListener {
     // that touches again in the next step never ended; the rest end after it.
     std::map<uint64_t, ContactEvent> heldEnds;
     bool holdEnds = false;
+    mutable std::set<std::string> warned;  // kinds of value clamped so far
 
-    Impl(Log& l, Vec2 gravity, const PhysicsLayers& ls) : log(l), layers(ls), world(ToB2(gravity)) {
+    Impl(Log& l, Vec2 gravity, const PhysicsLayers& ls)
+        : log(l), layers(ls), world(b2Vec2(0, 0)) {
+        world.SetGravity(ToB2(Bound(gravity, PhysicsLimits::kMaxGravity, "gravity")));
         world.SetContactListener(this);
     }
+
+    // A value handed in by code, clamped into the world's range; the first clamp of
+    // each kind is logged.
+    float Bound(float v, float lo, float hi, const char* what) const {
+        bool clamped = false;
+        float out = PhysicsLimits::Clamp(v, lo, hi, clamped);
+        if (clamped && warned.insert(what).second) {
+            char line[160];
+            std::snprintf(line, sizeof line, "physics: %s %g is outside the world's range; %g is used instead "
+                          "(further ones are not logged)", what, static_cast<double>(v), static_cast<double>(out));
+            log.Write(line);
+        }
+        return out;
+    }
+    float Bound(float v, float limit, const char* what) const { return Bound(v, -limit, limit, what); }
+    Vec2 Bound(Vec2 v, float limit, const char* what) const {
+        return {Bound(v.x, limit, what), Bound(v.y, limit, what)};
+    }
+    b2Vec2 Place(Vec2 position) const { return ToB2(Bound(position, PhysicsLimits::kMaxCoordinate, "position")); }
+    float Turn(float degrees) const { return Bound(degrees, PhysicsLimits::kMaxCoordinate, "angle") * kDegToRad; }
     ~Impl() override { world.SetContactListener(nullptr); }
 
     BodySlot* Find(BodyId id) {
@@ -356,9 +395,9 @@ struct PhysicsWorld::Impl : b2ContactListener {
             log.Write("physics: " + std::string(ShapeName(def.shape)) + " collider of owner " +
                       std::to_string(def.owner) + " has " + pieces.fault + "; it is left out");
         b2FixtureDef fd;
-        fd.friction = def.friction;
-        fd.restitution = def.bounciness;
-        fd.density = def.density;
+        fd.friction = Bound(def.friction, 0, PhysicsLimits::kMaxFriction, "friction");
+        fd.restitution = Bound(def.bounciness, 0, PhysicsLimits::kMaxBounciness, "bounciness");
+        fd.density = Bound(def.density, 0, PhysicsLimits::kMaxDensity, "density");
         fd.isSensor = def.trigger;
         fd.filter.categoryBits = static_cast<uint16>(PhysicsLayers::Bit(def.layer));
         fd.filter.maskBits = static_cast<uint16>(layers.CollisionMask(def.layer));
@@ -421,18 +460,20 @@ void PhysicsWorld::TakeContactEvents(std::vector<ContactEvent>& events) {
 
 const PhysicsLayers& PhysicsWorld::Layers() const { return impl_->layers; }
 Vec2 PhysicsWorld::Gravity() const { return FromB2(impl_->world.GetGravity()); }
-void PhysicsWorld::SetGravity(Vec2 gravity) { impl_->world.SetGravity(ToB2(gravity)); }
+void PhysicsWorld::SetGravity(Vec2 gravity) {
+    impl_->world.SetGravity(ToB2(impl_->Bound(gravity, PhysicsLimits::kMaxGravity, "gravity")));
+}
 
 BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
     assert(!impl_->world.IsLocked());
     b2BodyDef bd;
     bd.type = ToB2(def.type);
-    bd.position = ToB2(def.position);
-    bd.angle = def.angle * kDegToRad;
-    bd.gravityScale = def.gravityScale;
+    bd.position = impl_->Place(def.position);
+    bd.angle = impl_->Turn(def.angle);
+    bd.gravityScale = impl_->Bound(def.gravityScale, PhysicsLimits::kMaxGravityScale, "gravity scale");
     bd.fixedRotation = def.fixedRotation;
-    bd.linearDamping = def.linearDamping;
-    bd.angularDamping = def.angularDamping;
+    bd.linearDamping = impl_->Bound(def.linearDamping, 0, PhysicsLimits::kMaxDrag, "damping");
+    bd.angularDamping = impl_->Bound(def.angularDamping, 0, PhysicsLimits::kMaxDrag, "damping");
     bd.bullet = def.bullet;
     bd.awake = def.awake;
     uint32_t index;
@@ -447,7 +488,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
     slot.body = impl_->world.CreateBody(&bd);
     slot.generation += 1;
     slot.owner = def.owner;
-    slot.mass = std::max(def.mass, 0.0f);
+    slot.mass = impl_->Bound(def.mass, 0, PhysicsLimits::kMaxMass, "mass");
     slot.colliders.clear();
     impl_->ApplyMass(slot);
     return {index, slot.generation};
@@ -488,15 +529,15 @@ float PhysicsWorld::Angle(BodyId id) const {
 }
 
 void PhysicsWorld::SetPosition(BodyId id, Vec2 position) {
-    if (b2Body* body = impl_->Body(id)) impl_->Teleport(body, ToB2(position), body->GetAngle());
+    if (b2Body* body = impl_->Body(id)) impl_->Teleport(body, impl_->Place(position), body->GetAngle());
 }
 
 void PhysicsWorld::SetAngle(BodyId id, float degrees) {
-    if (b2Body* body = impl_->Body(id)) impl_->Teleport(body, body->GetPosition(), degrees * kDegToRad);
+    if (b2Body* body = impl_->Body(id)) impl_->Teleport(body, body->GetPosition(), impl_->Turn(degrees));
 }
 
 void PhysicsWorld::SetPose(BodyId id, Vec2 position, float degrees) {
-    if (b2Body* body = impl_->Body(id)) impl_->Teleport(body, ToB2(position), degrees * kDegToRad);
+    if (b2Body* body = impl_->Body(id)) impl_->Teleport(body, impl_->Place(position), impl_->Turn(degrees));
 }
 
 Vec2 PhysicsWorld::Velocity(BodyId id) const {
@@ -505,7 +546,8 @@ Vec2 PhysicsWorld::Velocity(BodyId id) const {
 }
 
 void PhysicsWorld::SetVelocity(BodyId id, Vec2 velocity) {
-    if (b2Body* body = impl_->Body(id)) body->SetLinearVelocity(ToB2(velocity));
+    if (b2Body* body = impl_->Body(id))
+        body->SetLinearVelocity(ToB2(impl_->Bound(velocity, PhysicsLimits::kMaxSpeed, "velocity")));
 }
 
 float PhysicsWorld::AngularVelocity(BodyId id) const {
@@ -514,16 +556,19 @@ float PhysicsWorld::AngularVelocity(BodyId id) const {
 }
 
 void PhysicsWorld::SetAngularVelocity(BodyId id, float degreesPerSecond) {
-    if (b2Body* body = impl_->Body(id)) body->SetAngularVelocity(degreesPerSecond * kDegToRad);
+    if (b2Body* body = impl_->Body(id))
+        body->SetAngularVelocity(impl_->Bound(degreesPerSecond, PhysicsLimits::kMaxSpeed, "turning speed") * kDegToRad);
 }
 
 void PhysicsWorld::AddForce(BodyId id, Vec2 force) {
     // Box2D sums forces until the end of the next step, then clears them.
-    if (b2Body* body = impl_->Body(id)) body->ApplyForceToCenter(ToB2(force), true);
+    if (b2Body* body = impl_->Body(id))
+        body->ApplyForceToCenter(ToB2(impl_->Bound(force, PhysicsLimits::kMaxPush, "force")), true);
 }
 
 void PhysicsWorld::AddImpulse(BodyId id, Vec2 impulse) {
-    if (b2Body* body = impl_->Body(id)) body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
+    if (b2Body* body = impl_->Body(id))
+        body->ApplyLinearImpulseToCenter(ToB2(impl_->Bound(impulse, PhysicsLimits::kMaxPush, "impulse")), true);
 }
 
 BodyType PhysicsWorld::Type(BodyId id) const {
@@ -556,7 +601,7 @@ float PhysicsWorld::Mass(BodyId id) const {
 void PhysicsWorld::SetMass(BodyId id, float mass) {
     Impl::BodySlot* slot = impl_->Find(id);
     if (!slot) return;
-    slot->mass = std::max(mass, 0.0f);
+    slot->mass = impl_->Bound(mass, 0, PhysicsLimits::kMaxMass, "mass");
     impl_->ApplyMass(*slot);
 }
 
@@ -567,7 +612,7 @@ float PhysicsWorld::GravityScale(BodyId id) const {
 
 void PhysicsWorld::SetGravityScale(BodyId id, float scale) {
     if (b2Body* body = impl_->Body(id)) {
-        body->SetGravityScale(scale);
+        body->SetGravityScale(impl_->Bound(scale, PhysicsLimits::kMaxGravityScale, "gravity scale"));
         body->SetAwake(true);
     }
 }
@@ -692,6 +737,8 @@ std::vector<OverlapHit> PhysicsWorld::OverlapCircle(Vec2 center, float radius, L
 void PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerBits mask, std::vector<OverlapHit>& hits) const {
     hits.clear();
     if (!(radius >= 0)) return;
+    center = impl_->Bound(center, PhysicsLimits::kMaxCoordinate, "query position");
+    radius = impl_->Bound(radius, 0, PhysicsLimits::kMaxCoordinate, "query radius");
     b2CircleShape circle;
     circle.m_p = ToB2(center);
     circle.m_radius = radius;
@@ -728,7 +775,9 @@ void PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerBits mask, std:
 }
 
 std::optional<RayHit> PhysicsWorld::RayCast(Vec2 origin, Vec2 direction, float distance, LayerBits mask) const {
+    origin = impl_->Bound(origin, PhysicsLimits::kMaxCoordinate, "query position");
     Vec2 dir = direction.Normalized();
+    if (!std::isfinite(dir.x) || !std::isfinite(dir.y)) dir = Vec2{};
 
     // Box2D does not report a shape the ray starts in; look for one first.
     struct Inside : b2QueryCallback {

@@ -1,6 +1,7 @@
 #include "platform/physics/Rigidbody2D.h"
 
 #include "platform/core/FieldCodecs.h"
+#include "platform/physics/PhysicsLimits.h"
 #include "platform/physics/PhysicsSystem.h"
 
 namespace platform {
@@ -35,10 +36,14 @@ void Rigidbody2D::AddToDump(nlohmann::json& object) const {
 void Rigidbody2D::Declare(Declaration<Rigidbody2D>& d) {
     d.Field("bodyType", &Rigidbody2D::bodyType)
         .Field("gravityScale", &Rigidbody2D::gravityScale)
+        .Within(-PhysicsLimits::kMaxGravityScale, PhysicsLimits::kMaxGravityScale)
         .Field("mass", &Rigidbody2D::mass)
+        .Within(0, PhysicsLimits::kMaxMass)
         .Field("freezeRotation", &Rigidbody2D::freezeRotation)
         .Field("linearDrag", &Rigidbody2D::linearDrag)
+        .Within(0, PhysicsLimits::kMaxDrag)
         .Field("angularDrag", &Rigidbody2D::angularDrag)
+        .Within(0, PhysicsLimits::kMaxDrag)
         .Field("continuous", &Rigidbody2D::continuous);
 }
 

@@ -1,12 +1,14 @@
 #include "platform/render/ParticleEmitter.h"
 
+#include <algorithm>
+
 #include "platform/render/Renderer.h"
 
 namespace platform {
 
 ParticleEmitter::ParticleEmitter(const ParticleSettings& settings, std::uint32_t seed)
     : settings_(settings), random_(0x9e3779b97f4a7c15ULL ^ seed) {
-    settings_.count = std::max(settings_.count, 0);
+    settings_.count = std::clamp(settings_.count, 0, ParticleSettings::kMaxCount);
     pool_.resize(static_cast<size_t>(settings_.count));
 }
 

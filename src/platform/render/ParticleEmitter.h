@@ -11,6 +11,7 @@ class Renderer;
 
 // The authored look of a particle effect. Units: world units, seconds, degrees.
 struct ParticleSettings {
+    static constexpr int kMaxCount = 10000;  // particles alive at once in one emitter
     int count = 20;                // a burst's particles; for a stream, the most alive at once
     float lifetime = 1;            // seconds each particle lives
     float lifetimeVariation = 0;   // 0..1: lifetimes spread down to lifetime * (1 - variation)

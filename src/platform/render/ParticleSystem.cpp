@@ -84,6 +84,7 @@ ParticleSystem::~ParticleSystem() {
 void ParticleSystem::Declare(Declaration<ParticleSystem>& d) {
     d.EnabledFlag()
         .Field("count", &ParticleSystem::count)
+        .Within(0, ParticleSettings::kMaxCount)
         .Field("lifetime", &ParticleSystem::lifetime)
         .Field("lifetimeVariation", &ParticleSystem::lifetimeVariation)
         .Field("speed", &ParticleSystem::speed)

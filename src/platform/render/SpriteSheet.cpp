@@ -1,7 +1,10 @@
 #include "platform/render/SpriteSheet.h"
 
 #include <charconv>
+#include <cmath>
 #include <nlohmann/json.hpp>
+
+#include "platform/data/Json.h"
 
 namespace platform {
 
@@ -46,24 +49,22 @@ bool SpriteSheet::Cut(std::string_view jsonText, const std::string& fileForError
                       SpriteSheet& sheet, std::string& error) {
     CutWhole(imageWidth, imageHeight, sheet);
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(jsonText);
-    } catch (const nlohmann::json::exception& e) {
-        error = fileForErrors + ": not valid JSON (" + e.what() + ")";
-        return false;
-    }
+    error = ParseJson(jsonText, fileForErrors, doc);
+    if (!error.empty()) return false;
     try {
         if (!doc.is_object()) throw SheetError{"the top level must be an object"};
         float pixelsPerUnit = kDefaultPixelsPerUnit;
         if (doc.contains("pixelsPerUnit")) {
             const auto& v = doc["pixelsPerUnit"];
-            if (!v.is_number() || !(v.get<double>() > 0)) throw SheetError{"\"pixelsPerUnit\" must be a number > 0"};
+            if (!v.is_number() || !(v.get<double>() > 0 && v.get<double>() <= 1e6))
+                throw SheetError{"\"pixelsPerUnit\" must be a number > 0, at most 1000000"};
             pixelsPerUnit = v.get<float>();
         }
         Vec2 pivot{0.5f, 0.5f};
         if (doc.contains("pivot")) {
             const auto& v = doc["pivot"];
-            if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+            if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() ||
+                !(std::fabs(v[0].get<double>()) <= 1e3 && std::fabs(v[1].get<double>()) <= 1e3))
                 throw SheetError{"\"pivot\" must be [x, y], fractions of a frame"};
             pivot = {v[0].get<float>(), v[1].get<float>()};
         }

@@ -7,20 +7,28 @@
 #include "platform/data/Json.h"
 #include "support/TempDir.h"
 
-using platform::DuplicateKeys;
 using platform::ParseJson;
 using platform::ParseJsonFile;
 
 namespace {
 
-TEST(Json, DuplicateKeysAreRefusedOnlyWhenAskedAndNamedByPointer) {
-    const std::string text = R"({"a/b": [{"x": 1}, {"~y": 1, "~y": 2}]})";
+TEST(Json, ARepeatedKeyIsRefusedAndNamedByItsPointerWhileSiblingsMayShareKeys) {
+    nlohmann::json j = 7;
+    EXPECT_EQ(ParseJson(R"({"a/b": [{"x": 1}, {"~y": 1, "~y": 2}]})", "d.json", j),
+              "d.json: /a~1b/1/~0y: duplicate key \"~y\"");
+    EXPECT_EQ(j, 7);  // a refused file leaves the value as it was
+    EXPECT_EQ(ParseJson(R"([{"k": 1}, {"k": 2, "o": {"k": 3}}, [[], {"k": 4}]])", "d.json", j), "");
+    EXPECT_EQ(j[2][1]["k"], 4);
+    EXPECT_EQ(ParseJson(R"({"": 1, "": 2})", "d.json", j), "d.json: /: duplicate key \"\"");
+}
+
+TEST(Json, SixtyFourLevelsLoadAndTheSixtyFifthIsRefused) {
     nlohmann::json j;
-    EXPECT_EQ(ParseJson(text, "d.json", j), "");
-    EXPECT_EQ(j["a/b"][1]["~y"], 2);  // the last value wins
-    EXPECT_EQ(ParseJson(text, "d.json", j, DuplicateKeys::Refused), "d.json: /a~1b/1/~0y: duplicate key \"~y\"");
-    // The same key in sibling objects is no repeat.
-    EXPECT_EQ(ParseJson(R"([{"k": 1}, {"k": 2, "o": {"k": 3}}])", "d.json", j, DuplicateKeys::Refused), "");
+    EXPECT_EQ(ParseJson(std::string(64, '[') + std::string(64, ']'), "d.json", j), "");
+    EXPECT_EQ(ParseJson(std::string(65, '[') + std::string(65, ']'), "d.json", j),
+              "d.json: line 1, column 65: nested deeper than 64 levels");
+    // Brackets inside strings, escaped quotes included, are no nesting.
+    EXPECT_EQ(ParseJson("[\"\\\"" + std::string(100, '[') + "\"]", "d.json", j), "");
 }
 
 TEST(Json, PointersEscapeTildeAndSlash) {

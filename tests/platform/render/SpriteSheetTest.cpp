@@ -32,13 +32,16 @@ TEST(SpriteSheet, BadDescriptionsNameTheFileAndTheFieldAndKeepTheWholePicture) {
         {R"({"frameWidth": 16.5})", "frameWidth"},
         {R"({"pixelsPerUnit": 0})", "pixelsPerUnit"},
         {R"({"pixelsPerUnit": "32"})", "pixelsPerUnit"},
+        {R"({"pixelsPerUnit": 1e300})", "pixelsPerUnit"},
+        {R"({"pivot": [0.5, -1e300]})", "pivot"},
         {R"({"pivot": [0.5]})", "pivot"},
         {R"({"frameWidth": 16, "frameHeight": 16, "frameCount": 3})", "frameCount"},
         {R"({"frameWidth": 16, "frameHeight": 16, "frames": ["a", "b", "c"]})", "frames"},
         {R"({"frameWidth": 16, "frames": ["a", "a"]})", "twice"},
         {R"({"frameWidth": 16, "frames": ["7"]})", "index"},
         {R"({"frameWidth": 16, "frames": [3]})", "frames"},
-        {R"({"frameWidth": 16,)", "not valid JSON"},
+        {R"({"frameWidth": 16,)", "malformed JSON"},
+        {R"({"frameWidth": 16, "frameWidth": 8})", "/frameWidth: duplicate key"},
         {R"([1, 2])", "object"},
     };
     for (const Case& c : cases) {
