@@ -232,6 +232,7 @@ SqliteStore::~SqliteStore() {
     if (db_ && !AllSaved()) {
         sqlite3_busy_timeout(db_, busyTimeoutMs);
         Save();
+        if (db_ && !AllSaved()) log_.Error("Settings store closed with changes it could not save: " + failure_);
     }
     CloseDatabase(true);
 }

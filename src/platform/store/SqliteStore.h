@@ -28,7 +28,8 @@ namespace platform {
 //   the copy in memory for this run;
 // - a write that fails (a full disk, a lock another process keeps) is logged
 //   once, and again once writes succeed again; its value stays readable and is
-//   written again with the next write and when the store closes. A full disk
+//   written again with the next write and when the store closes (a store that
+//   closes with values it could not write says so). A full disk
 //   first gets the write-ahead log emptied and the write tried again, and the
 //   log is kept small (Wal.h), so a disk with a little room left keeps saving.
 // Not thread-safe: one store per process, used from the main thread.

@@ -7,8 +7,8 @@ namespace platform {
 
 // The write-ahead log of the settings database, kept small enough for a nearly
 // full disk: every connection to the file checkpoints after a few pages and
-// truncates the log when it starts it again, so the log never holds more than
-// about 70 KB however long the game runs.
+// truncates the log when it starts it again, so with the store's one-value
+// writes the log holds no more than about 70 KB however long the game runs.
 //
 // Limits the log of db (a connection in WAL mode); SQLITE_OK or why not.
 int LimitWal(sqlite3* db);
