@@ -59,6 +59,8 @@ std::string IntegrityCheck(const std::string& path) {
     sqlite3* db = nullptr;
     std::string verdict;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        // The file is left as the check found it: the store's own open does the checkpoint.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_stmt* check = nullptr;
         if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK) {
             while (sqlite3_step(check) == SQLITE_ROW) {
@@ -196,18 +198,19 @@ KillFigures KillRepeatedly(const std::string& folder, const std::string& errors,
         Writer writer(folder, errors);
         if (!Started(writer)) break;
         // A quarter of the kills while the writer starts and opens the store,
-        // recovering the log the last kill left; a quarter once it has opened
-        // it, and the rest after its first saved write.
+        // recovering the log the last kill left; half once it has opened it,
+        // mostly in its first write, which makes the log; a quarter after that.
         if (i % 4 == 0) {
             writer.RunFor(std::chrono::microseconds(std::uniform_int_distribution<long long>(0, startup.count())(random)));
         } else {
             EXPECT_TRUE(writer.WaitUntil(false)) << "the writer never opened the store";
             startup = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-            if (i % 4 > 1) {
+            if (i % 4 == 3) {
                 EXPECT_TRUE(writer.WaitUntil(true)) << "the writer never saved a value";
             }
             writer.RunFor(std::chrono::microseconds(lifetime(random)));
         }
+        EXPECT_TRUE(writer.KilledBySignal()) << "the writer ended by itself before kill " << i + 1;
         ++figures.kills;
         figures.savedWrites += writer.Reports();
         figures.largestLog = std::max(figures.largestLog, SizeOf(path + "-wal"));
@@ -251,7 +254,7 @@ TEST(SqliteStoreKill, EveryValueSavedBeforeAKillIsThereAfterIt) {
     EXPECT_EQ(figures.kills, kills);
     EXPECT_EQ(figures.corrupt, 0);
     EXPECT_EQ(figures.lost, 0);
-    EXPECT_GE(figures.savedWrites, kills / 2);
+    EXPECT_GE(figures.savedWrites, kills / 4);
 }
 
 // A disk of its own with the given room (a tmpfs), for as long as the test runs.
@@ -402,7 +405,7 @@ TEST_P(SqliteStoreSmallDisk, EveryValueSavedBeforeAKillIsThereAfterIt) {
     EXPECT_EQ(figures.kills, kills);
     EXPECT_EQ(figures.corrupt, 0);
     EXPECT_EQ(figures.lost, 0);
-    EXPECT_GE(figures.savedWrites, kills / 2);
+    EXPECT_GE(figures.savedWrites, kills / 4);
     EXPECT_LE(figures.largestLog, 128u * 1024);
 }
 
