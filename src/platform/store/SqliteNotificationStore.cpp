@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/services/LocalTime.h"
+#include "platform/store/Wal.h"
 
 namespace platform {
 
@@ -36,6 +37,8 @@ void Bind(sqlite3_stmt* statement, int index, const std::string& text) {
     sqlite3_bind_text(statement, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+bool Write(sqlite3* db, sqlite3_stmt* statement) { return StepMakingRoom(db, statement) == SQLITE_DONE; }
+
 }  // namespace
 
 SqliteNotificationStore::SqliteNotificationStore(const std::string& databasePath, Log& log)
@@ -45,6 +48,11 @@ SqliteNotificationStore::SqliteNotificationStore(const std::string& databasePath
         return;
     }
     sqlite3_busy_timeout(db_, 100);
+    sqlite3_extended_result_codes(db_, 1);
+    if (LimitWal(db_) != SQLITE_OK) {
+        Fail("cannot set up its journal");
+        return;
+    }
     char* message = nullptr;
     if (sqlite3_exec(db_, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
         sqlite3_free(message);
@@ -108,7 +116,7 @@ void SqliteNotificationStore::SaveChannel(const NotificationChannel& channel) {
         Bind(saveChannel_, 2, channel.name);
         Bind(saveChannel_, 3, channel.description);
         sqlite3_bind_int(saveChannel_, 4, channel.importance);
-        if (sqlite3_step(saveChannel_) == SQLITE_DONE) return;
+        if (Write(db_, saveChannel_)) return;
         Fail("cannot save the notification channel \"" + channel.id + "\"");
     }
     memory_.SaveChannel(channel);
@@ -135,7 +143,7 @@ long long SqliteNotificationStore::Add(const ScheduledNotification& n) {
         Bind(add_, 4, n.smallIcon);
         Bind(add_, 5, n.largeIcon);
         Bind(add_, 6, FormatLocal(n.fireTime));
-        if (sqlite3_step(add_) == SQLITE_DONE) return sqlite3_last_insert_rowid(db_);
+        if (Write(db_, add_)) return sqlite3_last_insert_rowid(db_);
         Fail("cannot schedule the notification \"" + n.title + "\"");
     }
     return memory_.Add(n);
@@ -172,7 +180,7 @@ void SqliteNotificationStore::Remove(long long id) {
     if (db_) {
         sqlite3_reset(remove_);
         sqlite3_bind_int64(remove_, 1, id);
-        if (sqlite3_step(remove_) == SQLITE_DONE) return;
+        if (Write(db_, remove_)) return;
         Fail("cannot remove notification " + std::to_string(id));
     }
     memory_.Remove(id);

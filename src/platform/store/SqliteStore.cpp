@@ -1,5 +1,7 @@
 #include "platform/store/SqliteStore.h"
 
+#include "platform/store/Wal.h"
+
 #include <sqlite3.h>
 
 #include <cctype>
@@ -20,7 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Long enough to wait out another connection's short write, short enough that
-// a write blocked for good does not stall a frame for long.
+// a write blocked for good does not stall a frame for long. While writes fail,
+// the retries do not wait at all: a lock held for good costs one wait, not one a frame.
 constexpr int busyTimeoutMs = 100;
 
 // Journals that belong to the database file and travel with it when it is moved aside.
@@ -228,7 +231,11 @@ SqliteStore::SqliteStore(const std::string& dataFolder, Log& log)
 
 SqliteStore::~SqliteStore() {
     // A last try for values whose write failed, so a failure in the final moments of a run loses nothing.
-    if (db_ && (clearUnsaved_ || !unsaved_.empty())) Save();
+    if (db_ && !AllSaved()) {
+        sqlite3_busy_timeout(db_, busyTimeoutMs);
+        Save();
+        if (db_ && !AllSaved()) log_.Error("Settings store closed with changes it could not save: " + failure_);
+    }
     CloseDatabase(true);
 }
 
@@ -311,10 +318,15 @@ SqliteStore::Opened SqliteStore::OpenFile() {
         rc = pragma.prepared == SQLITE_OK ? pragma.Step() : pragma.prepared;
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(IsDamage(rc) ? Outcome::Damaged : Outcome::Unusable, sqlite3_errmsg(db_));
     }
+    if ((rc = LimitWal(db_)) != SQLITE_OK) return fail(IsDamage(rc) ? Outcome::Damaged : Outcome::Unusable, sqlite3_errmsg(db_));
     if (inspection.found == Found::Fresh) {
         rc = sqlite3_exec(db_, createSchema, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return fail(IsDamage(rc) ? Outcome::Damaged : Outcome::Unusable, sqlite3_errmsg(db_));
     }
+    // Every page the store has goes into the file itself, so later checkpoints
+    // rewrite pages in place and need no room the disk may not have; this also
+    // empties a log a killed run left behind.
+    EmptyWal(db_);
     if ((rc = sqlite3_prepare_v2(db_, writeValue, -1, &write_, nullptr)) != SQLITE_OK ||
         (rc = sqlite3_prepare_v2(db_, clearValues, -1, &clear_, nullptr)) != SQLITE_OK) {
         return fail(IsDamage(rc) ? Outcome::Damaged : Outcome::Unusable, sqlite3_errmsg(db_));
@@ -446,6 +458,10 @@ void SqliteStore::Save() {
         if (rc == SQLITE_OK) unsaved_.erase(unsaved_.begin());
     }
     if (rc == SQLITE_OK) {
+        if (writeFailing_) {
+            log_.Write("Settings store saving again: " + path_);
+            sqlite3_busy_timeout(db_, busyTimeoutMs);
+        }
         writeFailing_ = false;
         return;
     }
@@ -453,7 +469,10 @@ void SqliteStore::Save() {
         RecoverFromDamage(failure_);
         return;
     }
-    if (!writeFailing_) log_.Error("Settings store write failed: " + failure_);
+    if (!writeFailing_) {
+        log_.Error("Settings store write failed: " + failure_ + "; the values are kept and saved once writing works again");
+        sqlite3_busy_timeout(db_, 0);
+    }
     writeFailing_ = true;
 }
 
@@ -477,7 +496,7 @@ int SqliteStore::SaveValue(const std::string& key) {
 }
 
 int SqliteStore::Run(sqlite3_stmt* statement) {
-    int rc = sqlite3_step(statement);
+    int rc = StepMakingRoom(db_, statement);
     if (rc != SQLITE_DONE) failure_ = std::string(sqlite3_errmsg(db_)) + " (" + path_ + ")";
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);

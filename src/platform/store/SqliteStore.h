@@ -26,8 +26,12 @@ namespace platform {
 //   memory are written to the fresh file;
 // - a file of a newer format is read but never written: writes change only
 //   the copy in memory for this run;
-// - a write that fails is logged once (until a write succeeds again), its
-//   value stays readable and is written again with the next write.
+// - a write that fails (a full disk, a lock another process keeps) is logged
+//   once, and again once writes succeed again; its value stays readable and is
+//   written again with the next write and when the store closes (a store that
+//   closes with values it could not write says so). A full disk
+//   first gets the write-ahead log emptied and the write tried again, and the
+//   log is kept small (Wal.h), so a disk with a little room left keeps saving.
 // Not thread-safe: one store per process, used from the main thread.
 class SqliteStore : public SettingsStore {
 public:
@@ -56,6 +60,10 @@ public:
     // False when writes reach only the copy in memory (a newer file, a folder
     // or file that cannot be opened for writing, damage that could not be moved aside).
     bool Persistent() const { return db_ != nullptr; }
+
+    // True when every value in memory is in the file: false after a write that
+    // failed and has not been made good yet, and always false without a file.
+    bool AllSaved() const { return db_ && !clearUnsaved_ && unsaved_.empty(); }
 
 private:
     enum class Outcome { Ready, Damaged, Newer, Unusable };

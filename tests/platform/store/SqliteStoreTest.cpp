@@ -330,6 +330,7 @@ TEST(SqliteStore, AFailedWriteIsLoggedOnceStaysReadableAndIsWrittenLater) {
 
         store.SetInt("EnemyCounter", 1);  // reaches the file, and with it everything left unwritten
         EXPECT_EQ(log.Count(writeFailedLine), 1u);
+        EXPECT_EQ(log.Count("Settings store saving again: " + store.Path()), 1u);
         EXPECT_EQ(QueryText(store.Path(), "SELECT count(*) FROM settings"), "2");
 
         ASSERT_EQ(sqlite3_open(store.Path().c_str(), &blocker), SQLITE_OK);
@@ -345,6 +346,26 @@ TEST(SqliteStore, AFailedWriteIsLoggedOnceStaysReadableAndIsWrittenLater) {
     EXPECT_EQ(reopened.GetInt("ScoreValue"), 8);
     // Written when the store closed, after the lock was gone.
     EXPECT_EQ(reopened.GetInt("EnemyCounter"), 2);
+}
+
+TEST(SqliteStore, ClosingWithAValueItCouldNotWriteIsLogged) {
+    TempDir folder;
+    platform::Log log;
+    sqlite3* blocker = nullptr;
+    {
+        SqliteStore store(folder.path.string(), log);
+        store.SetInt("NumberOfCoins", 5);
+        ASSERT_EQ(sqlite3_open(store.Path().c_str(), &blocker), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(blocker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        store.SetInt("NumberOfCoins", 6);
+    }
+    sqlite3_exec(blocker, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(blocker);
+    EXPECT_EQ(log.Count(writeFailedLine), 1u) << testing::PrintToString(log.Lines());
+    EXPECT_EQ(log.Count("Settings store closed with changes it could not save: database is locked"), 1u)
+        << testing::PrintToString(log.Lines());
+    SqliteStore reopened(folder.path.string(), log);
+    EXPECT_EQ(reopened.GetInt("NumberOfCoins"), 5);
 }
 
 TEST(SqliteStore, ADataFolderThatCannotBeMadeKeepsTheValuesForTheRun) {

@@ -1,0 +1,50 @@
+// Writes the keys the game writes into the settings store of FOLDER, as fast as
+// it can, until it is killed or has made WRITES writes:
+//   varnok_store_writer FOLDER [WRITES]
+// Each write raises one key by one from what the store holds, so a value that
+// goes down from one run to the next is a lost write. Every write that reached
+// the file is reported on stdout as "saved KEY VALUE", one write(2) a line, so a
+// kill never leaves half a line, after an "opened" line once the store is open;
+// the store's log lines go to stderr.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/store/SqliteStore.h"
+
+namespace {
+
+// Coins, deaths, score, kills, the open level and the shop's purchases.
+const char* const keys[] = {"NumberOfCoins", "NumberOfDeaths", "ScoreValue", "EnemyCounter",
+                            "levelAt",       "FireBullet",     "IceBullet",  "SelectedBullet"};
+
+bool Report(const std::string& line) {
+    return write(STDOUT_FILENO, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: %s FOLDER [WRITES]\n", argv[0]);
+        return 2;
+    }
+    long long writes = argc == 3 ? std::atoll(argv[2]) : -1;
+    platform::Log log;
+    platform::SqliteStore store(argv[1], log);
+    if (!Report("opened\n")) return 1;
+    size_t logged = 0;
+    for (long long n = 0; writes < 0 || n < writes; ++n) {
+        const char* key = keys[n % std::size(keys)];
+        int value = store.GetInt(key) + 1;
+        store.SetInt(key, value);
+        for (; logged < log.Lines().size(); ++logged) std::fprintf(stderr, "%s\n", log.Lines()[logged].c_str());
+        if (store.AllSaved() && !Report(std::string("saved ") + key + " " + std::to_string(value) + "\n")) {
+            return 1;
+        }
+    }
+    return 0;
+}
