@@ -40,6 +40,8 @@ public:
     // (and our own temporary files) are not listed by "*.png".
     static bool NameMatches(const std::string& name, const std::string& pattern);
 
+    // path with its trailing '/'s cut, keeping a lone "/".
+    static std::string WithoutTrailingSlashes(std::string path);
     // True when path names a regular file (following links).
     static bool IsRegularFile(const std::string& path);
     // True when anything has that name: a file, a folder, a device, a link (even a broken one).

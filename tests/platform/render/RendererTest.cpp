@@ -267,7 +267,7 @@ TEST(RendererHostileFiles, SheetThatCannotBeUsedNamesItsFileAndTheReason) {
         {"dust", [&] { png("dust"); dir.WriteFile("sprites/dust.json", R"({"frameWidth": 1, "frameHeight": 1})"); },
          "sprites/dust.json: 8192 frames, more than the 4096"},
         {"huge", [&] { png("huge"); dir.WriteFile("sprites/huge.json", R"({"pivot": [1e400, 0]})"); },
-         "sprites/huge.json: not valid JSON"},
+         "sprites/huge.json: line 1, column 16: malformed JSON: number overflow"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sheet);
