@@ -46,7 +46,11 @@ enum CellKind : std::uint8_t { kEmpty, kMixed, kOpaque };
 
 struct TextureEntry {
     SDL_Texture* texture = nullptr;
-    SDL_Texture* silhouette = nullptr;  // the same alpha shape in white, for the Flash material
+    // The same alpha shape in white, for the Flash material: made from alpha the first
+    // time a sprite flashes, as few pictures ever do.
+    SDL_Texture* silhouette = nullptr;
+    std::vector<std::uint8_t> alpha;
+    bool withSilhouette = false;
     int width = 0, height = 0;
     bool used = false;
     int cellsWide = 0, cellsHigh = 0;
@@ -266,29 +270,30 @@ struct Renderer::Impl {
         e = TextureEntry{};
     }
 
-    SDL_Texture* MakeTexture(const SDL_Surface* rgba, bool white) {
-        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, rgba->w, rgba->h);
+    SDL_Texture* MakeTexture(int w, int h, const void* pixels, int pitch) {
+        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!t) return nullptr;
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        Upload(t, rgba, white);
+        SDL_UpdateTexture(t, nullptr, pixels, pitch);
         return t;
     }
 
-    static void Upload(SDL_Texture* t, const SDL_Surface* rgba, bool white) {
-        if (!white) {
-            SDL_UpdateTexture(t, nullptr, rgba->pixels, rgba->pitch);
-            return;
-        }
-        std::vector<Uint8> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    static void KeepAlpha(TextureEntry& e, const SDL_Surface* rgba) {
+        e.alpha.resize(static_cast<size_t>(rgba->w) * rgba->h);
         for (int y = 0; y < rgba->h; ++y) {
             const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
-            Uint8* out = pixels.data() + static_cast<size_t>(y) * rgba->w * 4;
-            for (int x = 0; x < rgba->w; ++x) {
-                out[x * 4 + 0] = out[x * 4 + 1] = out[x * 4 + 2] = 255;
-                out[x * 4 + 3] = row[x * 4 + 3];
-            }
+            for (int x = 0; x < rgba->w; ++x) e.alpha[static_cast<size_t>(y) * rgba->w + x] = row[x * 4 + 3];
         }
-        SDL_UpdateTexture(t, nullptr, pixels.data(), rgba->w * 4);
+    }
+
+    // The silhouette of a texture kept with one, made on first use.
+    SDL_Texture* Silhouette(TextureEntry& e) {
+        if (e.silhouette || e.alpha.empty()) return e.silhouette;
+        std::vector<Uint8> pixels(e.alpha.size() * 4, 255);
+        for (size_t i = 0; i < e.alpha.size(); ++i) pixels[i * 4 + 3] = e.alpha[i];
+        e.silhouette = MakeTexture(e.width, e.height, pixels.data(), e.width * 4);
+        if (e.silhouette) std::vector<std::uint8_t>().swap(e.alpha);
+        return e.silhouette;
     }
 
     static void Summarise(TextureEntry& e, const SDL_Surface* rgba) {
@@ -309,22 +314,24 @@ struct Renderer::Impl {
         for (size_t i = 0; i < count; ++i) e.cells[i] = !any[i] ? kEmpty : all[i] ? kOpaque : kMixed;
     }
 
-    // Fills slot id from an RGBA32 surface, recreating its textures when the size changes.
+    // Fills slot id from an RGBA32 surface, recreating its texture when the size changes.
     bool Fill(TextureId id, const SDL_Surface* rgba, bool withSilhouette) {
         TextureEntry& e = textures[static_cast<size_t>(id.index)];
-        bool sameSize = e.texture && e.width == rgba->w && e.height == rgba->h &&
-                        (e.silhouette != nullptr) == withSilhouette;
+        bool sameSize = e.texture && e.width == rgba->w && e.height == rgba->h && e.withSilhouette == withSilhouette;
         if (sameSize) {
             Summarise(e, rgba);
-            Upload(e.texture, rgba, false);
-            if (e.silhouette) Upload(e.silhouette, rgba, true);
+            SDL_UpdateTexture(e.texture, nullptr, rgba->pixels, rgba->pitch);
+            if (e.silhouette) SDL_DestroyTexture(e.silhouette);
+            e.silhouette = nullptr;
+            if (withSilhouette) KeepAlpha(e, rgba);
             return true;
         }
         Destroy(e);
         Summarise(e, rgba);
         e.used = true;
-        e.texture = MakeTexture(rgba, false);
-        if (withSilhouette) e.silhouette = MakeTexture(rgba, true);
+        e.withSilhouette = withSilhouette;
+        e.texture = MakeTexture(rgba->w, rgba->h, rgba->pixels, rgba->pitch);
+        if (withSilhouette) KeepAlpha(e, rgba);
         if (!e.texture) {
             log.Write(std::string("Cannot create a texture: ") + SDL_GetError());
             return false;
@@ -550,9 +557,10 @@ struct Renderer::Impl {
         return true;
     }
 
-    SDL_Texture* TextureFor(const WorldDraw& d) const {
-        const TextureEntry* e = Entry(d.sprite.texture);
-        return d.material == Material::Flash && e->silhouette ? e->silhouette : e->texture;
+    SDL_Texture* TextureFor(const WorldDraw& d) {
+        TextureEntry& e = textures[static_cast<size_t>(d.sprite.texture.index)];
+        SDL_Texture* silhouette = d.material == Material::Flash ? Silhouette(e) : nullptr;
+        return silhouette ? silhouette : e.texture;
     }
 
     bool DrawQueuedSprite(const WorldDraw& d) {
@@ -773,7 +781,7 @@ bool Renderer::UpdateTexture(TextureId texture, const Image& image) {
     SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
                                                            image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!view) return false;
-    bool ok = impl_->Fill(texture, view, impl_->Entry(texture)->silhouette != nullptr);
+    bool ok = impl_->Fill(texture, view, impl_->Entry(texture)->withSilhouette);
     SDL_FreeSurface(view);
     return ok;
 }
