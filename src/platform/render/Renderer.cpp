@@ -68,7 +68,9 @@ struct Piece {
     bool culled = false;
     bool flip = false;
     float originY = 0, unitY = 0;    // output row of texture row r: round(originY + r * unitY)
+    float originX = 0, stepX = 0;    // output column of texture column c (negative step: mirrored)
     int RowAt(int r) const { return static_cast<int>(std::lround(originY + static_cast<float>(r) * unitY)); }
+    int ColumnAt(int c) const { return static_cast<int>(std::lround(originX + static_cast<float>(c) * stepX)); }
 };
 
 // A span of output columns [from, to) in one output row that opaque pieces cover.
@@ -467,8 +469,9 @@ struct Renderer::Impl {
         queue.clear();
     }
 
-    // Marks the pieces that opaque pieces in front of them hide, whole rows at a
-    // time, and trims the rows hidden at a run's top and bottom. Returns whether any
+    // Marks the pieces that opaque pieces in front of them hide, and trims the rows
+    // hidden at a run's top and bottom, then the columns hidden at its sides. What
+    // is hidden is kept per output row as one span of columns. Returns whether any
     // of the output still shows the clear colour.
     bool HideCovered() {
         const int W = output.width, H = output.height;
@@ -489,8 +492,23 @@ struct Renderer::Impl {
             int y0 = top, y1 = bottom;
             while (y0 < y1 && hidden(y0, x0, x1)) ++y0;
             while (y1 > y0 && hidden(y1 - 1, x0, x1)) --y1;
-            if (y0 >= y1) p.culled = true;
-            else if (y0 > p.y0 || y1 < p.y1) TrimRows(p, y0, y1);
+            if (y0 >= y1) {
+                p.culled = true;
+            } else {
+                if (y0 > p.y0 || y1 < p.y1) TrimRows(p, y0, y1);
+                // Then the columns hidden at its left and right in every row left.
+                int left = x1, right = x0;
+                for (int y = y0; y < y1 && left > x0; ++y) {
+                    const Span& s = covered[static_cast<size_t>(y)];
+                    left = std::min(left, s.from <= x0 ? std::max(s.to, x0) : x0);
+                }
+                for (int y = y0; y < y1 && right < x1; ++y) {
+                    const Span& s = covered[static_cast<size_t>(y)];
+                    right = std::max(right, s.to >= x1 ? std::min(s.from, x1) : x1);
+                }
+                if (left >= right) p.culled = true;
+                else if (left > x0 || right < x1) TrimColumns(p, left, right);
+            }
             if (!p.opaque) continue;
             for (int y = top; y < bottom; ++y) {
                 Span& s = covered[static_cast<size_t>(y)];
@@ -514,6 +532,22 @@ struct Renderer::Impl {
         p.src.h = r1 - r0;
         p.y0 = p.RowAt(r0);
         p.y1 = p.RowAt(r1);
+    }
+
+    // Keeps the texture columns of a run that reach output columns [x0, x1).
+    static void TrimColumns(Piece& p, int x0, int x1) {
+        int c0 = p.src.x, c1 = p.src.x + p.src.w;
+        if (p.stepX > 0) {
+            while (c0 + 1 < c1 && p.ColumnAt(c0 + 1) <= x0) ++c0;
+            while (c1 - 1 > c0 && p.ColumnAt(c1 - 1) >= x1) --c1;
+        } else {  // mirrored: the last column is the leftmost
+            while (c1 - 1 > c0 && p.ColumnAt(c1 - 1) <= x0) --c1;
+            while (c0 + 1 < c1 && p.ColumnAt(c0 + 1) >= x1) ++c0;
+        }
+        p.src.x = c0;
+        p.src.w = c1 - c0;
+        p.x0 = p.stepX > 0 ? p.ColumnAt(c0) : p.ColumnAt(c1);
+        p.x1 = p.stepX > 0 ? p.ColumnAt(c1) : p.ColumnAt(c0);
     }
 
     bool OffScreen(float minX, float minY, float maxX, float maxY) const {
@@ -588,10 +622,8 @@ struct Renderer::Impl {
         const TextureEntry& e = *Entry(s.texture);
         if (angle != 0 || e.cells.empty() || dst.w <= 0 || dst.h <= 0) return false;
         const float unitX = dst.w / static_cast<float>(s.width), unitY = dst.h / static_cast<float>(s.height);
-        auto column = [&](int c) {
-            float along = static_cast<float>(c - s.x) * unitX;
-            return static_cast<int>(std::lround(flip ? dst.x + dst.w - along : dst.x + along));
-        };
+        const float originX = flip ? dst.x + dst.w + static_cast<float>(s.x) * unitX : dst.x - static_cast<float>(s.x) * unitX;
+        const float stepX = flip ? -unitX : unitX;
         const bool solidTint = ToByte(d.color.a) == 255;
         const int cx0 = std::max(s.x, 0) / kCell, cx1 = std::min((s.x + s.width - 1) / kCell, e.cellsWide - 1);
         const int cy0 = std::max(s.y, 0) / kCell, cy1 = std::min((s.y + s.height - 1) / kCell, e.cellsHigh - 1);
@@ -626,8 +658,10 @@ struct Renderer::Impl {
                 p.flip = flip;
                 p.originY = dst.y - static_cast<float>(s.y) * unitY;
                 p.unitY = unitY;
-                p.x0 = flip ? column(c1) : column(c0);
-                p.x1 = flip ? column(c0) : column(c1);
+                p.originX = originX;
+                p.stepX = stepX;
+                p.x0 = flip ? p.ColumnAt(c1) : p.ColumnAt(c0);
+                p.x1 = flip ? p.ColumnAt(c0) : p.ColumnAt(c1);
                 p.y0 = p.RowAt(r0);
                 p.y1 = p.RowAt(r1);
                 nextOpen.push_back(pieces.size());

@@ -464,4 +464,14 @@ TEST_F(RendererTest, ClearsWhereNothingCoversAndHidesWhatIsCovered) {
     EXPECT_EQ(PixelAt(covered, 160, 90), kGreen);
     EXPECT_DOUBLE_EQ(renderer.Filled().pixels, 320.0 * 180) << "one screen: no clear, nothing behind";
     EXPECT_EQ(renderer.Filled().calls, 1);
+    // A wall over the left half hides that half of a wide sprite behind it.
+    Sprite fine = MakeSheet("fine", 32, 32, [](int, int) { return kRed; }, R"({"pixelsPerUnit": 32})");
+    Image walled = Frame([&] {
+        renderer.DrawSprite(fine, Affine2{40, 0, 0, 20, 0, 0}, {}, Material::Normal, false, -1);
+        renderer.DrawSprite(green, Affine2{160.0f / 18, 0, 0, 20, -80.0f / 18, 0});  // output columns 0 to 160
+    });
+    EXPECT_EQ(PixelAt(walled, 150, 90), kGreen);
+    EXPECT_EQ(PixelAt(walled, 170, 90), kRed);
+    EXPECT_EQ(PixelAt(walled, 319, 179), kRed);
+    EXPECT_LT(renderer.Filled().pixels, 1.1 * 320 * 180) << "the hidden half is not drawn";
 }
