@@ -41,7 +41,7 @@ std::string WithoutExtension(const std::string& path) {
 // (alpha 0 throughout), opaque (alpha 255 throughout) or mixed. World sprites are
 // drawn cell run by cell run, leaving out the empty cells, and the opaque runs hide
 // what lies behind them.
-constexpr int kCell = 16;
+constexpr int kCell = 8;
 enum CellKind : std::uint8_t { kEmpty, kMixed, kOpaque };
 
 struct TextureEntry {
