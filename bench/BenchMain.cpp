@@ -123,6 +123,51 @@ void PrintSummary(const CollectingReporter& r) {
                     s->seconds * 1e3);
 }
 
+// The figures with targets, as a markdown table (README.md's "Performance").
+void PrintPerformanceTable(const CollectingReporter& r) {
+    std::printf("\n| measure | engine | bare | ratio | target |\n|---|---|---|---|---|\n");
+    auto counter = [](const Result* x, const char* name) {
+        return x && x->counters.count(name) ? x->counters.at(name) : -1.0;
+    };
+    auto row = [](const std::string& measure, double engine, double bare, const char* target) {
+        if (engine < 0) return;
+        char bareText[32] = "", ratioText[32] = "";
+        if (bare > 0) {
+            std::snprintf(bareText, sizeof bareText, "%.3f", bare);
+            std::snprintf(ratioText, sizeof ratioText, "x%.2f", engine / bare);
+        }
+        std::printf("| %s | %.3f | %s | %s | %s |\n", measure.c_str(), engine, bareText, ratioText, target);
+    };
+    if (const Result* s = Find(r, "StartUpProcess")) {
+        row("start to first frame, headless, ms", counter(s, "game_headless_ms"), counter(s, "bare_headless_ms"), "<= x1.3");
+        row("start to first frame, window, ms", counter(s, "game_window_ms"), counter(s, "bare_window_ms"), "<= x1.2");
+    }
+    double largestLoad = -1;
+    std::string largest;
+    for (const std::string& scene : bench::ShippedScenes()) {
+        if (scene.find("Level") == std::string::npos) continue;
+        const Result* sim = Find(r, "Frame/Simulation/" + scene);
+        const Result* draw = Find(r, "Draw/" + scene);
+        if (sim) row(scene + ": simulation, ms a frame", sim->seconds * 1e3, -1, "<= 0.5 ms");
+        row(scene + ": drawing 1280x720, ms", counter(draw, "engine_ms"), counter(draw, "bare_ms"), "<= x1.1");
+        row(scene + ": pixels filled, screens", counter(draw, "screens"), -1, "<= 1.6");
+        if (const Result* load = Find(r, "SceneLoad/" + scene); load && load->seconds > largestLoad)
+            largestLoad = load->seconds, largest = scene;
+    }
+    if (largestLoad > 0) row("largest level load (" + largest + "), ms", largestLoad * 1e3, -1, "<= 10 ms");
+
+    std::printf("\nDrawing before overdraw was cut (every sprite whole, every frame cleared), same frames:\n");
+    std::printf("  %-22s %10s %10s %8s %8s %11s %11s\n", "scene", "engine ms", "bare ms", "screens", "calls",
+                "px changed", "worst diff");
+    for (const std::string& scene : bench::ShippedScenes())
+        if (const Result* d = Find(r, "Draw/" + scene))
+            std::printf("  %-22s %10.3f %10.3f %8.2f %8.0f %10.3f%% %11.0f\n", scene.c_str(), counter(d, "whole_engine_ms"),
+                        counter(d, "whole_bare_ms"), counter(d, "whole_screens"), counter(d, "whole_calls"),
+                        100 * counter(d, "differing_share"), counter(d, "worst_difference"));
+    std::printf("  (px changed, worst diff: pixels of the cut frame that differ from the whole one, and the largest\n"
+                "  difference of a colour channel, 0-255; VARNOK_BENCH_PICTURES=DIR writes both pictures)\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,11 +176,14 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     bench::RegisterSceneBenchmarks();
     bench::RegisterLifecycleBenchmarks();
+    bench::RegisterDrawBenchmarks();
+    bench::RegisterStartUpBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintSummary(reporter);
+    PrintPerformanceTable(reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -34,6 +34,14 @@ std::unique_ptr<platform::Engine> MakeEngine(const std::string& dataDir) {
     return std::move(std::get<std::unique_ptr<platform::Engine>>(made));
 }
 
+std::unique_ptr<platform::Engine> StartedEngine(const TempFolder& data, const std::string& scene, int warmUpFrames) {
+    auto engine = MakeEngine(data.Path());
+    std::string error = engine->StartScene(scene);
+    if (!error.empty()) Fail("scene " + scene + " did not load: " + error);
+    for (int i = 0; i < warmUpFrames; ++i) engine->Frame(kFrameSeconds);
+    return engine;
+}
+
 const std::vector<std::string>& ShippedScenes() {
     static const std::vector<std::string> scenes = [] {
         platform::BuildSettings build;

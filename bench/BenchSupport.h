@@ -25,6 +25,9 @@ private:
 // A headless engine on the shipped build (assets/build.json) whose settings
 // store lives in dataDir; aborts the run with the reason when it cannot start.
 std::unique_ptr<platform::Engine> MakeEngine(const std::string& dataDir);
+// MakeEngine, then the scene started and run for warmUpFrames frames, so that it
+// has settled; aborts the run when the scene does not load.
+std::unique_ptr<platform::Engine> StartedEngine(const TempFolder& data, const std::string& scene, int warmUpFrames = 300);
 // The scenes of the shipped build, in build order.
 const std::vector<std::string>& ShippedScenes();
 // Stops the run with a message (a benchmark that cannot set up measures nothing).
@@ -39,4 +42,8 @@ namespace bench {
 void RegisterSceneBenchmarks();
 // Destroying a share of a large scene, cloning the shipped bullet.
 void RegisterLifecycleBenchmarks();
+// Drawing each shipped scene against the same calls made bare.
+void RegisterDrawBenchmarks();
+// Process start to the first frame, against a bare SDL program.
+void RegisterStartUpBenchmarks();
 }  // namespace bench

@@ -17,16 +17,7 @@ namespace bench {
 
 namespace {
 
-constexpr int kWarmUpFrames = 300;  // five seconds of play: the scene has settled
 constexpr int kCountedFrames = 100;
-
-std::unique_ptr<platform::Engine> StartedEngine(const TempFolder& data, const std::string& scene) {
-    auto engine = MakeEngine(data.Path());
-    std::string error = engine->StartScene(scene);
-    if (!error.empty()) Fail("scene " + scene + " did not load: " + error);
-    for (int i = 0; i < kWarmUpFrames; ++i) engine->Frame(kFrameSeconds);
-    return engine;
-}
 
 void FrameSimulation(benchmark::State& state, std::string scene) {
     TempFolder data;

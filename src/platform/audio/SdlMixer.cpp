@@ -5,7 +5,9 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <string>
 #include <string_view>
+#include <type_traits>
 #include <filesystem>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +22,57 @@ namespace {
 constexpr int kFirstChannels = 32;
 constexpr int kChannelStep = 16;
 constexpr int kMaxChannels = 256;
+
+// SDL2_mixer, opened with the sound device rather than linked: the library and
+// the decoders and synthesiser it pulls in cost a run without sound (a headless
+// one) nothing at start.
+struct MixerLibrary {
+    void* handle = nullptr;
+    decltype(&Mix_Init) Init = nullptr;
+    decltype(&Mix_Quit) Quit = nullptr;
+    decltype(&Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&Mix_QuerySpec) QuerySpec = nullptr;
+    decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+    decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&Mix_PlayChannel) PlayChannel = nullptr;
+    decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&Mix_Playing) Playing = nullptr;
+    decltype(&Mix_Volume) Volume = nullptr;
+
+    // Loads the library once; the reason when it cannot.
+    std::string Load() {
+        if (handle) return "";
+        void* h = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!h) return std::string("cannot load SDL2_mixer: ") + dlerror();
+        bool found = true;
+        auto take = [&](auto& into, const char* name) {
+            into = reinterpret_cast<std::remove_reference_t<decltype(into)>>(dlsym(h, name));
+            found = found && into;
+        };
+        take(Init, "Mix_Init");
+        take(Quit, "Mix_Quit");
+        take(OpenAudio, "Mix_OpenAudio");
+        take(CloseAudio, "Mix_CloseAudio");
+        take(QuerySpec, "Mix_QuerySpec");
+        take(AllocateChannels, "Mix_AllocateChannels");
+        take(LoadWAV_RW, "Mix_LoadWAV_RW");
+        take(FreeChunk, "Mix_FreeChunk");
+        take(PlayChannel, "Mix_PlayChannel");
+        take(HaltChannel, "Mix_HaltChannel");
+        take(Playing, "Mix_Playing");
+        take(Volume, "Mix_Volume");
+        if (!found) {
+            dlclose(h);
+            return "SDL2_mixer lacks a function the game uses";
+        }
+        handle = h;
+        return "";
+    }
+};
+
+MixerLibrary mix;
 
 // SDL2_mixer's channels are process-wide, so only one SdlMixer may own the device.
 bool deviceTaken = false;
@@ -82,27 +135,31 @@ struct SdlMixer::Impl {
             SoundOff("it is held by another mixer");
             return false;
         }
+        if (std::string why = mix.Load(); !why.empty()) {
+            SoundOff(why);
+            return false;
+        }
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             SoundOff(SDL_GetError());
             return false;
         }
-        Mix_Init(MIX_INIT_OGG);
+        mix.Init(MIX_INIT_OGG);
         bool opened;
         {
             QuietAlsa quiet;
-            opened = Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) == 0;
+            opened = mix.OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) == 0;
         }
         if (!opened) {
-            SoundOff(Mix_GetError());
-            Mix_Quit();
+            SoundOff(SDL_GetError());
+            mix.Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
         int frequency = 0, outputChannels = 0;
         Uint16 format = 0;
-        Mix_QuerySpec(&frequency, &format, &outputChannels);
+        mix.QuerySpec(&frequency, &format, &outputChannels);
         bytesPerSecond = frequency * outputChannels * int(SDL_AUDIO_BITSIZE(format) / 8);
-        channels.resize(std::size_t(Mix_AllocateChannels(kFirstChannels)));
+        channels.resize(std::size_t(mix.AllocateChannels(kFirstChannels)));
         deviceTaken = true;
         return true;
     }
@@ -111,10 +168,10 @@ struct SdlMixer::Impl {
 
     ~Impl() {
         if (simulated) return;
-        Mix_HaltChannel(-1);
-        for (Clip& c : clips) Mix_FreeChunk(c.chunk);
-        Mix_CloseAudio();
-        Mix_Quit();
+        mix.HaltChannel(-1);
+        for (Clip& c : clips) mix.FreeChunk(c.chunk);
+        mix.CloseAudio();
+        mix.Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         deviceTaken = false;
     }
@@ -129,20 +186,20 @@ struct SdlMixer::Impl {
         if (!voice.Valid() || voice.slot == 0 || voice.slot > channels.size()) return -1;
         const int channel = int(voice.slot - 1);
         if (channels[std::size_t(channel)].generation != voice.generation) return -1;
-        return Mix_Playing(channel) ? channel : -1;
+        return mix.Playing(channel) ? channel : -1;
     }
 
     void ApplyVolume(int channel) {
         const float heard = channels[std::size_t(channel)].volume * masterVolume;
-        Mix_Volume(channel, int(std::lround(heard * MIX_MAX_VOLUME)));
+        mix.Volume(channel, int(std::lround(heard * MIX_MAX_VOLUME)));
     }
 
     int FreeChannel() {
         for (std::size_t i = 0; i < channels.size(); ++i)
-            if (!Mix_Playing(int(i))) return int(i);
+            if (!mix.Playing(int(i))) return int(i);
         if (channels.size() >= std::size_t(kMaxChannels)) return -1;
         const int first = int(channels.size());
-        channels.resize(std::size_t(Mix_AllocateChannels(first + kChannelStep)));
+        channels.resize(std::size_t(mix.AllocateChannels(first + kChannelStep)));
         return int(channels.size()) > first ? first : -1;
     }
 };
@@ -167,7 +224,7 @@ ClipId SdlMixer::LoadClip(const std::string& path) {
     std::string error, bytes;
     const auto info = ReadClipInfo(path, error, &bytes);
     SDL_RWops* rw = info ? SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())) : nullptr;
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    Mix_Chunk* chunk = rw ? mix.LoadWAV_RW(rw, 1) : nullptr;
     if (!chunk) {
         if (info) error = Mix_GetError();
         if (error.empty()) error = "the decoder gave no reason";
@@ -215,8 +272,8 @@ VoiceId SdlMixer::Play(ClipId clip, float volume, bool loop) {
     Impl::Channel& ch = impl->channels[std::size_t(channel)];
     ch.volume = ClampVolume(volume);
     impl->ApplyVolume(channel);  // before the first sample is mixed
-    if (Mix_PlayChannel(channel, c->chunk, loop ? -1 : 0) < 0) {
-        impl->log.Write("Cannot play sound " + c->path + ": " + Mix_GetError());
+    if (mix.PlayChannel(channel, c->chunk, loop ? -1 : 0) < 0) {
+        impl->log.Write("Cannot play sound " + c->path + ": " + SDL_GetError());
         return {};
     }
     ++ch.generation;
@@ -227,7 +284,7 @@ VoiceId SdlMixer::Play(ClipId clip, float volume, bool loop) {
 void SdlMixer::Stop(VoiceId voice) {
     if (impl->simulated) return impl->simulated->Stop(voice);
     const int channel = impl->ChannelOf(voice);
-    if (channel >= 0) Mix_HaltChannel(channel);
+    if (channel >= 0) mix.HaltChannel(channel);
 }
 
 bool SdlMixer::IsPlaying(VoiceId voice) const {
@@ -259,13 +316,13 @@ void SdlMixer::Advance(float realSeconds) {
 
 void SdlMixer::StopAll() {
     if (impl->simulated) return impl->simulated->StopAll();
-    Mix_HaltChannel(-1);
+    mix.HaltChannel(-1);
 }
 
 int SdlMixer::ChannelVolume(VoiceId voice) const {
     if (impl->simulated) return -1;
     const int channel = impl->ChannelOf(voice);
-    return channel < 0 ? -1 : Mix_Volume(channel, -1);
+    return channel < 0 ? -1 : mix.Volume(channel, -1);
 }
 
 }  // namespace platform

@@ -58,6 +58,10 @@ void RenderSystem::Render() {
 void RenderSystem::DrawFrame() {
     drawn_ = true;  // before the drawers run: a capture asked for by one must not draw again
     ++framesDrawn_;
+    DrawScene();
+}
+
+void RenderSystem::DrawScene() {
     renderer_.BeginFrame();
     for (SpriteRenderer* s : sprites_.Items())
         if (s && s->IsActiveAndEnabled()) s->Draw(renderer_);

@@ -70,6 +70,9 @@ public:
     // active and enabled; null when there is none.
     OrthographicCamera* MainCamera() const;
     long long FramesDrawn() const { return framesDrawn_; }
+    // Draws the scene as it stands into the renderer, outside the frame's order
+    // (benchmarks); nothing is presented or counted as a frame drawn.
+    void DrawScene();
 
     // Components enter when created and leave when destroyed; only active and
     // enabled ones are drawn, in creation order within the same sort layer and order.

@@ -4,6 +4,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -37,11 +39,45 @@ std::string WithoutExtension(const std::string& path) {
     return path.substr(0, dot);
 }
 
+// Textures are summarised in square cells of this many pixels: a cell is empty
+// (alpha 0 throughout), opaque (alpha 255 throughout) or mixed. World sprites are
+// drawn cell run by cell run, leaving out the empty cells, and the opaque runs hide
+// what lies behind them.
+constexpr int kCell = 8;
+enum CellKind : std::uint8_t { kEmpty, kMixed, kOpaque };
+
 struct TextureEntry {
     SDL_Texture* texture = nullptr;
-    SDL_Texture* silhouette = nullptr;  // the same alpha shape in white, for the Flash material
+    // The same alpha shape in white, for the Flash material: made from alpha the first
+    // time a sprite flashes, as few pictures ever do.
+    SDL_Texture* silhouette = nullptr;
+    std::vector<std::uint8_t> alpha;
+    bool withSilhouette = false;
     int width = 0, height = 0;
     bool used = false;
+    int cellsWide = 0, cellsHigh = 0;
+    std::vector<std::uint8_t> cells;  // CellKind, row by row
+};
+
+// A piece of a queued world draw, in output pixels: a whole sprite, a run of a
+// sprite's cells, a rect or a line. Opaque pieces hide the pieces behind them.
+struct Piece {
+    std::uint32_t draw = 0;          // index into the sorted queue
+    SDL_Rect src{0, 0, 0, 0};        // texture pixels (sprite runs)
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // output pixels (sprite runs)
+    bool run = false;                // a run of cells, unturned; else the draw as a whole
+    bool opaque = false;
+    bool culled = false;
+    bool flip = false;
+    float originY = 0, unitY = 0;    // output row of texture row r: round(originY + r * unitY)
+    float originX = 0, stepX = 0;    // output column of texture column c (negative step: mirrored)
+    int RowAt(int r) const { return static_cast<int>(std::lround(originY + static_cast<float>(r) * unitY)); }
+    int ColumnAt(int c) const { return static_cast<int>(std::lround(originX + static_cast<float>(c) * stepX)); }
+};
+
+// A span of output columns [from, to) in one output row that opaque pieces cover.
+struct Span {
+    int from = 0, to = 0;
 };
 
 struct WorldDraw {
@@ -94,7 +130,14 @@ struct Renderer::Impl {
     std::vector<WorldDraw> queue;
     std::uint32_t submitted = 0;
     bool worldFlushed = false;
+    bool clearPending = false;
+    bool culling = true;
     int lastWorldDraws = 0;
+    std::vector<Piece> pieces;
+    std::vector<size_t> open, nextOpen;  // runs of the cell row above, to join
+    std::vector<Span> covered;  // per output row
+    FrameFill filled;
+    std::vector<DrawCall>* recording = nullptr;
 
     Impl(Log& l, const RenderOptions& o) : log(l), options(o) { queue.reserve(1024); }
 
@@ -242,45 +285,68 @@ struct Renderer::Impl {
         e = TextureEntry{};
     }
 
-    SDL_Texture* MakeTexture(const SDL_Surface* rgba, bool white) {
-        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, rgba->w, rgba->h);
+    SDL_Texture* MakeTexture(int w, int h, const void* pixels, int pitch) {
+        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!t) return nullptr;
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        Upload(t, rgba, white);
+        SDL_UpdateTexture(t, nullptr, pixels, pitch);
         return t;
     }
 
-    static void Upload(SDL_Texture* t, const SDL_Surface* rgba, bool white) {
-        if (!white) {
-            SDL_UpdateTexture(t, nullptr, rgba->pixels, rgba->pitch);
-            return;
-        }
-        std::vector<Uint8> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    static void KeepAlpha(TextureEntry& e, const SDL_Surface* rgba) {
+        e.alpha.resize(static_cast<size_t>(rgba->w) * rgba->h);
         for (int y = 0; y < rgba->h; ++y) {
             const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
-            Uint8* out = pixels.data() + static_cast<size_t>(y) * rgba->w * 4;
-            for (int x = 0; x < rgba->w; ++x) {
-                out[x * 4 + 0] = out[x * 4 + 1] = out[x * 4 + 2] = 255;
-                out[x * 4 + 3] = row[x * 4 + 3];
-            }
+            for (int x = 0; x < rgba->w; ++x) e.alpha[static_cast<size_t>(y) * rgba->w + x] = row[x * 4 + 3];
         }
-        SDL_UpdateTexture(t, nullptr, pixels.data(), rgba->w * 4);
     }
 
-    // Fills slot id from an RGBA32 surface, recreating its textures when the size changes.
+    // The silhouette of a texture kept with one, made on first use.
+    SDL_Texture* Silhouette(TextureEntry& e) {
+        if (e.silhouette || e.alpha.empty()) return e.silhouette;
+        std::vector<Uint8> pixels(e.alpha.size() * 4, 255);
+        for (size_t i = 0; i < e.alpha.size(); ++i) pixels[i * 4 + 3] = e.alpha[i];
+        e.silhouette = MakeTexture(e.width, e.height, pixels.data(), e.width * 4);
+        if (e.silhouette) std::vector<std::uint8_t>().swap(e.alpha);
+        return e.silhouette;
+    }
+
+    static void Summarise(TextureEntry& e, const SDL_Surface* rgba) {
+        e.cellsWide = (rgba->w + kCell - 1) / kCell;
+        e.cellsHigh = (rgba->h + kCell - 1) / kCell;
+        const size_t count = static_cast<size_t>(e.cellsWide) * e.cellsHigh;
+        std::vector<std::uint8_t> any(count, 0), all(count, 1);
+        for (int y = 0; y < rgba->h; ++y) {
+            const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
+            const size_t base = static_cast<size_t>(y / kCell) * e.cellsWide;
+            for (int x = 0; x < rgba->w; ++x) {
+                Uint8 a = row[x * 4 + 3];
+                any[base + x / kCell] |= a != 0;
+                all[base + x / kCell] &= a == 255;
+            }
+        }
+        e.cells.resize(count);
+        for (size_t i = 0; i < count; ++i) e.cells[i] = !any[i] ? kEmpty : all[i] ? kOpaque : kMixed;
+    }
+
+    // Fills slot id from an RGBA32 surface, recreating its texture when the size changes.
     bool Fill(TextureId id, const SDL_Surface* rgba, bool withSilhouette) {
         TextureEntry& e = textures[static_cast<size_t>(id.index)];
-        bool sameSize = e.texture && e.width == rgba->w && e.height == rgba->h &&
-                        (e.silhouette != nullptr) == withSilhouette;
+        bool sameSize = e.texture && e.width == rgba->w && e.height == rgba->h && e.withSilhouette == withSilhouette;
         if (sameSize) {
-            Upload(e.texture, rgba, false);
-            if (e.silhouette) Upload(e.silhouette, rgba, true);
+            Summarise(e, rgba);
+            SDL_UpdateTexture(e.texture, nullptr, rgba->pixels, rgba->pitch);
+            if (e.silhouette) SDL_DestroyTexture(e.silhouette);
+            e.silhouette = nullptr;
+            if (withSilhouette) KeepAlpha(e, rgba);
             return true;
         }
         Destroy(e);
+        Summarise(e, rgba);
         e.used = true;
-        e.texture = MakeTexture(rgba, false);
-        if (withSilhouette) e.silhouette = MakeTexture(rgba, true);
+        e.withSilhouette = withSilhouette;
+        e.texture = MakeTexture(rgba->w, rgba->h, rgba->pixels, rgba->pitch);
+        if (withSilhouette) KeepAlpha(e, rgba);
         if (!e.texture) {
             log.Write(std::string("Cannot create a texture: ") + SDL_GetError());
             return false;
@@ -320,6 +386,68 @@ struct Renderer::Impl {
         return e.used && e.texture ? &e : nullptr;
     }
 
+    // Every call into SDL that draws goes through these, so a frame's calls can be
+    // counted and recorded.
+    void Note(const DrawCall& call, double pixels) {
+        ++filled.calls;
+        filled.pixels += pixels;
+        if (recording) recording->push_back(call);
+    }
+    double ClippedArea(float x, float y, float w, float h) const {
+        float x0 = std::max(x, 0.0f), y0 = std::max(y, 0.0f);
+        float x1 = std::min(x + w, static_cast<float>(output.width)), y1 = std::min(y + h, static_cast<float>(output.height));
+        return x1 > x0 && y1 > y0 ? static_cast<double>(x1 - x0) * (y1 - y0) : 0;
+    }
+    void Copy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, double angle, const SDL_FPoint& center,
+              bool flip, Color tint) {
+        DrawCall call;
+        call.kind = DrawCall::Kind::Copy;
+        call.texture = t;
+        call.src[0] = src.x, call.src[1] = src.y, call.src[2] = src.w, call.src[3] = src.h;
+        call.dst[0] = dst.x, call.dst[1] = dst.y, call.dst[2] = dst.w, call.dst[3] = dst.h;
+        call.angle = angle;
+        call.center[0] = center.x, call.center[1] = center.y;
+        call.flipX = flip;
+        call.rgba[0] = ToByte(tint.r), call.rgba[1] = ToByte(tint.g), call.rgba[2] = ToByte(tint.b), call.rgba[3] = ToByte(tint.a);
+        SDL_SetTextureColorMod(t, call.rgba[0], call.rgba[1], call.rgba[2]);
+        SDL_SetTextureAlphaMod(t, call.rgba[3]);
+        SDL_RenderCopyExF(renderer, t, &src, &dst, angle, &center, flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        Note(call, ClippedArea(dst.x, dst.y, dst.w, dst.h));
+    }
+    void Rect(DrawCall::Kind kind, const SDL_FRect& r, Color color) {
+        DrawCall call;
+        call.kind = kind;
+        call.dst[0] = r.x, call.dst[1] = r.y, call.dst[2] = r.w, call.dst[3] = r.h;
+        call.rgba[0] = ToByte(color.r), call.rgba[1] = ToByte(color.g), call.rgba[2] = ToByte(color.b), call.rgba[3] = ToByte(color.a);
+        SetDrawColor(color);
+        double pixels = 0;
+        if (kind == DrawCall::Kind::FillRect) {
+            SDL_RenderFillRectF(renderer, &r);
+            pixels = ClippedArea(r.x, r.y, r.w, r.h);
+        } else if (kind == DrawCall::Kind::OutlineRect) {
+            SDL_RenderDrawRectF(renderer, &r);
+            pixels = 2 * (std::fabs(r.w) + std::fabs(r.h));
+        } else {
+            SDL_RenderDrawLineF(renderer, r.x, r.y, r.w, r.h);
+            pixels = std::max(std::fabs(r.w - r.x), std::fabs(r.h - r.y)) + 1;
+        }
+        Note(call, pixels);
+    }
+    void Clear() {
+        DrawCall call;
+        call.kind = DrawCall::Kind::Clear;
+        call.blend = false;
+        call.rgba[0] = ToByte(background.r), call.rgba[1] = ToByte(background.g), call.rgba[2] = ToByte(background.b),
+        call.rgba[3] = ToByte(background.a);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, call.rgba[0], call.rgba[1], call.rgba[2], call.rgba[3]);
+        SDL_RenderClear(renderer);
+        Note(call, static_cast<double>(output.width) * output.height);
+    }
+
+    // Sorts the queue back to front, cuts unturned sprites into runs of cells that
+    // hold something, leaves out what opaque runs in front hide (the clear too, when
+    // nothing of it shows), then draws the rest.
     void Flush() {
         worldFlushed = true;
         std::sort(queue.begin(), queue.end(), [](const WorldDraw& l, const WorldDraw& r) {
@@ -327,28 +455,126 @@ struct Renderer::Impl {
             if (l.order != r.order) return l.order < r.order;
             return l.index < r.index;
         });
-        lastWorldDraws = 0;
-        for (const WorldDraw& d : queue) {
-            switch (d.kind) {
-                case WorldDraw::Kind::Sprite: lastWorldDraws += DrawQueuedSprite(d) ? 1 : 0; break;
-                case WorldDraw::Kind::Rect: lastWorldDraws += DrawQueuedRect(d) ? 1 : 0; break;
-                case WorldDraw::Kind::Line: DrawQueuedLine(d); ++lastWorldDraws; break;
+        pieces.clear();
+        for (std::uint32_t i = 0; i < queue.size(); ++i) {
+            const WorldDraw& d = queue[i];
+            if (!culling || d.kind != WorldDraw::Kind::Sprite || !CutIntoRuns(i)) {
+                Piece whole;
+                whole.draw = i;
+                pieces.push_back(whole);
             }
         }
+        bool clear = !culling || HideCovered();
+        if (clearPending && clear) Clear();
+        clearPending = false;
+        lastWorldDraws = 0;
+        std::uint32_t lastCounted = UINT32_MAX;
+        for (const Piece& p : pieces) {
+            if (p.culled) continue;
+            const WorldDraw& d = queue[p.draw];
+            bool drawn = true;
+            if (p.run) DrawRun(d, p);
+            else if (d.kind == WorldDraw::Kind::Sprite) drawn = DrawQueuedSprite(d);
+            else if (d.kind == WorldDraw::Kind::Rect) drawn = DrawQueuedRect(d);
+            else DrawQueuedLine(d);
+            if (drawn && p.draw != lastCounted) ++lastWorldDraws, lastCounted = p.draw;
+        }
         queue.clear();
+    }
+
+    // Marks the pieces that opaque pieces in front of them hide, and trims the rows
+    // hidden at a run's top and bottom, then the columns hidden at its sides. What
+    // is hidden is kept per output row as one span of columns. Returns whether any
+    // of the output still shows the clear colour.
+    bool HideCovered() {
+        const int W = output.width, H = output.height;
+        covered.assign(static_cast<size_t>(H), Span{});
+        auto hidden = [&](int y, int x0, int x1) {
+            const Span& s = covered[static_cast<size_t>(y)];
+            return s.from <= x0 && x1 <= s.to;
+        };
+        for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+            Piece& p = *it;
+            if (!p.run) continue;
+            const int x0 = std::max(p.x0, 0), x1 = std::min(p.x1, W);
+            const int top = std::max(p.y0, 0), bottom = std::min(p.y1, H);
+            if (x0 >= x1 || top >= bottom) {
+                p.culled = true;
+                continue;
+            }
+            int y0 = top, y1 = bottom;
+            while (y0 < y1 && hidden(y0, x0, x1)) ++y0;
+            while (y1 > y0 && hidden(y1 - 1, x0, x1)) --y1;
+            if (y0 >= y1) {
+                p.culled = true;
+            } else {
+                if (y0 > p.y0 || y1 < p.y1) TrimRows(p, y0, y1);
+                // Then the columns hidden at its left and right in every row left.
+                int left = x1, right = x0;
+                for (int y = y0; y < y1 && left > x0; ++y) {
+                    const Span& s = covered[static_cast<size_t>(y)];
+                    left = std::min(left, s.from <= x0 ? std::max(s.to, x0) : x0);
+                }
+                for (int y = y0; y < y1 && right < x1; ++y) {
+                    const Span& s = covered[static_cast<size_t>(y)];
+                    right = std::max(right, s.to >= x1 ? std::min(s.from, x1) : x1);
+                }
+                if (left >= right) p.culled = true;
+                else if (left > x0 || right < x1) TrimColumns(p, left, right);
+            }
+            if (!p.opaque) continue;
+            for (int y = top; y < bottom; ++y) {
+                Span& s = covered[static_cast<size_t>(y)];
+                if (s.from >= s.to) s = {x0, x1};
+                else if (x0 <= s.to && x1 >= s.from) s = {std::min(s.from, x0), std::max(s.to, x1)};
+                else if (x1 - x0 > s.to - s.from) s = {x0, x1};
+            }
+        }
+        for (const Span& s : covered)
+            if (s.from > 0 || s.to < W) return true;
+        return false;
+    }
+
+    // Keeps the texture rows of a run that reach output rows [y0, y1).
+    static void TrimRows(Piece& p, int y0, int y1) {
+        const int end = p.src.y + p.src.h;
+        int r0 = p.src.y, r1 = end;
+        while (r0 + 1 < end && p.RowAt(r0 + 1) <= y0) ++r0;
+        while (r1 - 1 > r0 && p.RowAt(r1 - 1) >= y1) --r1;
+        p.src.y = r0;
+        p.src.h = r1 - r0;
+        p.y0 = p.RowAt(r0);
+        p.y1 = p.RowAt(r1);
+    }
+
+    // Keeps the texture columns of a run that reach output columns [x0, x1).
+    static void TrimColumns(Piece& p, int x0, int x1) {
+        int c0 = p.src.x, c1 = p.src.x + p.src.w;
+        if (p.stepX > 0) {
+            while (c0 + 1 < c1 && p.ColumnAt(c0 + 1) <= x0) ++c0;
+            while (c1 - 1 > c0 && p.ColumnAt(c1 - 1) >= x1) --c1;
+        } else {  // mirrored: the last column is the leftmost
+            while (c1 - 1 > c0 && p.ColumnAt(c1 - 1) <= x0) --c1;
+            while (c0 + 1 < c1 && p.ColumnAt(c0 + 1) >= x1) ++c0;
+        }
+        p.src.x = c0;
+        p.src.w = c1 - c0;
+        p.x0 = p.stepX > 0 ? p.ColumnAt(c0) : p.ColumnAt(c1);
+        p.x1 = p.stepX > 0 ? p.ColumnAt(c1) : p.ColumnAt(c0);
     }
 
     bool OffScreen(float minX, float minY, float maxX, float maxY) const {
         return maxX < 0 || maxY < 0 || minX > output.width || minY > output.height;
     }
 
-    // The sprite's local frame goes through the affine (mirror removed and given to SDL's
-    // flip), then through the camera. Rotation and per-axis scale come from the affine's
-    // columns; shear is dropped.
-    bool DrawQueuedSprite(const WorldDraw& d) {
+    // Where a queued sprite lands: its output rect, turning point, angle and mirror.
+    // The sprite's local frame goes through the affine (mirror removed and given to
+    // SDL's flip), then through the camera. Rotation and per-axis scale come from the
+    // affine's columns; shear is dropped. False when it draws nothing (no texture,
+    // off the output, no size).
+    bool Place(const WorldDraw& d, SDL_FRect& dst, SDL_FPoint& center, double& angle, bool& flip) const {
         const Sprite& s = d.sprite;
-        const TextureEntry* e = Entry(s.texture);
-        if (!e) return false;
+        if (!Entry(s.texture)) return false;
         WorldBounds bounds = SpriteBounds(s, d.transform, d.flipX);
         Vec2 topLeft = WorldToScreen({bounds.min.x, bounds.max.y});
         Vec2 bottomRight = WorldToScreen({bounds.max.x, bounds.min.y});
@@ -357,49 +583,126 @@ struct Renderer::Impl {
         Affine2 m = d.transform;
         bool mirrored = m.Mirrored();
         if (mirrored) m.a = -m.a, m.b = -m.b;
-        bool flip = mirrored != d.flipX;
+        flip = mirrored != d.flipX;
         float scaleX = std::sqrt(m.a * m.a + m.b * m.b);
         if (scaleX < 1e-6f) return false;
         float scaleY = m.Determinant() / scaleX;
         if (scaleY < 1e-6f) return false;
-        double angle = -std::atan2(m.b, m.a) * kRadToDeg;
+        angle = -std::atan2(m.b, m.a) * kRadToDeg;
 
         float k = PixelsPerUnit() / s.pixelsPerUnit;
         float w = s.width * scaleX * k, h = s.height * scaleY * k;
-        SDL_FPoint center{(flip ? 1 - s.pivot.x : s.pivot.x) * w, (1 - s.pivot.y) * h};
+        center = {(flip ? 1 - s.pivot.x : s.pivot.x) * w, (1 - s.pivot.y) * h};
         Vec2 at = WorldToScreen({m.tx, m.ty});
-        SDL_FRect dst{at.x - center.x, at.y - center.y, w, h};
+        dst = {at.x - center.x, at.y - center.y, w, h};
         if (angle == 0) {
             // Unturned sprites cover whole pixels, so tiles side by side leave no seam.
             float left = std::round(dst.x), top = std::round(dst.y);
             dst = {left, top, std::round(dst.x + dst.w) - left, std::round(dst.y + dst.h) - top};
             center = {(flip ? 1 - s.pivot.x : s.pivot.x) * dst.w, (1 - s.pivot.y) * dst.h};
         }
-        SDL_Rect src{s.x, s.y, s.width, s.height};
-
-        SDL_Texture* t = e->texture;
-        if (d.material == Material::Flash && e->silhouette) t = e->silhouette;
-        float shade = d.material == Material::Shade ? kShadeBrightness : 1.0f;
-        SDL_SetTextureColorMod(t, ToByte(d.color.r * shade), ToByte(d.color.g * shade), ToByte(d.color.b * shade));
-        SDL_SetTextureAlphaMod(t, ToByte(d.color.a));
-        SDL_RenderCopyExF(renderer, t, &src, &dst, angle, &center, flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
         return true;
+    }
+
+    SDL_Texture* TextureFor(const WorldDraw& d) {
+        TextureEntry& e = textures[static_cast<size_t>(d.sprite.texture.index)];
+        SDL_Texture* silhouette = d.material == Material::Flash ? Silhouette(e) : nullptr;
+        return silhouette ? silhouette : e.texture;
+    }
+
+    bool DrawQueuedSprite(const WorldDraw& d) {
+        SDL_FRect dst;
+        SDL_FPoint center;
+        double angle = 0;
+        bool flip = false;
+        if (!Place(d, dst, center, angle, flip)) return false;
+        const Sprite& s = d.sprite;
+        Copy(TextureFor(d), SDL_Rect{s.x, s.y, s.width, s.height}, dst, angle, center, flip, d.color);
+        return true;
+    }
+
+    // Cuts the queued sprite at index i into runs of its texture's cells that hold
+    // something, each run of one kind (opaque or not), joined down the cell rows
+    // where they line up. False when the sprite is turned and is drawn whole.
+    bool CutIntoRuns(std::uint32_t i) {
+        const WorldDraw& d = queue[i];
+        const Sprite& s = d.sprite;
+        SDL_FRect dst;
+        SDL_FPoint center;
+        double angle = 0;
+        bool flip = false;
+        if (!Place(d, dst, center, angle, flip)) return true;  // nothing of it shows
+        const TextureEntry& e = *Entry(s.texture);
+        if (angle != 0 || e.cells.empty() || dst.w <= 0 || dst.h <= 0) return false;
+        const float unitX = dst.w / static_cast<float>(s.width), unitY = dst.h / static_cast<float>(s.height);
+        const float originX = flip ? dst.x + dst.w + static_cast<float>(s.x) * unitX : dst.x - static_cast<float>(s.x) * unitX;
+        const float stepX = flip ? -unitX : unitX;
+        const bool solidTint = ToByte(d.color.a) == 255;
+        const int cx0 = std::max(s.x, 0) / kCell, cx1 = std::min((s.x + s.width - 1) / kCell, e.cellsWide - 1);
+        const int cy0 = std::max(s.y, 0) / kCell, cy1 = std::min((s.y + s.height - 1) / kCell, e.cellsHigh - 1);
+        auto cell = [&](int cx, int cy) { return e.cells[static_cast<size_t>(cy) * e.cellsWide + cx]; };
+        open.clear();
+        for (int cy = cy0; cy <= cy1; ++cy) {
+            const int r0 = std::max(s.y, cy * kCell), r1 = std::min(s.y + s.height, (cy + 1) * kCell);
+            nextOpen.clear();
+            for (int cx = cx0; cx <= cx1;) {
+                const std::uint8_t kind = cell(cx, cy);
+                const int runStart = cx;
+                while (cx <= cx1 && cell(cx, cy) == kind) ++cx;
+                if (kind == kEmpty) continue;
+                const int c0 = std::max(s.x, runStart * kCell), c1 = std::min(s.x + s.width, cx * kCell);
+                const bool opaque = kind == kOpaque && solidTint;
+                auto above = std::find_if(open.begin(), open.end(), [&](size_t j) {
+                    const Piece& p = pieces[j];
+                    return p.src.x == c0 && p.src.w == c1 - c0 && p.opaque == opaque;
+                });
+                if (above != open.end()) {
+                    Piece& p = pieces[*above];
+                    p.src.h = r1 - p.src.y;
+                    p.y1 = p.RowAt(r1);
+                    nextOpen.push_back(*above);
+                    continue;
+                }
+                Piece p;
+                p.draw = i;
+                p.src = {c0, r0, c1 - c0, r1 - r0};
+                p.run = true;
+                p.opaque = opaque;
+                p.flip = flip;
+                p.originY = dst.y - static_cast<float>(s.y) * unitY;
+                p.unitY = unitY;
+                p.originX = originX;
+                p.stepX = stepX;
+                p.x0 = flip ? p.ColumnAt(c1) : p.ColumnAt(c0);
+                p.x1 = flip ? p.ColumnAt(c0) : p.ColumnAt(c1);
+                p.y0 = p.RowAt(r0);
+                p.y1 = p.RowAt(r1);
+                nextOpen.push_back(pieces.size());
+                pieces.push_back(p);
+            }
+            open.swap(nextOpen);
+        }
+        return true;
+    }
+
+    void DrawRun(const WorldDraw& d, const Piece& p) {
+        SDL_FRect dst{static_cast<float>(p.x0), static_cast<float>(p.y0), static_cast<float>(p.x1 - p.x0),
+                      static_cast<float>(p.y1 - p.y0)};
+        Copy(TextureFor(d), p.src, dst, 0, SDL_FPoint{0, 0}, p.flip, d.color);
     }
 
     bool DrawQueuedRect(const WorldDraw& d) {
         Vec2 topLeft = WorldToScreen({d.a.x - d.b.x * 0.5f, d.a.y + d.b.y * 0.5f});
         Vec2 bottomRight = WorldToScreen({d.a.x + d.b.x * 0.5f, d.a.y - d.b.y * 0.5f});
         if (OffScreen(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y)) return false;
-        SetDrawColor(d.color);
-        SDL_FRect r{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
-        SDL_RenderFillRectF(renderer, &r);
+        Rect(DrawCall::Kind::FillRect, SDL_FRect{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y},
+             d.color);
         return true;
     }
 
     void DrawQueuedLine(const WorldDraw& d) {
         Vec2 a = WorldToScreen(d.a), b = WorldToScreen(d.b);
-        SetDrawColor(d.color);
-        SDL_RenderDrawLineF(renderer, a.x, a.y, b.x, b.y);
+        Rect(DrawCall::Kind::Line, SDL_FRect{a.x, a.y, b.x, b.y}, d.color);
     }
 
     void SetDrawColor(Color c) {
@@ -535,7 +838,7 @@ bool Renderer::UpdateTexture(TextureId texture, const Image& image) {
     SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
                                                            image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!view) return false;
-    bool ok = impl_->Fill(texture, view, impl_->Entry(texture)->silhouette != nullptr);
+    bool ok = impl_->Fill(texture, view, impl_->Entry(texture)->withSilhouette);
     SDL_FreeSurface(view);
     return ok;
 }
@@ -622,11 +925,10 @@ void Renderer::BeginFrame() {
     impl_->queue.clear();
     impl_->submitted = 0;
     impl_->worldFlushed = false;
-    if (!impl_->renderer) return;
-    const Color& bg = impl_->background;
-    SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(impl_->renderer, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), ToByte(bg.a));
-    SDL_RenderClear(impl_->renderer);
+    impl_->filled = {};
+    if (impl_->recording) impl_->recording->clear();
+    // The clear waits for the world's flush, which leaves it out when nothing of it would show.
+    impl_->clearPending = impl_->renderer != nullptr;
 }
 
 namespace {
@@ -647,6 +949,11 @@ void Renderer::DrawSprite(const Sprite& sprite, const Affine2& worldTransform, C
     d.sprite = sprite;
     d.transform = worldTransform;
     d.material = material;
+    if (material == Material::Shade) {  // the picture darkened: a tint towards black
+        d.color.r *= kShadeBrightness;
+        d.color.g *= kShadeBrightness;
+        d.color.b *= kShadeBrightness;
+    }
     d.flipX = flipX;
     impl_->Enqueue(d);
 }
@@ -672,6 +979,10 @@ void Renderer::EndWorld() {
 }
 
 int Renderer::LastWorldDrawCount() const { return impl_->lastWorldDraws; }
+FrameFill Renderer::Filled() const { return impl_->filled; }
+void Renderer::RecordCalls(std::vector<DrawCall>* into) { impl_->recording = into; }
+SDL_Renderer* Renderer::Native() const { return impl_->renderer; }
+void Renderer::SetOverdrawCulling(bool on) { impl_->culling = on; }
 
 void Renderer::DrawScreenTexture(TextureId texture, RectPixels dst, Color tint) {
     const TextureEntry* e = impl_->Entry(texture);
@@ -683,20 +994,15 @@ void Renderer::DrawScreenSprite(const Sprite& sprite, RectPixels dst, Color tint
     if (!impl_->worldFlushed) EndWorld();
     const TextureEntry* e = impl_->Entry(sprite.texture);
     if (!e || !impl_->renderer) return;
-    SDL_SetTextureColorMod(e->texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
-    SDL_SetTextureAlphaMod(e->texture, ToByte(tint.a));
-    SDL_Rect src{sprite.x, sprite.y, sprite.width, sprite.height};
-    SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
-    SDL_RenderCopyF(impl_->renderer, e->texture, &src, &d);
+    impl_->Copy(e->texture, SDL_Rect{sprite.x, sprite.y, sprite.width, sprite.height}, SDL_FRect{dst.x, dst.y, dst.w, dst.h},
+                0, SDL_FPoint{0, 0}, false, tint);
 }
 
 void Renderer::DrawScreenRect(RectPixels rect, Color color, bool filled) {
     if (!impl_->worldFlushed) EndWorld();
     if (!impl_->renderer) return;
-    impl_->SetDrawColor(color);
-    SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
-    if (filled) SDL_RenderFillRectF(impl_->renderer, &r);
-    else SDL_RenderDrawRectF(impl_->renderer, &r);
+    impl_->Rect(filled ? DrawCall::Kind::FillRect : DrawCall::Kind::OutlineRect, SDL_FRect{rect.x, rect.y, rect.w, rect.h},
+                color);
 }
 
 Renderer::Impl::FontFile& Renderer::Impl::FontFileOf(const std::string& assetPath) {
@@ -774,6 +1080,7 @@ TextureId Renderer::RenderText(FontId font, const std::string& utf8, TextureId r
 Image Renderer::Capture() {
     Image image;
     if (!impl_->renderer) return image;
+    if (!impl_->worldFlushed) EndWorld();
     image.width = impl_->output.width;
     image.height = impl_->output.height;
     image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);

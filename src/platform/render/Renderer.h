@@ -3,10 +3,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Image.h"
 #include "platform/core/Math.h"
 #include "platform/render/CameraShake.h"
+#include "platform/render/DrawCall.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteSheet.h"
@@ -102,6 +104,17 @@ public:
     void DrawWorldLine(Vec2 a, Vec2 b, Color color, int sortLayer = kDebugLayer, int order = 0);
     void EndWorld();
     int LastWorldDrawCount() const;  // world draws that reached the screen at the last flush
+    // The calls into SDL since BeginFrame and the output pixels they filled. Unturned
+    // world sprites are drawn as runs of their picture's non-empty cells, and what
+    // opaque runs hide (the clear colour too) is not drawn at all.
+    FrameFill Filled() const;
+    // From the next BeginFrame on, every call of a frame is kept in into (emptied at
+    // BeginFrame); null stops it.
+    void RecordCalls(std::vector<DrawCall>* into);
+    SDL_Renderer* Native() const;  // null when nothing can draw
+    // On by default. Off: every world sprite is drawn whole and every frame is
+    // cleared, the same picture with every pixel filled (a reference to compare with).
+    void SetOverdrawCulling(bool on);
 
     void DrawScreenTexture(TextureId texture, RectPixels dst, Color tint = {});
     void DrawScreenSprite(const Sprite& sprite, RectPixels dst, Color tint = {});

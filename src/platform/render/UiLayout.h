@@ -12,6 +12,7 @@ namespace platform {
 struct UiRect {
     Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
     Vec2 offsetMin, offsetMax;  // reference pixels from anchorMin's and anchorMax's points
+    constexpr bool operator==(const UiRect&) const = default;
 
     // An element of size reference pixels whose pivot (fraction of itself) sits at
     // position reference pixels from the anchor point.

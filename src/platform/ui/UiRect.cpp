@@ -1,6 +1,8 @@
 #include "platform/ui/UiRect.h"
 
 #include "platform/core/FieldCodecs.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/UiSystem.h"
 
 namespace platform::ui {
 
@@ -8,6 +10,15 @@ platform::UiRect UiRect::Placement() const {
     Vec2 offsetMin = anchoredPosition - Vec2{pivot.x * size.x, pivot.y * size.y};
     return platform::UiRect{anchorMin, anchorMax, offsetMin, offsetMin + size};
 }
+
+namespace {
+void RelayOut(const Component& rect) {
+    if (UiSystem* ui = rect.Scene().GetServices().ui) ui->MarkLayoutDirty();
+}
+}  // namespace
+
+void UiRect::OnEnable() { RelayOut(*this); }
+void UiRect::OnDisable() { RelayOut(*this); }
 
 void UiRect::Declare(Declaration<UiRect>& d) {
     d.Field("anchorMin", &UiRect::anchorMin)

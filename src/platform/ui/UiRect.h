@@ -27,6 +27,11 @@ public:
     // The same placement as the renderer's layout value.
     platform::UiRect Placement() const;
 
+    // An element that comes or goes (created, destroyed, switched on or off with
+    // its object or an ancestor) asks the UI for a fresh layout.
+    void OnEnable() override;
+    void OnDisable() override;
+
     static void Declare(Declaration<UiRect>& d);
 };
 

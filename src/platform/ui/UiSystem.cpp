@@ -46,13 +46,35 @@ UiSystem::~UiSystem() = default;
 void UiSystem::SetScene(Scene* scene) {
     scene_ = scene;
     elements_.clear();
+    layoutDirty_ = true;
     tracks_.clear();
     selected_.Reset();
 }
 
+// Whether the layout made last differs from what the scene holds now: a walk over
+// the elements alone, however large the scene is.
+bool UiSystem::LayoutChanged(SizePixels screen) const {
+    if (layoutDirty_ || screen != layout_.Screen()) return true;
+    for (const Element& e : elements_) {
+        if (e.object->IsDestroyed() || !(e.source->Placement() == e.placement)) return true;
+        const Transform* up = e.object->GetTransform().Parent();
+        for (size_t i = e.chainBegin; i < e.chainEnd; ++i, up = up ? up->Parent() : nullptr)
+            if (up != chain_[i]) return true;
+        if (up) return true;
+    }
+    return false;
+}
+
+void UiSystem::LayIfChanged(SizePixels screen) {
+    if (LayoutChanged(screen)) Lay(screen);
+}
+
 void UiSystem::Lay(SizePixels screen) {
+    layoutDirty_ = false;
+    ++layouts_;
     layout_.SetScreen(screen);
     elements_.clear();
+    chain_.clear();
     if (!scene_) return;
     RectPixels whole{0, 0, static_cast<float>(layout_.Screen().width), static_cast<float>(layout_.Screen().height)};
     for (SceneObject* root : scene_->Roots()) {
@@ -65,8 +87,11 @@ void UiSystem::Lay(SizePixels screen) {
 void UiSystem::LayChildren(SceneObject& object, const RectPixels& parent) {
     RectPixels inside = parent;
     if (const ui::UiRect* rect = object.GetComponent<ui::UiRect>()) {
-        inside = layout_.Place(rect->Placement(), parent);
-        elements_.push_back({&object, inside});
+        platform::UiRect placement = rect->Placement();
+        inside = layout_.Place(placement, parent);
+        size_t begin = chain_.size();
+        for (const Transform* up = object.GetTransform().Parent(); up; up = up->Parent()) chain_.push_back(up);
+        elements_.push_back({&object, inside, rect, placement, begin, chain_.size()});
     }
     for (Transform* child : object.GetTransform().Children()) {
         SceneObject& c = child->Object();
@@ -81,8 +106,8 @@ const UiSystem::Element* UiSystem::FindElement(const SceneObject& object) const 
 }
 
 std::optional<RectPixels> UiSystem::RectOf(const SceneObject& object) {
-    // Laid out afresh so that a query between frames sees the scene as it is.
-    Lay(renderer_.OutputSize());
+    // Checked afresh so that a query between frames sees the scene as it is.
+    LayIfChanged(renderer_.OutputSize());
     if (const Element* e = FindElement(object)) return e->rect;
     return std::nullopt;
 }
@@ -102,7 +127,7 @@ SceneObject* UiSystem::ReceiverAt(Vec2 point) const {
 }
 
 void UiSystem::Update() {
-    Lay(renderer_.OutputSize());
+    LayIfChanged(renderer_.OutputSize());
     RouteTouches();
     FeedOnScreenControls();
     Navigate();
@@ -344,7 +369,7 @@ bool UiSystem::ButtonHeldByTouch(const SceneObject& object) const {
 }
 
 void UiSystem::Draw(Renderer& renderer) {
-    Lay(renderer.OutputSize());
+    LayIfChanged(renderer.OutputSize());
     float scale = layout_.Scale();
     // The on-screen controls show only while touches drive the game; hidden, they
     // still take touches, and the first touch brings them back.

@@ -16,9 +16,11 @@ class Input;
 class Renderer;
 class Scene;
 class SceneObject;
+class Transform;
 
 namespace ui {
 class Button;
+class UiRect;
 }
 
 // The screen-space UI of the scene: every active object with a ui::UiRect is an
@@ -71,6 +73,13 @@ public:
     std::optional<RectPixels> RectOf(const SceneObject& object);
     float Scale() const { return layout_.Scale(); }  // output pixels per reference pixel
 
+    // The layout is kept between frames and made again only when one of its inputs
+    // changed: the output size, an element's placement fields or its chain of
+    // parents, an element that came, went or was marked destroyed (UiRect raises
+    // this flag as it is switched on or off), or this call.
+    void MarkLayoutDirty() { layoutDirty_ = true; }
+    int Layouts() const { return layouts_; }  // how many times the layout was made
+
     ui::Button* Selected() const;
     void Select(ui::Button* button);  // null clears the selection
     bool OnScreenControlsShowing() const;
@@ -79,6 +88,9 @@ private:
     struct Element {
         SceneObject* object;
         RectPixels rect;
+        const ui::UiRect* source;  // the placement as it was laid out, to see it change
+        platform::UiRect placement;
+        size_t chainBegin, chainEnd;  // the element's parents, nearest first, in chain_
     };
     enum class TrackKind { Free, Button, Slider, Joystick };
     struct Track {
@@ -89,6 +101,8 @@ private:
     };
 
     void Lay(SizePixels screen);
+    void LayIfChanged(SizePixels screen);
+    bool LayoutChanged(SizePixels screen) const;
     void LayChildren(SceneObject& object, const RectPixels& parent);
     const Element* FindElement(const SceneObject& object) const;
     SceneObject* ReceiverAt(Vec2 point) const;
@@ -106,6 +120,9 @@ private:
     Scene* scene_ = nullptr;
     UiLayout layout_;
     std::vector<Element> elements_;
+    std::vector<const Transform*> chain_;
+    bool layoutDirty_ = true;
+    int layouts_ = 0;
     std::vector<Track> tracks_;
     ObjectRef selected_;
     float lastHorizontal_ = 0;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
@@ -507,3 +510,93 @@ TEST(RendererWindow, OpensToFitTheDisplayAndRemembersItsSizeAndFullscreen) {
 }
 
 }  // namespace
+
+// World sprites are drawn as runs of the cells of their picture that hold
+// something, and opaque runs hide what lies behind them (the clear colour too):
+// the picture is the one drawn whole, with fewer pixels filled.
+TEST_F(RendererTest, LeavesOutEmptyAndHiddenPixelsWithTheSamePicture) {
+    // A sky that covers the output, a hill strip (transparent sky above a bumpy
+    // ridge, opaque ground below), and a half-transparent cloud in front.
+    Sprite sky = MakeSheet("sky", 4, 64, [](int, int y) { return Rgba{40, 80, static_cast<std::uint8_t>(120 + y), 255}; },
+                           R"({"pixelsPerUnit": 18})");
+    Sprite hill = MakeSheet("hill", 108, 64, [](int x, int y) {
+        int ridge = 30 + (x / 8 % 3) * 6;  // the ridge rises and falls every 8 pixels
+        if (y < ridge) return kClear;
+        return y < 44 ? Rgba{0, 160, 0, 128} : Rgba{static_cast<std::uint8_t>(x * 2), 120, 40, 255};
+    }, R"({"pixelsPerUnit": 18, "pivot": [0.5, 0]})");
+    Sprite cloud = MakeSheet("cloud", 48, 16, [](int x, int y) {
+        return (x - 24) * (x - 24) + 4 * (y - 8) * (y - 8) < 200 ? Rgba{255, 255, 255, 160} : kClear;
+    }, R"({"pixelsPerUnit": 18})");
+    struct Case {
+        const char* what;
+        float scale;
+        bool flip;
+        double worstShare;  // share of pixels allowed to differ (a fractional scale samples a run's edge a pixel off)
+    };
+    const Case cases[] = {{"a texture pixel a pixel", 1, false, 0},
+                          {"twice the size", 2, false, 0},
+                          {"mirrored", 1, true, 0},
+                          {"a fractional size", 1.7f, false, 0.01}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto draw = [&] {
+            renderer.DrawSprite(sky, Affine2{100, 0, 0, 3, 0, 0}, {}, Material::Normal, false, -20);
+            for (float x : {-6.0f, 0.0f, 6.0f})  // strips side by side across the output
+                renderer.DrawSprite(hill, Affine2{c.scale, 0, 0, c.scale, x * c.scale, -5}, {}, Material::Normal, c.flip, -10);
+            renderer.DrawSprite(cloud, Affine2{c.scale, 0, 0, c.scale, 1, 2}, {}, Material::Normal, false, -5);
+        };
+        renderer.SetOverdrawCulling(false);
+        Image whole = Frame(draw);
+        const double wholePixels = renderer.Filled().pixels;
+        renderer.SetOverdrawCulling(true);
+        std::vector<DrawCall> calls;
+        renderer.RecordCalls(&calls);
+        Image cut = Frame(draw);
+        renderer.RecordCalls(nullptr);
+        const double cutPixels = renderer.Filled().pixels;
+
+        ASSERT_EQ(cut.rgba.size(), whole.rgba.size());
+        // SDL's blending rounds a half-transparent pixel a step differently when a
+        // copy is clipped at the output's edge, so a step or two does not count.
+        size_t differing = 0;
+        for (size_t i = 0; i < cut.rgba.size(); i += 4)
+            differing += std::abs(cut.rgba[i] - whole.rgba[i]) > 2 || std::abs(cut.rgba[i + 1] - whole.rgba[i + 1]) > 2 ||
+                         std::abs(cut.rgba[i + 2] - whole.rgba[i + 2]) > 2;
+        EXPECT_LE(static_cast<double>(differing), c.worstShare * 320 * 180) << differing << " pixels differ";
+        EXPECT_LT(cutPixels, 0.8 * wholePixels) << "cut " << cutPixels << ", whole " << wholePixels;
+        EXPECT_TRUE(std::none_of(calls.begin(), calls.end(), [](const DrawCall& d) { return d.kind == DrawCall::Kind::Clear; }))
+            << "the sky hides the clear colour";
+        EXPECT_EQ(renderer.LastWorldDrawCount(), 5);
+    }
+}
+
+// Whatever a frame leaves out, the next frame still starts from the clear colour
+// where nothing covers it, and an opaque sprite over everything hides the rest.
+TEST_F(RendererTest, ClearsWhereNothingCoversAndHidesWhatIsCovered) {
+    Sprite green = Solid("green", kGreen);
+    Sprite red = Solid("red", kRed);
+    Image first = Frame([&] { renderer.DrawSprite(green, At({-3, 0})); });
+    EXPECT_EQ(PixelAt(first, 160 - 54, 90), kGreen);
+    Image second = Frame([&] { renderer.DrawSprite(green, At({3, 0})); });
+    EXPECT_EQ(PixelAt(second, 160 - 54, 90), kBackgroundPixel) << "last frame's sprite is cleared away";
+    EXPECT_EQ(PixelAt(second, 160 + 54, 90), kGreen);
+
+    // A red sprite behind a green one that covers the output: only green is drawn.
+    Image covered = Frame([&] {
+        renderer.DrawSprite(red, At({0, 0}), {}, Material::Normal, false, -1);
+        renderer.DrawSprite(green, Affine2{40, 0, 0, 20, 0, 0});
+    });
+    EXPECT_EQ(PixelAt(covered, 160, 90), kGreen);
+    EXPECT_DOUBLE_EQ(renderer.Filled().pixels, 320.0 * 180) << "one screen: no clear, nothing behind";
+    EXPECT_EQ(renderer.Filled().calls, 1);
+    // A wall over the left half hides that half of a wide sprite behind it.
+    Sprite fine = MakeSheet("fine", 32, 32, [](int, int) { return kRed; }, R"({"pixelsPerUnit": 32})");
+    Image walled = Frame([&] {
+        renderer.DrawSprite(fine, Affine2{40, 0, 0, 20, 0, 0}, {}, Material::Normal, false, -1);
+        renderer.DrawSprite(green, Affine2{160.0f / 18, 0, 0, 20, -80.0f / 18, 0});  // output columns 0 to 160
+    });
+    EXPECT_EQ(PixelAt(walled, 150, 90), kGreen);
+    EXPECT_EQ(PixelAt(walled, 170, 90), kRed);
+    EXPECT_EQ(PixelAt(walled, 319, 179), kRed);
+    EXPECT_LT(renderer.Filled().pixels, 1.1 * 320 * 180) << "the hidden half is not drawn";
+}

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "../render/RenderTestSupport.h"
 #include "UiTestSupport.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/UiRect.h"
 
 using uitest::Near;
 using uitest::PixelAt;
@@ -129,4 +133,92 @@ TEST(UiSystemLayout, ImagesShowAuthoredAndRunTimePictures) {
     EXPECT_TRUE(game.GetLog().Contains("\"Fill\": an empty or incomplete picture was not shown"));
     picture = game.Draw();
     EXPECT_TRUE(Near(PixelAt(picture, 640 - 300, 360 - 90), 0, 0, 255)) << "the picture on show stays";
+}
+
+// The layout is kept while nothing of the UI changes, and every kind of change
+// still moves what the player sees: a moved anchor, a switched-off parent, a new
+// label, a reparented element, an element marked destroyed, and another output size.
+TEST(UiSystemLayout, KeptUntilAnInputChanges) {
+    uitest::UiGame game;
+    game.Load(R"({"objects": [
+      {"name": "Box", "components": {"UiRect": {"size": [100, 100]}, "Image": {"color": [1, 0, 0]}},
+       "children": [{"name": "Dot", "components": {"UiRect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                                                              "size": [10, 10]}, "Image": {"color": [0, 0, 1]}}}]},
+      {"name": "Holder", "components": {"UiRect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                                                   "size": [200, 200]}}},
+      {"name": "World", "components": {"SpriteRenderer": {}}}
+    ]})");
+    game.Frames(2);
+    const int laid = game.Ui().Layouts();
+    game.Frames(10);
+    EXPECT_EQ(game.Ui().Layouts(), laid) << "steady frames reuse the layout";
+    game.Find("World")->GetTransform().SetPosition({3, 4});
+    game.Frames(1);
+    EXPECT_EQ(game.Ui().Layouts(), laid) << "a world object that moves is no input of the layout";
+
+    platform::Scene& scene = game.GetScene();
+    platform::SceneObject* label = nullptr;
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"a moved anchor",
+         [&] { game.Get<platform::ui::UiRect>("Box")->anchorMin = game.Get<platform::ui::UiRect>("Box")->anchorMax = {0, 0}; },
+         [&] { ExpectRect(game.RectOf("Box"), {-50, -50, 100, 100}, "at the top-left corner"); }},
+        {"a field written after the element came",
+         [&] { game.Get<platform::ui::UiRect>("Box")->anchoredPosition = {100, 100}; },
+         [&] { ExpectRect(game.RectOf("Box/Dot"), {50, 50, 10, 10}, "the child follows its parent"); }},
+        {"a switched-off parent",
+         [&] { game.Find("Box")->SetActive(false); },
+         [&] { EXPECT_FALSE(game.Ui().RectOf(*game.Find("Box/Dot")).has_value()); }},
+        {"a switched-on parent",
+         [&] { scene.FindPath("Box")->SetActive(true); },
+         [&] { ExpectRect(game.RectOf("Box/Dot"), {50, 50, 10, 10}, "back in place"); }},
+        {"a new label",
+         [&] {
+             label = &scene.CreateObject("Label");
+             auto& rect = scene.AddComponent<platform::ui::UiRect>(*label);
+             rect.anchorMin = rect.anchorMax = {1, 1};
+             rect.size = {40, 20};
+             scene.AddComponent<platform::ui::Image>(*label).color = {0, 1, 0, 1};
+         },
+         [&] {
+             ExpectRect(game.RectOf("Label"), {1260, 710, 40, 20}, "centred on the bottom-right corner");
+             EXPECT_TRUE(Near(PixelAt(game.Draw(), 1270, 715), 0, 255, 0)) << "and drawn";
+         }},
+        {"an element moved under another",
+         [&] { scene.Reparent(*label, game.Find("Holder")); },
+         [&] { ExpectRect(game.RectOf("Holder/Label"), {180, 190, 40, 20}, "placed in its new parent"); }},
+        {"an element marked destroyed",
+         [&] { scene.Destroy(*game.Find("Holder")); },
+         [&] {
+             EXPECT_FALSE(game.Ui().RectOf(*label).has_value());
+             EXPECT_TRUE(Near(PixelAt(game.Draw(), 190, 195), 0, 0, 0)) << "not drawn in the frame it goes";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const int before = game.Ui().Layouts();
+        c.apply();
+        c.check();
+        EXPECT_GT(game.Ui().Layouts(), before);
+        game.Frames(1);
+    }
+
+    // Another output size: the layout follows the output it draws into.
+    platform::Log log;
+    platform::RenderOptions small;
+    small.headless = true;
+    small.width = 640;
+    small.height = 360;
+    platform::Renderer other(log, small);
+    other.SetCamera({0, 0}, 5, platform::Color{0, 0, 0, 1});
+    other.BeginFrame();
+    game.Ui().Draw(other);
+    platform::Image picture = other.Capture();
+    // Box at the top-left corner, offset 100 reference pixels: at half scale its centre is at 50.
+    EXPECT_TRUE(Near(PixelAt(picture, 40, 40), 255, 0, 0)) << "laid out at 640x360";
+    ExpectRect(game.RectOf("Box"), {50, 50, 100, 100}, "and again at the engine's 1280x720");
 }
