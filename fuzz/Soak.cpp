@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,12 +78,16 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     return true;
 }
 
-// Handlers the soak never presses: they clear the progress or end the game.
-bool Pressable(const platform::ui::Button& button) {
-    if (!button.CanBePressed()) return false;
-    for (const auto& h : button.onClick)
-        if (h.operation == "resetSavestore" || h.operation == "quit" || h.operation == "Quit") return false;
-    return true;
+// The buttons that clear the progress or end the game are made not interactable, so
+// that neither a click nor a key that presses the selected button reaches them.
+void DisarmButtons(platform::Scene& scene) {
+    scene.ForEachObject([](platform::SceneObject& o) {
+        auto* button = o.GetComponent<platform::ui::Button>();
+        if (!button) return;
+        for (const auto& h : button->onClick)
+            if (h.operation == "resetSavestore" || h.operation == "quit" || h.operation == "Quit")
+                button->interactable = false;
+    });
 }
 
 // The random player: one decision a frame, fed to the input before the ticks.
@@ -106,7 +111,8 @@ public:
                 held_[b] = random_.Range(1, 30);
             }
         }
-        // Keys of play and of the menus; never P, which clears the progress.
+        // Keys of play and of the menus; never P, which clears the progress. Return,
+        // Space and Jump also press the selected button.
         static const platform::Key kKeys[] = {platform::Key::Space, platform::Key::Escape, platform::Key::R,
                                               platform::Key::M,     platform::Key::Return, platform::Key::A,
                                               platform::Key::D,     platform::Key::Left,   platform::Key::Right,
@@ -138,7 +144,7 @@ private:
     void ClickSomething(platform::Scene& scene) {
         std::vector<platform::ui::Button*> buttons;
         scene.ForEachObject([&](platform::SceneObject& o) {
-            if (auto* b = o.GetComponent<platform::ui::Button>(); b && !o.IsDestroyed() && Pressable(*b))
+            if (auto* b = o.GetComponent<platform::ui::Button>(); b && !o.IsDestroyed() && b->CanBePressed())
                 buttons.push_back(b);
         });
         if (buttons.empty()) return;
@@ -201,11 +207,16 @@ int main(int argc, char** argv) {
     }
     auto engine = std::move(std::get<std::unique_ptr<platform::Engine>>(created));
     RandomPlayer player(options.seed);
-    engine->SetInputHook([&](platform::Input& in) { player.Feed(in, engine->GetScene()); });
+    engine->SetInputHook([&](platform::Input& in) {
+        // Every frame, before any press: a scene change or a menu may have made new buttons.
+        DisarmButtons(engine->GetScene());
+        player.Feed(in, engine->GetScene());
+    });
 
     const std::vector<std::string> scenes = engine->Build().scenes;
     platform::SettingsStore& store = *engine->GetServices().store;
     std::map<std::string, int> highest;
+    std::set<std::string> wentBack;  // keys already reported
     std::vector<std::string> failures;
     long long frames = 0, sceneChanges = 0, warmHeap = -1, lastHeap = -1, peakHeap = 0;
     int rounds = 0;
@@ -235,7 +246,7 @@ int main(int argc, char** argv) {
                     for (const char* key : kForwardKeys) {
                         const int value = store.GetInt(key);
                         auto [it, fresh] = highest.emplace(key, value);
-                        if (!fresh && value < it->second)
+                        if (!fresh && value < it->second && wentBack.insert(key).second)
                             failures.push_back(std::string(key) + " went back from " + std::to_string(it->second) +
                                                " to " + std::to_string(value) + " at frame " + std::to_string(frames));
                         it->second = std::max(it->second, value);
@@ -245,8 +256,10 @@ int main(int argc, char** argv) {
         }
         ++rounds;
         // The end of the first round is the end of the warm-up.
-        if (rounds == 1) warmHeap = HeapBytes();
-        else lastHeap = HeapBytes();
+        const long long heap = HeapBytes();
+        if (rounds == 1) warmHeap = heap;
+        else lastHeap = heap;
+        std::printf("soak: round %d ends at frame %lld, heap %lld bytes\n", rounds, frames, heap);
     }
 
     // What the game holds, then the same read back from the file by a fresh store.
