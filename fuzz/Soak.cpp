@@ -11,7 +11,7 @@
 // with 1 when a check failed:
 //   - the heap grew by 1 MiB or more between the end of the first round (the
 //     warm-up: every scene, picture, sound and template has been loaded once) and the
-//     end of the last, both measured at the same point of a round;
+//     end of the last, both measured with the first scene freshly loaded;
 //   - a progress value went backwards (the soak never clears the progress);
 //   - the store, reopened from its file, fails SQLite's integrity check or holds
 //     other values than the game had.
@@ -255,11 +255,17 @@ int main(int argc, char** argv) {
             }
         }
         ++rounds;
-        // The end of the first round is the end of the warm-up.
-        const long long heap = HeapBytes();
-        if (rounds == 1) warmHeap = heap;
-        else lastHeap = heap;
-        std::printf("soak: round %d ends at frame %lld, heap %lld bytes\n", rounds, frames, heap);
+        // The heap is measured with the first scene freshly loaded, so that what the
+        // last scene left behind is gone: after the first round (the warm-up) and
+        // after the last.
+        if (rounds == 1 || rounds == roundsWanted || stopped) {
+            if (std::string error = engine->GetScene().LoadSceneNow(scenes[0]); !error.empty())
+                failures.push_back("scene " + scenes[0] + " does not load: " + error);
+            const long long heap = HeapBytes();
+            if (rounds == 1) warmHeap = heap;
+            else lastHeap = heap;
+        }
+        std::printf("soak: round %d ends at frame %lld, heap %lld bytes\n", rounds, frames, HeapBytes());
     }
 
     // What the game holds, then the same read back from the file by a fresh store.
