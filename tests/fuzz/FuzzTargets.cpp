@@ -32,8 +32,11 @@ std::string_view Text(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
-// A refusal must be one line that names the file it is about.
+// A refusal must be one line that names the file it is about. VARNOK_FUZZ_VERBOSE=1
+// in the environment prints each refusal, to see what a saved input does.
 std::string CheckErrorLine(const std::string& error, std::string_view file) {
+    static const bool verbose = std::getenv("VARNOK_FUZZ_VERBOSE") != nullptr;
+    if (verbose) std::fprintf(stderr, "refused: %s\n", error.c_str());
     if (error.empty()) return "refused with an empty error";
     if (error.find('\n') != std::string::npos) return "error of more than one line: " + error;
     if (error.find(file) == std::string::npos) return "error that does not name " + std::string(file) + ": " + error;
