@@ -295,7 +295,11 @@ int main(int argc, char** argv) {
                 warmHeap, lastHeap, growth, kMaxGrowthBytes, peakHeap);
     for (const char* key : kForwardKeys) std::printf("soak: %s reached %d\n", key, highest[key]);
     for (const std::string& f : failures) std::printf("soak: FAILED: %s\n", f.c_str());
+    if (!failures.empty()) {
+        std::printf("soak: the data folder is kept: %s\n", dataDir.c_str());
+        return 1;
+    }
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
-    return failures.empty() ? 0 : 1;
+    return 0;
 }
