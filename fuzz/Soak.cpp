@@ -4,14 +4,14 @@
 // losses, and clicks on whatever buttons are on screen, following every scene
 // change the game makes by itself. The store lives in a real data folder.
 //
-//   varnok_soak [--frames N | --seconds S] [--seed N] [--scene-frames N]
+//   varnok_soak [--frames N | --seconds S] [--seed N] [--scene-frames N] [--scenes A,B,...]
 //
 // It plays whole rounds, at least two, the frames given rounded up to them.
 // At the end it prints its figures on stdout, each line starting "soak:", and exits
 // with 1 when a check failed:
-//   - the heap grew by 1 MiB or more between the end of the first round (the
-//     warm-up: every scene, picture, sound and template has been loaded once) and the
-//     end of the last, both measured with the first scene freshly loaded;
+//   - the heap grew by 1 MiB or more between the end of the warm-up (the first
+//     quarter of the rounds, at least one) and the end of the last round, both
+//     measured with the first scene freshly loaded;
 //   - a progress value went backwards (the soak never clears the progress);
 //   - the store, reopened from its file, fails SQLite's integrity check or holds
 //     other values than the game had.
@@ -59,6 +59,7 @@ struct Options {
     long long frames = 100000;
     unsigned long long seed = 1;
     int sceneFrames = 900;  // frames of each visit to a scene in a round
+    std::vector<std::string> scenes;  // empty: every scene of the build, in build order
 };
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -66,6 +67,14 @@ bool ParseOptions(int argc, char** argv, Options& o) {
         const std::string a = argv[i];
         if (i + 1 >= argc) return false;
         const std::string v = argv[++i];
+        if (a == "--scenes") {
+            for (size_t start = 0; start <= v.size();) {
+                const size_t comma = std::min(v.find(',', start), v.size());
+                o.scenes.push_back(v.substr(start, comma - start));
+                start = comma + 1;
+            }
+            continue;
+        }
         char* end = nullptr;
         const double n = std::strtod(v.c_str(), &end);
         if (end == v.c_str() || *end != '\0' || !(n > 0) || n > 1e12) return false;
@@ -185,7 +194,7 @@ std::string IntegrityCheck(const std::string& file) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: varnok_soak [--frames N | --seconds S] [--seed N] [--scene-frames N]\n");
+        std::fprintf(stderr, "usage: varnok_soak [--frames N | --seconds S] [--seed N] [--scene-frames N] [--scenes A,B,...]\n");
         return 2;
     }
     char folderPattern[] = "/tmp/varnok-soak-XXXXXX";
@@ -213,17 +222,25 @@ int main(int argc, char** argv) {
         player.Feed(in, engine->GetScene());
     });
 
-    const std::vector<std::string> scenes = engine->Build().scenes;
+    const std::vector<std::string> scenes = options.scenes.empty() ? engine->Build().scenes : options.scenes;
     platform::SettingsStore& store = *engine->GetServices().store;
     std::map<std::string, int> highest;
     std::set<std::string> wentBack;  // keys already reported
     std::vector<std::string> failures;
     long long frames = 0, sceneChanges = 0, warmHeap = -1, lastHeap = -1, peakHeap = 0;
+    // A known share of the heap: the lines the log keeps.
+    long long warmLog = 0, lastLog = 0;
+    auto logBytes = [&] {
+        long long n = 0;
+        for (const std::string& line : engine->GetLog().Lines()) n += static_cast<long long>(sizeof line + line.capacity());
+        return n;
+    };
     int rounds = 0;
     std::string seen;
     // Whole rounds only, at least two, so the heap is measured at the same point each time.
     const long long roundFrames = static_cast<long long>(scenes.size()) * options.sceneFrames;
     const long long roundsWanted = std::max(2LL, (options.frames + roundFrames - 1) / std::max(1LL, roundFrames));
+    const long long warmUpRounds = std::max(1LL, roundsWanted / 4);
     bool stopped = false;
     for (int round = 0; round < roundsWanted && !stopped; ++round) {
         for (size_t s = 0; s < scenes.size() && !stopped; ++s) {
@@ -256,16 +273,19 @@ int main(int argc, char** argv) {
         }
         ++rounds;
         // The heap is measured with the first scene freshly loaded, so that what the
-        // last scene left behind is gone: after the first round (the warm-up) and
-        // after the last.
-        if (rounds == 1 || rounds == roundsWanted || stopped) {
-            if (std::string error = engine->GetScene().LoadSceneNow(scenes[0]); !error.empty())
-                failures.push_back("scene " + scenes[0] + " does not load: " + error);
-            const long long heap = HeapBytes();
-            if (rounds == 1) warmHeap = heap;
-            else lastHeap = heap;
+        // last scene left behind is gone. The first quarter of the rounds (at least
+        // one) is the warm-up, in which caches fill as the random play first reaches
+        // each screen, picture and sound.
+        if (std::string error = engine->GetScene().LoadSceneNow(scenes[0]); !error.empty())
+            failures.push_back("scene " + scenes[0] + " does not load: " + error);
+        const long long heap = HeapBytes();
+        if (rounds == warmUpRounds) {
+            warmHeap = heap;
+            warmLog = logBytes();
         }
-        std::printf("soak: round %d ends at frame %lld, heap %lld bytes\n", rounds, frames, HeapBytes());
+        lastHeap = heap;
+        lastLog = logBytes();
+        std::printf("soak: round %d ends at frame %lld, heap %lld bytes\n", rounds, frames, heap);
     }
 
     // What the game holds, then the same read back from the file by a fresh store.
@@ -291,8 +311,10 @@ int main(int argc, char** argv) {
                 "%lld clicks\n",
                 options.seed, frames, static_cast<double>(frames) * kFrameSeconds, rounds, scenes.size(),
                 sceneChanges, clicks);
-    std::printf("soak: heap after warm-up %lld bytes, at the end %lld, growth %lld bytes (limit %lld), peak %lld\n",
-                warmHeap, lastHeap, growth, kMaxGrowthBytes, peakHeap);
+    std::printf("soak: heap after the warm-up of %lld rounds %lld bytes, at the end %lld, growth %lld bytes "
+                "(limit %lld), peak %lld\n",
+                warmUpRounds, warmHeap, lastHeap, growth, kMaxGrowthBytes, peakHeap);
+    std::printf("soak: of the growth, the log's lines %lld bytes\n", lastLog - warmLog);
     for (const char* key : kForwardKeys) std::printf("soak: %s reached %d\n", key, highest[key]);
     for (const std::string& f : failures) std::printf("soak: FAILED: %s\n", f.c_str());
     if (!failures.empty()) {
