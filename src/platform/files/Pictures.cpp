@@ -206,6 +206,22 @@ std::optional<Image> DecodePng(const std::string& bytes, const std::string& name
         return std::nullopt;
     }
 
+    // Every chunk must lie inside the file, up to the end chunk: the decoder does not
+    // notice a chunk that runs past the end and can read the same bytes for ever.
+    bool ended = false;
+    for (size_t at = sizeof kPngSignature; !ended && at < bytes.size();) {
+        if (bytes.size() - at < 12 || ReadBigEndian32(bytes, at) > bytes.size() - at - 12) {
+            Refuse(log, "damaged PNG: a chunk runs past the end of the file", name);
+            return std::nullopt;
+        }
+        ended = bytes.compare(at + 4, 4, "IEND") == 0;
+        at += 12 + ReadBigEndian32(bytes, at);
+    }
+    if (!ended) {
+        Refuse(log, "damaged PNG: the file ends before its end chunk", name);
+        return std::nullopt;
+    }
+
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) {
         Refuse(log, std::string("cannot read: ") + LastError(), name);
