@@ -135,6 +135,22 @@ std::optional<Image> DecodePng(const std::string& bytes, std::string& whyNot) {
         return std::nullopt;
     }
 
+    // Every chunk must lie inside the file, up to the end chunk: a chunk that runs
+    // past the end is refused here, before any decoder reads it.
+    bool ended = false;
+    for (size_t at = sizeof kPngSignature; !ended && at < bytes.size();) {
+        if (bytes.size() - at < 12 || ReadBigEndian32(bytes, at) > bytes.size() - at - 12) {
+            whyNot = "damaged PNG: a chunk runs past the end of the file";
+            return std::nullopt;
+        }
+        ended = bytes.compare(at + 4, 4, "IEND") == 0;
+        at += 12 + ReadBigEndian32(bytes, at);
+    }
+    if (!ended) {
+        whyNot = "damaged PNG: the file ends before its end chunk";
+        return std::nullopt;
+    }
+
     // libpng's simplified reader keeps its errors and warnings in the image's
     // message instead of printing them, so a damaged file costs one line of ours.
     png_image png{};
