@@ -10,8 +10,11 @@
 #include "AllocationCounter.h"
 #include "BenchSupport.h"
 #include "platform/core/Image.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
+#include "player/Weapons.h"
 
 namespace bench {
 
@@ -88,7 +91,7 @@ void StartUpToFirstFrame(benchmark::State& state) {
     }
 }
 
-// Steady frames should not allocate: counts operator new during kCountedFrames
+// Steady frames should not allocate: counts heap allocations (malloc level) during kCountedFrames
 // frames after the warm-up. VARNOK_BENCH_ALLOC_SITES=N prints the N most frequent
 // call stacks to stderr (resolve binary(+offset) with addr2line -f -C -e).
 // Drawn: each frame is drawn through a capture request, as in
@@ -114,6 +117,52 @@ void SteadyFrameAllocations(benchmark::State& state, std::string scene, bool dra
                      drawn ? "drawn " : "", scene.c_str(), AllocationCounter::Sites(std::atoi(sites)).c_str());
 }
 
+// A level in play: the hero fires a shot every kShotEvery frames (its ammunition
+// topped up), the bullets fly, hit and go, the enemies patrol and the platforms
+// shuttle, so contacts begin and end. Allocations are counted frame by frame at
+// malloc level: "per_shot" is the average of the frames in which the hero fired,
+// "quiet" the total of all the others (steady frames: no allocation is the aim).
+void FiringFrameAllocations(benchmark::State& state, std::string scene) {
+    constexpr int kShotEvery = 20;
+    constexpr int kFrames = 600;
+    TempFolder data;
+    auto engine = StartedEngine(data, scene);
+    platform::SceneObject* hero = engine->GetScene().FindWithTag("Player");
+    auto* gun = hero ? hero->GetComponent<varnok::Weapons>() : nullptr;
+    if (!gun) Fail("scene " + scene + " has no hero with a gun");
+    int frame = 0;
+    engine->SetInputHook([&frame](platform::Input& input) {
+        input.SetButton(platform::Button::Shoot, platform::InputSource::Script, frame % kShotEvery == 0);
+    });
+    const char* sites = std::getenv("VARNOK_BENCH_ALLOC_SITES");
+    std::size_t shotAllocs = 0, quietAllocs = 0, shots = 0, quietFrames = 0;
+    for (auto _ : state) {
+        for (frame = 0; frame < kFrames; ++frame) {
+            gun->UpdateAmmo(1);  // off the count: the label it refreshes is the hero's own business
+            int ammo = gun->CurrentAmmo();
+            AllocationCounter::Start(sites != nullptr);
+            engine->Frame(kFrameSeconds);
+            AllocationCounter::Totals t = AllocationCounter::Stop();
+            // A press in a frame without a physics step fires in the next one: the shot is where the ammunition went.
+            if (gun->CurrentAmmo() < ammo) {
+                shotAllocs += t.calls;
+                ++shots;
+            } else {
+                quietAllocs += t.calls;
+                ++quietFrames;
+                if (sites && t.calls > 0)
+                    std::fprintf(stderr, "Allocation sites in quiet frame %d of %s:\n%s", frame, scene.c_str(),
+                                 AllocationCounter::Sites(std::atoi(sites)).c_str());
+            }
+        }
+    }
+    engine->SetInputHook({});
+    state.counters["per_shot"] = shots ? static_cast<double>(shotAllocs) / static_cast<double>(shots) : 0;
+    state.counters["quiet"] = static_cast<double>(quietAllocs);
+    state.counters["quiet_frames"] = static_cast<double>(quietFrames);
+    state.counters["counted"] = AllocationCounter::Available() ? 1 : 0;
+}
+
 }  // namespace
 
 void RegisterSceneBenchmarks() {
@@ -135,6 +184,10 @@ void RegisterSceneBenchmarks() {
                                      true)
             ->Iterations(1)->Unit(kMillisecond);
     }
+    for (const char* scene : {"RezirEderi-Level-1", "RezirEderi-Level-3"})
+        benchmark::RegisterBenchmark((std::string("FiringFrameAllocations/") + scene).c_str(), FiringFrameAllocations,
+                                     std::string(scene))
+            ->Iterations(1)->Unit(kMillisecond);
 }
 
 }  // namespace bench
