@@ -7,9 +7,9 @@
 #include <cmath>
 #include <map>
 #include <string>
-#include <unordered_map>
 
 #include "platform/core/Log.h"
+#include "platform/physics/PairTable.h"
 
 namespace platform {
 
@@ -177,11 +177,6 @@ Pieces BuildPieces(const ColliderDef& def) {
     return out;
 }
 
-uint64_t PairKey(uint32_t a, uint32_t b) {
-    if (a > b) std::swap(a, b);
-    return (static_cast<uint64_t>(a) << 32) | b;
-}
-
 const char* ShapeName(ColliderShape shape) {
     switch (shape) {
         case ColliderShape::Box: return "box";
@@ -219,7 +214,7 @@ struct PhysicsWorld::Impl : b2ContactListener {
     std::vector<uint32_t> freeColliders;
 
     std::vector<ContactEvent> events;
-    std::unordered_map<uint64_t, int> touching;  // fixture contacts touching, per collider pair
+    PairTable touching;  // fixture contacts touching, per collider pair: no allocation per contact
     // Ends held back while a body's type or a collider's shape is rebuilt: a pair
     // that touches again in the next step never ended; the rest end after it.
     std::map<uint64_t, ContactEvent> heldEnds;
@@ -275,17 +270,17 @@ struct PhysicsWorld::Impl : b2ContactListener {
 
     // Called by Box2D inside Step (and when fixtures go): record only.
     void BeginContact(b2Contact* contact) override {
-        uint64_t key = PairKey(IndexOf(contact->GetFixtureA()), IndexOf(contact->GetFixtureB()));
+        uint64_t key = PairTable::Key(IndexOf(contact->GetFixtureA()), IndexOf(contact->GetFixtureB()));
         if (++touching[key] != 1) return;
         if (heldEnds.erase(key) > 0) return;
         events.push_back(MakeEvent(contact, true));
     }
     void EndContact(b2Contact* contact) override {
-        uint64_t key = PairKey(IndexOf(contact->GetFixtureA()), IndexOf(contact->GetFixtureB()));
-        auto it = touching.find(key);
-        if (it == touching.end()) return;
-        if (--it->second > 0) return;
-        touching.erase(it);
+        uint64_t key = PairTable::Key(IndexOf(contact->GetFixtureA()), IndexOf(contact->GetFixtureB()));
+        int* count = touching.Get(key);
+        if (!count) return;
+        if (--*count > 0) return;
+        touching.Erase(key);
         ContactEvent e = MakeEvent(contact, false);
         if (holdEnds)
             heldEnds[key] = e;
@@ -485,6 +480,12 @@ Vec2 PhysicsWorld::Position(BodyId id) const {
 float PhysicsWorld::Angle(BodyId id) const {
     b2Body* body = impl_->Body(id);
     return body ? body->GetAngle() * kRadToDeg : 0.0f;
+}
+
+BodyState PhysicsWorld::State(BodyId id) const {
+    b2Body* body = impl_->Body(id);
+    if (!body) return {};
+    return {FromB2(body->GetPosition()), body->GetAngle(), body->IsAwake()};
 }
 
 void PhysicsWorld::SetPosition(BodyId id, Vec2 position) {
