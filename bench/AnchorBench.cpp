@@ -562,7 +562,10 @@ int AnchorMemoryChild(const std::string& side, int bodies) {
 }
 
 void RunAnchor(AnchorResults& out) {
+    // VARNOK_ANCHOR_MAX=N stops at N bodies (a quick look, or a profile of the smaller cases).
+    const char* max = std::getenv("VARNOK_ANCHOR_MAX");
     for (int bodies : {100, 1000, 10000}) {
+        if (max && bodies > std::atoi(max)) break;
         AnchorEngine engine(bodies);
         AnchorBare bare(bodies);
         std::vector<double> engineTimes, bareTimes;
@@ -612,6 +615,7 @@ void RunAnchor(AnchorResults& out) {
         out.workloads.push_back(w);
     }
     out.memoryBodies = 10000;
+    if (max && out.memoryBodies > std::atoi(max)) return;
     out.memoryMeasured = MeasureInChild("engine", out.memoryBodies, out.engineStartKb, out.enginePeakKb) &&
                          MeasureInChild("bare", out.memoryBodies, out.bareStartKb, out.barePeakKb);
 }

@@ -122,11 +122,12 @@ void PrintSummary(const CollectingReporter& r) {
                     readback->seconds * 1e3);
     std::printf("\nLevels in play, the hero firing every 20th frame (heap allocations at malloc level%s)\n",
                 bench::AllocationCounter::Available() ? "" : "; NOT COUNTED in this build");
-    std::printf("  %-22s %16s %26s\n", "scene", "allocs per shot", "allocs in all quiet frames");
+    std::printf("  %-22s %10s %22s %30s\n", "scene", "per shot", "per other making frame", "in steady frames (target 0)");
     for (const char* scene : {"RezirEderi-Level-1", "RezirEderi-Level-3"})
         if (const Result* f = Find(r, std::string("FiringFrameAllocations/") + scene))
-            std::printf("  %-22s %16.1f %14.0f in %4.0f frames  (target 0)\n", scene, f->counters.at("per_shot"),
-                        f->counters.at("quiet"), f->counters.at("quiet_frames"));
+            std::printf("  %-22s %10.1f %12.1f (%3.0f frames) %16.0f in %3.0f frames\n", scene, f->counters.at("per_shot"),
+                        f->counters.at("per_making"), f->counters.at("making_frames"), f->counters.at("steady"),
+                        f->counters.at("steady_frames"));
     if (const Result* s = Find(r, "StartUpToFirstFrame"))
         std::printf("  start-up to first frame (Engine::Create + StartScene(\"\") + one Frame): %.3f ms\n",
                     s->seconds * 1e3);

@@ -3,9 +3,13 @@
 // heap allocations of steady frames.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "AllocationCounter.h"
 #include "BenchSupport.h"
@@ -117,17 +121,27 @@ void SteadyFrameAllocations(benchmark::State& state, std::string scene, bool dra
                      drawn ? "drawn " : "", scene.c_str(), AllocationCounter::Sites(std::atoi(sites)).c_str());
 }
 
+// Every object of the scene by its reference key (slot and generation: a made object has a new one).
+void ObjectKeys(const platform::Scene& scene, std::vector<std::uint64_t>& keys) {
+    keys.clear();
+    scene.ForEachObject([&keys](platform::SceneObject& o) { keys.push_back(o.Ref().Key()); });
+    std::sort(keys.begin(), keys.end());
+}
+
 // A level in play: the hero fires a shot every kShotEvery frames (its ammunition
 // topped up), the bullets fly, hit and go, the enemies patrol and the platforms
 // shuttle, so contacts begin and end. Allocations are counted frame by frame at
-// malloc level: "per_shot" is the average of the frames in which the hero fired,
-// "quiet" the total of all the others (steady frames: no allocation is the aim).
+// malloc level. "per_shot": the average of the frames in which the hero fired;
+// "per_making": of the other frames that made objects (impact effects, drops,
+// enemy shots); "steady": the total of the frames that made nothing, where the
+// aim is none at all.
 void FiringFrameAllocations(benchmark::State& state, std::string scene) {
     constexpr int kShotEvery = 20;
     constexpr int kFrames = 600;
     TempFolder data;
     auto engine = StartedEngine(data, scene);
-    platform::SceneObject* hero = engine->GetScene().FindWithTag("Player");
+    platform::Scene& world = engine->GetScene();
+    platform::SceneObject* hero = world.FindWithTag("Player");
     auto* gun = hero ? hero->GetComponent<varnok::Weapons>() : nullptr;
     if (!gun) Fail("scene " + scene + " has no hero with a gun");
     int frame = 0;
@@ -135,31 +149,44 @@ void FiringFrameAllocations(benchmark::State& state, std::string scene) {
         input.SetButton(platform::Button::Shoot, platform::InputSource::Script, frame % kShotEvery == 0);
     });
     const char* sites = std::getenv("VARNOK_BENCH_ALLOC_SITES");
-    std::size_t shotAllocs = 0, quietAllocs = 0, shots = 0, quietFrames = 0;
+    std::size_t shotAllocs = 0, makingAllocs = 0, steadyAllocs = 0, shots = 0, makings = 0, steadyFrames = 0;
+    std::vector<std::uint64_t> before, after, made;
     for (auto _ : state) {
         for (frame = 0; frame < kFrames; ++frame) {
             gun->UpdateAmmo(1);  // off the count: the label it refreshes is the hero's own business
             int ammo = gun->CurrentAmmo();
+            ObjectKeys(world, before);
             AllocationCounter::Start(sites != nullptr);
             engine->Frame(kFrameSeconds);
             AllocationCounter::Totals t = AllocationCounter::Stop();
+            ObjectKeys(world, after);
+            made.clear();
+            std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(made));
             // A press in a frame without a physics step fires in the next one: the shot is where the ammunition went.
             if (gun->CurrentAmmo() < ammo) {
                 shotAllocs += t.calls;
                 ++shots;
+            } else if (!made.empty()) {
+                makingAllocs += t.calls;
+                ++makings;
             } else {
-                quietAllocs += t.calls;
-                ++quietFrames;
+                steadyAllocs += t.calls;
+                ++steadyFrames;
                 if (sites && t.calls > 0)
-                    std::fprintf(stderr, "Allocation sites in quiet frame %d of %s:\n%s", frame, scene.c_str(),
+                    std::fprintf(stderr, "Allocation sites in steady frame %d of %s:\n%s", frame, scene.c_str(),
                                  AllocationCounter::Sites(std::atoi(sites)).c_str());
             }
         }
     }
     engine->SetInputHook({});
-    state.counters["per_shot"] = shots ? static_cast<double>(shotAllocs) / static_cast<double>(shots) : 0;
-    state.counters["quiet"] = static_cast<double>(quietAllocs);
-    state.counters["quiet_frames"] = static_cast<double>(quietFrames);
+    auto average = [](std::size_t total, std::size_t count) {
+        return count ? static_cast<double>(total) / static_cast<double>(count) : 0.0;
+    };
+    state.counters["per_shot"] = average(shotAllocs, shots);
+    state.counters["per_making"] = average(makingAllocs, makings);
+    state.counters["making_frames"] = static_cast<double>(makings);
+    state.counters["steady"] = static_cast<double>(steadyAllocs);
+    state.counters["steady_frames"] = static_cast<double>(steadyFrames);
     state.counters["counted"] = AllocationCounter::Available() ? 1 : 0;
 }
 
