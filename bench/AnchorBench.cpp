@@ -312,92 +312,93 @@ struct AnchorBare::Impl {
     BulletHits hits;
     std::vector<b2Fixture*> overlaps;  // reused by every overlap
 
-    b2Body* MakeBullet(int slot, int lane, platform::Vec2 at) {
-        b2BodyDef def;
-        def.type = b2_dynamicBody;
-        def.position.Set(at.x, at.y);
-        def.gravityScale = 0;
-        def.angularDamping = kAngularDamping;
-        def.linearVelocity.Set(kBulletSpeed * plan.lanes[lane].direction, 0);
-        def.userData.pointer = reinterpret_cast<uintptr_t>(&tags[slot]);
-        b2Body* body = world->CreateBody(&def);
-        b2CircleShape circle;
-        circle.m_radius = kBulletRadius;
+    // A box as the engine builds it: its four corners given to Box2D's hull.
+    static b2PolygonShape Box(platform::Vec2 center, float width, float height) {
+        b2Vec2 corners[4];
+        int k = 0;
+        for (platform::Vec2 sign : {platform::Vec2{-1, -1}, platform::Vec2{1, -1}, platform::Vec2{1, 1}, platform::Vec2{-1, 1}})
+            corners[k++] = b2Vec2(sign.x * width * 0.5f + center.x, sign.y * height * 0.5f + center.y);
+        b2PolygonShape box;
+        box.Set(corners, 4);
+        return box;
+    }
+    static void AddFixture(b2Body* body, const b2Shape& shape) {
         b2FixtureDef fd;
-        fd.shape = &circle;
+        fd.shape = &shape;
         fd.friction = kFriction;
         fd.density = 1;
         body->CreateFixture(&fd);
-        SetMass(body);
+    }
+    b2Body* MakeBody(int slot, b2BodyType type, platform::Vec2 at) {
+        b2BodyDef def;
+        def.type = type;
+        def.position.Set(at.x, at.y);
+        def.angularDamping = kAngularDamping;
+        def.userData.pointer = reinterpret_cast<uintptr_t>(&tags[slot]);
+        b2Body* body = world->CreateBody(&def);
         bySlot[slot] = body;
         return body;
     }
+    void ShapeBullet(b2Body* body, int lane) {
+        b2CircleShape circle;
+        circle.m_radius = kBulletRadius;
+        AddFixture(body, circle);
+        SetMass(body);
+        body->SetLinearVelocity(b2Vec2(kBulletSpeed * plan.lanes[lane].direction, 0));
+    }
+    void MakeBullet(int slot, int lane, platform::Vec2 at) {
+        b2Body* body = MakeBody(slot, b2_dynamicBody, at);
+        body->SetGravityScale(0);
+        ShapeBullet(body, lane);
+    }
 
+    // In the engine's order: the bodies of the loaded objects first, then at the
+    // first step the shapes in the objects' order (the static pieces on bodies of
+    // their own), so that both worlds list bodies and shapes alike.
     void Build() {
         world = std::make_unique<b2World>(b2Vec2(0, -9.81f));
         world->SetContactListener(&hits);
         int slots = static_cast<int>(plan.props.size() + plan.bullets.size() + plan.platforms.size());
         tags.assign(slots + 1, {});  // the last: every static piece
         bySlot.assign(slots, nullptr);
+        for (size_t i = 0; i < plan.props.size(); ++i) {
+            int slot = static_cast<int>(i);
+            tags[slot] = {Kind::Prop, slot, 0};
+            MakeBody(slot, b2_dynamicBody, plan.props[i].at);
+        }
+        for (size_t i = 0; i < plan.bullets.size(); ++i) {
+            int slot = plan.BulletSlot(static_cast<int>(i));
+            tags[slot] = {Kind::Bullet, slot, plan.bullets[i].lane};
+            MakeBody(slot, b2_dynamicBody, plan.bullets[i].at)->SetGravityScale(0);
+        }
+        for (size_t i = 0; i < plan.platforms.size(); ++i) {
+            int slot = plan.PlatformSlot(static_cast<int>(i));
+            tags[slot] = {Kind::Platform, slot, 0};
+            MakeBody(slot, b2_kinematicBody, plan.platforms[i]);
+        }
         auto staticBox = [&](platform::Vec2 at, platform::Vec2 size) {
             b2BodyDef def;
             def.userData.pointer = reinterpret_cast<uintptr_t>(&tags.back());
-            b2Body* body = world->CreateBody(&def);
-            b2PolygonShape box;
-            box.SetAsBox(size.x / 2, size.y / 2, b2Vec2(at.x, at.y), 0);
-            b2FixtureDef fd;
-            fd.shape = &box;
-            fd.friction = kFriction;
-            fd.density = 1;
-            body->CreateFixture(&fd);
+            AddFixture(world->CreateBody(&def), Box(at, size.x, size.y));
         };
         for (int x = 0; x < static_cast<int>(plan.width); ++x) staticBox({x + 0.5f, -0.5f}, {1, 1});
         staticBox({-0.5f, plan.top / 2}, {1, plan.top});
         staticBox({plan.width + 0.5f, plan.top / 2}, {1, plan.top});
         for (size_t i = 0; i < plan.props.size(); ++i) {
-            int slot = static_cast<int>(i);
-            tags[slot] = {Kind::Prop, slot, 0};
-            b2BodyDef def;
-            def.type = b2_dynamicBody;
-            def.position.Set(plan.props[i].at.x, plan.props[i].at.y);
-            def.angularDamping = kAngularDamping;
-            def.userData.pointer = reinterpret_cast<uintptr_t>(&tags[slot]);
-            b2Body* body = world->CreateBody(&def);
-            b2PolygonShape box;
-            box.SetAsBox(kPropSize / 2, kPropSize / 2);
-            b2CircleShape circle;
-            circle.m_radius = kPropSize / 2;
-            b2FixtureDef fd;
-            fd.shape = plan.props[i].circle ? static_cast<b2Shape*>(&circle) : &box;
-            fd.friction = kFriction;
-            fd.density = 1;
-            body->CreateFixture(&fd);
+            b2Body* body = bySlot[i];
+            if (plan.props[i].circle) {
+                b2CircleShape circle;
+                circle.m_radius = kPropSize / 2;
+                AddFixture(body, circle);
+            } else {
+                AddFixture(body, Box({0, 0}, kPropSize, kPropSize));
+            }
             SetMass(body);
-            bySlot[slot] = body;
         }
-        for (size_t i = 0; i < plan.bullets.size(); ++i) {
-            int slot = plan.BulletSlot(static_cast<int>(i));
-            tags[slot] = {Kind::Bullet, slot, plan.bullets[i].lane};
-            MakeBullet(slot, plan.bullets[i].lane, plan.bullets[i].at);
-        }
-        for (size_t i = 0; i < plan.platforms.size(); ++i) {
-            int slot = plan.PlatformSlot(static_cast<int>(i));
-            tags[slot] = {Kind::Platform, slot, 0};
-            b2BodyDef def;
-            def.type = b2_kinematicBody;
-            def.position.Set(plan.platforms[i].x, plan.platforms[i].y);
-            def.angularDamping = kAngularDamping;
-            def.userData.pointer = reinterpret_cast<uintptr_t>(&tags[slot]);
-            b2Body* body = world->CreateBody(&def);
-            b2PolygonShape box;
-            box.SetAsBox(kPlatformWidth / 2, kPlatformHeight / 2);
-            b2FixtureDef fd;
-            fd.shape = &box;
-            fd.friction = kFriction;
-            fd.density = 1;
-            body->CreateFixture(&fd);
-            bySlot[slot] = body;
-        }
+        for (size_t i = 0; i < plan.bullets.size(); ++i)
+            ShapeBullet(bySlot[plan.BulletSlot(static_cast<int>(i))], plan.bullets[i].lane);
+        for (size_t i = 0; i < plan.platforms.size(); ++i)
+            AddFixture(bySlot[plan.PlatformSlot(static_cast<int>(i))], Box({0, 0}, kPlatformWidth, kPlatformHeight));
     }
 
     bool Overlap(b2Vec2 center) {
