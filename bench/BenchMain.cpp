@@ -19,9 +19,9 @@ struct Result {
     std::map<std::string, double> counters;
 };
 
-// The name without the "/min_time:..." or "/iterations:..." that the run options add.
+// The name without the "/min_time:...", "/iterations:..." or "/repeats:..." that the run options add.
 std::string BaseName(std::string name) {
-    for (const char* option : {"/min_time:", "/iterations:"}) {
+    for (const char* option : {"/min_time:", "/iterations:", "/repeats:"}) {
         size_t at = name.find(option);
         if (at != std::string::npos) name.erase(at);
     }
