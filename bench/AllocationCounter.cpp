@@ -1,15 +1,27 @@
-// Replaces the global operator new and delete of the benchmark binary only.
+// Interposes the C library's allocation functions in the benchmark binary only:
+// the executable's definitions take the place of libc's for every library loaded.
 #include "AllocationCounter.h"
 
 #include <execinfo.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <new>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VARNOK_COUNT_MALLOC 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VARNOK_COUNT_MALLOC 0
+#endif
+#endif
+#ifndef VARNOK_COUNT_MALLOC
+#define VARNOK_COUNT_MALLOC 1
+#endif
 
 namespace {
 
@@ -29,7 +41,7 @@ std::atomic<int> sitesKept{0};
 Site sites[kMaxSites];
 thread_local bool inside = false;  // backtrace itself may allocate
 
-void Count(std::size_t size) {
+[[maybe_unused]] void Count(std::size_t size) {
     if (!counting.load(std::memory_order_relaxed) || inside) return;
     calls.fetch_add(1, std::memory_order_relaxed);
     bytes.fetch_add(size, std::memory_order_relaxed);
@@ -41,44 +53,49 @@ void Count(std::size_t size) {
     inside = false;
 }
 
-void* Allocate(std::size_t size) {
-    Count(size);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    Count(size);
-    std::size_t a = static_cast<std::size_t>(align);
-    std::size_t rounded = (size + a - 1) / a * a;
-    if (void* p = std::aligned_alloc(a, rounded ? rounded : a)) return p;
-    throw std::bad_alloc();
-}
-
 }  // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+#if VARNOK_COUNT_MALLOC
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void* __libc_memalign(std::size_t align, std::size_t size);
+
+void* malloc(std::size_t size) noexcept {
     Count(size);
-    return std::malloc(size ? size : 1);
+    return __libc_malloc(size);
 }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+void* calloc(std::size_t count, std::size_t size) noexcept {
+    Count(count * size);
+    return __libc_calloc(count, size);
+}
+void* realloc(void* p, std::size_t size) noexcept {
     Count(size);
-    return std::malloc(size ? size : 1);
+    return __libc_realloc(p, size);
 }
-void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void* aligned_alloc(std::size_t align, std::size_t size) noexcept {
+    Count(size);
+    return __libc_memalign(align, size);
+}
+void* memalign(std::size_t align, std::size_t size) noexcept {
+    Count(size);
+    return __libc_memalign(align, size);
+}
+int posix_memalign(void** out, std::size_t align, std::size_t size) noexcept {
+    if (align < sizeof(void*) || (align & (align - 1)) != 0) return EINVAL;
+    Count(size);
+    void* p = __libc_memalign(align, size);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+}
+#endif
 
 namespace bench {
+
+bool AllocationCounter::Available() { return VARNOK_COUNT_MALLOC != 0; }
 
 void AllocationCounter::Start(bool keepSites) {
     if (keepSites) {
@@ -100,7 +117,7 @@ AllocationCounter::Totals AllocationCounter::Stop() {
 
 std::string AllocationCounter::Sites(int most) {
     int kept = std::min(sitesKept.load(), kMaxSites);
-    // Frame 0 is operator new (Count and Allocate are inlined into it): group by the callers.
+    // Frame 0 is malloc itself (Count is inlined into it): group by the callers.
     std::map<std::vector<void*>, int> byStack;
     for (int i = 0; i < kept; ++i) {
         int skip = std::min(sites[i].depth, 1);

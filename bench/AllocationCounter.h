@@ -5,9 +5,12 @@
 
 namespace bench {
 
-// Counts calls of the global operator new (every form) in this binary while
-// counting is on, on every thread. With sites on, it also keeps the call stack
-// of the first allocations counted, to name what allocates.
+// Counts heap allocations of this binary at the C library's level: malloc,
+// calloc, realloc and the aligned forms, so operator new, the C++ library and
+// every C library linked in (Box2D, SDL, SQLite) are all seen. Counts on every
+// thread while counting is on. With sites on, it also keeps the call stack of
+// the first allocations counted, to name what allocates. Under the address
+// sanitizer (which owns malloc) nothing is counted: Available() is false.
 class AllocationCounter {
 public:
     struct Totals {
@@ -15,6 +18,7 @@ public:
         std::size_t bytes = 0;
     };
 
+    static bool Available();
     static void Start(bool keepSites = false);
     static Totals Stop();
     // The most frequent call stacks kept since the last Start, one per block of

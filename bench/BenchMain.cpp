@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
+#include "AnchorBench.h"
 #include "BenchSupport.h"
 
 namespace {
@@ -17,9 +19,9 @@ struct Result {
     std::map<std::string, double> counters;
 };
 
-// The name without the "/min_time:..." or "/iterations:..." that the run options add.
+// The name without the "/min_time:...", "/iterations:..." or "/repeats:..." that the run options add.
 std::string BaseName(std::string name) {
-    for (const char* option : {"/min_time:", "/iterations:"}) {
+    for (const char* option : {"/min_time:", "/iterations:", "/repeats:"}) {
         size_t at = name.find(option);
         if (at != std::string::npos) name.erase(at);
     }
@@ -115,9 +117,17 @@ void PrintSummary(const CollectingReporter& r) {
     }
     if (readback)
         std::printf("  sim+draw excludes the %.3f ms the forced capture spends reading the picture back; budget is\n"
-                    "  sim+draw against the frame; allocs: operator new calls in 100 steady frames (drawn: with\n"
+                    "  sim+draw against the frame; allocs: heap allocations (malloc level) in 100 steady frames (drawn: with\n"
                     "  the capture, whose picture buffer is one of them)\n",
                     readback->seconds * 1e3);
+    std::printf("\nLevels in play, the hero firing every 20th frame (heap allocations at malloc level%s)\n",
+                bench::AllocationCounter::Available() ? "" : "; NOT COUNTED in this build");
+    std::printf("  %-22s %10s %22s %30s\n", "scene", "per shot", "per other making frame", "in steady frames (target 0)");
+    for (const char* scene : {"RezirEderi-Level-1", "RezirEderi-Level-3"})
+        if (const Result* f = Find(r, std::string("FiringFrameAllocations/") + scene))
+            std::printf("  %-22s %10.1f %12.1f (%3.0f frames) %16.0f in %3.0f frames\n", scene, f->counters.at("per_shot"),
+                        f->counters.at("per_making"), f->counters.at("making_frames"), f->counters.at("steady"),
+                        f->counters.at("steady_frames"));
     if (const Result* s = Find(r, "StartUpToFirstFrame"))
         std::printf("  start-up to first frame (Engine::Create + StartScene(\"\") + one Frame): %.3f ms\n",
                     s->seconds * 1e3);
@@ -174,6 +184,17 @@ int main(int argc, char** argv) {
     // Headless: no window and no sound device, whatever the environment says.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The child of the anchor's memory measurement.
+    if (argc == 4 && std::string(argv[1]) == "--anchor-memory") return bench::AnchorMemoryChild(argv[2], std::atoi(argv[3]));
+    // --no-anchor leaves out the anchor workload (it takes a minute or two).
+    bool anchor = true;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--no-anchor") {
+            anchor = false;
+            for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
+            --argc;
+            break;
+        }
     bench::RegisterSceneBenchmarks();
     bench::RegisterLifecycleBenchmarks();
     bench::RegisterDrawBenchmarks();
@@ -182,7 +203,10 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::AnchorResults anchorResults;
+    if (anchor) bench::RunAnchor(anchorResults);
     PrintSummary(reporter);
+    if (anchor) bench::PrintAnchor(anchorResults);
     PrintPerformanceTable(reporter);
     benchmark::Shutdown();
     return 0;

@@ -1,4 +1,5 @@
-// Dynamic boxes falling on a static ground: the same bodies as scene objects with
+// Dynamic boxes falling on a static ground (60 steps after a first step that is
+// set-up on every side): the same bodies as scene objects with
 // Rigidbody2D and BoxCollider2D run through engine frames, through PhysicsWorld
 // alone and through raw Box2D, so each layer's cost shows up as the difference.
 #include <benchmark/benchmark.h>
@@ -46,6 +47,8 @@ void WrappedWorld(benchmark::State& state) {
             box.owner = static_cast<uint64_t>(i);
             world->AddCollider(world->CreateBody(def), box);
         }
+        world->Step(kStep);  // as the other cases: the first step is set-up
+        world->TakeContactEvents();
         state.ResumeTiming();
         for (int s = 0; s < kSteps; ++s) {
             world->Step(kStep);
@@ -82,6 +85,7 @@ void RawBox2D(benchmark::State& state) {
             def.position.Set(at.x, at.y);
             world->CreateBody(&def)->CreateFixture(&fd);
         }
+        world->Step(kStep, 8, 3);  // as the other cases: the first step is set-up
         state.ResumeTiming();
         for (int s = 0; s < kSteps; ++s) world->Step(kStep, 8, 3);
         state.PauseTiming();
@@ -125,6 +129,10 @@ void ComponentBodies(benchmark::State& state) {
         state.PauseTiming();
         std::string error = scene.LoadSceneNow(name);
         if (!error.empty()) bench::Fail(error);
+        // The first frame starts the components and makes every body and fixture:
+        // set-up, off the clock as the bare cases' creation is.
+        engine->Frame(step);
+        if (scene.PhysicsStepsLastFrame() != 1) bench::Fail("the first frame did not run one physics step");
         state.ResumeTiming();
         for (int s = 0; s < kSteps; ++s) {
             engine->Frame(step);
@@ -137,8 +145,9 @@ void ComponentBodies(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(count) * kSteps, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK(ComponentBodies)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(WrappedWorld)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawBox2D)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// Repeated, so even the 10,000-body cases give a median, not one sample.
+BENCHMARK(ComponentBodies)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(WrappedWorld)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(RawBox2D)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
 }  // namespace

@@ -3,15 +3,22 @@
 // heap allocations of steady frames.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "AllocationCounter.h"
 #include "BenchSupport.h"
 #include "platform/core/Image.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
+#include "player/Weapons.h"
 
 namespace bench {
 
@@ -79,7 +86,7 @@ void StartUpToFirstFrame(benchmark::State& state) {
     }
 }
 
-// Steady frames should not allocate: counts operator new during kCountedFrames
+// Steady frames should not allocate: counts heap allocations (malloc level) during kCountedFrames
 // frames after the warm-up. VARNOK_BENCH_ALLOC_SITES=N prints the N most frequent
 // call stacks to stderr (resolve binary(+offset) with addr2line -f -C -e).
 // Drawn: each frame is drawn through a capture request, as in
@@ -105,6 +112,75 @@ void SteadyFrameAllocations(benchmark::State& state, std::string scene, bool dra
                      drawn ? "drawn " : "", scene.c_str(), AllocationCounter::Sites(std::atoi(sites)).c_str());
 }
 
+// Every object of the scene by its reference key (slot and generation: a made object has a new one).
+void ObjectKeys(const platform::Scene& scene, std::vector<std::uint64_t>& keys) {
+    keys.clear();
+    scene.ForEachObject([&keys](platform::SceneObject& o) { keys.push_back(o.Ref().Key()); });
+    std::sort(keys.begin(), keys.end());
+}
+
+// A level in play: the hero fires a shot every kShotEvery frames (its ammunition
+// topped up), the bullets fly, hit and go, the enemies patrol and the platforms
+// shuttle, so contacts begin and end. Allocations are counted frame by frame at
+// malloc level. "per_shot": the average of the frames in which the hero fired;
+// "per_making": of the other frames that made objects (impact effects, drops,
+// enemy shots); "steady": the total of the frames that made nothing, where the
+// aim is none at all.
+void FiringFrameAllocations(benchmark::State& state, std::string scene) {
+    constexpr int kShotEvery = 20;
+    constexpr int kFrames = 600;
+    TempFolder data;
+    auto engine = StartedEngine(data, scene);
+    platform::Scene& world = engine->GetScene();
+    platform::SceneObject* hero = world.FindWithTag("Player");
+    auto* gun = hero ? hero->GetComponent<varnok::Weapons>() : nullptr;
+    if (!gun) Fail("scene " + scene + " has no hero with a gun");
+    int frame = 0;
+    engine->SetInputHook([&frame](platform::Input& input) {
+        input.SetButton(platform::Button::Shoot, platform::InputSource::Script, frame % kShotEvery == 0);
+    });
+    const char* sites = std::getenv("VARNOK_BENCH_ALLOC_SITES");
+    std::size_t shotAllocs = 0, makingAllocs = 0, steadyAllocs = 0, shots = 0, makings = 0, steadyFrames = 0;
+    std::vector<std::uint64_t> before, after, made;
+    for (auto _ : state) {
+        for (frame = 0; frame < kFrames; ++frame) {
+            gun->UpdateAmmo(1);  // off the count: the label it refreshes is the hero's own business
+            int ammo = gun->CurrentAmmo();
+            ObjectKeys(world, before);
+            AllocationCounter::Start(sites != nullptr);
+            engine->Frame(kFrameSeconds);
+            AllocationCounter::Totals t = AllocationCounter::Stop();
+            ObjectKeys(world, after);
+            made.clear();
+            std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(made));
+            // A press in a frame without a physics step fires in the next one: the shot is where the ammunition went.
+            if (gun->CurrentAmmo() < ammo) {
+                shotAllocs += t.calls;
+                ++shots;
+            } else if (!made.empty()) {
+                makingAllocs += t.calls;
+                ++makings;
+            } else {
+                steadyAllocs += t.calls;
+                ++steadyFrames;
+                if (sites && t.calls > 0)
+                    std::fprintf(stderr, "Allocation sites in steady frame %d of %s:\n%s", frame, scene.c_str(),
+                                 AllocationCounter::Sites(std::atoi(sites)).c_str());
+            }
+        }
+    }
+    engine->SetInputHook({});
+    auto average = [](std::size_t total, std::size_t count) {
+        return count ? static_cast<double>(total) / static_cast<double>(count) : 0.0;
+    };
+    state.counters["per_shot"] = average(shotAllocs, shots);
+    state.counters["per_making"] = average(makingAllocs, makings);
+    state.counters["making_frames"] = static_cast<double>(makings);
+    state.counters["steady"] = static_cast<double>(steadyAllocs);
+    state.counters["steady_frames"] = static_cast<double>(steadyFrames);
+    state.counters["counted"] = AllocationCounter::Available() ? 1 : 0;
+}
+
 }  // namespace
 
 void RegisterSceneBenchmarks() {
@@ -126,6 +202,10 @@ void RegisterSceneBenchmarks() {
                                      true)
             ->Iterations(1)->Unit(kMillisecond);
     }
+    for (const char* scene : {"RezirEderi-Level-1", "RezirEderi-Level-3"})
+        benchmark::RegisterBenchmark((std::string("FiringFrameAllocations/") + scene).c_str(), FiringFrameAllocations,
+                                     std::string(scene))
+            ->Iterations(1)->Unit(kMillisecond);
 }
 
 }  // namespace bench

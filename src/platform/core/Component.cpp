@@ -121,4 +121,13 @@ std::vector<const ComponentType*> ComponentRegistry::All() const {
     return out;
 }
 
+bool Component::IsA(const void* kind, bool (*test)(const Component&)) const {
+    if (!type_) return test(*this);
+    for (const auto& [k, yes] : type_->kinds)
+        if (k == kind) return yes;
+    bool yes = test(*this);
+    type_->kinds.emplace_back(kind, yes);
+    return yes;
+}
+
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -94,6 +95,10 @@ public:
 
     const ComponentType& Type() const { return *type_; }
     const std::string& TypeName() const;
+    // Whether this component is of the C++ class named by `kind` (an address
+    // unique to the class); `test` answers on first ask, and the answer is kept
+    // for every component of this type.
+    bool IsA(const void* kind, bool (*test)(const Component&)) const;
 
     // Sequences and calls by name.
     void StartSequence(Sequence sequence);
@@ -139,5 +144,15 @@ private:
     std::vector<Sequence::Handle> sequences_;  // null entries are finished, removed once a frame
     std::vector<DelayedCall> calls_;
 };
+
+template <class T>
+bool IsComponentOf(const Component& c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return true;
+    } else {
+        static const char kind = 0;  // one address for each class
+        return c.IsA(&kind, [](const Component& x) { return dynamic_cast<const T*>(&x) != nullptr; });
+    }
+}
 
 }  // namespace platform

@@ -92,6 +92,8 @@ struct ComponentType {
     // have work in them.
     bool hasPhysicsStep = false;
     bool hasFrame = false;
+    // For each C++ class a component lookup asked about: whether this type is one.
+    mutable std::vector<std::pair<const void*, bool>> kinds;
 
     const FieldInfo* FindField(std::string_view field) const;
     const OperationInfo* FindOperation(std::string_view operation) const;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/ObjectRef.h"
@@ -11,6 +12,10 @@ namespace platform {
 
 class Component;
 class Scene;
+
+// Whether the component is a T; defined with Component.
+template <class T>
+bool IsComponentOf(const Component& c);
 
 // An object of the running scene: name, tag, physics layer, active flag,
 // transform and components. Objects are made, cloned and destroyed by the Scene.
@@ -46,7 +51,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (T* t = As<T>(c.get())) return t;
         return nullptr;
     }
     // This object, then its children depth first. Inactive children count only if asked.
@@ -69,7 +74,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = As<T>(c.get())) out.push_back(t);
         return out;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
@@ -81,6 +86,15 @@ public:
 private:
     friend class Scene;
     void UpdateActiveInHierarchy(bool parentActive);
+    // A component class is looked up by its type's answer, kept from the first
+    // ask (no dynamic_cast or name compare in a frame); other classes by cast.
+    template <class T, class C>
+    static T* As(C* c) {
+        if constexpr (std::is_base_of_v<C, T>)
+            return IsComponentOf<T>(*c) ? static_cast<T*>(c) : nullptr;
+        else
+            return dynamic_cast<T*>(c);
+    }
 
     platform::Scene& scene_;
     Transform transform_;

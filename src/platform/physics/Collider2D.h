@@ -42,6 +42,7 @@ private:
     Vec2 stepPosition_;           // the moving own body at the end of the last step
     float stepAngle_ = 0;
     ObjectRef bodyObject_;        // the object whose Rigidbody2D carries it
+    Rigidbody2D* carrier_ = nullptr;  // that Rigidbody2D while it has its body (cleared when the body goes)
     Affine2 placement_;           // the shape's placement on its body
     Affine2 ownWorld_;            // the world placement its own body's shape was last given
     TransformWatch* watch_ = nullptr;

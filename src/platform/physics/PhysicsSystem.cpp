@@ -11,8 +11,13 @@
 namespace platform {
 
 namespace {
-float ZAngle(const Transform& t) {
-    float z = t.Rotation().ToEuler().z;
+// The turn about z of a world rotation, in (-180, 180] degrees.
+float ZAngle(const Quat& q) {
+    if (q.x == 0 && q.y == 0) {  // a turn about z alone, as a 2D object's: no Euler round trip
+        float z = 2 * std::atan2(q.z, q.w) * kRadToDeg;
+        return z > 180 ? z - 360 : (z <= -180 ? z + 360 : z);
+    }
+    float z = q.ToEuler().z;
     return z > 180 ? z - 360 : z;
 }
 
@@ -53,6 +58,13 @@ void PhysicsSystem::Unlist(std::vector<T*>& list, std::size_t index) {
 
 void TransformWatch::OnTransformMoved(Transform&) { system->Moved(*this); }
 
+template <class Visit>
+void PhysicsSystem::ForEachCollider(SceneObject& root, const Visit& visit) {
+    for (const auto& component : root.Components())
+        if (auto* c = dynamic_cast<Collider2D*>(component.get()); c && c->registered_) visit(*c);
+    for (Transform* child : root.GetTransform().Children()) ForEachCollider(child->Object(), visit);
+}
+
 PhysicsSystem::PhysicsSystem(Scene& scene, Log& log, const BuildSettings& build) : scene_(scene), log_(log) {
     std::vector<std::pair<std::string, std::string>> ignored;
     for (auto [a, b] : build.ignoredLayerPairs) ignored.emplace_back(build.layers[a], build.layers[b]);
@@ -76,7 +88,16 @@ Affine2 PhysicsSystem::BodyFrame(const Rigidbody2D& body) const {
 
 TransformWatch& PhysicsSystem::Watch(Transform& transform) {
     if (auto* watch = static_cast<TransformWatch*>(transform.Observer())) return *watch;
-    auto watch = std::make_unique<TransformWatch>();
+    std::unique_ptr<TransformWatch> watch;
+    if (spareWatches_.empty()) {
+        watch = std::make_unique<TransformWatch>();
+    } else {  // a bullet made per shot reuses the watch of one that went
+        watch = std::move(spareWatches_.back());
+        spareWatches_.pop_back();
+        watch->body = nullptr;
+        watch->colliders.clear();  // keeps its room
+        watch->moved = false;
+    }
     watch->system = this;
     watch->transform = &transform;
     watch->index = watches_.size();
@@ -92,7 +113,8 @@ void PhysicsSystem::Unwatch(TransformWatch& watch) {
     std::size_t index = watch.index;
     std::swap(watches_[index], watches_.back());
     watches_[index]->index = index;
-    watches_.pop_back();  // frees the watch
+    spareWatches_.push_back(std::move(watches_.back()));  // its list of colliders keeps its room
+    watches_.pop_back();
 }
 
 void PhysicsSystem::Moved(TransformWatch& watch) {
@@ -108,7 +130,8 @@ void PhysicsSystem::AddBody(Rigidbody2D& body) {
     BodyDef def;
     def.type = body.bodyType;
     def.position = t.Position();  // read: later moves are heard
-    def.angle = ZAngle(t);
+    Quat rotation = t.Rotation();
+    def.angle = ZAngle(rotation);
     def.gravityScale = body.gravityScale;
     def.mass = body.mass;
     def.fixedRotation = body.freezeRotation;
@@ -118,7 +141,7 @@ void PhysicsSystem::AddBody(Rigidbody2D& body) {
     def.owner = body.Object().Ref().Key();
     body.body_ = world_->CreateBody(def);
     body.syncedPosition_ = def.position;
-    body.syncedAngle_ = def.angle;
+    body.syncedRotation_ = rotation;
     body.awakeAtLastStep_ = true;
     body.registryIndex_ = bodies_.size();
     bodies_.push_back(&body);
@@ -128,11 +151,6 @@ void PhysicsSystem::AddBody(Rigidbody2D& body) {
     ForEachCollider(body.Object(), [&](Collider2D& c) { MarkDirty(c); });
 }
 
-void PhysicsSystem::ForEachCollider(SceneObject& root, const std::function<void(Collider2D&)>& visit) {
-    for (Collider2D* c : root.GetComponents<Collider2D>())
-        if (c->registered_) visit(*c);
-    for (SceneObject* child : root.Children()) ForEachCollider(*child, visit);
-}
 
 void PhysicsSystem::RemoveBody(Rigidbody2D& body) {
     Unlist(bodies_, body.registryIndex_);
@@ -145,6 +163,7 @@ void PhysicsSystem::RemoveBody(Rigidbody2D& body) {
         if (c.bodyObject_ == body.Object().Ref()) {
             c.collider_ = {};
             c.bodyObject_.Reset();
+            c.carrier_ = nullptr;
             MarkDirty(c);
         }
     });
@@ -179,6 +198,7 @@ void PhysicsSystem::Detach(Collider2D& collider) {
     collider.ownBody_ = {};
     collider.ownBodyMoves_ = false;
     collider.bodyObject_.Reset();
+    collider.carrier_ = nullptr;
     collider.dirty_ = false;
 }
 
@@ -203,10 +223,12 @@ void PhysicsSystem::Attach(Collider2D& c) {
         c.ownBody_ = {};
         c.ownBodyMoves_ = false;
         c.bodyObject_ = body->Object().Ref();
+        c.carrier_ = body;
         target = body->body_;
         def.shapeToBody = BodyFrame(*body).Inverse() * world;
     } else {
         c.bodyObject_.Reset();
+        c.carrier_ = nullptr;
         if (!c.ownBody_.IsSet()) {
             BodyDef sd;
             sd.type = BodyType::Static;
@@ -238,18 +260,18 @@ void PhysicsSystem::SyncBody(Rigidbody2D& b) {
         world_->SetPosition(b.body_, p);
         b.syncedPosition_ = p;
     }
-    float angle = ZAngle(t);
-    if (angle != b.syncedAngle_) {
-        world_->SetAngle(b.body_, angle);
-        b.syncedAngle_ = angle;
+    Quat rotation = t.Rotation();
+    if (!(rotation == b.syncedRotation_)) {
+        world_->SetAngle(b.body_, ZAngle(rotation));
+        b.syncedRotation_ = rotation;
     }
 }
 
 void PhysicsSystem::Place(Collider2D& c, float stepSeconds) {
     // The shape's object moved, turned or mirrored under its body.
     Affine2 world = c.GetTransform().World2D();
-    if (SceneObject* bo = c.bodyObject_.Get()) {
-        auto* rb = bo->GetComponent<Rigidbody2D>();
+    if (c.bodyObject_) {
+        Rigidbody2D* rb = c.carrier_;
         if (!rb || !rb->body_.IsSet()) {
             Attach(c);
             return;
@@ -337,19 +359,35 @@ void PhysicsSystem::FollowBodies() {
     // asleep in this step; sleeping and static ones cost nothing.
     for (Rigidbody2D* b : bodies_) {
         if (b->bodyType == BodyType::Static) continue;
-        bool awake = world_->IsAwake(b->body_);
-        if (!awake && !b->awakeAtLastStep_) continue;
-        b->awakeAtLastStep_ = awake;
+        BodyState state = world_->State(b->body_);
+        if (!state.awake && !b->awakeAtLastStep_) continue;
+        b->awakeAtLastStep_ = state.awake;
         Transform& t = b->GetTransform();
         writing_ = b->watch_;
-        Vec2 p = world_->Position(b->body_);
-        t.SetPosition(p);
-        b->syncedPosition_ = t.Position();
-        if (!b->freezeRotation) {
-            float angle = world_->Angle(b->body_);
-            Vec3 e = t.Rotation().ToEuler();
-            t.SetRotation(Quat::FromEuler({e.x, e.y, angle}));
-            b->syncedAngle_ = ZAngle(t);
+        Quat local = t.LocalRotation();
+        if (!t.Parent() && local.x == 0 && local.y == 0) {
+            // A root turned about z alone, as nearly every body is: the pose goes
+            // straight in as position and half-angle turn (one sine and cosine).
+            Vec3 at = t.LocalPosition();
+            t.SetLocalPosition({state.position.x, state.position.y, at.z});
+            b->syncedPosition_ = state.position;
+            if (!b->freezeRotation) {
+                float half = state.radians * 0.5f;
+                Quat turn{std::cos(half), 0, 0, std::sin(half)};
+                t.SetLocalRotation(turn);
+                b->syncedRotation_ = turn;
+            }
+            // Read back once, so the transform tells of the next move made in code.
+            t.WorldMatrix();
+        } else {
+            // Under a parent, or tilted out of the plane: keep the rest of the rotation.
+            t.SetPosition(state.position);
+            b->syncedPosition_ = t.Position();
+            if (!b->freezeRotation) {
+                Vec3 e = t.Rotation().ToEuler();
+                t.SetRotation(Quat::FromEuler({e.x, e.y, state.radians * kRadToDeg}));
+                b->syncedRotation_ = t.Rotation();
+            }
         }
         writing_ = nullptr;
     }
@@ -421,10 +459,8 @@ void PhysicsSystem::DeliverContacts() {
     for (size_t i = 0; i < events_.size(); ++i) {
         const ContactEvent& e = events_[i];
         // An end reaches only a pair whose begin was delivered.
-        std::uint32_t low = std::min(e.colliderA.index, e.colliderB.index);
-        std::uint32_t high = std::max(e.colliderA.index, e.colliderB.index);
-        std::uint64_t pair = (static_cast<std::uint64_t>(low) << 32) | high;
-        bool begun = e.begin || touching_.erase(pair) > 0;
+        std::uint64_t pair = PairTable::Key(e.colliderA.index, e.colliderB.index);
+        bool begun = e.begin || touching_.Erase(pair);
         SceneObject* a = ObjectOf(e.ownerA);
         SceneObject* b = ObjectOf(e.ownerB);
         if (!a || !b || !begun) continue;
@@ -432,7 +468,7 @@ void PhysicsSystem::DeliverContacts() {
         if ((a->IsDestroyed() && !leftA) || (b->IsDestroyed() && !leftB)) continue;
         // A contact that begins with an object already marked for destruction reaches nobody.
         if (e.begin && (leftA || leftB)) continue;
-        if (e.begin) touching_.insert(pair);
+        if (e.begin) touching_[pair] = 1;
         deliver(e, *a, *b, e.normal);
         deliver(e, *b, *a, -e.normal);
     }

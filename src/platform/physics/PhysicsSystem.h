@@ -1,13 +1,12 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/core/References.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/PairTable.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace platform {
@@ -88,7 +87,8 @@ private:
     void FollowBodies();
     Affine2 BodyFrame(const Rigidbody2D& body) const;
     SceneObject* ObjectOf(std::uint64_t key) const;
-    static void ForEachCollider(SceneObject& root, const std::function<void(Collider2D&)>& visit);
+    template <class Visit>
+    static void ForEachCollider(SceneObject& root, const Visit& visit);
     TransformWatch& Watch(Transform& transform);
     void Unwatch(TransformWatch& watch);
     void Moved(TransformWatch& watch);
@@ -104,6 +104,7 @@ private:
     std::vector<Collider2D*> colliders_;  // attached or waiting to be
     std::vector<Collider2D*> pending_;  // waiting to be (re)attached; null once gone
     std::vector<std::unique_ptr<TransformWatch>> watches_;  // one a watched transform
+    std::vector<std::unique_ptr<TransformWatch>> spareWatches_;  // freed ones, reused before any is made
     std::vector<TransformWatch*> moved_;                     // null once gone
     std::vector<Collider2D*> driven_;  // own moving bodies given a velocity for this step
     const TransformWatch* writing_ = nullptr;  // the transform a body is writing
@@ -113,7 +114,7 @@ private:
     std::vector<ContactEvent> events_;     // reused by every delivery
     std::vector<std::uint8_t> leaving_;    // per event: which side was already destroyed
     std::vector<Component*> receivers_;
-    std::unordered_set<std::uint64_t> touching_;  // pairs of collider slots whose begin was delivered
+    PairTable touching_;  // pairs of collider slots whose begin was delivered
 };
 
 }  // namespace platform

@@ -9,9 +9,9 @@
 #include <map>
 #include <set>
 #include <string>
-#include <unordered_map>
 
 #include "platform/core/Log.h"
+#include "platform/physics/PairTable.h"
 #include "platform/physics/PhysicsLimits.h"
 
 namespace platform {
@@ -61,21 +61,37 @@ bool InTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
     return Cross(a, b, p) >= 0 && Cross(b, c, p) >= 0 && Cross(c, a, p) >= 0;
 }
 
-// The convex pieces and circles a collider is built of, in body space.
+// The convex pieces and circles a collider is built of, in body space. Kept by
+// the world and refilled for each shape, so re-placing a shape (an enemy that
+// turns round mirrors its colliders) allocates nothing once the lists have room.
 struct Pieces {
-    std::vector<std::vector<Vec2>> polygons;  // counter-clockwise, 3..8 points each
+    std::vector<Vec2> points;  // the polygons' points, counter-clockwise, one polygon after another
+    std::vector<int> sizes;    // 3..8 points each
     std::vector<std::pair<Vec2, float>> circles;
-    std::string fault;  // why (part of) the shape was left out
+    const char* fault = nullptr;  // why (part of) the shape was left out
+    std::vector<Vec2> input, clean, ring;  // the outline being split
+
+    void Clear() {
+        points.clear();
+        sizes.clear();
+        circles.clear();
+        fault = nullptr;
+    }
+    void AddPolygon(const Vec2* p, size_t count) {
+        points.insert(points.end(), p, p + count);
+        sizes.push_back(static_cast<int>(count));
+    }
 };
 
 // Drops points that Box2D would weld together, orders the outline
 // counter-clockwise (a mirrored placement reverses it) and splits it into convex
 // pieces Box2D accepts: the outline itself when it is convex with at most 8
 // points, otherwise triangles cut by ear clipping.
-void AddOutline(std::vector<Vec2> pts, Pieces& out) {
-    std::vector<Vec2> clean;
-    for (const Vec2& p : pts)
-        if (clean.empty() || Distance(clean.back(), p) >= kMinLength) clean.push_back(p);
+void AddOutline(const Vec2* pts, size_t count, Pieces& out) {
+    std::vector<Vec2>& clean = out.clean;
+    clean.clear();
+    for (size_t i = 0; i < count; ++i)
+        if (clean.empty() || Distance(clean.back(), pts[i]) >= kMinLength) clean.push_back(pts[i]);
     while (clean.size() > 1 && Distance(clean.front(), clean.back()) < kMinLength) clean.pop_back();
     float area = SignedArea(clean);
     if (clean.size() < 3 || std::fabs(area) < kMinArea) {
@@ -88,11 +104,12 @@ void AddOutline(std::vector<Vec2> pts, Pieces& out) {
     for (size_t i = 0; i < clean.size() && convex; ++i)
         convex = Cross(clean[i], clean[(i + 1) % clean.size()], clean[(i + 2) % clean.size()]) >= -kMinArea;
     if (convex && clean.size() <= static_cast<size_t>(b2_maxPolygonVertices)) {
-        out.polygons.push_back(std::move(clean));
+        out.AddPolygon(clean.data(), clean.size());
         return;
     }
 
-    std::vector<Vec2> ring = std::move(clean);
+    std::vector<Vec2>& ring = out.ring;
+    ring.assign(clean.begin(), clean.end());
     while (ring.size() > 3) {
         bool clipped = false;
         for (size_t i = 0; i < ring.size(); ++i) {
@@ -109,7 +126,8 @@ void AddOutline(std::vector<Vec2> pts, Pieces& out) {
             for (size_t j = 0; j < ring.size() && empty; ++j)
                 if (j != prev && j != i && j != next && InTriangle(ring[j], a, b, c)) empty = false;
             if (!empty) continue;
-            out.polygons.push_back({a, b, c});
+            Vec2 triangle[3] = {a, b, c};
+            out.AddPolygon(triangle, 3);
             ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
             clipped = true;
             break;
@@ -119,24 +137,25 @@ void AddOutline(std::vector<Vec2> pts, Pieces& out) {
             return;
         }
     }
-    if (ring.size() == 3 && std::fabs(SignedArea(ring)) >= kMinArea) out.polygons.push_back(std::move(ring));
+    if (ring.size() == 3 && std::fabs(SignedArea(ring)) >= kMinArea) out.AddPolygon(ring.data(), 3);
 }
 
 float ColumnLength(float x, float y) { return std::sqrt(x * x + y * y); }
 
-Pieces BuildPieces(const ColliderDef& def) {
+void BuildPieces(const ColliderDef& def, Pieces& out) {
     const Affine2& m = def.shapeToBody;
     float scaleX = ColumnLength(m.a, m.b), scaleY = ColumnLength(m.c, m.d);
-    Pieces out;
+    out.Clear();
     auto addBox = [&](Vec2 center, Vec2 size, float degrees) {
         float c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad);
         Vec2 half = size * 0.5f;
-        std::vector<Vec2> corners;
-        for (Vec2 k : {Vec2{-1, -1}, Vec2{1, -1}, Vec2{1, 1}, Vec2{-1, 1}}) {
-            Vec2 p{k.x * half.x, k.y * half.y};
-            corners.push_back(m.Apply(center + Vec2{c * p.x - s * p.y, s * p.x + c * p.y}));
+        Vec2 corners[4];
+        int k = 0;
+        for (Vec2 sign : {Vec2{-1, -1}, Vec2{1, -1}, Vec2{1, 1}, Vec2{-1, 1}}) {
+            Vec2 p{sign.x * half.x, sign.y * half.y};
+            corners[k++] = m.Apply(center + Vec2{c * p.x - s * p.y, s * p.x + c * p.y});
         }
-        AddOutline(std::move(corners), out);
+        AddOutline(corners, 4, out);
     };
     auto addCircle = [&](Vec2 center, float radius) {
         if (radius < kMinLength) {
@@ -154,9 +173,9 @@ Pieces BuildPieces(const ColliderDef& def) {
             addCircle(def.offset, def.radius * std::max(scaleX, scaleY));
             break;
         case ColliderShape::Polygon: {
-            std::vector<Vec2> pts;
-            for (Vec2 p : def.points) pts.push_back(m.Apply(p + def.offset));
-            AddOutline(std::move(pts), out);
+            out.input.clear();
+            for (Vec2 p : def.points) out.input.push_back(m.Apply(p + def.offset));
+            AddOutline(out.input.data(), out.input.size(), out);
             break;
         }
         case ColliderShape::Capsule: {
@@ -182,20 +201,12 @@ Pieces BuildPieces(const ColliderDef& def) {
         return std::fabs(p.x) <= PhysicsLimits::kMaxCoordinate && std::fabs(p.y) <= PhysicsLimits::kMaxCoordinate;
     };
     bool sane = true;
-    for (const auto& polygon : out.polygons)
-        for (Vec2 p : polygon) sane = sane && inWorld(p);
+    for (Vec2 p : out.points) sane = sane && inWorld(p);
     for (const auto& [center, radius] : out.circles) sane = sane && inWorld(center) && radius <= PhysicsLimits::kMaxSize;
     if (!sane) {
-        out.polygons.clear();
-        out.circles.clear();
+        out.Clear();
         out.fault = "a size or place outside the world's range";
     }
-    return out;
-}
-
-uint64_t PairKey(uint32_t a, uint32_t b) {
-    if (a > b) std::swap(a, b);
-    return (static_cast<uint64_t>(a) << 32) | b;
 }
 
 const char* ShapeName(ColliderShape shape) {
@@ -233,9 +244,10 @@ struct PhysicsWorld::Impl : b2ContactListener {
     std::vector<uint32_t> freeBodies;
     std::vector<ColliderSlot> colliders;
     std::vector<uint32_t> freeColliders;
+    Pieces pieces;  // the shape being built, reused
 
     std::vector<ContactEvent> events;
-    std::unordered_map<uint64_t, int> touching;  // fixture contacts touching, per collider pair
+    PairTable touching;  // fixture contacts touching, per collider pair: no allocation per contact
     // Ends held back while a body's type or a collider's shape is rebuilt: a pair
     // that touches again in the next step never ended; the rest end after it.
     std::map<uint64_t, ContactEvent> heldEnds;
@@ -314,17 +326,17 @@ struct PhysicsWorld::Impl : b2ContactListener {
 
     // Called by Box2D inside Step (and when fixtures go): record only.
     void BeginContact(b2Contact* contact) override {
-        uint64_t key = PairKey(IndexOf(contact->GetFixtureA()), IndexOf(contact->GetFixtureB()));
+        uint64_t key = PairTable::Key(IndexOf(contact->GetFixtureA()), IndexOf(contact->GetFixtureB()));
         if (++touching[key] != 1) return;
         if (heldEnds.erase(key) > 0) return;
         events.push_back(MakeEvent(contact, true));
     }
     void EndContact(b2Contact* contact) override {
-        uint64_t key = PairKey(IndexOf(contact->GetFixtureA()), IndexOf(contact->GetFixtureB()));
-        auto it = touching.find(key);
-        if (it == touching.end()) return;
-        if (--it->second > 0) return;
-        touching.erase(it);
+        uint64_t key = PairTable::Key(IndexOf(contact->GetFixtureA()), IndexOf(contact->GetFixtureB()));
+        int* count = touching.Get(key);
+        if (!count) return;
+        if (--*count > 0) return;
+        touching.Erase(key);
         ContactEvent e = MakeEvent(contact, false);
         if (holdEnds)
             heldEnds[key] = e;
@@ -390,8 +402,8 @@ struct PhysicsWorld::Impl : b2ContactListener {
     void BuildFixtures(uint32_t index) {
         ColliderSlot& slot = colliders[index];
         const ColliderDef& def = slot.def;
-        Pieces pieces = BuildPieces(def);
-        if (!pieces.fault.empty())
+        BuildPieces(def, pieces);
+        if (pieces.fault)
             log.Write("physics: " + std::string(ShapeName(def.shape)) + " collider of owner " +
                       std::to_string(def.owner) + " has " + pieces.fault + "; it is left out");
         b2FixtureDef fd;
@@ -403,11 +415,13 @@ struct PhysicsWorld::Impl : b2ContactListener {
         fd.filter.maskBits = static_cast<uint16>(layers.CollisionMask(def.layer));
         fd.userData.pointer = index;
         b2Body* body = bodies[slot.body].body;
-        for (const auto& polygon : pieces.polygons) {
+        size_t first = 0;
+        for (int count : pieces.sizes) {
             b2Vec2 pts[b2_maxPolygonVertices];
-            for (size_t i = 0; i < polygon.size(); ++i) pts[i] = ToB2(polygon[i]);
+            for (int i = 0; i < count; ++i) pts[i] = ToB2(pieces.points[first + static_cast<size_t>(i)]);
+            first += static_cast<size_t>(count);
             b2PolygonShape shape;
-            shape.Set(pts, static_cast<int32>(polygon.size()));
+            shape.Set(pts, static_cast<int32>(count));
             fd.shape = &shape;
             slot.fixtures.push_back(body->CreateFixture(&fd));
         }
@@ -526,6 +540,12 @@ Vec2 PhysicsWorld::Position(BodyId id) const {
 float PhysicsWorld::Angle(BodyId id) const {
     b2Body* body = impl_->Body(id);
     return body ? body->GetAngle() * kRadToDeg : 0.0f;
+}
+
+BodyState PhysicsWorld::State(BodyId id) const {
+    b2Body* body = impl_->Body(id);
+    if (!body) return {};
+    return {FromB2(body->GetPosition()), body->GetAngle(), body->IsAwake()};
 }
 
 void PhysicsWorld::SetPosition(BodyId id, Vec2 position) {

@@ -82,6 +82,13 @@ struct ContactEvent {
     Vec2 normal;                      // solid begins: unit normal from A towards B
 };
 
+// What the engine reads of a body after each step, in one look-up.
+struct BodyState {
+    Vec2 position;
+    float radians = 0;  // counter-clockwise
+    bool awake = false;
+};
+
 struct OverlapHit {
     ColliderId collider;
     uint64_t owner = 0;
@@ -127,6 +134,7 @@ public:
 
     Vec2 Position(BodyId body) const;
     float Angle(BodyId body) const;  // degrees
+    BodyState State(BodyId body) const;  // a neutral state for an empty handle
     void SetPosition(BodyId body, Vec2 position);  // teleports and wakes
     void SetAngle(BodyId body, float degrees);
     void SetPose(BodyId body, Vec2 position, float degrees);  // both at once

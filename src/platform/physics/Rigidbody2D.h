@@ -50,7 +50,7 @@ private:
     friend class PhysicsSystem;
     BodyId body_;
     Vec2 syncedPosition_;
-    float syncedAngle_ = 0;
+    Quat syncedRotation_;  // the transform's world rotation the body was last given or gave
     TransformWatch* watch_ = nullptr;
     std::size_t registryIndex_ = 0;
     bool awakeAtLastStep_ = true;  // its transform follows it once more after it falls asleep

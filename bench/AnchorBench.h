@@ -1,0 +1,79 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+class PhysicsSystem;
+}
+
+namespace bench {
+
+// What both sides of the anchor workload did, so a reader sees they did the same work.
+struct AnchorCounts {
+    long bulletsMade = 0, bareBulletsMade = 0;
+    long overlapHits = 0, bareOverlapHits = 0;
+    long rayHits = 0, bareRayHits = 0;
+};
+extern AnchorCounts anchorCounts;
+
+// The anchor scene of `bodies` bodies from components, in a headless engine.
+class AnchorEngine {
+public:
+    explicit AnchorEngine(int bodies);
+    ~AnchorEngine();
+    void Load();  // the scene afresh, at step 0
+    void Step();  // one frame of one physics step
+    platform::PhysicsSystem& Physics();
+
+private:
+    TempFolder data_;
+    std::unique_ptr<platform::Engine> engine_;
+    int bodies_ = 0;
+    bool registered_ = false;
+    std::string name_;
+};
+
+// The same scene on a bare b2World.
+class AnchorBare {
+public:
+    explicit AnchorBare(int bodies);
+    ~AnchorBare();
+    void Load();
+    void Step();
+    bool OverlapAt(platform::Vec2 center);  // a circle of the probes' radius
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Points spread over the anchor scene of that size, for single queries.
+std::vector<platform::Vec2> AnchorProbePoints(int bodies, int count);
+
+struct AnchorResults {
+    struct Workload {
+        int bodies = 0;
+        int rounds = 0;
+        double engineSeconds = 0, bareSeconds = 0;  // a step, median
+        double engineQuerySeconds = 0, bareQuerySeconds = 0;
+        int queryHitsEngine = 0, queryHitsBare = 0;
+        AnchorCounts counts;
+    };
+    std::vector<Workload> workloads;
+    int memoryBodies = 0;
+    bool memoryMeasured = false;
+    long engineStartKb = 0, enginePeakKb = 0, bareStartKb = 0, barePeakKb = 0;
+};
+
+// The whole workload at 100, 1,000 and 10,000 bodies, the single query, and peak memory.
+void RunAnchor(AnchorResults& out);
+void PrintAnchor(const AnchorResults& results);
+// The child process of the memory measurement: prints "startKb peakKb".
+int AnchorMemoryChild(const std::string& side, int bodies);
+
+}  // namespace bench
