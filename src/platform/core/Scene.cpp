@@ -139,7 +139,6 @@ Component& Scene::AddComponent(SceneObject& object, const ComponentType& type) {
     c.object_ = &object;
     c.type_ = &type;
     object.components_.push_back(std::move(made));
-    Join(c);
     if (object.awake_ && object.ActiveInHierarchy() && !object.destroyed_) {
         c.created_ = true;
         c.OnCreate();
@@ -148,7 +147,9 @@ Component& Scene::AddComponent(SceneObject& object, const ComponentType& type) {
     return c;
 }
 
-// The tick lists a component takes part in, in the order components were made.
+// The tick lists hold only components that are switched on, in the order they
+// were switched on, so objects that are off (a far part of a long level) cost the
+// frame nothing.
 void Scene::Join(Component& c) {
     if (c.Object().prototype_) return;
     if (c.Type().hasPhysicsStep) physicsStep_.Add(c);
@@ -188,6 +189,7 @@ void Scene::AwakeOne(SceneObject& object) {
 void Scene::Enable(Component& c) {
     if (c.enabledNotified_ || c.Object().destroyed_) return;
     c.enabledNotified_ = true;
+    Join(c);
     c.OnEnable();
     if (!c.started_) pendingStart_.Add(c);
 }
@@ -195,6 +197,8 @@ void Scene::Enable(Component& c) {
 void Scene::Disable(Component& c) {
     if (!c.enabledNotified_) return;
     c.enabledNotified_ = false;
+    physicsStep_.Remove(c);
+    frame_.Remove(c);
     c.OnDisable();
 }
 
