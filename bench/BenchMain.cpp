@@ -118,6 +118,14 @@ void PrintSummary(const CollectingReporter& r) {
                     "  sim+draw against the frame; allocs: operator new calls in 100 steady frames (drawn: with\n"
                     "  the capture, whose picture buffer is one of them)\n",
                     readback->seconds * 1e3);
+    std::printf("\nEndless level (median frame with the hero at the far end; ratio = after 10,000 / after 10)\n");
+    for (const char* kind : {"Simulation", "SimulationAndDrawing"}) {
+        const Result* few = Find(r, std::string("EndlessFrame/").append(kind).append("/10"));
+        const Result* many = Find(r, std::string("EndlessFrame/").append(kind).append("/10000"));
+        if (few && many && few->seconds > 0)
+            std::printf("  %-22s %10.3f ms %10.3f ms   x%.3f\n", kind, few->seconds * 1e3, many->seconds * 1e3,
+                        many->seconds / few->seconds);
+    }
     if (const Result* s = Find(r, "StartUpToFirstFrame"))
         std::printf("  start-up to first frame (Engine::Create + StartScene(\"\") + one Frame): %.3f ms\n",
                     s->seconds * 1e3);
@@ -131,6 +139,7 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     bench::RegisterSceneBenchmarks();
     bench::RegisterLifecycleBenchmarks();
+    bench::RegisterEndlessBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     CollectingReporter reporter;

@@ -39,4 +39,6 @@ namespace bench {
 void RegisterSceneBenchmarks();
 // Destroying a share of a large scene, cloning the shipped bullet.
 void RegisterLifecycleBenchmarks();
+// A frame of the endless level after 10 and after 10,000 parts.
+void RegisterEndlessBenchmarks();
 }  // namespace bench
