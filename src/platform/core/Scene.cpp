@@ -299,28 +299,37 @@ void Scene::KeepAcrossScenes(SceneObject& object) {
     root->keepAcrossScenes_ = true;
 }
 
+namespace {
+SceneObject* FirstActiveBelow(SceneObject& o, const std::function<bool(SceneObject&)>& match) {
+    if (!o.ActiveInHierarchy()) return nullptr;  // and so is all below it
+    if (!o.IsDestroyed() && match(o)) return &o;
+    for (Transform* child : o.GetTransform().Children())
+        if (SceneObject* found = FirstActiveBelow(child->Object(), match)) return found;
+    return nullptr;
+}
+}  // namespace
+
+SceneObject* Scene::FirstActive(const std::function<bool(SceneObject&)>& match) const {
+    for (SceneObject* root : roots_)
+        if (SceneObject* found = FirstActiveBelow(*root, match)) return found;
+    return nullptr;
+}
+
 SceneObject* Scene::FindWithTag(const std::string& tag) const {
-    SceneObject* found = nullptr;
-    ForEachObject([&](SceneObject& o) {
-        if (!found && o.ActiveInHierarchy() && !o.destroyed_ && o.tag == tag) found = &o;
-    });
-    return found;
+    return FirstActive([&](SceneObject& o) { return o.tag == tag; });
 }
 
 std::vector<SceneObject*> Scene::FindAllWithTag(const std::string& tag) const {
     std::vector<SceneObject*> out;
-    ForEachObject([&](SceneObject& o) {
-        if (o.ActiveInHierarchy() && !o.destroyed_ && o.tag == tag) out.push_back(&o);
+    FirstActive([&](SceneObject& o) {
+        if (o.tag == tag) out.push_back(&o);
+        return false;
     });
     return out;
 }
 
 SceneObject* Scene::Find(const std::string& name) const {
-    SceneObject* found = nullptr;
-    ForEachObject([&](SceneObject& o) {
-        if (!found && o.ActiveInHierarchy() && !o.destroyed_ && o.name == name) found = &o;
-    });
-    return found;
+    return FirstActive([&](SceneObject& o) { return o.name == name; });
 }
 
 namespace {

@@ -111,13 +111,14 @@ public:
     const std::vector<SceneObject*>& Roots() const { return roots_; }
     // Every object, parents before children, in scene order.
     void ForEachObject(const std::function<void(SceneObject&)>& visit) const;
+    // The first active object (not marked for destruction), parents before children in
+    // scene order, that match accepts; a switched-off subtree is passed over whole, so
+    // a search costs what is switched on, not what sleeps (the far parts of a level).
+    SceneObject* FirstActive(const std::function<bool(SceneObject&)>& match) const;
     template <class T>
     T* FindComponent() const {
-        T* found = nullptr;
-        ForEachObject([&](SceneObject& o) {
-            if (!found && o.ActiveInHierarchy()) found = o.GetComponent<T>();
-        });
-        return found;
+        SceneObject* o = FirstActive([](SceneObject& candidate) { return candidate.GetComponent<T>() != nullptr; });
+        return o ? o->GetComponent<T>() : nullptr;
     }
 
     // Scene management. Changes happen at the end of the current frame.
