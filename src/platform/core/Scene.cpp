@@ -116,13 +116,17 @@ SceneObject& Scene::CreateDetached(std::string name, SceneObject* parent) {
         object.prototype_ = parent->prototype_;
     } else {
         roots_.push_back(&object);
+        if (!activeRootsStale_) activeRoots_.push_back(&object);  // last in scene order, and on
     }
     return object;
 }
 
 void Scene::MarkPrototype(SceneObject& object) {
     object.prototype_ = true;
-    if (!object.Parent()) std::erase(roots_, &object);
+    if (!object.Parent()) {
+        std::erase(roots_, &object);
+        std::erase(activeRoots_, &object);
+    }
     for (auto& c : object.components_) Leave(*c);
     for (SceneObject* child : object.Children()) MarkPrototype(*child);
 }
@@ -229,6 +233,11 @@ void Scene::ApplyActive(SceneObject& object, bool parentActive) {
         const auto& children = o->GetTransform().Children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({&(*it)->Object(), now});
     }
+    if (!object.Parent() && !changed.empty() && changed.front() == &object) {
+        // A root switched on takes its place in scene order at the next walk.
+        if (object.activeInHierarchy_) activeRootsStale_ = true;
+        else std::erase(activeRoots_, &object);
+    }
     for (SceneObject* o : changed) {
         if (o->destroyed_ || o->prototype_) continue;
         if (o->activeInHierarchy_) {
@@ -309,8 +318,18 @@ SceneObject* FirstActiveBelow(SceneObject& o, const std::function<bool(SceneObje
 }
 }  // namespace
 
+const std::vector<SceneObject*>& Scene::ActiveRoots() const {
+    if (activeRootsStale_) {
+        activeRoots_.clear();
+        for (SceneObject* root : roots_)
+            if (root->ActiveInHierarchy()) activeRoots_.push_back(root);
+        activeRootsStale_ = false;
+    }
+    return activeRoots_;
+}
+
 SceneObject* Scene::FirstActive(const std::function<bool(SceneObject&)>& match) const {
-    for (SceneObject* root : roots_)
+    for (SceneObject* root : ActiveRoots())
         if (SceneObject* found = FirstActiveBelow(*root, match)) return found;
     return nullptr;
 }
@@ -664,9 +683,11 @@ void Scene::Sweep() {
         for (Transform* p : parents) p->DropChildren([](Transform& t) { return t.Object().leaving_; });
         if (!leavingRoots.empty()) {
             std::sort(leavingRoots.begin(), leavingRoots.end());
-            std::erase_if(roots_, [&](SceneObject* o) {
+            auto leavingRoot = [&](SceneObject* o) {
                 return std::binary_search(leavingRoots.begin(), leavingRoots.end(), o);
-            });
+            };
+            std::erase_if(roots_, leavingRoot);
+            std::erase_if(activeRoots_, leavingRoot);
         }
         for (SceneObject* o : leaving) Free(*o);
         if (destroyQueue_.empty()) {
@@ -696,8 +717,10 @@ void Scene::DiscardNow(SceneObject& object) {
     }
     if (SceneObject* parent = object.Parent())
         parent->GetTransform().DropChildren([](Transform& t) { return t.Object().leaving_; });
-    else
+    else {
         std::erase(roots_, &object);
+        std::erase(activeRoots_, &object);
+    }
     for (SceneObject* o : leaving) Free(*o);
 }
 
@@ -729,6 +752,7 @@ void Scene::Reparent(SceneObject& object, SceneObject* parent, bool keepWorld) {
     object.GetTransform().SetParent(parent ? &parent->GetTransform() : nullptr, keepWorld);
     if (wasRoot && parent) std::erase(roots_, &object);
     if (!wasRoot && !parent) roots_.push_back(&object);
+    activeRootsStale_ = true;
     OnActiveChanged(object);
 }
 

@@ -109,6 +109,10 @@ public:
     static SceneObject* FindPathAmong(const std::vector<SceneObject*>& roots, std::string_view path);
     static SceneObject* FindPathBelow(SceneObject& base, std::string_view path);
     const std::vector<SceneObject*>& Roots() const { return roots_; }
+    // The roots that are switched on, in scene order: walks of what is switched on
+    // start here, so roots that are off (the sleeping parts of a long level) cost
+    // them nothing.
+    const std::vector<SceneObject*>& ActiveRoots() const;
     // Every object, parents before children, in scene order.
     void ForEachObject(const std::function<void(SceneObject&)>& visit) const;
     // The first active object (not marked for destruction), parents before children in
@@ -195,6 +199,8 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<SceneObject*> roots_;
+    mutable std::vector<SceneObject*> activeRoots_;  // a subsequence of roots_
+    mutable bool activeRootsStale_ = false;          // rebuilt from roots_ when next asked
     ComponentList physicsStep_{ComponentList::PhysicsStep};  // creation order
     ComponentList frame_{ComponentList::Frame};
     ComponentList pendingStart_{ComponentList::PendingStart};
