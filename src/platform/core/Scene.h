@@ -111,7 +111,8 @@ public:
     const std::vector<SceneObject*>& Roots() const { return roots_; }
     // The roots that are switched on, in scene order: walks of what is switched on
     // start here, so roots that are off (the sleeping parts of a long level) cost
-    // them nothing.
+    // them nothing. A root loaded switched off may be among them until it is first
+    // switched, so a walk still checks ActiveInHierarchy.
     const std::vector<SceneObject*>& ActiveRoots() const;
     // Every object, parents before children, in scene order.
     void ForEachObject(const std::function<void(SceneObject&)>& visit) const;
