@@ -128,6 +128,14 @@ void PrintSummary(const CollectingReporter& r) {
             std::printf("  %-22s %10.1f %12.1f (%3.0f frames) %16.0f in %3.0f frames\n", scene, f->counters.at("per_shot"),
                         f->counters.at("per_making"), f->counters.at("making_frames"), f->counters.at("steady"),
                         f->counters.at("steady_frames"));
+    std::printf("\nEndless level (median frame with the hero at the far end; ratio = after 10,000 / after 10)\n");
+    for (const char* kind : {"Simulation", "SimulationAndDrawing"}) {
+        const Result* few = Find(r, std::string("EndlessFrame/").append(kind).append("/10"));
+        const Result* many = Find(r, std::string("EndlessFrame/").append(kind).append("/10000"));
+        if (few && many && few->seconds > 0)
+            std::printf("  %-22s %10.3f ms %10.3f ms   x%.3f\n", kind, few->seconds * 1e3, many->seconds * 1e3,
+                        many->seconds / few->seconds);
+    }
     if (const Result* s = Find(r, "StartUpToFirstFrame"))
         std::printf("  start-up to first frame (Engine::Create + StartScene(\"\") + one Frame): %.3f ms\n",
                     s->seconds * 1e3);
@@ -199,6 +207,7 @@ int main(int argc, char** argv) {
     bench::RegisterLifecycleBenchmarks();
     bench::RegisterDrawBenchmarks();
     bench::RegisterStartUpBenchmarks();
+    bench::RegisterEndlessBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     CollectingReporter reporter;

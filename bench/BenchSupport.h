@@ -46,4 +46,6 @@ void RegisterLifecycleBenchmarks();
 void RegisterDrawBenchmarks();
 // Process start to the first frame, against a bare SDL program.
 void RegisterStartUpBenchmarks();
+// A frame of the endless level after 10 and after 10,000 parts.
+void RegisterEndlessBenchmarks();
 }  // namespace bench

@@ -17,7 +17,10 @@ constexpr const char* kTerrain = "terrain";
 }
 
 bool GroundGrid::IsTerrain(int column, int row) const {
-    if (row < 0 || row >= int(rows.size()) || column < 0 || column >= int(rows[row].size())) return false;
+    if (row < 0 || row >= int(rows.size())) return false;
+    const int width = int(rows[row].size());
+    if (openEnds && width > 0 && (column < 0 || column >= width)) column = column < 0 ? 0 : width - 1;
+    if (column < 0 || column >= width) return false;
     auto it = legend.find(std::string(1, rows[row][column]));
     return it != legend.end() && it->second == kTerrain;
 }
@@ -118,6 +121,7 @@ void GroundGrid::Declare(Declaration<GroundGrid>& d) {
         .Field("decorative", &GroundGrid::decorative)
         .Field("tileSize", &GroundGrid::tileSize)
         .Field("sortingOrder", &GroundGrid::sortingOrder)
+        .Field("openEnds", &GroundGrid::openEnds)
         .State("built", &GroundGrid::built);
 }
 

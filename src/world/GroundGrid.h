@@ -21,6 +21,9 @@ public:
     std::string decorative;  // symbols drawn without a collider
     float tileSize = 1;      // world units
     int sortingOrder = 0;
+    // The ground goes on past both ends (a part of a level built from parts): the
+    // terrain at either end is drawn running on, without an edge.
+    bool openEnds = false;
 
     void OnCreate() override;
     static void Declare(platform::Declaration<GroundGrid>& d);

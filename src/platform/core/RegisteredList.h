@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 namespace platform {
@@ -26,6 +27,13 @@ public:
     }
     // In the order they came; null entries are gaps.
     const std::vector<T*>& Items() const { return items_; }
+    // Closes the gaps and puts the items in the order of less.
+    template <class Less>
+    void Sort(Less less) {
+        Compact();
+        std::sort(items_.begin(), items_.end(), less);
+        for (size_t i = 0; i < items_.size(); ++i) items_[i]->*Slot = static_cast<int>(i);
+    }
 
 private:
     void Compact() {

@@ -116,13 +116,17 @@ SceneObject& Scene::CreateDetached(std::string name, SceneObject* parent) {
         object.prototype_ = parent->prototype_;
     } else {
         roots_.push_back(&object);
+        if (!activeRootsStale_) activeRoots_.push_back(&object);  // last in scene order, and on
     }
     return object;
 }
 
 void Scene::MarkPrototype(SceneObject& object) {
     object.prototype_ = true;
-    if (!object.Parent()) std::erase(roots_, &object);
+    if (!object.Parent()) {
+        std::erase(roots_, &object);
+        std::erase(activeRoots_, &object);
+    }
     for (auto& c : object.components_) Leave(*c);
     for (SceneObject* child : object.Children()) MarkPrototype(*child);
 }
@@ -139,7 +143,6 @@ Component& Scene::AddComponent(SceneObject& object, const ComponentType& type) {
     c.object_ = &object;
     c.type_ = &type;
     object.components_.push_back(std::move(made));
-    Join(c);
     if (object.awake_ && object.ActiveInHierarchy() && !object.destroyed_) {
         c.created_ = true;
         c.OnCreate();
@@ -148,7 +151,9 @@ Component& Scene::AddComponent(SceneObject& object, const ComponentType& type) {
     return c;
 }
 
-// The tick lists a component takes part in, in the order components were made.
+// The tick lists hold only components that are switched on, in the order they
+// were switched on, so objects that are off (a far part of a long level) cost the
+// frame nothing.
 void Scene::Join(Component& c) {
     if (c.Object().prototype_) return;
     if (c.Type().hasPhysicsStep) physicsStep_.Add(c);
@@ -188,6 +193,7 @@ void Scene::AwakeOne(SceneObject& object) {
 void Scene::Enable(Component& c) {
     if (c.enabledNotified_ || c.Object().destroyed_) return;
     c.enabledNotified_ = true;
+    Join(c);
     c.OnEnable();
     if (!c.started_) pendingStart_.Add(c);
 }
@@ -195,6 +201,8 @@ void Scene::Enable(Component& c) {
 void Scene::Disable(Component& c) {
     if (!c.enabledNotified_) return;
     c.enabledNotified_ = false;
+    physicsStep_.Remove(c);
+    frame_.Remove(c);
     c.OnDisable();
 }
 
@@ -224,6 +232,11 @@ void Scene::ApplyActive(SceneObject& object, bool parentActive) {
         o->activeInHierarchy_ = now;
         const auto& children = o->GetTransform().Children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({&(*it)->Object(), now});
+    }
+    if (!object.Parent() && !changed.empty() && changed.front() == &object) {
+        // A root switched on takes its place in scene order at the next walk.
+        if (object.activeInHierarchy_) activeRootsStale_ = true;
+        else std::erase(activeRoots_, &object);
     }
     for (SceneObject* o : changed) {
         if (o->destroyed_ || o->prototype_) continue;
@@ -295,28 +308,47 @@ void Scene::KeepAcrossScenes(SceneObject& object) {
     root->keepAcrossScenes_ = true;
 }
 
+namespace {
+SceneObject* FirstActiveBelow(SceneObject& o, const std::function<bool(SceneObject&)>& match) {
+    if (!o.ActiveInHierarchy()) return nullptr;  // and so is all below it
+    if (!o.IsDestroyed() && match(o)) return &o;
+    for (Transform* child : o.GetTransform().Children())
+        if (SceneObject* found = FirstActiveBelow(child->Object(), match)) return found;
+    return nullptr;
+}
+}  // namespace
+
+const std::vector<SceneObject*>& Scene::ActiveRoots() const {
+    if (activeRootsStale_) {
+        activeRoots_.clear();
+        for (SceneObject* root : roots_)
+            if (root->ActiveInHierarchy()) activeRoots_.push_back(root);
+        activeRootsStale_ = false;
+    }
+    return activeRoots_;
+}
+
+SceneObject* Scene::FirstActive(const std::function<bool(SceneObject&)>& match) const {
+    for (SceneObject* root : ActiveRoots())
+        if (SceneObject* found = FirstActiveBelow(*root, match)) return found;
+    return nullptr;
+}
+
 SceneObject* Scene::FindWithTag(const std::string& tag) const {
-    SceneObject* found = nullptr;
-    ForEachObject([&](SceneObject& o) {
-        if (!found && o.ActiveInHierarchy() && !o.destroyed_ && o.tag == tag) found = &o;
-    });
-    return found;
+    return FirstActive([&](SceneObject& o) { return o.tag == tag; });
 }
 
 std::vector<SceneObject*> Scene::FindAllWithTag(const std::string& tag) const {
     std::vector<SceneObject*> out;
-    ForEachObject([&](SceneObject& o) {
-        if (o.ActiveInHierarchy() && !o.destroyed_ && o.tag == tag) out.push_back(&o);
+    FirstActive([&](SceneObject& o) {
+        if (o.tag == tag) out.push_back(&o);
+        return false;
     });
     return out;
 }
 
 SceneObject* Scene::Find(const std::string& name) const {
-    SceneObject* found = nullptr;
-    ForEachObject([&](SceneObject& o) {
-        if (!found && o.ActiveInHierarchy() && !o.destroyed_ && o.name == name) found = &o;
-    });
-    return found;
+    return FirstActive([&](SceneObject& o) { return o.name == name; });
 }
 
 namespace {
@@ -651,9 +683,11 @@ void Scene::Sweep() {
         for (Transform* p : parents) p->DropChildren([](Transform& t) { return t.Object().leaving_; });
         if (!leavingRoots.empty()) {
             std::sort(leavingRoots.begin(), leavingRoots.end());
-            std::erase_if(roots_, [&](SceneObject* o) {
+            auto leavingRoot = [&](SceneObject* o) {
                 return std::binary_search(leavingRoots.begin(), leavingRoots.end(), o);
-            });
+            };
+            std::erase_if(roots_, leavingRoot);
+            std::erase_if(activeRoots_, leavingRoot);
         }
         for (SceneObject* o : leaving) Free(*o);
         if (destroyQueue_.empty()) {
@@ -683,8 +717,10 @@ void Scene::DiscardNow(SceneObject& object) {
     }
     if (SceneObject* parent = object.Parent())
         parent->GetTransform().DropChildren([](Transform& t) { return t.Object().leaving_; });
-    else
+    else {
         std::erase(roots_, &object);
+        std::erase(activeRoots_, &object);
+    }
     for (SceneObject* o : leaving) Free(*o);
 }
 
@@ -716,6 +752,7 @@ void Scene::Reparent(SceneObject& object, SceneObject* parent, bool keepWorld) {
     object.GetTransform().SetParent(parent ? &parent->GetTransform() : nullptr, keepWorld);
     if (wasRoot && parent) std::erase(roots_, &object);
     if (!wasRoot && !parent) roots_.push_back(&object);
+    activeRootsStale_ = true;
     OnActiveChanged(object);
 }
 

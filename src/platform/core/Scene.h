@@ -109,15 +109,21 @@ public:
     static SceneObject* FindPathAmong(const std::vector<SceneObject*>& roots, std::string_view path);
     static SceneObject* FindPathBelow(SceneObject& base, std::string_view path);
     const std::vector<SceneObject*>& Roots() const { return roots_; }
+    // The roots that are switched on, in scene order: walks of what is switched on
+    // start here, so roots that are off (the sleeping parts of a long level) cost
+    // them nothing. A root loaded switched off may be among them until it is first
+    // switched, so a walk still checks ActiveInHierarchy.
+    const std::vector<SceneObject*>& ActiveRoots() const;
     // Every object, parents before children, in scene order.
     void ForEachObject(const std::function<void(SceneObject&)>& visit) const;
+    // The first active object (not marked for destruction), parents before children in
+    // scene order, that match accepts; a switched-off subtree is passed over whole, so
+    // a search costs what is switched on, not what sleeps (the far parts of a level).
+    SceneObject* FirstActive(const std::function<bool(SceneObject&)>& match) const;
     template <class T>
     T* FindComponent() const {
-        T* found = nullptr;
-        ForEachObject([&](SceneObject& o) {
-            if (!found && o.ActiveInHierarchy()) found = o.GetComponent<T>();
-        });
-        return found;
+        SceneObject* o = FirstActive([](SceneObject& candidate) { return candidate.GetComponent<T>() != nullptr; });
+        return o ? o->GetComponent<T>() : nullptr;
     }
 
     // Scene management. Changes happen at the end of the current frame.
@@ -194,6 +200,8 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<SceneObject*> roots_;
+    mutable std::vector<SceneObject*> activeRoots_;  // a subsequence of roots_
+    mutable bool activeRootsStale_ = false;          // rebuilt from roots_ when next asked
     ComponentList physicsStep_{ComponentList::PhysicsStep};  // creation order
     ComponentList frame_{ComponentList::Frame};
     ComponentList pendingStart_{ComponentList::PendingStart};

@@ -1,6 +1,7 @@
 #include "platform/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Log.h"
 #include "platform/files/Pictures.h"
@@ -14,6 +15,14 @@ namespace platform {
 namespace {
 constexpr float kDefaultCameraSize = 5.5f;
 constexpr Color kDefaultBackground{0, 0, 0, 1};
+constexpr float kCullSlack = 2;     // world units around the view, for the camera shake
+constexpr float kSleepBucket = 8;   // world units
+
+int SleepBucket(float x) { return static_cast<int>(std::floor(x / kSleepBucket)); }
+
+bool Overlap(const WorldBounds& a, const WorldBounds& b) {
+    return a.max.x >= b.min.x && a.min.x <= b.max.x && a.max.y >= b.min.y && a.min.y <= b.max.y;
+}
 }  // namespace
 
 RenderSystem::RenderSystem(Scene& scene, Renderer& renderer, Log& log)
@@ -52,7 +61,74 @@ void RenderSystem::Render() {
     rendered_ = true;
     drawn_ = false;
     FollowCamera();
+    UpdateSleep();
     if (!renderer_.Headless() || CaptureDue(CurrentFrame())) DrawFrame();
+}
+
+void RenderSystem::Add(SpriteRenderer& sprite) {
+    if (sprite.renderSlot_ >= 0) return;
+    if (sprite.drawSerial_ < lastSpriteSerial_) spritesInOrder_ = false;
+    else lastSpriteSerial_ = sprite.drawSerial_;
+    sprites_.Add(&sprite);
+}
+
+void RenderSystem::Place(SleepWhenFar& sleeper) {
+    float x = sleeper.GetTransform().Position().x;
+    sleeper.firstBucket_ = SleepBucket(x - sleeper.margin);
+    sleeper.lastBucket_ = SleepBucket(x + std::max(sleeper.width, 0.0f) + sleeper.margin);
+    sleeper.bucketsInView_ = 0;
+    for (int b = sleeper.firstBucket_; b <= sleeper.lastBucket_; ++b) {
+        sleepBuckets_[b].push_back(&sleeper);
+        if (b >= viewFirstBucket_ && b <= viewLastBucket_) ++sleeper.bucketsInView_;
+    }
+    sleeper.placed_ = true;
+    sleepChanges_.push_back({&sleeper, sleeper.bucketsInView_ > 0});
+}
+
+void RenderSystem::Remove(SleepWhenFar& sleeper) {
+    if (!sleeper.placed_) {
+        std::erase(sleepArrivals_, &sleeper);
+        return;
+    }
+    for (int b = sleeper.firstBucket_; b <= sleeper.lastBucket_; ++b) {
+        auto it = sleepBuckets_.find(b);
+        if (it == sleepBuckets_.end()) continue;
+        std::erase(it->second, &sleeper);
+        if (it->second.empty()) sleepBuckets_.erase(it);
+    }
+    std::erase_if(sleepChanges_, [&](const auto& change) { return change.first == &sleeper; });
+    sleeper.placed_ = false;
+}
+
+void RenderSystem::UpdateSleep() {
+    const float center = renderer_.CameraCenter().x, half = renderer_.VisibleWorldSize().x * 0.5f;
+    const int first = SleepBucket(center - half), last = SleepBucket(center + half);
+    sleepChanges_.clear();
+    if (first != viewFirstBucket_ || last != viewLastBucket_) {
+        // The stretches the view leaves, then those it enters.
+        for (auto it = sleepBuckets_.lower_bound(viewFirstBucket_); it != sleepBuckets_.end() && it->first <= viewLastBucket_; ++it)
+            if (it->first < first || it->first > last)
+                for (SleepWhenFar* s : it->second)
+                    if (--s->bucketsInView_ == 0) sleepChanges_.push_back({s, false});
+        for (auto it = sleepBuckets_.lower_bound(first); it != sleepBuckets_.end() && it->first <= last; ++it)
+            if (it->first < viewFirstBucket_ || it->first > viewLastBucket_)
+                for (SleepWhenFar* s : it->second)
+                    if (s->bucketsInView_++ == 0) sleepChanges_.push_back({s, true});
+        viewFirstBucket_ = first;
+        viewLastBucket_ = last;
+    }
+    if (!sleepArrivals_.empty()) {
+        std::vector<SleepWhenFar*> arrivals;
+        arrivals.swap(sleepArrivals_);
+        for (SleepWhenFar* s : arrivals) Place(*s);
+    }
+    // Switching runs hooks (which may make new sleepers: they are placed next frame).
+    for (size_t i = 0; i < sleepChanges_.size(); ++i) {
+        auto [sleeper, awake] = sleepChanges_[i];
+        if ((sleeper->bucketsInView_ > 0) == awake && sleeper->Object().ActiveSelf() != awake)
+            sleeper->Object().SetActive(awake);
+    }
+    sleepChanges_.clear();
 }
 
 void RenderSystem::DrawFrame() {
@@ -63,8 +139,19 @@ void RenderSystem::DrawFrame() {
 
 void RenderSystem::DrawScene() {
     renderer_.BeginFrame();
+    if (!spritesInOrder_) {
+        sprites_.Sort([](const SpriteRenderer* a, const SpriteRenderer* b) { return a->drawSerial_ < b->drawSerial_; });
+        lastSpriteSerial_ = sprites_.Items().empty() ? 0 : sprites_.Items().back()->drawSerial_;
+        spritesInOrder_ = true;
+    }
+    const Vec2 slack{kCullSlack, kCullSlack}, half = renderer_.VisibleWorldSize() * 0.5f;
+    const WorldBounds view{renderer_.CameraCenter() - half - slack, renderer_.CameraCenter() + half + slack};
+    spritesDrawn_ = 0;
     for (SpriteRenderer* s : sprites_.Items())
-        if (s && s->IsActiveAndEnabled()) s->Draw(renderer_);
+        if (s && s->IsActiveAndEnabled() && Overlap(s->Bounds(), view)) {
+            s->Draw(renderer_);
+            ++spritesDrawn_;
+        }
     for (ParticleSystem* p : particles_.Items())
         if (p && p->IsActiveAndEnabled()) p->Draw(renderer_);
     if (debugDraw_) debugDraw_(renderer_);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "platform/core/Scene.h"
 #include "platform/render/OrthographicCamera.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/SleepWhenFar.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace platform {
@@ -20,9 +23,11 @@ class Renderer;
 class SpriteRenderer;
 
 // Draws the scene each frame (step 6): the main camera's view of every active sprite
-// renderer and particle system, the debug drawing, then the overlays (the UI) in
-// screen space; at the end of the frame (step 7) it takes the captures due and
-// presents the picture.
+// renderer that lies in it and of every particle system, the debug drawing, then
+// the overlays (the UI) in screen space; at the end of the frame (step 7) it takes
+// the captures due and presents the picture. Before drawing, it switches off the
+// objects with SleepWhenFar that the view has left far behind (or not yet reached)
+// and on those it comes near.
 //
 // A window is drawn every frame. A headless run draws a frame only when a capture
 // wants it, so tests and tools that take no pictures pay nothing for drawing; the
@@ -74,14 +79,20 @@ public:
     // (benchmarks); nothing is presented or counted as a frame drawn.
     void DrawScene();
 
-    // Components enter when created and leave when destroyed; only active and
-    // enabled ones are drawn, in creation order within the same sort layer and order.
+    // Cameras and particle systems enter when created and leave when destroyed;
+    // sprites are in the list while they are switched on. Only active and enabled
+    // ones are drawn, in creation order within the same sort layer and order.
     void Add(OrthographicCamera& camera) { cameras_.Add(&camera); }
-    void Add(SpriteRenderer& sprite) { sprites_.Add(&sprite); }
+    void Add(SpriteRenderer& sprite);
     void Add(ParticleSystem& particles) { particles_.Add(&particles); }
+    void Add(SleepWhenFar& sleeper) { sleepArrivals_.push_back(&sleeper); }
     void Remove(OrthographicCamera& camera) { cameras_.Remove(&camera); }
     void Remove(SpriteRenderer& sprite) { sprites_.Remove(&sprite); }
     void Remove(ParticleSystem& particles) { particles_.Remove(&particles); }
+    void Remove(SleepWhenFar& sleeper);
+    std::uint64_t NextDrawSerial() { return ++drawSerials_; }
+    // Sprites handed to the renderer in the last frame drawn: those in the view.
+    int SpritesDrawn() const { return spritesDrawn_; }
 
 private:
     struct ScheduledCapture {
@@ -97,6 +108,8 @@ private:
     long long CurrentFrame() const;
     bool CaptureDue(long long frame) const;
     void FollowCamera();
+    void UpdateSleep();
+    void Place(SleepWhenFar& sleeper);
     void DrawFrame();
     bool Save(const Image& image, const std::string& path, const std::function<void(bool)>& done);
 
@@ -113,6 +126,18 @@ private:
     RegisteredList<OrthographicCamera, &OrthographicCamera::renderSlot_> cameras_;
     RegisteredList<SpriteRenderer, &SpriteRenderer::renderSlot_> sprites_;
     RegisteredList<ParticleSystem, &ParticleSystem::renderSlot_> particles_;
+    std::uint64_t drawSerials_ = 0;
+    std::uint64_t lastSpriteSerial_ = 0;  // of the sprite that joined last while in order
+    bool spritesInOrder_ = true;          // false once a sprite made earlier rejoins
+    int spritesDrawn_ = 0;
+    // SleepWhenFar: each object is listed in the stretches of the world (buckets,
+    // kSleepBucket wide) where the view wakes it; a frame looks only at the
+    // stretches the view enters or leaves, so it costs nothing in proportion to
+    // the objects asleep.
+    std::map<int, std::vector<SleepWhenFar*>> sleepBuckets_;
+    std::vector<SleepWhenFar*> sleepArrivals_;  // made since the last frame, not yet placed
+    std::vector<std::pair<SleepWhenFar*, bool>> sleepChanges_;  // reused
+    int viewFirstBucket_ = 0, viewLastBucket_ = -1;         // none before the first frame
     std::vector<ScheduledCapture> scheduled_;
     std::vector<Request> requests_;
     std::vector<Request> taking_;  // the requests of the frame being captured

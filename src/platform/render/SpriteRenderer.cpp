@@ -38,7 +38,17 @@ void SpriteRenderer::Draw(platform::Renderer& renderer) const {
 
 void SpriteRenderer::OnCreate() {
     system_ = Scene().GetServices().rendering;
+    if (system_) drawSerial_ = system_->NextDrawSerial();
+}
+
+// Only sprites that are switched on are in the render system's list, so sprites
+// of objects that are off cost the drawing nothing.
+void SpriteRenderer::OnEnable() {
     if (system_) system_->Add(*this);
+}
+
+void SpriteRenderer::OnDisable() {
+    if (system_) system_->Remove(*this);
 }
 
 void SpriteRenderer::OnDestroy() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/Declaration.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/SpriteRef.h"
@@ -37,6 +39,8 @@ public:
     void Draw(platform::Renderer& renderer) const;
 
     void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
     ~SpriteRenderer() override;
 
@@ -44,7 +48,8 @@ public:
 
 private:
     friend class RenderSystem;
-    int renderSlot_ = -1;  // place in the render system's list
+    int renderSlot_ = -1;           // place in the render system's list
+    std::uint64_t drawSerial_ = 0;  // creation order, the last key of the drawing order
     RenderSystem* system_ = nullptr;
 };
 

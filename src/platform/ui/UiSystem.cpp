@@ -77,7 +77,7 @@ void UiSystem::Lay(SizePixels screen) {
     chain_.clear();
     if (!scene_) return;
     RectPixels whole{0, 0, static_cast<float>(layout_.Screen().width), static_cast<float>(layout_.Screen().height)};
-    for (SceneObject* root : scene_->Roots()) {
+    for (SceneObject* root : scene_->ActiveRoots()) {
         if (!root->ActiveInHierarchy() || root->IsDestroyed()) continue;
         LayChildren(*root, whole);
     }
