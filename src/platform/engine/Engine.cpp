@@ -139,7 +139,7 @@ std::string Engine::Init() {
         scriptedAds_ = scripted.get();
         ads_ = std::move(scripted);
     } else {
-        auto local = std::make_unique<LocalAdService>(log_, *input_, *renderer_, *adFailures);
+        auto local = std::make_unique<LocalAdService>(*input_, *renderer_, *adFailures);
         local->SetCoverHook([this](bool covering) {
             if (covering) {
                 timeScaleUnderAdvert_ = scene_->TimeScale();

@@ -36,8 +36,8 @@ std::optional<AdFailures> ParseAdFailures(const std::string& text, std::string* 
     return failures;
 }
 
-LocalAdService::LocalAdService(Log& log, Input& input, Renderer& renderer, AdFailures failures)
-    : log_(log), input_(input), renderer_(renderer), failures_(failures) {}
+LocalAdService::LocalAdService(Input& input, Renderer& renderer, AdFailures failures)
+    : input_(input), renderer_(renderer), failures_(failures) {}
 
 LocalAdService::~LocalAdService() {
     for (auto& [key, label] : labels_)

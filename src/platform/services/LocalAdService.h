@@ -13,7 +13,6 @@
 
 namespace platform {
 
-class Log;
 class Input;
 class Renderer;
 
@@ -52,7 +51,7 @@ public:
     static constexpr float kRewardedSeconds = 5.0f;
     static constexpr float kInterstitialSeconds = 3.0f;
 
-    LocalAdService(Log& log, Input& input, Renderer& renderer, AdFailures failures = {});
+    LocalAdService(Input& input, Renderer& renderer, AdFailures failures = {});
     ~LocalAdService() override;
 
     void Initialize(const std::string& gameId, bool testMode, AdInitializationListener* listener) override;
@@ -110,7 +109,6 @@ private:
     float Length() const;
     void DrawLabel(Renderer& r, Label& label, const std::string& text, int size, RectPixels box, Color color);
 
-    Log& log_;
     Input& input_;
     Renderer& renderer_;
     AdFailures failures_;
