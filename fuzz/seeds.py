@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Seeds the fuzzers: fuzz/seeds.py OUT lays out OUT/seeds/TARGET/ from the shipped files
+"""Seeds the fuzzers: fuzz/seeds.py OUT [TARGET...] lays out OUT/seeds/TARGET/ from the shipped files
 and the kept cases of tests/fuzz/cases/TARGET/, and OUT/TARGET.dict with the words of
-the shipped files (keys, names, a few hostile numbers)."""
+the shipped files (keys, names, a few hostile numbers), for the TARGETs given (default
+all), leaving the others' alone, so runs of different targets can go side by side."""
 import json
 import pathlib
 import shutil
@@ -44,7 +45,7 @@ def write_dict(path, entries):
                                   for b in data) + '"\n')
 
 
-def main(out):
+def main(out, targets):
     out = pathlib.Path(out)
     seeds = {t: [] for t in TARGETS}
     seeds["scene"] = sorted((ASSETS / "scenes").glob("*.json"))
@@ -52,7 +53,7 @@ def main(out):
     seeds["input"] = sorted((ROOT / "tests/data").glob("*.json"))
     seeds["graph"] = sorted((ASSETS / "animations").glob("*.json"))
     seeds["picture"] = [p for p in sorted((ASSETS / "sprites").glob("*.png")) if p.stat().st_size <= 64 * 1024]
-    for t in TARGETS:
+    for t in targets:
         folder = out / "seeds" / t
         if folder.exists():
             shutil.rmtree(folder)
@@ -64,13 +65,13 @@ def main(out):
             for p in sorted(cases.iterdir()):
                 shutil.copyfile(p, folder / ("case-" + p.name))
     # A sheet seed is "WIDTH HEIGHT" of its picture on the first line, then its JSON.
-    for j in sorted((ASSETS / "sprites").glob("*.json")):
+    for j in sorted((ASSETS / "sprites").glob("*.json")) if "sheet" in targets else []:
         size = png_size(j.with_suffix(".png"))
         if size:
             (out / "seeds/sheet" / ("shipped-" + j.name)).write_bytes(
                 ("%d %d\n" % size).encode() + j.read_bytes())
             seeds["sheet"].append(j)
-    for t in TARGETS:
+    for t in targets:
         entries = set(HOSTILE) if t != "picture" else set()
         for p in seeds[t]:
             if p.suffix == ".json":
@@ -85,4 +86,4 @@ def main(out):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[1], sys.argv[2:] or TARGETS)
