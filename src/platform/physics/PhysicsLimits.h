@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/core/Math.h"
 
 namespace platform {
 
@@ -32,10 +31,6 @@ struct PhysicsLimits {
         if (v > hi) return hi;
         if (v < lo) return lo;
         return lo <= 0 && hi >= 0 ? 0.0f : lo;
-    }
-    static float Clamp(float v, float limit, bool& clamped) { return Clamp(v, -limit, limit, clamped); }
-    static Vec2 Clamp(Vec2 v, float limit, bool& clamped) {
-        return {Clamp(v.x, limit, clamped), Clamp(v.y, limit, clamped)};
     }
 };
 

@@ -256,9 +256,11 @@ struct PhysicsWorld::Impl : b2ContactListener {
 
     Impl(Log& l, Vec2 gravity, const PhysicsLayers& ls)
         : log(l), layers(ls), world(b2Vec2(0, 0)) {
-        world.SetGravity(ToB2(Bound(gravity, PhysicsLimits::kMaxGravity, "gravity")));
+        SetGravity(gravity);
         world.SetContactListener(this);
     }
+
+    void SetGravity(Vec2 gravity) { world.SetGravity(ToB2(Bound(gravity, PhysicsLimits::kMaxGravity, "gravity"))); }
 
     // A value handed in by code, clamped into the world's range; the first clamp of
     // each kind is logged.
@@ -474,9 +476,7 @@ void PhysicsWorld::TakeContactEvents(std::vector<ContactEvent>& events) {
 
 const PhysicsLayers& PhysicsWorld::Layers() const { return impl_->layers; }
 Vec2 PhysicsWorld::Gravity() const { return FromB2(impl_->world.GetGravity()); }
-void PhysicsWorld::SetGravity(Vec2 gravity) {
-    impl_->world.SetGravity(ToB2(impl_->Bound(gravity, PhysicsLimits::kMaxGravity, "gravity")));
-}
+void PhysicsWorld::SetGravity(Vec2 gravity) { impl_->SetGravity(gravity); }
 
 BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
     assert(!impl_->world.IsLocked());
