@@ -14,6 +14,7 @@
 #include "progress/ScoreCounter.h"
 #include "progress/TimeTaken.h"
 #include "progress/keys.h"
+#include "world/SoundPickup.h"
 
 namespace varnok {
 
@@ -37,6 +38,7 @@ bool Near(Vec2 a, Vec2 b) { return std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y
 void Checkpoint::OnStart() {
     startObjects.clear();
     for (SceneObject* root : Scene().Roots()) startObjects.push_back(root->Ref());
+    startedRestoring = restoring;
     const bool again = restoring && LitIn(Scene().ActiveSceneName());
     if (!again) {
         // A fresh start of the level: nothing passed yet.
@@ -48,6 +50,13 @@ void Checkpoint::OnStart() {
     Vec2 here = GetTransform().Position();
     Show(here.x <= savedPosition.x + 0.01f);
     if (Near(here, savedPosition)) Restore();
+}
+
+void Checkpoint::OnFrame() {
+    // Every checkpoint of the load has started: the restoring is done.
+    if (!startedRestoring) return;
+    startedRestoring = false;
+    restoring = false;
 }
 
 void Checkpoint::Show(bool on) {
@@ -72,8 +81,11 @@ void Checkpoint::Save() {
     const TimeTaken* timer = Scene().FindComponent<TimeTaken>();
     savedTime = timer ? timer->scoreValue : 0;
     savedGone.clear();
-    for (std::size_t i = 0; i < startObjects.size(); ++i)
-        if (!startObjects[i].Get()) savedGone.push_back(int(i));
+    for (std::size_t i = 0; i < startObjects.size(); ++i) {
+        const SceneObject* o = startObjects[i].Get();
+        const SoundPickup* pickup = o ? o->GetComponent<SoundPickup>() : nullptr;
+        if (!o || (pickup && pickup->Taken())) savedGone.push_back(int(i));
+    }
 }
 
 void Checkpoint::Restore() {
@@ -101,6 +113,7 @@ void Checkpoint::Declare(Declaration<Checkpoint>& d) {
         .Field("litSprite", &Checkpoint::litSprite)
         .Field("lightSound", &Checkpoint::lightSound)
         .State("lit", &Checkpoint::lit)
+        .State("startedRestoring", &Checkpoint::startedRestoring)
         .Shared("savedScene", &savedScene)
         .Shared("savedPosition", &savedPosition)
         .Shared("savedCoins", &savedCoins)

@@ -37,7 +37,7 @@ public:
     bool Lit() const { return lit; }
 
     void OnStart() override;
-    void OnFrame() override { restoring = false; }  // every checkpoint of the load has started
+    void OnFrame() override;
     void OnTriggerBegin(platform::SceneObject& other) override;
     static void Declare(platform::Declaration<Checkpoint>& d);
 
@@ -47,6 +47,7 @@ private:
     void Restore();
 
     bool lit = false;
+    bool startedRestoring = false;  // started in a load that restores; ends the restoring
     std::vector<platform::ObjectRef> startObjects;  // the scene's objects when the level started
 };
 
