@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "enemies/EnemyHealth.h"
 #include "platform/data/BuildSettings.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/UiSystem.h"
 #include "player/HeartSystem.h"
 #include "progress/BuildLevels.h"
@@ -14,6 +17,7 @@
 #include "support/Harness.h"
 #include "support/TempDir.h"
 #include "world/Checkpoint.h"
+#include "world/GroundGrid.h"
 
 using namespace platform;
 using testing_support::Harness;
@@ -147,4 +151,47 @@ TEST(Checkpoint, EveryLevelLongerThanAHundredUnitsCarriesOne) {
         EXPECT_TRUE(checkpoint) << length << " units long";
     }
     EXPECT_GT(long_levels, 0);
+}
+
+// The props that stand on the ground (torches, lanterns) stand on it, not in it:
+// no part of their picture lies over a solid cell of the level's ground, where it
+// would be drawn over the dirt.
+TEST(LevelProps, TorchesAndLanternsStandClearOfTheGround) {
+    BuildSettings build;
+    ASSERT_EQ(LoadBuildSettings(FindAssetsRoot(), build), "");
+    for (int index = varnok::kFirstLevelIndex; index <= varnok::LastLevelIndex(build); ++index) {
+        const std::string& name = build.scenes[index];
+        SCOPED_TRACE(name);
+        Harness h;
+        h.LoadShipped(name);
+        h.RunFrames(2);
+        std::vector<WorldBounds> cells;
+        std::vector<std::pair<std::string, WorldBounds>> props;
+        std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+            if (const auto* grid = o.GetComponent<varnok::GroundGrid>()) {
+                Vec2 corner = o.GetTransform().Position();
+                const int rows = int(grid->rows.size());
+                for (int r = 0; r < rows; ++r)
+                    for (int c = 0; c < int(grid->rows[r].size()); ++c) {
+                        std::string symbol(1, grid->rows[r][c]);
+                        if (!grid->legend.count(symbol) || grid->decorative.find(symbol[0]) != std::string::npos) continue;
+                        Vec2 low = corner + Vec2{float(c), float(rows - 1 - r)} * grid->tileSize;
+                        cells.push_back({low, low + Vec2{grid->tileSize, grid->tileSize}});
+                    }
+            }
+            if (o.name == "Torch" || o.GetComponent<varnok::Checkpoint>())
+                if (const auto* picture = o.GetComponent<SpriteRenderer>()) props.push_back({o.name, picture->Bounds()});
+            for (SceneObject* child : o.Children()) walk(*child);
+        };
+        for (SceneObject* root : h.scene->Roots()) walk(*root);
+        ASSERT_FALSE(props.empty());
+        for (const auto& [what, box] : props) {
+            SCOPED_TRACE(what + " at " + std::to_string(box.Center().x) + ", " + std::to_string(box.Center().y));
+            const float inset = 0.05f;
+            for (const WorldBounds& cell : cells)
+                EXPECT_FALSE(box.min.x + inset < cell.max.x && cell.min.x < box.max.x - inset &&
+                             box.min.y + inset < cell.max.y && cell.min.y < box.max.y - inset)
+                    << "over the ground cell at " << cell.min.x << ", " << cell.min.y;
+        }
+    }
 }
