@@ -95,8 +95,9 @@ void CameraFollow::OnPhysicsStep() {
     // The dead zone's centre sits lookShift behind the view's centre.
     float ahead = p.x + lookShift;
     if (jumpPending) {
+        // The view a run gives: the target at the front of the slid dead zone.
         jumpPending = false;
-        GetTransform().SetLocalPosition(KeptInBounds({ahead, p.y, c.z}));
+        GetTransform().SetLocalPosition(KeptInBounds({ahead - float(runDirection) * threshold.x, p.y, c.z}));
         return;
     }
     Vec3 goal = KeptInBounds(
