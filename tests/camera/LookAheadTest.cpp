@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,7 +10,7 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/OrthographicCamera.h"
 #include "support/Harness.h"
-#include "world/GroundGrid.h"
+#include "support/LevelGround.h"
 
 using namespace platform;
 
@@ -20,38 +21,27 @@ struct Feature {
     float x;  // where the hero, running right, reaches it
 };
 
-void Walk(SceneObject& object, const std::function<void(SceneObject&)>& visit) {
-    visit(object);
-    for (SceneObject* child : object.Children()) Walk(*child, visit);
-}
-
 // The gaps of the level's ground (runs of columns with no solid cell in any
 // grid) and its enemies, from the hero's start to `reach` units ahead of it.
 std::vector<Feature> GapsAndEnemies(Scene& scene, float from, float reach, std::vector<SceneObject*>& enemies) {
+    std::vector<Feature> found;
+    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+        if (o.tag == "Enemy" && o.GetComponent<Rigidbody2D>()) {
+            enemies.push_back(&o);
+            float x = o.GetTransform().Position().x;
+            if (x > from && x < from + reach) found.push_back({o.name, x});
+        }
+        for (SceneObject* child : o.Children()) walk(*child);
+    };
+    for (SceneObject* root : scene.Roots()) walk(*root);
     std::set<int> solid;
     int low = 1 << 30, high = -(1 << 30);
-    std::vector<Feature> found;
-    for (SceneObject* root : scene.Roots())
-        Walk(*root, [&](SceneObject& o) {
-            if (o.tag == "Enemy" && o.GetComponent<Rigidbody2D>()) {
-                enemies.push_back(&o);
-                float x = o.GetTransform().Position().x;
-                if (x > from && x < from + reach) found.push_back({o.name, x});
-            }
-            const auto* grid = o.GetComponent<varnok::GroundGrid>();
-            if (!grid) return;
-            Vec2 corner = o.GetTransform().Position();
-            const int height = int(grid->rows.size());
-            for (int row = 0; row < height; ++row)
-                for (int column = 0; column < int(grid->rows[row].size()); ++column) {
-                    std::string symbol(1, grid->rows[row][column]);
-                    if (!grid->legend.count(symbol) || grid->decorative.find(symbol[0]) != std::string::npos) continue;
-                    int cell = int(std::lround(corner.x / grid->tileSize)) + column;
-                    solid.insert(cell);
-                    low = std::min(low, cell);
-                    high = std::max(high, cell);
-                }
-        });
+    testing_support::ForEachSolidCell(scene, [&](Vec2 corner, float size) {
+        int cell = int(std::lround(corner.x / size));
+        solid.insert(cell);
+        low = std::min(low, cell);
+        high = std::max(high, cell);
+    });
     for (int cell = low; cell <= high; ++cell) {
         if (solid.count(cell) || !solid.count(cell - 1)) continue;
         int end = cell;

@@ -15,9 +15,9 @@
 #include "progress/CoinManager.h"
 #include "progress/EnemyCounter.h"
 #include "support/Harness.h"
+#include "support/LevelGround.h"
 #include "support/TempDir.h"
 #include "world/Checkpoint.h"
-#include "world/GroundGrid.h"
 
 using namespace platform;
 using testing_support::Harness;
@@ -167,18 +167,10 @@ TEST(LevelProps, TorchesAndLanternsStandClearOfTheGround) {
         h.RunFrames(2);
         std::vector<WorldBounds> cells;
         std::vector<std::pair<std::string, WorldBounds>> props;
+        testing_support::ForEachSolidCell(*h.scene, [&](Vec2 corner, float size) {
+            cells.push_back({corner, corner + Vec2{size, size}});
+        });
         std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
-            if (const auto* grid = o.GetComponent<varnok::GroundGrid>()) {
-                Vec2 corner = o.GetTransform().Position();
-                const int rows = int(grid->rows.size());
-                for (int r = 0; r < rows; ++r)
-                    for (int c = 0; c < int(grid->rows[r].size()); ++c) {
-                        std::string symbol(1, grid->rows[r][c]);
-                        if (!grid->legend.count(symbol) || grid->decorative.find(symbol[0]) != std::string::npos) continue;
-                        Vec2 low = corner + Vec2{float(c), float(rows - 1 - r)} * grid->tileSize;
-                        cells.push_back({low, low + Vec2{grid->tileSize, grid->tileSize}});
-                    }
-            }
             if (o.name == "Torch" || o.GetComponent<varnok::Checkpoint>())
                 if (const auto* picture = o.GetComponent<SpriteRenderer>()) props.push_back({o.name, picture->Bounds()});
             for (SceneObject* child : o.Children()) walk(*child);
