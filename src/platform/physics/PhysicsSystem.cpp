@@ -66,7 +66,7 @@ void PhysicsSystem::ForEachCollider(SceneObject& root, const Visit& visit) {
     for (Transform* child : root.GetTransform().Children()) ForEachCollider(child->Object(), visit);
 }
 
-PhysicsSystem::PhysicsSystem(Scene& scene, Log& log, const BuildSettings& build) : scene_(scene), log_(log) {
+PhysicsSystem::PhysicsSystem(Scene& scene, Log& log, const BuildSettings& build) : scene_(scene) {
     std::vector<std::pair<std::string, std::string>> ignored;
     for (auto [a, b] : build.ignoredLayerPairs) ignored.emplace_back(build.layers[a], build.layers[b]);
     layers_.Load(log, "build.json", build.layers, ignored);

@@ -99,7 +99,6 @@ private:
     static void Unlist(std::vector<T*>& list, std::size_t index);
 
     Scene& scene_;
-    Log& log_;
     PhysicsLayers layers_;
     std::unique_ptr<PhysicsWorld> world_;
     // Registered while switched on; they leave in OnDisable, before any destruction.
