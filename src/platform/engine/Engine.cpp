@@ -215,7 +215,7 @@ bool Engine::Frame(float realSeconds) {
     if (script_) script_->Apply(static_cast<int>(framesRun_), *input_);
     if (inputHook_) inputHook_(*input_);
     input_->Update(realSeconds);
-    if (adverts_->Update(realSeconds)) {
+    if (adverts_->Update(realSeconds)) {  // the game has the input: no advert takes it
         ui_->Update();  // on-screen controls and menu navigation, before the ticks read the input
         if (script_)
             for (const std::string& path : script_->ClicksAt(static_cast<int>(framesRun_))) ui_->Click(path);
