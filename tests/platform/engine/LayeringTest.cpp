@@ -47,18 +47,18 @@ const std::map<std::string, Folders> kMayInclude = {
     {"platform/ui", {"platform/core", "platform/data", "platform/input", "platform/render", "SDL"}},
     {"platform/services", {"platform/core", "platform/input", "platform/render", "platform/store", "SDL"}},
     {"platform/engine", Plus(kEngineForComponents, {"SDL"})},
-    // The game: progress below the player, the player below what meets him, the menus and adverts on top.
+    // The game: progress below the player, the player below the world that meets him, menus and adverts on top.
     {"progress", kEngineForComponents},
     {"player", Plus(kEngineForComponents, {"progress"})},
-    {"camera", Plus(kEngineForComponents, {"progress", "player"})},
     {"audio", Plus(kEngineForComponents, {"progress", "player"})},
-    {"enemies", Plus(kEngineForComponents, {"progress", "player", "camera", "audio"})},
-    {"world", Plus(kEngineForComponents, {"progress", "player", "camera", "audio"})},
-    {"menus", Plus(kEngineForComponents, {"progress", "player", "camera", "audio", "enemies", "world"})},
-    {"ads", Plus(kEngineForComponents, {"progress", "player", "camera", "audio", "enemies", "world"})},
+    {"world", Plus(kEngineForComponents, {"progress", "player", "audio"})},
+    {"enemies", Plus(kEngineForComponents, {"progress", "player", "audio", "world"})},
+    {"camera", Plus(kEngineForComponents, {"progress", "player", "world"})},
+    {"menus", Plus(kEngineForComponents, {"progress", "player", "audio", "world", "enemies", "camera"})},
+    {"ads", Plus(kEngineForComponents, {"progress", "player", "audio", "world", "enemies", "camera"})},
     // The executable: everything.
     {"app", Plus(kEngineForComponents,
-                 {"platform/engine", "progress", "player", "camera", "audio", "enemies", "world", "menus", "ads"})},
+                 {"platform/engine", "progress", "player", "audio", "world", "enemies", "camera", "menus", "ads"})},
 };
 
 // The folder a path below src/ (or a quoted include) belongs to: "platform/render"
