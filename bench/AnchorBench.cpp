@@ -29,7 +29,7 @@
 #include "platform/core/Declaration.h"
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Scene.h"
-#include "platform/data/SceneLoader.h"
+#include "platform/data/SceneFileLoader.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody2D.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/data/BuildSettings.h"
+#include "platform/data/BuildSettingsFile.h"
 
 namespace bench {
 

@@ -8,7 +8,7 @@
 #include "BenchSupport.h"
 #include "platform/core/Scene.h"
 #include "platform/data/Json.h"
-#include "platform/data/SceneLoader.h"
+#include "platform/data/SceneFileLoader.h"
 #include "platform/input/InputScript.h"
 
 namespace bench {

@@ -11,7 +11,7 @@
 
 #include "BenchSupport.h"
 #include "platform/core/Log.h"
-#include "platform/data/SceneLoader.h"
+#include "platform/data/SceneFileLoader.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BenchSupport.h"
-#include "platform/data/SceneLoader.h"
+#include "platform/data/SceneFileLoader.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody2D.h"
 

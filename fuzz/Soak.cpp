@@ -34,7 +34,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/data/BuildSettings.h"
+#include "platform/data/BuildSettingsFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/store/SqliteStore.h"

@@ -10,7 +10,7 @@
 #include "platform/input/InputScript.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/PlatformInfo.h"
-#include "platform/services/LocalTime.h"
+#include "platform/core/LocalTime.h"
 #include "platform/services/NotificationService.h"
 
 namespace app {

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "platform/core/Declaration.h"
+#include "player/Damageable.h"
 
 namespace varnok {
 
 // What the player's bullets hurt: the health of an ordinary enemy or of the boss.
 // Every hit scores a point; the hit that beats the enemy counts one kill.
-class EnemyHealth : public platform::Component {
-public:
-    virtual void TakeDamage(float damage) = 0;
-
+class EnemyHealth : public platform::Component, public Damageable {
 protected:
     void ScoreHit();
     void CountKill();

@@ -2,6 +2,7 @@
 
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Scene.h"
+#include "player/DieWithEffect.h"
 #include "player/HeartSystem.h"
 
 namespace varnok {
@@ -24,9 +25,7 @@ void Enemy_Bullet::OnCollisionBegin(const Collision& collision) {
 }
 
 void Enemy_Bullet::Die() {
-    if (Object().IsDestroyed()) return;
-    if (diePEffect) Scene().Clone(diePEffect, GetTransform().Position());
-    Scene().Destroy(Object());
+    DieWithEffect(*this, diePEffect);
 }
 
 void Enemy_Bullet::Declare(Declaration<Enemy_Bullet>& d) {

@@ -5,7 +5,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Declaration.h"
-#include "platform/services/Clock.h"
+#include "platform/core/Clock.h"
 
 namespace varnok {
 

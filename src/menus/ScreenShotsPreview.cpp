@@ -4,7 +4,7 @@
 #include "platform/core/Scene.h"
 #include "platform/files/DataFolder.h"
 #include "platform/files/Pictures.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/UiImage.h"
 
 namespace varnok {
 
@@ -38,7 +38,7 @@ void ScreenShotsPreview::GetPictureAndShowIt() {
     std::optional<platform::Image> picture = GetScreenshotImage(files[whichScreenShotIsShown]);
     if (!picture) return;
     SceneObject* target = canvas.Get();
-    ui::Image* image = target ? target->GetComponent<ui::Image>() : nullptr;
+    ui::UiImage* image = target ? target->GetComponent<ui::UiImage>() : nullptr;
     if (!image) return;
     image->SetPicture(*picture);
     target->SetActive(true);  // a canvas may wait switched off until it has a picture

@@ -1,11 +1,12 @@
 #include "player/Bullet.h"
 
-#include "enemies/EnemyHealth.h"
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Renderer.h"
+#include "player/Damageable.h"
+#include "player/DieWithEffect.h"
 #include "player/PlayerStats.h"
 
 namespace varnok {
@@ -50,7 +51,7 @@ void Bullet::Hit(SceneObject& other) {
     // Once ended, a bullet hits nothing more: a second contact of the same step
     // neither hurts twice nor leaves a second effect.
     if (other.CompareTag("Player") || Object().IsDestroyed()) return;
-    if (EnemyHealth* health = other.GetComponent<EnemyHealth>()) {
+    if (Damageable* health = other.GetComponent<Damageable>()) {
         PlayerStats* stats = PlayerStats::instance.Get();
         if (!stats) return;
         health->TakeDamage(stats->damage);  // the damage of this moment, not of the shot
@@ -60,9 +61,7 @@ void Bullet::Hit(SceneObject& other) {
 }
 
 void Bullet::Die() {
-    if (Object().IsDestroyed()) return;
-    if (diePEffect) Scene().Clone(diePEffect, GetTransform().Position());
-    Scene().Destroy(Object());
+    DieWithEffect(*this, diePEffect);
 }
 
 void Bullet::Declare(Declaration<Bullet>& d) {

@@ -5,7 +5,7 @@
 namespace varnok {
 
 // A player bullet: lives dieTime game seconds; its first collision with anything
-// but the player hurts that object's enemy health (if it has one), ends the
+// but the player hurts that object's health (its Damageable, if it has one), ends the
 // bullet with its impact effect and shakes the camera.
 class Bullet : public platform::Component {
 public:

@@ -1,7 +1,7 @@
 #include "player/PlayerHealth.h"
 
 #include "platform/core/FieldCodecs.h"
-#include "platform/core/Scene.h"
+#include "player/DieWithEffect.h"
 
 namespace varnok {
 
@@ -13,8 +13,7 @@ void PlayerHealth::TakeDamage(float damage) {
 }
 
 void PlayerHealth::Die() {
-    if (diePEffect) Scene().Clone(diePEffect, GetTransform().Position());
-    Scene().Destroy(Object());
+    DieWithEffect(*this, diePEffect);
 }
 
 void PlayerHealth::Declare(Declaration<PlayerHealth>& d) {

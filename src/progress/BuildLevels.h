@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/data/BuildSettings.h"
+#include "platform/data/BuildSettingsFile.h"
 
 namespace varnok {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/services/LocalTime.h"
+#include "platform/core/LocalTime.h"
 #include "platform/services/ManualClock.h"
 #include "platform/services/NotificationService.h"
 #include "support/Harness.h"

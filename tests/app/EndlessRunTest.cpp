@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
-#include "platform/data/BuildSettings.h"
+#include "platform/data/BuildSettingsFile.h"
 #include "platform/store/SqliteStore.h"
 #include "support/GameRun.h"
 #include "support/TempDir.h"

@@ -9,7 +9,7 @@
 #include "menus/StartMenu.h"
 #include "menus/WebLinks.h"
 #include "platform/data/Json.h"
-#include "platform/data/SceneLoader.h"
+#include "platform/data/SceneFileLoader.h"
 #include "platform/services/RecordingAddressOpener.h"
 #include "platform/ui/UiSystem.h"
 #include "player/PlayerFixture.h"

@@ -11,7 +11,7 @@
 #include "platform/files/Pictures.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/ManualClock.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/Text.h"
 #include "support/Harness.h"
 #include "support/TempDir.h"
@@ -165,5 +165,5 @@ TEST(ScreenShotsPreview, EmptyFolderShowsTheNoteAndArrowsDoNothing) {
     EXPECT_TRUE(gallery.files.empty());
     EXPECT_EQ(gallery.whichScreenShotIsShown, 0);
     EXPECT_TRUE(g.h.Find("Empty")->ActiveSelf());
-    EXPECT_FALSE(g.h.Get<ui::Image>("Canvas")->HasRunTimePicture());
+    EXPECT_FALSE(g.h.Get<ui::UiImage>("Canvas")->HasRunTimePicture());
 }

@@ -6,8 +6,8 @@
 
 #include "platform/core/Declaration.h"
 #include "platform/core/Scene.h"
-#include "platform/data/BuildSettings.h"
-#include "platform/data/SceneLoader.h"
+#include "platform/data/BuildSettingsFile.h"
+#include "platform/data/SceneFileLoader.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"

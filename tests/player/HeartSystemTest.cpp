@@ -317,3 +317,18 @@ TEST(PlayerHealth, DiesAtZeroLeavingItsEffect) {
         }
     }
 }
+
+// The object goes at the end of the frame: a second killing hit before then (two
+// bullets in one step) must not leave a second death effect.
+TEST(PlayerHealth, ASecondKillingHitInTheSameFrameLeavesOneEffect) {
+    Harness h;
+    h.AddTemplate("Puff", R"({"name": "Puff"})");
+    h.Load(R"({"objects": [{"name": "Crate", "components": {"PlayerHealth": {"startHealth": 10, "diePEffect": "Puff"}}}]})");
+    h.RunFrames(1);
+    h.Get<PlayerHealth>("Crate")->TakeDamage(10);
+    h.Get<PlayerHealth>("Crate")->TakeDamage(10);
+    h.RunFrames(1);
+    int puffs = 0;
+    h.scene->ForEachObject([&](SceneObject& o) { puffs += o.name == "Puff"; });
+    EXPECT_EQ(puffs, 1);
+}

@@ -6,7 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/data/SceneLoader.h"
+#include "platform/data/SceneFileLoader.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "player/PlayerFixture.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Scene.h"
-#include "platform/data/BuildSettings.h"
+#include "platform/data/BuildSettingsFile.h"
 #include "progress/BuildLevels.h"
 #include "progress/DeleteAllSavestore.h"
 #include "progress/LevelComplete.h"

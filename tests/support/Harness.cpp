@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Declaration.h"
-#include "platform/data/BuildSettings.h"
+#include "platform/data/BuildSettingsFile.h"
 #include "platform/data/Json.h"
-#include "platform/data/SceneLoader.h"
+#include "platform/data/SceneFileLoader.h"
 
 namespace testing_support {
 

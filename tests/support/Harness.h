@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/audio/SimulatedMixer.h"
-#include "platform/data/BuildSettings.h"
+#include "platform/data/BuildSettingsFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/services/ScriptedAdService.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/Scene.h"
-#include "platform/data/BuildSettings.h"
+#include "platform/data/BuildSettingsFile.h"
 #include "platform/render/SleepWhenFar.h"
 #include "support/Harness.h"
 #include "world/PlatformGenerator.h"

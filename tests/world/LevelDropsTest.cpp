@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/core/Scene.h"
-#include "platform/data/BuildSettings.h"
+#include "platform/data/BuildSettingsFile.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "player/PlayerMovement.h"

@@ -10,7 +10,7 @@
 namespace platform {
 
 // The build: the scenes in build order, the physics set-up and named settings,
-// as assets/build.json gives them (read by data/BuildSettings.h):
+// as assets/build.json gives them (read by data/BuildSettingsFile.h):
 //   {"scenes": ["StartMenu", ...],
 //    "physics": {"gravity": [0, -9.81], "step": 0.02,
 //                "layers": ["Default", "IgnoreRaycast", "Ground", ...],

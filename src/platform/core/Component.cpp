@@ -8,7 +8,9 @@
 
 namespace platform {
 
-Component::~Component() = default;
+Component::~Component() {
+    static_assert(kSceneLists == ComponentList::kCount, "a component keeps one slot for each of the scene's lists");
+}
 
 const platform::Time& Component::Time() const { return Scene().GetTime(); }
 platform::Log& Component::Log() const { return *Scene().GetServices().log; }

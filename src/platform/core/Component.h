@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
@@ -120,7 +121,7 @@ private:
     friend class Scene;
     friend class ComponentList;
     friend class Builder;
-    friend class SceneLoader;
+    friend class SceneFileLoader;
     template <class>
     friend class Declaration;
 
@@ -138,9 +139,15 @@ private:
     bool started_ = false;
     bool enabledNotified_ = false;  // OnEnable delivered and not yet undone
     bool destroyed_ = false;        // OnDestroy delivered
-    // The component's place in each of the scene's lists (-1: not in it), so
-    // leaving one costs nothing in proportion to the scene.
-    int listSlot_[5] = {-1, -1, -1, -1, -1};
+    // The component's place in each of the scene's lists (-1: not in it), indexed
+    // by ComponentList::Id, so leaving one costs nothing in proportion to the scene.
+    // Sized by that enum's kCount (Component.cpp fails to build when they differ).
+    static constexpr int kSceneLists = 5;
+    std::array<int, kSceneLists> listSlot_ = [] {
+        std::array<int, kSceneLists> none;
+        none.fill(-1);
+        return none;
+    }();
     std::vector<Sequence::Handle> sequences_;  // null entries are finished, removed once a frame
     std::vector<DelayedCall> calls_;
 };

@@ -265,3 +265,7 @@ bool RegisterComponent(const char* name) {
 // In the component's source file: registers the type under its class name.
 #define VARNOK_COMPONENT(T) \
     [[maybe_unused]] static const bool varnokRegistered_##T = ::platform::RegisterComponent<T>(#T)
+// The same under the name scene files give it, where the class is named apart
+// from another of that name (UiImage is "Image" in data).
+#define VARNOK_COMPONENT_NAMED(T, name) \
+    [[maybe_unused]] static const bool varnokRegistered_##T = ::platform::RegisterComponent<T>(#name)

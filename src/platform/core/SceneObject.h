@@ -113,7 +113,7 @@ private:
 
     friend class ObjectRef;
     friend class Builder;
-    friend class SceneLoader;
+    friend class SceneFileLoader;
 };
 
 // One step of a sequence of switches: sets the referenced object's active flag,

@@ -12,6 +12,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Text.h"
+#include "platform/services/AdvertOverlay.h"
 #include "platform/services/DesktopAddressOpener.h"
 #include "platform/services/LocalAdService.h"
 #include "platform/services/NotificationService.h"
@@ -36,6 +37,7 @@ Engine::~Engine() {
     ui_.reset();
     rendering_.reset();
     animations_.reset();
+    adverts_.reset();
     ads_.reset();  // its pictures are the renderer's
     mixer_.reset();
     renderer_.reset();
@@ -140,14 +142,6 @@ std::string Engine::Init() {
         ads_ = std::move(scripted);
     } else {
         auto local = std::make_unique<LocalAdService>(*input_, *renderer_, *adFailures);
-        local->SetCoverHook([this](bool covering) {
-            if (covering) {
-                timeScaleUnderAdvert_ = scene_->TimeScale();
-                scene_->SetTimeScale(0);
-            } else {
-                scene_->SetTimeScale(timeScaleUnderAdvert_);
-            }
-        });
         localAds_ = local.get();
         ads_ = std::move(local);
     }
@@ -159,8 +153,9 @@ std::string Engine::Init() {
     animations_ = std::make_unique<AnimationLibrary>(*renderer_, build_.assetsRoot);
     services_.animations = animations_.get();
     scene_ = std::make_unique<Scene>(services_, build_);
-    loader_ = std::make_unique<SceneLoader>(*scene_);
+    loader_ = std::make_unique<SceneFileLoader>(*scene_);
     scene_->SetSource(loader_.get());
+    adverts_ = std::make_unique<AdvertOverlay>(*ads_, localAds_, *scene_, *input_);
     physics_ = std::make_unique<PhysicsSystem>(*scene_, log_, build_);
     services_.physics = physics_.get();
     scene_->AddSystem(physics_.get());
@@ -170,9 +165,12 @@ std::string Engine::Init() {
     scene_->AddSystem(rendering_.get());
     if (devices_) UpdateWindowSize();
     rendering_->AddOverlay([this](platform::Renderer& r) { ui_->Draw(r); });
-    if (localAds_) rendering_->AddOverlay([this](platform::Renderer& r) { localAds_->Draw(r); });
+    if (localAds_) rendering_->AddOverlay([this](platform::Renderer& r) { adverts_->Draw(r); });
     rendering_->AddOverlay([this](platform::Renderer& r) { notifications_->Draw(r); });
-    if (options_.debugColliders) rendering_->SetDebugDraw([this](platform::Renderer& r) { physics_->DebugDraw(r); });
+    if (options_.debugColliders)
+        rendering_->SetDebugDraw([this](platform::Renderer& r) {
+            physics_->DebugDraw([&r](Vec2 from, Vec2 to, Color color) { r.DrawWorldLine(from, to, color); });
+        });
     return "";
 }
 
@@ -217,22 +215,12 @@ bool Engine::Frame(float realSeconds) {
     if (script_) script_->Apply(static_cast<int>(framesRun_), *input_);
     if (inputHook_) inputHook_(*input_);
     input_->Update(realSeconds);
-    // A full-screen advert takes the input and holds the game's time while it covers it.
-    input_->SetBlocked(false);
-    ads_->Update(realSeconds);
-    bool covered = ads_->ShowingFullScreen();
-    bool inputTaken = ads_->TakesInput();
-    if (!inputTaken) {
+    if (adverts_->Update(realSeconds)) {  // the game has the input: no advert takes it
         ui_->Update();  // on-screen controls and menu navigation, before the ticks read the input
         if (script_)
             for (const std::string& path : script_->ClicksAt(static_cast<int>(framesRun_))) ui_->Click(path);
     }
-    input_->SetBlocked(inputTaken);
-    if (covered && scene_->TimeScale() != 0) {
-        // Something set the time going under the advert (a scene that started): it goes on afterwards.
-        timeScaleUnderAdvert_ = scene_->TimeScale();
-        scene_->SetTimeScale(0);
-    }
+    adverts_->HoldGame();
     if (manualClock_) manualClock_->Advance(realSeconds);
     notifications_->Update(realSeconds);
     scene_->RunFrame(realSeconds);

@@ -11,8 +11,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Services.h"
-#include "platform/data/BuildSettings.h"
-#include "platform/data/SceneLoader.h"
+#include "platform/data/BuildSettingsFile.h"
+#include "platform/data/SceneFileLoader.h"
 
 namespace platform {
 
@@ -30,6 +30,7 @@ class AnimationLibrary;
 class AdService;
 class ScriptedAdService;
 class LocalAdService;
+class AdvertOverlay;
 class NotificationStore;
 class NotificationService;
 
@@ -60,7 +61,7 @@ public:
     ~Engine();
 
     Scene& GetScene() { return *scene_; }
-    SceneLoader& Loader() { return *loader_; }
+    SceneFileLoader& Loader() { return *loader_; }
     Services& GetServices() { return services_; }
     Log& GetLog() { return log_; }
     const BuildSettings& Build() const { return build_; }
@@ -107,12 +108,12 @@ private:
     std::unique_ptr<AdService> ads_;
     ScriptedAdService* scriptedAds_ = nullptr;
     LocalAdService* localAds_ = nullptr;
-    float timeScaleUnderAdvert_ = 1;  // the time scale to put back when a full-screen advert closes
+    std::unique_ptr<AdvertOverlay> adverts_;  // the advert's hold on the game and its pictures
     std::unique_ptr<NotificationStore> notificationStore_;
     std::unique_ptr<NotificationService> notifications_;
     std::unique_ptr<InputScript> script_;
     std::function<void(Input&)> inputHook_;
-    std::unique_ptr<SceneLoader> loader_;  // outlives the scene, which it fills
+    std::unique_ptr<SceneFileLoader> loader_;  // outlives the scene, which it fills
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<PhysicsSystem> physics_;
     std::unique_ptr<AnimationLibrary> animations_;

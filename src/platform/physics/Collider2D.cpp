@@ -1,7 +1,7 @@
 #include "platform/physics/Collider2D.h"
 
 #include "platform/core/FieldCodecs.h"
-#include "platform/physics/PhysicsLimits.h"
+#include "platform/core/PhysicsLimits.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody2D.h"
 

@@ -1,12 +1,13 @@
 #include "platform/physics/PhysicsSystem.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/BuildSettings.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
-#include "platform/render/Renderer.h"
 
 namespace platform {
 
@@ -65,7 +66,7 @@ void PhysicsSystem::ForEachCollider(SceneObject& root, const Visit& visit) {
     for (Transform* child : root.GetTransform().Children()) ForEachCollider(child->Object(), visit);
 }
 
-PhysicsSystem::PhysicsSystem(Scene& scene, Log& log, const BuildSettings& build) : scene_(scene), log_(log) {
+PhysicsSystem::PhysicsSystem(Scene& scene, Log& log, const BuildSettings& build) : scene_(scene) {
     std::vector<std::pair<std::string, std::string>> ignored;
     for (auto [a, b] : build.ignoredLayerPairs) ignored.emplace_back(build.layers[a], build.layers[b]);
     layers_.Load(log, "build.json", build.layers, ignored);
@@ -503,7 +504,7 @@ std::optional<RaycastHit> PhysicsSystem::Raycast(Vec2 origin, Vec2 direction, fl
     return RaycastHit{o, hit->point, hit->normal, hit->distance};
 }
 
-void PhysicsSystem::DebugDraw(Renderer& renderer) {
+void PhysicsSystem::DebugDraw(const DrawLine& drawLine) const {
     const Color triggerColor{1, 0.85f, 0.2f, 1}, solidColor{0.3f, 1, 0.4f, 1};
     for (Collider2D* c : colliders_) {
         if (!c->collider_.IsSet()) continue;
@@ -531,7 +532,7 @@ void PhysicsSystem::DebugDraw(Renderer& renderer) {
                 break;
         }
         for (size_t i = 0; i < outline.size(); ++i)
-            renderer.DrawWorldLine(world.Apply(outline[i]), world.Apply(outline[(i + 1) % outline.size()]), color);
+            drawLine(world.Apply(outline[i]), world.Apply(outline[(i + 1) % outline.size()]), color);
     }
 }
 

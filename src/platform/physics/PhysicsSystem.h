@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -13,7 +14,6 @@ namespace platform {
 
 class Collider2D;
 class Rigidbody2D;
-class Renderer;
 struct BuildSettings;
 
 struct RaycastHit {
@@ -64,7 +64,10 @@ public:
     std::optional<RaycastHit> Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask);
 
     PhysicsWorld& World() { return *world_; }
-    void DebugDraw(Renderer& renderer);
+    // Outlines every attached collider in world space, one line a call (triggers
+    // yellow, solid green); whoever draws the debug view passes its line drawing in.
+    using DrawLine = std::function<void(Vec2 from, Vec2 to, Color color)>;
+    void DebugDraw(const DrawLine& drawLine) const;
 
     // Used by the components. Adding and removing only queue what they cause.
     void AddBody(Rigidbody2D& body);
@@ -96,7 +99,6 @@ private:
     static void Unlist(std::vector<T*>& list, std::size_t index);
 
     Scene& scene_;
-    Log& log_;
     PhysicsLayers layers_;
     std::unique_ptr<PhysicsWorld> world_;
     // Registered while switched on; they leave in OnDisable, before any destruction.

@@ -12,7 +12,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/physics/PairTable.h"
-#include "platform/physics/PhysicsLimits.h"
+#include "platform/core/PhysicsLimits.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/services/Clock.h"
+#include "platform/core/Clock.h"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
-#include "platform/services/Clock.h"
-#include "platform/services/LocalTime.h"
+#include "platform/core/Clock.h"
+#include "platform/core/LocalTime.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "platform/services/Clock.h"
+#include "platform/core/Clock.h"
 
 namespace platform {
 

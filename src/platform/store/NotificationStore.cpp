@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/services/LocalTime.h"
+#include "platform/core/LocalTime.h"
 
 namespace platform {
 

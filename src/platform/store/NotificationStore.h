@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/Clock.h"
+#include "platform/core/Clock.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <sqlite3.h>
 
 #include "platform/core/Log.h"
-#include "platform/services/LocalTime.h"
+#include "platform/core/LocalTime.h"
 #include "platform/store/Wal.h"
 
 namespace platform {

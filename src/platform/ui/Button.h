@@ -5,7 +5,7 @@
 
 #include "platform/core/Declaration.h"
 #include "platform/ui/BoundOperation.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/UiImage.h"
 
 namespace platform::ui {
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/Declaration.h"
 #include "platform/input/Input.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/UiImage.h"
 
 namespace platform {
 class UiSystem;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Declaration.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/UiImage.h"
 
 namespace platform {
 class UiSystem;

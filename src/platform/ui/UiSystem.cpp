@@ -12,7 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/OnScreenButton.h"
 #include "platform/ui/OnScreenJoystick.h"
 #include "platform/ui/Slider.h"
@@ -116,7 +116,7 @@ SceneObject* UiSystem::ReceiverAt(Vec2 point) const {
     for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
         const SceneObject& o = *it->object;
         if (!Contains(it->rect, point)) continue;
-        const ui::Image* image = Live<ui::Image>(o);
+        const ui::UiImage* image = Live<ui::UiImage>(o);
         if (!TakesTouches(o) && !(image && image->blocksTouches)) continue;
         // The touch belongs to the nearest element, this one or above it, that takes touches.
         for (SceneObject* up = it->object; up; up = up->Parent())
@@ -377,7 +377,7 @@ void UiSystem::Draw(Renderer& renderer) {
     for (const Element& e : elements_) {
         SceneObject& o = *e.object;
         if (!showControls && (Live<ui::OnScreenJoystick>(o) || Live<ui::OnScreenButton>(o))) continue;
-        if (ui::Image* image = Live<ui::Image>(o)) {
+        if (ui::UiImage* image = Live<ui::UiImage>(o)) {
             Color tint;
             const ui::Picture* instead = nullptr;
             if (ui::Button* button = Live<ui::Button>(o)) {

@@ -8,7 +8,7 @@
 #include "platform/animation/AnimationGraph.h"
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Log.h"
-#include "platform/data/BuildSettings.h"
+#include "platform/data/BuildSettingsFile.h"
 #include "platform/data/Json.h"
 #include "platform/input/InputScript.h"
 #include "platform/physics/PhysicsWorld.h"

@@ -423,3 +423,36 @@ TEST(PhysicsSync, AMovingTriggerWithoutABodyFindsASleepingBody) {
     EXPECT_EQ(log->events, (std::vector<std::string>{"trigger begin Sweep", "trigger end Sweep"}));
     EXPECT_EQ(h.Get<ContactRecorder>("Sweep")->events, (std::vector<std::string>{"trigger begin Crate", "trigger end Crate"}));
 }
+
+// The collider outlines of --debug-colliders: each attached collider outlined in
+// world space (its object's position, rotation and scale applied), triggers in
+// another colour than solid colliders; one switched off is not drawn.
+TEST(PhysicsComponents, DebugDrawingOutlinesTheAttachedCollidersInTheWorld) {
+    testing_support::Harness h;
+    h.Load(R"({"objects": [
+        {"name": "Crate", "position": [2, 1], "rotation": 90, "scale": [2, 1],
+         "components": {"BoxCollider2D": {"size": [1, 0.5], "offset": [0.5, 0]}}},
+        {"name": "Zone", "position": [-3, 0], "components": {"CircleCollider2D": {"radius": 1, "isTrigger": true}}},
+        {"name": "Off", "active": false, "components": {"BoxCollider2D": {}}}]})");
+    h.RunSeconds(0.1f);  // colliders are attached by the physics steps
+    struct Line {
+        Vec2 from, to;
+        Color color;
+    };
+    std::vector<Line> lines;
+    h.engine->GetServices().physics->DebugDraw([&](Vec2 from, Vec2 to, Color color) { lines.push_back({from, to, color}); });
+    ASSERT_EQ(lines.size(), 4u + 16u) << "a box's four sides and a circle's sixteen";
+    auto near = [](Vec2 a, Vec2 b) { return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f; };
+    // The box spans x 0..1, y -0.25..0.25 on its object, scaled by 2 along x, turned a quarter to the left, at (2, 1).
+    const Vec2 corners[] = {{2.25f, 1}, {2.25f, 3}, {1.75f, 3}, {1.75f, 1}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(near(lines[i].from, corners[i])) << lines[i].from.x << ", " << lines[i].from.y;
+        EXPECT_TRUE(near(lines[i].to, corners[(i + 1) % 4])) << lines[i].to.x << ", " << lines[i].to.y;
+    }
+    for (size_t i = 4; i < lines.size(); ++i) {
+        const Vec2 d = lines[i].from - Vec2{-3, 0};
+        EXPECT_NEAR(std::sqrt(d.x * d.x + d.y * d.y), 1, 1e-4f) << "on the trigger's circle";
+    }
+    EXPECT_NE(lines[0].color.b, lines[4].color.b) << "a trigger is told apart from a solid collider";
+}

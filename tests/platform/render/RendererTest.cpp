@@ -11,7 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
 #include "RenderTestSupport.h"
-#include "platform/data/BuildSettings.h"
+#include "platform/data/BuildSettingsFile.h"
 #include "platform/files/Pictures.h"
 #include "platform/render/SpriteRef.h"
 #include "support/HostileFiles.h"

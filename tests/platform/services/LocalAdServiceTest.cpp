@@ -138,6 +138,25 @@ TEST(LocalAdServiceTest, ACloseTapBeforeTheEndAndASecondShowChangeNothing) {
     EXPECT_TRUE(a.service.ShowingFullScreen());
 }
 
+// A time scale set under the advert (a scene that starts while it covers the game,
+// a pause) does not run the game there, and is the one the game goes on with.
+TEST(LocalAdServiceTest, ATimeScaleSetUnderTheAdvertWaitsForItsClose) {
+    Adverts a("none");
+    a.h.RunSeconds(2);
+    ASSERT_TRUE(a.button().Press());
+    a.h.RunFrames(1);
+    ASSERT_TRUE(a.service.ShowingFullScreen());
+    a.h.scene->SetTimeScale(0.5f);
+    const double before = a.h.scene->GetTime().time;
+    a.h.RunFrames(2);
+    EXPECT_EQ(a.h.scene->TimeScale(), 0);
+    EXPECT_EQ(a.h.scene->GetTime().time, before) << "no game time passes under the advert";
+    a.h.TapKey(Key::Escape);
+    a.h.RunFrames(1);
+    ASSERT_FALSE(a.service.ShowingFullScreen());
+    EXPECT_EQ(a.h.scene->TimeScale(), 0.5f);
+}
+
 TEST(LocalAdServiceTest, ParsesTheFailureSetting) {
     struct Case {
         const char* text;

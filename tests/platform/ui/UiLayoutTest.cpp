@@ -7,7 +7,7 @@
 #include "UiTestSupport.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
 
 using uitest::Near;
@@ -125,11 +125,11 @@ TEST(UiSystemLayout, ImagesShowAuthoredAndRunTimePictures) {
     blue.width = 2, blue.height = 2;
     blue.rgba.assign(16, 255);
     for (int i = 0; i < 4; ++i) blue.rgba[i * 4] = 0, blue.rgba[i * 4 + 1] = 0;
-    game.Get<platform::ui::Image>("Fill")->SetPicture(blue);
+    game.Get<platform::ui::UiImage>("Fill")->SetPicture(blue);
     picture = game.Draw();
     EXPECT_TRUE(Near(PixelAt(picture, 640 - 300, 360 - 90), 0, 0, 255));
 
-    game.Get<platform::ui::Image>("Fill")->SetPicture(platform::Image{});
+    game.Get<platform::ui::UiImage>("Fill")->SetPicture(platform::Image{});
     EXPECT_TRUE(game.GetLog().Contains("\"Fill\": an empty or incomplete picture was not shown"));
     picture = game.Draw();
     EXPECT_TRUE(Near(PixelAt(picture, 640 - 300, 360 - 90), 0, 0, 255)) << "the picture on show stays";
@@ -182,7 +182,7 @@ TEST(UiSystemLayout, KeptUntilAnInputChanges) {
              auto& rect = scene.AddComponent<platform::ui::UiRect>(*label);
              rect.anchorMin = rect.anchorMax = {1, 1};
              rect.size = {40, 20};
-             scene.AddComponent<platform::ui::Image>(*label).color = {0, 1, 0, 1};
+             scene.AddComponent<platform::ui::UiImage>(*label).color = {0, 1, 0, 1};
          },
          [&] {
              ExpectRect(game.RectOf("Label"), {1260, 710, 40, 20}, "centred on the bottom-right corner");

@@ -12,7 +12,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/data/Json.h"
-#include "platform/data/SceneLoader.h"
+#include "platform/data/SceneFileLoader.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/SdlInputDevices.h"

@@ -1,4 +1,4 @@
-#include "platform/ui/Image.h"
+#include "platform/ui/UiImage.h"
 
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Log.h"
@@ -9,7 +9,7 @@
 
 namespace platform::ui {
 
-void Image::SetPicture(const platform::Image& picture) {
+void UiImage::SetPicture(const platform::Image& picture) {
     if (picture.Empty() || picture.rgba.size() < static_cast<size_t>(picture.width) * picture.height * 4) {
         Log().Write("Image on \"" + Object().Path() + "\": an empty or incomplete picture was not shown");
         return;
@@ -18,7 +18,7 @@ void Image::SetPicture(const platform::Image& picture) {
     runTime_ = Renderer().CreateTexture(picture);
 }
 
-void Image::Draw(platform::Renderer& renderer, RectPixels rect, Color tint, const Picture* instead) const {
+void UiImage::Draw(platform::Renderer& renderer, RectPixels rect, Color tint, const Picture* instead) const {
     Color c = color * tint;
     const Picture* picture = instead && *instead ? instead : sprite ? &sprite : nullptr;
     if (!runTime_.Valid() && !picture) {
@@ -45,19 +45,19 @@ void Picture::Draw(platform::Renderer& renderer, RectPixels dst, Color tint) con
     if (*this) renderer.DrawScreenSprite(sprite, dst, tint);
 }
 
-void Image::OnDestroy() {
+void UiImage::OnDestroy() {
     if (runTime_.Valid()) Renderer().ReleaseTexture(runTime_);
     runTime_ = {};
 }
 
-void Image::Declare(Declaration<Image>& d) {
-    d.Field("sprite", &Image::sprite)
-        .Field("color", &Image::color)
-        .Field("preserveAspect", &Image::preserveAspect)
-        .Field("blocksTouches", &Image::blocksTouches);
+void UiImage::Declare(Declaration<UiImage>& d) {
+    d.Field("sprite", &UiImage::sprite)
+        .Field("color", &UiImage::color)
+        .Field("preserveAspect", &UiImage::preserveAspect)
+        .Field("blocksTouches", &UiImage::blocksTouches);
 }
 
-VARNOK_COMPONENT(Image);
+VARNOK_COMPONENT_NAMED(UiImage, Image);
 
 }  // namespace platform::ui
 

@@ -24,9 +24,9 @@ struct Picture {
 inline Color operator*(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 // A picture (or, without one, a plain rectangle of its colour) filling its
-// object's UiRect, tinted by `color`. A picture made at run time from pixels
-// (SetPicture) replaces the authored one until the object goes.
-class Image : public Component {
+// object's UiRect, tinted by `color`; scene files name it "Image". A picture made
+// at run time from pixels (SetPicture) replaces the authored one until the object goes.
+class UiImage : public Component {
 public:
     Picture sprite;
     Color color;
@@ -43,7 +43,7 @@ public:
 
     void OnDestroy() override;
 
-    static void Declare(Declaration<Image>& d);
+    static void Declare(Declaration<UiImage>& d);
 
 private:
     TextureId runTime_;

@@ -1,4 +1,4 @@
-#include "platform/data/SceneLoader.h"
+#include "platform/data/SceneFileLoader.h"
 
 #include <algorithm>
 #include <functional>
@@ -7,9 +7,9 @@
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/data/BuildSettings.h"
+#include "platform/data/BuildSettingsFile.h"
 #include "platform/data/Json.h"
-#include "platform/physics/PhysicsLimits.h"
+#include "platform/core/PhysicsLimits.h"
 
 namespace platform {
 
@@ -28,7 +28,7 @@ bool ValidAssetName(const std::string& name) {
 // being made (a scene, a clone, or the check of a template).
 class Builder : public LoadContext {
 public:
-    Builder(SceneLoader& loader, std::vector<SceneObject*> searchRoots, bool wholeScene)
+    Builder(SceneFileLoader& loader, std::vector<SceneObject*> searchRoots, bool wholeScene)
         : loader_(loader), scene_(loader.GetScene()), searchRoots_(std::move(searchRoots)),
           wholeScene_(wholeScene) {}
 
@@ -267,23 +267,23 @@ private:
 
     static Component& AddComponentTo(SceneObject& object, const ComponentType& type, const std::string& label);
 
-    SceneLoader& loader_;
+    SceneFileLoader& loader_;
     Scene& scene_;
     std::vector<SceneObject*> searchRoots_;
     bool wholeScene_;
     std::vector<Fixup> fixups_;
 };
 
-SceneLoader::SceneLoader(Scene& scene) : scene_(scene) {}
-SceneLoader::~SceneLoader() = default;
+SceneFileLoader::SceneFileLoader(Scene& scene) : scene_(scene) {}
+SceneFileLoader::~SceneFileLoader() = default;
 
-std::string SceneLoader::SceneFile(const std::string& sceneName) const {
+std::string SceneFileLoader::SceneFile(const std::string& sceneName) const {
     return scene_.Build().AssetPath("scenes/" + sceneName + ".json");
 }
 
-void SceneLoader::RegisterScene(const std::string& name, nlohmann::json desc) { scenes_[name] = std::move(desc); }
+void SceneFileLoader::RegisterScene(const std::string& name, nlohmann::json desc) { scenes_[name] = std::move(desc); }
 
-void SceneLoader::RegisterTemplate(const std::string& name, nlohmann::json desc) {
+void SceneFileLoader::RegisterTemplate(const std::string& name, nlohmann::json desc) {
     if (auto it = templates_.find(name); it != templates_.end() && it->second.prototype)
         scene_.DiscardNow(*it->second.prototype);
     TemplateEntry entry;
@@ -291,7 +291,7 @@ void SceneLoader::RegisterTemplate(const std::string& name, nlohmann::json desc)
     templates_[name] = std::move(entry);
 }
 
-const nlohmann::json* SceneLoader::SceneDescription(const std::string& sceneName, std::string& error) {
+const nlohmann::json* SceneFileLoader::SceneDescription(const std::string& sceneName, std::string& error) {
     if (auto it = scenes_.find(sceneName); it != scenes_.end()) return &it->second;
     if (auto it = read_.find(sceneName); it != read_.end()) return &it->second;
     if (!ValidAssetName(sceneName)) {
@@ -304,11 +304,11 @@ const nlohmann::json* SceneLoader::SceneDescription(const std::string& sceneName
     return &(read_[sceneName] = std::move(desc));
 }
 
-bool SceneLoader::Prepare(const std::string& sceneName, std::string& error) {
+bool SceneFileLoader::Prepare(const std::string& sceneName, std::string& error) {
     return SceneDescription(sceneName, error) != nullptr;
 }
 
-std::string SceneLoader::MakeScene(const std::string& sceneName, std::vector<SceneObject*>& made) {
+std::string SceneFileLoader::MakeScene(const std::string& sceneName, std::vector<SceneObject*>& made) {
     std::string error;
     const nlohmann::json* desc = SceneDescription(sceneName, error);
     if (!desc) return error;
@@ -352,7 +352,7 @@ std::string SceneLoader::MakeScene(const std::string& sceneName, std::vector<Sce
     return "";
 }
 
-const ObjectTemplate* SceneLoader::FindTemplate(const std::string& name, std::string& error) {
+const ObjectTemplate* SceneFileLoader::FindTemplate(const std::string& name, std::string& error) {
     auto it = templates_.find(name);
     if (it == templates_.end()) {
         TemplateEntry entry;
@@ -381,7 +381,7 @@ const ObjectTemplate* SceneLoader::FindTemplate(const std::string& name, std::st
     return entry.tmpl.get();
 }
 
-const SceneObject* SceneLoader::PrototypeFor(const std::string& name, LoadContext& ctx) {
+const SceneObject* SceneFileLoader::PrototypeFor(const std::string& name, LoadContext& ctx) {
     std::string error;
     const ObjectTemplate* t = FindTemplate(name, error);
     if (!t) {
@@ -400,12 +400,12 @@ const SceneObject* SceneLoader::PrototypeFor(const std::string& name, LoadContex
     return entry.prototype;
 }
 
-SceneLoader::TemplateEntry* SceneLoader::EntryOf(const ObjectTemplate& tmpl) {
+SceneFileLoader::TemplateEntry* SceneFileLoader::EntryOf(const ObjectTemplate& tmpl) {
     auto it = templates_.find(tmpl.name);
     return it != templates_.end() && it->second.tmpl.get() == &tmpl ? &it->second : nullptr;
 }
 
-bool SceneLoader::Compile(TemplateEntry& entry) {
+bool SceneFileLoader::Compile(TemplateEntry& entry) {
     // Marked first: a template that refers to itself (through a field) is being made.
     entry.checked = true;
     entry.compiling = true;
@@ -427,7 +427,7 @@ bool SceneLoader::Compile(TemplateEntry& entry) {
     return false;
 }
 
-SceneObject* SceneLoader::CopyPrototype(const SceneObject& prototype, SceneObject* parent) {
+SceneObject* SceneFileLoader::CopyPrototype(const SceneObject& prototype, SceneObject* parent) {
     // Objects in the same order on both sides, so a reference finds its copy.
     std::vector<std::pair<const SceneObject*, SceneObject*>> copies;
     std::vector<std::pair<const SceneObject*, SceneObject*>> stack{{&prototype, parent}};
@@ -469,7 +469,7 @@ SceneObject* SceneLoader::CopyPrototype(const SceneObject& prototype, SceneObjec
     return root;
 }
 
-SceneObject* SceneLoader::Instantiate(const ObjectTemplate& tmpl, Vec2 position, SceneObject* parent) {
+SceneObject* SceneFileLoader::Instantiate(const ObjectTemplate& tmpl, Vec2 position, SceneObject* parent) {
     TemplateEntry* entry = EntryOf(tmpl);
     if (!entry || !entry->prototype) {
         scene_.GetServices().log->Write(tmpl.file + ": template \"" + tmpl.name + "\" cannot be cloned" +

@@ -1,11 +1,11 @@
-#include "platform/data/BuildSettings.h"
+#include "platform/data/BuildSettingsFile.h"
 
 #include <cmath>
 #include <cstdlib>
 
 #include "platform/data/Json.h"
 #include "platform/files/DataFolder.h"
-#include "platform/physics/PhysicsLimits.h"
+#include "platform/core/PhysicsLimits.h"
 
 namespace platform {
 

@@ -40,10 +40,10 @@ public:
 // A reference is an object path: "/A/B" from the scene root; in a template file
 // "A/B" is below the template's root and "." is the root itself; in a scene file
 // "A/B" is from the scene root.
-class SceneLoader : public SceneSource {
+class SceneFileLoader : public SceneSource {
 public:
-    explicit SceneLoader(Scene& scene);
-    ~SceneLoader() override;
+    explicit SceneFileLoader(Scene& scene);
+    ~SceneFileLoader() override;
 
     std::string MakeScene(const std::string& sceneName, std::vector<SceneObject*>& made) override;
     bool Prepare(const std::string& sceneName, std::string& error) override;

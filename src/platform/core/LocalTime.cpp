@@ -1,4 +1,4 @@
-#include "platform/services/LocalTime.h"
+#include "platform/core/LocalTime.h"
 
 #include <cstdio>
 #include <tuple>
