@@ -50,7 +50,10 @@ void CameraFollow::OnStart() {
         boundsMin = box->min;
         boundsMax = box->max;
     }
-    Target();
+    if (SceneObject* target = Target()) {
+        lastTarget = target->GetTransform().Position();
+        hasLastTarget = true;
+    }
 }
 
 SceneObject* CameraFollow::Target() {
@@ -87,6 +90,9 @@ void CameraFollow::OnPhysicsStep() {
     SceneObject* target = Target();
     if (!target) return;
     Vec2 p = target->GetTransform().Position();
+    if (hasLastTarget && (p - lastTarget).Length() > jumpDistance) JumpToTarget();
+    lastTarget = p;
+    hasLastTarget = true;
     Vec3 c = GetTransform().LocalPosition();
     Rigidbody2D* body = rb.Get();
     if (!body) return;  // the follow speed needs the target's body
@@ -125,6 +131,7 @@ void CameraFollow::Declare(Declaration<CameraFollow>& d) {
         .Field("lookAhead", &CameraFollow::lookAhead)
         .Field("lookAheadSpeed", &CameraFollow::lookAheadSpeed)
         .Field("runSpeed", &CameraFollow::runSpeed)
+        .Field("jumpDistance", &CameraFollow::jumpDistance)
         .State("threshold", &CameraFollow::threshold)
         .State("rb", &CameraFollow::rb)
         .State("following", &CameraFollow::following)
@@ -134,6 +141,8 @@ void CameraFollow::Declare(Declaration<CameraFollow>& d) {
         .State("hasBounds", &CameraFollow::hasBounds)
         .State("boundsMin", &CameraFollow::boundsMin)
         .State("boundsMax", &CameraFollow::boundsMax)
+        .State("lastTarget", &CameraFollow::lastTarget)
+        .State("hasLastTarget", &CameraFollow::hasLastTarget)
         .Operation("JumpToTarget", &CameraFollow::JumpToTarget);
 }
 

@@ -23,10 +23,13 @@ public:
     float lookAhead = 0;          // share of the view's width ahead of a running target; 0: none
     float lookAheadSpeed = 10;    // how fast the dead zone slides, units per second
     float runSpeed = 1;           // sideways speed of the target that sets the run's direction
+    float jumpDistance = 3;       // a target moved further than this in one step was put there
 
     platform::Vec3 calculateThreshold() const;
     // At the next physics step the camera goes straight to the target (within the
-    // bounds) instead of chasing it: after the target was put somewhere else.
+    // bounds) instead of chasing it: after the target was put somewhere else. It
+    // does so by itself when the target moved further than jumpDistance since its
+    // start or its last step (a revive, a start from a checkpoint).
     void JumpToTarget() { jumpPending = true; }
 
     void OnStart() override;
@@ -48,6 +51,8 @@ private:
     bool hasBounds = false;
     platform::Vec2 boundsMin, boundsMax;
     bool jumpPending = false;
+    platform::Vec2 lastTarget;  // the target's position at the last step
+    bool hasLastTarget = false;
 };
 
 }  // namespace varnok

@@ -2,12 +2,11 @@
 
 #include <cmath>
 
-#include "camera/CameraFollow.h"
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/UiSystem.h"
-#include "world/GroundGrid.h"
+#include "player/SafeGround.h"
 
 namespace varnok {
 
@@ -24,7 +23,7 @@ void PlayerFalling::OnFrame() {
 bool PlayerFalling::SafeUnder(Vec2 feet) {
     for (float side : {-safeMargin, 0.0f, safeMargin}) {
         std::optional<RaycastHit> hit = Physics().Raycast({feet.x + side, feet.y + 0.25f}, {0, -1}, 0.5f, safeGround);
-        if (!hit || !hit->object || !hit->object->GetComponentInParent<GroundGrid>()) return false;
+        if (!hit || !hit->object || !hit->object->GetComponentInParent<SafeGround>()) return false;
     }
     return true;
 }
@@ -54,7 +53,6 @@ bool PlayerFalling::ReturnToSafeGround() {
     Falling = false;
     body->Object().GetTransform().SetPosition(safePosition);
     body->SetVelocity({0, 0});
-    if (CameraFollow* camera = Scene().FindComponent<CameraFollow>()) camera->JumpToTarget();
     return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "camera/CameraFollow.h"
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -104,7 +103,6 @@ void Checkpoint::Restore() {
     ScoreCounter::scoreValue = savedScore;
     Store().SetInt(keys::ScoreValue, savedScore);
     if (TimeTaken* timer = Scene().FindComponent<TimeTaken>()) timer->scoreValue = savedTime;
-    if (CameraFollow* camera = Scene().FindComponent<CameraFollow>()) camera->JumpToTarget();
     Log().Write("Checkpoint: playing on from the lantern");
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Declaration.h"
+#include "player/SafeGround.h"
 
 namespace varnok {
 
@@ -14,7 +15,7 @@ namespace varnok {
 // tile of the ground sheet from its neighbours. Solid cells (all but the symbols
 // in "decorative") become as few box colliders as cover them, on the grid's layer
 // and tag. The grid object's position is the bottom-left corner of the bottom row.
-class GroundGrid : public platform::Component {
+class GroundGrid : public platform::Component, public SafeGround {
 public:
     std::vector<std::string> rows;
     std::map<std::string, std::string> legend;

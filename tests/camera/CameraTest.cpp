@@ -250,3 +250,32 @@ TEST(CameraFollow, TheViewStaysInsideTheLevelBounds) {
     EXPECT_NEAR(CameraAt(h).x, 60 - halfW, 1e-3f);
     EXPECT_NEAR(CameraAt(h).y, -4 + halfH, 1e-3f);
 }
+
+// A target put somewhere else (a revive, a start from a checkpoint) takes the
+// camera with it in one step; a target that moves less than jumpDistance a step,
+// however far in all, is chased at the camera's speed as before.
+TEST(CameraFollow, GoesStraightToATargetPutSomewhereElse) {
+    struct Case {
+        const char* what;
+        float stepLength;
+        int steps;
+        float cameraLeast, cameraMost;
+    };
+    const Case cases[] = {
+        {"put 40 units away: there at once", 40, 1, 40, 40},
+        {"put 2.5 units away, inside the dead zone: stays", 2.5f, 1, 0, 0},
+        {"2 units a step for 10 units: chased, 0.1 a step", 2, 5, 0.35f, 0.45f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::Harness h;
+        h.Load(RunScene(R"(, "jumpDistance": 3)"));
+        h.RunFrames(1, 0.02f);
+        for (int i = 1; i <= c.steps; ++i) {
+            h.Find("Target")->GetTransform().SetPosition({c.stepLength * float(i), 0});
+            h.RunFrames(1, 0.02f);
+        }
+        EXPECT_GE(CameraAt(h).x, c.cameraLeast - 1e-3f);
+        EXPECT_LE(CameraAt(h).x, c.cameraMost + 1e-3f);
+    }
+}

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "enemies/EnemyHealth.h"
-#include "platform/data/BuildSettings.h"
+#include "platform/data/BuildSettingsFile.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/UiSystem.h"
 #include "player/HeartSystem.h"
