@@ -85,13 +85,15 @@ void SpriteBatch::Note(const DrawCall& call, double pixels) {
     filled_.pixels += pixels;
     if (recording_) recording_->push_back(call);
 }
+
 double SpriteBatch::ClippedArea(float x, float y, float w, float h) const {
     float x0 = std::max(x, 0.0f), y0 = std::max(y, 0.0f);
     float x1 = std::min(x + w, static_cast<float>(Output().width)), y1 = std::min(y + h, static_cast<float>(Output().height));
     return x1 > x0 && y1 > y0 ? static_cast<double>(x1 - x0) * (y1 - y0) : 0;
 }
+
 void SpriteBatch::Copy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, double angle, const SDL_FPoint& center,
-          bool flip, Color tint) {
+                       bool flip, Color tint) {
     DrawCall call;
     call.kind = DrawCall::Kind::Copy;
     call.texture = t;
@@ -106,6 +108,7 @@ void SpriteBatch::Copy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst
     SDL_RenderCopyExF(renderer_, t, &src, &dst, angle, &center, flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     Note(call, ClippedArea(dst.x, dst.y, dst.w, dst.h));
 }
+
 void SpriteBatch::Rect(DrawCall::Kind kind, const SDL_FRect& r, Color color) {
     DrawCall call;
     call.kind = kind;
@@ -125,6 +128,7 @@ void SpriteBatch::Rect(DrawCall::Kind kind, const SDL_FRect& r, Color color) {
     }
     Note(call, pixels);
 }
+
 void SpriteBatch::Clear() {
     DrawCall call;
     call.kind = DrawCall::Kind::Clear;
