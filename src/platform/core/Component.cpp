@@ -27,10 +27,12 @@ const std::string& Component::TypeName() const { return type_->name; }
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    Scene().NotifyEnabledChanged(*this);
+    SceneInternals::Lifecycle(Scene()).NotifyEnabledChanged(*this);
 }
 
-void Component::StartSequence(Sequence sequence) { Scene().StartSequence(*this, std::move(sequence)); }
+void Component::StartSequence(Sequence sequence) {
+    SceneInternals::Scheduler(Scene()).StartSequence(*this, std::move(sequence));
+}
 
 bool Component::StartSequence(std::string_view operation) {
     const OperationInfo* op = type_->FindOperation(operation);
@@ -43,7 +45,7 @@ bool Component::StartSequence(std::string_view operation) {
     return true;
 }
 
-void Component::StopAllSequences() { Scene().StopSequences(*this); }
+void Component::StopAllSequences() { SceneInternals::Scheduler(Scene()).StopSequences(*this); }
 
 bool Component::Invoke(std::string_view operation, const OperationArg& arg) {
     const OperationInfo* op = type_->FindOperation(operation);
@@ -57,10 +59,10 @@ bool Component::Invoke(std::string_view operation, const OperationArg& arg) {
 }
 
 void Component::CallLater(std::string_view operation, float gameSeconds) {
-    Scene().CallLater(*this, operation, gameSeconds);
+    SceneInternals::Scheduler(Scene()).CallLater(*this, operation, gameSeconds);
 }
 
-void Component::CancelCalls() { Scene().CancelCalls(*this); }
+void Component::CancelCalls() { SceneInternals::Scheduler(Scene()).CancelCalls(*this); }
 
 Wait Component::WaitGameSeconds(float seconds) const {
     const auto& t = Time();

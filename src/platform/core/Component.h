@@ -118,8 +118,10 @@ public:
     const std::string& Label() const { return label_; }
 
 private:
-    friend class Scene;
     friend class ComponentList;
+    friend class ObjectStore;
+    friend class ObjectLifecycle;
+    friend class Scheduler;
     friend class Builder;
     friend class SceneFileLoader;
     template <class>

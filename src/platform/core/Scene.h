@@ -7,8 +7,14 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentList.h"
+#include "platform/core/FrameSystem.h"
+#include "platform/core/ObjectLifecycle.h"
+#include "platform/core/ObjectStore.h"
 #include "platform/core/References.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/SceneSwitcher.h"
+#include "platform/core/Scheduler.h"
 #include "platform/core/Services.h"
 #include "platform/core/Time.h"
 
@@ -16,58 +22,12 @@ namespace platform {
 
 struct BuildSettings;
 struct ComponentType;
-class SceneSource;
 
-// Components in the order they joined, each knowing its place: leaving is O(1)
-// and leaves a gap (a null entry that readers skip) that Compact closes, at the
-// end of a sweep once the gaps are half the list.
-class ComponentList {
-public:
-    enum Id { PhysicsStep, Frame, PendingStart, Sequences, Calls, kCount };
-    explicit ComponentList(Id id) : id_(id) {}
-    void Add(Component& c);
-    void Remove(Component& c);
-    bool Contains(const Component& c) const { return c.listSlot_[id_] >= 0; }
-    size_t Size() const { return items_.size(); }
-    Component* operator[](size_t i) const { return items_[i]; }
-    void Compact();
-    // Empties the list and hands over what it held (gaps included).
-    std::vector<Component*> TakeAll();
-
-private:
-    Id id_;
-    std::vector<Component*> items_;
-    size_t gaps_ = 0;
-};
-
-// Engine systems that take part in the frame without being components.
-class FrameSystem {
-public:
-    virtual ~FrameSystem() = default;
-    // After the components' physics-step work: advance the bodies, let transforms
-    // follow them and deliver the contacts found.
-    virtual void PhysicsStep(float /*seconds*/) {}
-    // Step 6 of the frame: draw the world, then the UI.
-    virtual void Render() {}
-    // Step 7, before queued destructions: end-of-frame work such as captures.
-    virtual void EndOfFrame() {}
-    // During the end-of-frame sweep, once the marked objects are switched off and
-    // before they are freed: deliver what their leaving caused (contacts that end).
-    virtual void BeforeSweep() {}
-};
-
-// A scene being loaded over several frames.
-struct AsyncSceneLoad {
-    std::string sceneName;
-    float progress = 0;               // 0..1; holds at 0.9 until activation is allowed
-    bool allowSceneActivation = true;
-    bool isDone = false;
-    int stage = 0;
-};
-
-// The running world: every scene object, the frame loop, sequences, delayed calls,
-// time, and scene changes. Objects kept across scene changes stay in it while
-// the rest of a scene is replaced.
+// The running world, as components see it: its objects, time, lookups and scene
+// changes. The work is done by its parts: the object store (slots, roots,
+// lookups), the lifecycle (hooks, tick lists, the sweep), the scheduler
+// (sequences, delayed calls, timed destroys) and the scene switcher; the engine
+// reaches them through SceneInternals.
 class Scene {
 public:
     Scene(Services& services, const BuildSettings& build);
@@ -84,7 +44,9 @@ public:
 
     // Objects. A made object is created at once (and started before its first tick).
     SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
-    Component& AddComponent(SceneObject& object, const ComponentType& type);
+    Component& AddComponent(SceneObject& object, const ComponentType& type) {
+        return lifecycle_.AddComponent(object, type);
+    }
     template <class T>
     T& AddComponent(SceneObject& object) {
         return static_cast<T&>(AddComponent(object, TypeOf<T>()));
@@ -101,127 +63,79 @@ public:
     void KeepAcrossScenes(SceneObject& object);
     void Reparent(SceneObject& object, SceneObject* parent, bool keepWorld = true);
 
-    SceneObject* FindWithTag(const std::string& tag) const;  // first active object
-    std::vector<SceneObject*> FindAllWithTag(const std::string& tag) const;
-    SceneObject* Find(const std::string& name) const;  // active object by name, scene-wide
-    SceneObject* FindPath(std::string_view path) const;
-    // A path among the given roots and their descendants.
-    static SceneObject* FindPathAmong(const std::vector<SceneObject*>& roots, std::string_view path);
-    static SceneObject* FindPathBelow(SceneObject& base, std::string_view path);
-    const std::vector<SceneObject*>& Roots() const { return roots_; }
-    // The roots that are switched on, in scene order: walks of what is switched on
-    // start here, so roots that are off (the sleeping parts of a long level) cost
-    // them nothing. A root loaded switched off may be among them until it is first
-    // switched, so a walk still checks ActiveInHierarchy.
-    const std::vector<SceneObject*>& ActiveRoots() const;
-    // Every object, parents before children, in scene order.
-    void ForEachObject(const std::function<void(SceneObject&)>& visit) const;
-    // The first active object (not marked for destruction), parents before children in
-    // scene order, that match accepts; a switched-off subtree is passed over whole, so
-    // a search costs what is switched on, not what sleeps (the far parts of a level).
-    SceneObject* FirstActive(const std::function<bool(SceneObject&)>& match) const;
+    // Lookups (see ObjectStore).
+    SceneObject* FindWithTag(const std::string& tag) const { return objects_.FindWithTag(tag); }
+    std::vector<SceneObject*> FindAllWithTag(const std::string& tag) const { return objects_.FindAllWithTag(tag); }
+    SceneObject* Find(const std::string& name) const { return objects_.Find(name); }
+    SceneObject* FindPath(std::string_view path) const { return objects_.FindPath(path); }
+    const std::vector<SceneObject*>& Roots() const { return objects_.Roots(); }
+    const std::vector<SceneObject*>& ActiveRoots() const { return objects_.ActiveRoots(); }
+    void ForEachObject(const std::function<void(SceneObject&)>& visit) const { objects_.ForEachObject(visit); }
+    SceneObject* FirstActive(const std::function<bool(SceneObject&)>& match) const {
+        return objects_.FirstActive(match);
+    }
     template <class T>
     T* FindComponent() const {
         SceneObject* o = FirstActive([](SceneObject& candidate) { return candidate.GetComponent<T>() != nullptr; });
         return o ? o->GetComponent<T>() : nullptr;
     }
+    // An object by its handle's parts; null once that object is gone.
+    SceneObject* Resolve(std::uint32_t index, std::uint32_t generation) const {
+        return objects_.Resolve(index, generation);
+    }
 
     // Scene management. Changes happen at the end of the current frame.
-    bool LoadScene(const std::string& name);
-    bool LoadScene(int buildIndex);
-    std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(const std::string& name);
+    bool LoadScene(const std::string& name) { return switcher_.LoadScene(name); }
+    bool LoadScene(int buildIndex) { return switcher_.LoadScene(buildIndex); }
+    std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(const std::string& name) { return switcher_.LoadSceneAsync(name); }
     // Replaces the scene at once (start-up and tests). Returns "" or the first error.
-    std::string LoadSceneNow(const std::string& name);
-    const std::string& ActiveSceneName() const { return activeName_; }
-    int ActiveSceneIndex() const { return activeIndex_; }
-    void Quit() { quitRequested_ = true; }
-    bool QuitRequested() const { return quitRequested_; }
+    std::string LoadSceneNow(const std::string& name) { return switcher_.LoadSceneNow(name); }
+    const std::string& ActiveSceneName() const { return switcher_.ActiveSceneName(); }
+    int ActiveSceneIndex() const { return switcher_.ActiveSceneIndex(); }
+    void Quit() { switcher_.Quit(); }
+    bool QuitRequested() const { return switcher_.QuitRequested(); }
     // Set when the game had to stop because it could not go on (a scene that fails
     // to load with no scene to return to); the executable reports it and fails.
-    const std::string& FatalError() const { return fatalError_; }
-    void SetSource(SceneSource* source) { source_ = source; }
+    const std::string& FatalError() const { return switcher_.FatalError(); }
 
-    // One frame of real length realSeconds, in the engine's tick order.
-    void RunFrame(float realSeconds);
     int PhysicsStepsLastFrame() const { return stepsLastFrame_; }
-    static constexpr int kMaxStepsPerFrame = 10;  // catch-up cap, so a hitch cannot spiral
     void AddSystem(FrameSystem* system) { systems_.push_back(system); }
     void RemoveSystem(FrameSystem* system);
 
-    // Used by ObjectRef, Component and the loader.
-    std::uint32_t Serial() const { return serial_; }
-    static Scene* FromSerial(std::uint32_t serial);  // null once that scene is gone
-    SceneObject* Resolve(std::uint32_t index, std::uint32_t generation) const;
-    SceneObject& CreateDetached(std::string name, SceneObject* parent);  // no hooks yet
-    void MarkPrototype(SceneObject& object);   // a template's prototype: kept out of the world
-    void Awake(SceneObject& object);           // creation hooks of a made subtree
-    void DiscardNow(SceneObject& object);      // a half-made object or a prototype: no hooks
-    void StartSequence(Component& owner, Sequence sequence);
-    void StopSequences(Component& owner);
-    void CallLater(Component& owner, std::string_view operation, float gameSeconds);
-    void CancelCalls(Component& owner);
-    void NotifyEnabledChanged(Component& component);
-    void OnActiveChanged(SceneObject& object);
-
 private:
+    friend class SceneInternals;
     template <class T>
     static const ComponentType& TypeOf();
-    struct Slot {
-        std::unique_ptr<SceneObject> object;
-        std::uint32_t generation = 1;
-    };
 
-    void StartPending();
-    void RunSequences(bool endOfFrame);
-    bool Resume(Sequence::Handle h);  // false once it is over (finished or stopped)
-    void RunDelayedCalls();
-    void MarkDueDestructions();
-    void Sweep();
-    void Unlink(SceneObject& object);
-    void Free(SceneObject& object);
-    void ApplyActive(SceneObject& object, bool parentActive);
-    void AwakeOne(SceneObject& object);
-    void Enable(Component& c);
-    void Disable(Component& c);
-    void Join(Component& c);
-    void Leave(Component& c);
-    void CompactLists();
-    void ChangeSceneIfRequested();
-    void AdvanceAsyncLoad();
+    // One frame of real length realSeconds, in the engine's tick order.
+    void RunFrame(float realSeconds);
 
     Services& services_;
     const BuildSettings& build_;
     std::uint32_t serial_;
-    SceneSource* source_ = nullptr;
     platform::Time time_;
     double accumulator_ = 0;
     int stepsLastFrame_ = 0;
-
-    std::vector<Slot> slots_;
-    std::vector<std::uint32_t> freeSlots_;
-    std::vector<SceneObject*> roots_;
-    mutable std::vector<SceneObject*> activeRoots_;  // a subsequence of roots_
-    mutable bool activeRootsStale_ = false;          // rebuilt from roots_ when next asked
-    ComponentList physicsStep_{ComponentList::PhysicsStep};  // creation order
-    ComponentList frame_{ComponentList::Frame};
-    ComponentList pendingStart_{ComponentList::PendingStart};
-    ComponentList sequenceOwners_{ComponentList::Sequences};
-    ComponentList callOwners_{ComponentList::Calls};
-    std::vector<const Sequence::promise_type*> running_;  // sequences inside a resume now
-    std::vector<SceneObject*> delayedDestroys_;  // objects with a destruction time; null: gone
-    std::vector<SceneObject*> destroyQueue_;     // marked subtree roots, for the sweep
-    std::vector<SceneObject*> leaving_;          // the sweep's round of objects, reused
-    std::vector<SceneObject*> leavingRoots_;     // the sweep's round of roots, reused
-    std::vector<SceneObject*> scratch_;          // marking's stack, reused
-    bool sweeping_ = false;
     std::vector<FrameSystem*> systems_;
+    ObjectStore objects_{*this};
+    Scheduler scheduler_{time_};
+    ObjectLifecycle lifecycle_{objects_, scheduler_, systems_};
+    SceneSwitcher switcher_{services_, build_, objects_, lifecycle_};
+};
 
-    std::string activeName_;
-    int activeIndex_ = -1;
-    std::string requestedScene_;
-    std::shared_ptr<AsyncSceneLoad> asyncLoad_;
-    bool quitRequested_ = false;
-    std::string fatalError_;
+// The engine's way to a scene's parts and its frame: the loader makes objects
+// detached and wakes them, references find their scene by its serial, components
+// hand their sequences and calls to the scheduler, the engine sets the scene
+// source and runs the frames. Game components use Scene's own operations.
+class SceneInternals {
+public:
+    static ObjectStore& Objects(Scene& scene) { return scene.objects_; }
+    static ObjectLifecycle& Lifecycle(Scene& scene) { return scene.lifecycle_; }
+    static platform::Scheduler& Scheduler(Scene& scene) { return scene.scheduler_; }
+    static SceneSwitcher& Switcher(Scene& scene) { return scene.switcher_; }
+    static void RunFrame(Scene& scene, float realSeconds) { scene.RunFrame(realSeconds); }
+    static std::uint32_t Serial(const Scene& scene) { return scene.serial_; }
+    static Scene* FromSerial(std::uint32_t serial);  // null once that scene is gone
 };
 
 const ComponentType& FindComponentType(const char* typeidName);

@@ -7,13 +7,13 @@ namespace platform {
 
 ObjectRef::ObjectRef(const SceneObject* object) {
     if (!object) return;
-    scene_ = object->Scene().Serial();
+    scene_ = SceneInternals::Serial(object->Scene());
     index_ = object->slot_;
     generation_ = object->generation_;
 }
 
 SceneObject* ObjectRef::Get() const {
-    platform::Scene* scene = scene_ ? Scene::FromSerial(scene_) : nullptr;
+    platform::Scene* scene = scene_ ? SceneInternals::FromSerial(scene_) : nullptr;
     return scene ? scene->Resolve(index_, generation_) : nullptr;
 }
 
@@ -25,7 +25,7 @@ SceneObject::~SceneObject() = default;
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    scene_.OnActiveChanged(*this);
+    SceneInternals::Lifecycle(scene_).OnActiveChanged(*this);
 }
 
 SceneObject* SceneObject::Parent() const {

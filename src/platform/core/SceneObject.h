@@ -85,6 +85,9 @@ public:
 
 private:
     friend class Scene;
+    friend class ObjectStore;
+    friend class ObjectLifecycle;
+    friend class Scheduler;
     void UpdateActiveInHierarchy(bool parentActive);
     // A component class is looked up by its type's answer, kept from the first
     // ask (no dynamic_cast or name compare in a frame); other classes by cast.

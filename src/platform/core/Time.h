@@ -15,4 +15,8 @@ struct Time {
     bool inPhysicsStep = false;
 };
 
+// A wait or a step this close to its time counts as due, so sums of frame times
+// that round a hair short still reach it.
+constexpr double kTimeEpsilon = 1e-6;
+
 }  // namespace platform

@@ -1,33 +1,16 @@
 #pragma once
 
-#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <string_view>
-#include <vector>
+
+#include "platform/core/JsonParse.h"
 
 namespace platform {
 
-// Data files nest at most this deep; deeper ones are refused while parsing, since
-// nlohmann-json writes deep values back out recursively.
-constexpr int kMaxJsonDepth = 64;
-// Larger data files are refused before they are read.
-constexpr std::size_t kMaxJsonFileBytes = 16u << 20;
-
-// Parses text in one linear pass; on failure returns one line "NAME: line L, column C:
-// what" (empty on success, and out is left as it was): "nested deeper than 64 levels"
-// or "malformed JSON: ..." (syntax, or a number too large for a double). A key repeated
-// in one object is refused too: "NAME: /json/pointer: duplicate key "k"".
-std::string ParseJson(std::string_view text, std::string_view nameForErrors, nlohmann::json& out);
 // Reads and parses a file (nameForErrors defaults to the path). Only regular files of at
 // most kMaxJsonFileBytes are read (DataFolder::ReadWholeFile): a FIFO or device is never
 // opened. A missing, unreadable or oversized file or a folder is one line naming it:
 // "NAME: cannot open: No such file or directory", "NAME: not a regular file", ...
 std::string ParseJsonFile(const std::string& path, nlohmann::json& out, const std::string& nameForErrors = "");
-
-// Appends "/" and the token with "~" and "/" escaped as "~0" and "~1".
-void AppendPointerToken(std::string& pointer, std::string_view token);
-// "/objects/3/components" from path segments ("/" for none).
-std::string JsonPointer(const std::vector<std::string>& segments);
 
 }  // namespace platform

@@ -80,7 +80,7 @@ public:
             if (!prototype) return nullptr;
             SceneObject* object = loader_.CopyPrototype(*prototype, parent);
             if (!parent) made.push_back(object);
-            if (compiling && !parent) scene_.MarkPrototype(*object);
+            if (compiling && !parent) SceneInternals::Lifecycle(scene_).MarkPrototype(*object);
             if (ctx.rootPending) {
                 ctx.base = object->Ref();
                 ctx.rootPending = false;
@@ -90,9 +90,9 @@ public:
         }
         std::string name = "Object";
         if (auto it = desc.find("name"); it != desc.end() && it->is_string()) name = it->get<std::string>();
-        SceneObject& object = scene_.CreateDetached(name, parent);
+        SceneObject& object = SceneInternals::Objects(scene_).CreateDetached(name, parent);
         if (!parent) made.push_back(&object);
-        if (compiling && !parent) scene_.MarkPrototype(object);
+        if (compiling && !parent) SceneInternals::Lifecycle(scene_).MarkPrototype(object);
         if (ctx.rootPending) {
             ctx.base = object.Ref();
             ctx.rootPending = false;
@@ -119,12 +119,12 @@ public:
                 continue;
             }
             if (path.front() != '/' && f.base) {
-                found = Scene::FindPathBelow(*f.base.Get(), path);
+                found = ObjectStore::FindPathBelow(*f.base.Get(), path);
             } else if (path == ".") {
                 found = nullptr;
             } else {
-                found = Scene::FindPathAmong(searchRoots_, path);
-                if (!found) found = Scene::FindPathAmong(made, path);
+                found = ObjectStore::FindPathAmong(searchRoots_, path);
+                if (!found) found = ObjectStore::FindPathAmong(made, path);
                 if (!found && wholeScene_) found = scene_.FindPath(path);
             }
             if (!found) {
@@ -150,7 +150,7 @@ public:
     }
 
     void DiscardMade() {
-        for (SceneObject* o : made) scene_.DiscardNow(*o);
+        for (SceneObject* o : made) SceneInternals::Lifecycle(scene_).DiscardNow(*o);
         made.clear();
     }
 
@@ -285,7 +285,7 @@ void SceneFileLoader::RegisterScene(const std::string& name, nlohmann::json desc
 
 void SceneFileLoader::RegisterTemplate(const std::string& name, nlohmann::json desc) {
     if (auto it = templates_.find(name); it != templates_.end() && it->second.prototype)
-        scene_.DiscardNow(*it->second.prototype);
+        SceneInternals::Lifecycle(scene_).DiscardNow(*it->second.prototype);
     TemplateEntry entry;
     entry.tmpl = std::make_unique<ObjectTemplate>(ObjectTemplate{name, "templates/" + name + ".json", std::move(desc)});
     templates_[name] = std::move(entry);
@@ -435,7 +435,7 @@ SceneObject* SceneFileLoader::CopyPrototype(const SceneObject& prototype, SceneO
     while (!stack.empty()) {
         auto [from, under] = stack.back();
         stack.pop_back();
-        SceneObject& to = scene_.CreateDetached(from->name, under);
+        SceneObject& to = SceneInternals::Objects(scene_).CreateDetached(from->name, under);
         if (!root) root = &to;
         to.tag = from->tag;
         to.layer = from->layer;
@@ -480,7 +480,7 @@ SceneObject* SceneFileLoader::Instantiate(const ObjectTemplate& tmpl, Vec2 posit
     Builder::SettleActive(*object, parent ? parent->ActiveInHierarchy() : true);
     object->GetTransform().SetLocalRotation(Quat());
     object->GetTransform().SetPosition(position);
-    scene_.Awake(*object);
+    SceneInternals::Lifecycle(scene_).Awake(*object);
     return object;
 }
 

@@ -154,7 +154,7 @@ std::string Engine::Init() {
     services_.animations = animations_.get();
     scene_ = std::make_unique<Scene>(services_, build_);
     loader_ = std::make_unique<SceneFileLoader>(*scene_);
-    scene_->SetSource(loader_.get());
+    SceneInternals::Switcher(*scene_).SetSource(loader_.get());
     adverts_ = std::make_unique<AdvertOverlay>(*ads_, localAds_, *scene_, *input_);
     physics_ = std::make_unique<PhysicsSystem>(*scene_, log_, build_);
     services_.physics = physics_.get();
@@ -223,7 +223,7 @@ bool Engine::Frame(float realSeconds) {
     adverts_->HoldGame();
     if (manualClock_) manualClock_->Advance(realSeconds);
     notifications_->Update(realSeconds);
-    scene_->RunFrame(realSeconds);
+    SceneInternals::RunFrame(*scene_, realSeconds);
     mixer_->Advance(realSeconds);
     addresses_->ReapFinished();
     ++framesRun_;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "platform/data/Json.h"
+#include "platform/core/JsonParse.h"
 
 namespace platform {
 

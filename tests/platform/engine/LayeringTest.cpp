@@ -42,7 +42,7 @@ const std::map<std::string, Folders> kMayInclude = {
     {"platform/store", {"platform/core", "platform/files", "SQLite"}},
     {"platform/input", {"platform/core", "platform/data", "SDL"}},
     {"platform/audio", {"platform/core", "platform/files", "platform/data", "SDL"}},
-    {"platform/render", {"platform/core", "platform/files", "platform/data", "SDL"}},
+    {"platform/render", {"platform/core", "platform/files", "SDL"}},
     {"platform/animation", {"platform/core", "platform/data", "platform/render"}},
     {"platform/ui", {"platform/core", "platform/data", "platform/input", "platform/render", "SDL"}},
     {"platform/services", {"platform/core", "platform/input", "platform/render", "platform/store", "SDL"}},

@@ -1,0 +1,186 @@
+#include "platform/core/JsonParse.h"
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+
+namespace {
+void LineAndColumn(std::string_view text, size_t byte, size_t& line, size_t& column) {
+    line = 1;
+    column = 1;
+    for (size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+}
+
+std::string At(std::string_view name, std::string_view text, size_t byte) {
+    size_t line, column;
+    LineAndColumn(text, byte, line, column);
+    return std::string(name) + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
+}
+
+// Byte offset where the nesting first goes past the limit, found without recursion.
+size_t FirstTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
+
+// Builds the document from the parser's events in one pass, refusing nesting past the
+// limit and repeated keys (named by the pointer of the repeat), and keeping the first
+// error of any kind (syntax, a number out of range) with its byte offset.
+class GuardedBuilder {
+public:
+    using json = nlohmann::json;
+
+    explicit GuardedBuilder(json& root) : root_(root) {}
+
+    bool null() { return Put(nullptr); }
+    bool boolean(bool v) { return Put(v); }
+    bool number_integer(json::number_integer_t v) { return Put(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return Put(v); }
+    bool number_float(json::number_float_t v, const json::string_t&) { return Put(v); }
+    bool string(json::string_t& v) { return Put(std::move(v)); }
+    bool binary(json::binary_t& v) { return Put(json::binary(std::move(v))); }
+    bool start_object(std::size_t) { return Enter(json::object()); }
+    bool start_array(std::size_t) { return Enter(json::array()); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(json::string_t& k) {
+        auto [member, added] = open_.back().value->get_ref<json::object_t&>().emplace(std::move(k), nullptr);
+        if (!added) {
+            duplicate = PathOfOpen();
+            AppendPointerToken(duplicate, member->first);
+            duplicateKey = member->first;
+            return false;
+        }
+        open_.back().key = &member->first;
+        member_ = &member->second;
+        return true;
+    }
+    // position counts the bytes read, the last of them where the parse failed.
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string&, const Exception& e) {
+        errorByte = position > 0 ? position - 1 : 0;
+        error = e.what();
+        return false;
+    }
+
+    bool tooDeep = false;
+    std::string duplicate, duplicateKey;  // the pointer and the repeated key
+    std::size_t errorByte = 0;
+    std::string error;
+
+private:
+    struct Container {
+        json* value;
+        const std::string* key = nullptr;  // the member being read, in an object
+    };
+
+    // The value's place: the root, the end of the open array, or the member named last.
+    json* Place(json&& value) {
+        if (open_.empty()) {
+            root_ = std::move(value);
+            return &root_;
+        }
+        json& top = *open_.back().value;
+        if (top.is_array()) {
+            auto& elements = top.get_ref<json::array_t&>();
+            elements.push_back(std::move(value));
+            return &elements.back();
+        }
+        *member_ = std::move(value);
+        return member_;
+    }
+    bool Put(json value) {
+        Place(std::move(value));
+        return true;
+    }
+    bool Enter(json container) {
+        if (open_.size() >= static_cast<std::size_t>(kMaxJsonDepth)) {
+            tooDeep = true;
+            return false;
+        }
+        json* placed = Place(std::move(container));
+        open_.push_back({placed, nullptr});
+        return true;
+    }
+    bool Close() {
+        open_.pop_back();
+        return true;
+    }
+    // The pointer of the value being read inside the open containers.
+    std::string PathOfOpen() const {
+        std::string path;
+        for (std::size_t i = 0; i + 1 < open_.size(); ++i) {
+            const json& container = *open_[i].value;
+            if (container.is_object()) AppendPointerToken(path, *open_[i].key);
+            else AppendPointerToken(path, std::to_string(container.size() - 1));
+        }
+        return path;
+    }
+
+    json& root_;
+    std::vector<Container> open_;
+    json* member_ = nullptr;
+};
+
+// The library's message without its "[json.exception...] parse error at ...: " prefix.
+std::string Reason(std::string what) {
+    if (size_t bracket = what.find("] "); what.rfind("[json.exception.", 0) == 0 && bracket != std::string::npos)
+        what = what.substr(bracket + 2);
+    if (what.rfind("parse error", 0) == 0)
+        if (size_t colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
+    return what;
+}
+}  // namespace
+
+std::string ParseJson(std::string_view text, std::string_view name, nlohmann::json& out) {
+    nlohmann::json parsed;
+    GuardedBuilder builder(parsed);
+    if (nlohmann::json::sax_parse(text.begin(), text.end(), &builder)) {
+        out = std::move(parsed);
+        return "";
+    }
+    if (builder.tooDeep)
+        return At(name, text, FirstTooDeep(text)) + "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    if (!builder.duplicate.empty())
+        return std::string(name) + ": " + builder.duplicate + ": duplicate key \"" + builder.duplicateKey + "\"";
+    return At(name, text, builder.errorByte) + "malformed JSON: " + Reason(builder.error);
+}
+
+void AppendPointerToken(std::string& pointer, std::string_view token) {
+    pointer += '/';
+    for (char c : token) {
+        if (c == '~') pointer += "~0";
+        else if (c == '/') pointer += "~1";
+        else pointer += c;
+    }
+}
+
+std::string JsonPointer(const std::vector<std::string>& segments) {
+    if (segments.empty()) return "/";
+    std::string out;
+    for (const auto& s : segments) AppendPointerToken(out, s);
+    return out;
+}
+
+}  // namespace platform

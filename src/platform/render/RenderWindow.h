@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/core/Math.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/render/Renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+union SDL_Event;
+
+namespace platform {
+
+class Log;
+
+// What a Renderer draws into: a window (placed as it was left, fullscreen on F11,
+// its size and fullscreen remembered between runs) or an offscreen surface of a
+// fixed size, with SDL's renderer for either.
+class RenderWindow {
+public:
+    RenderWindow(Log& log, const RenderOptions& options);
+    ~RenderWindow();  // after everything drawn with it is gone; remembers the window's state
+    RenderWindow(const RenderWindow&) = delete;
+    RenderWindow& operator=(const RenderWindow&) = delete;
+
+    SDL_Renderer* Native() const { return renderer_; }  // null when nothing can draw
+    bool Headless() const { return window_ == nullptr; }
+    SizePixels Output() const { return output_; }  // drawable pixels
+    // Resizes and F11; whether the event was the window's.
+    bool HandleEvent(const SDL_Event& event);
+    void SetFullscreen(bool fullscreen);
+    bool Fullscreen() const;
+    Vec2 WindowToOutput(Vec2 windowPoint) const;
+
+private:
+    void StartOffscreen();
+    void StartWindow();
+    void PlaceWindow(SizePixels& size, bool& fullscreen);
+    void SaveWindowState() const;
+    void NoteWindowedSize(const SDL_Event& event);
+    void SwitchFullscreen(bool on);
+    void RefreshOutputSize();
+
+    Log& log_;
+    RenderOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool videoStarted_ = false;
+    SizePixels windowedSize_;  // the window's size when last not fullscreen, in screen points
+    SizePixels output_;
+};
+
+}  // namespace platform

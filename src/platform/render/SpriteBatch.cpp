@@ -1,0 +1,409 @@
+#include "platform/render/SpriteBatch.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/RenderWindow.h"
+#include "platform/render/TextureCache.h"
+
+namespace platform {
+
+namespace {
+Uint8 ToByte(float c) { return static_cast<Uint8>(std::lround(Clamp(c, 0, 1) * 255)); }
+}  // namespace
+
+SpriteBatch::SpriteBatch(const RenderWindow& window, TextureCache& textures)
+    : window_(window), textures_(textures), renderer_(window.Native()) {
+    queue_.reserve(1024);
+}
+
+SizePixels SpriteBatch::Output() const { return window_.Output(); }
+
+float SpriteBatch::PixelsPerUnit() const { return Output().height / (2 * std::max(cameraSize_, 1e-4f)); }
+
+Vec2 SpriteBatch::WorldToScreen(Vec2 p) const {
+    float k = PixelsPerUnit();
+    Vec2 c = DrawnCenter();
+    return {(p.x - c.x) * k + Output().width * 0.5f, Output().height * 0.5f - (p.y - c.y) * k};
+}
+
+Vec2 SpriteBatch::ScreenToWorld(Vec2 screen) const {
+    float k = PixelsPerUnit();
+    Vec2 c = DrawnCenter();
+    return {(screen.x - Output().width * 0.5f) / k + c.x, (Output().height * 0.5f - screen.y) / k + c.y};
+}
+
+Vec2 SpriteBatch::VisibleWorldSize() const {
+    float k = PixelsPerUnit();
+    return {Output().width / k, Output().height / k};
+}
+
+void SpriteBatch::SetCamera(Vec2 center, float orthographicSize, Color background) {
+    cameraCenter_ = center;
+    cameraSize_ = std::max(orthographicSize, 1e-4f);
+    background_ = background;
+}
+
+void SpriteBatch::Begin() {
+    queue_.clear();
+    submitted_ = 0;
+    worldFlushed_ = false;
+    filled_ = {};
+    if (recording_) recording_->clear();
+    // The clear waits for the world's flush, which leaves it out when nothing of it would show.
+    clearPending_ = renderer_ != nullptr;
+}
+
+void SpriteBatch::Enqueue(WorldDraw d) {
+    d.index = submitted_++;
+    queue_.push_back(d);
+}
+
+void SpriteBatch::EndWorld() {
+    if (renderer_) Flush();
+    else queue_.clear();
+    worldFlushed_ = true;
+}
+
+void SpriteBatch::DrawScreenSprite(const Sprite& sprite, RectPixels dst, Color tint) {
+    if (!worldFlushed_) EndWorld();
+    const TextureEntry* e = textures_.Entry(sprite.texture);
+    if (!e || !renderer_) return;
+    Copy(e->texture, SDL_Rect{sprite.x, sprite.y, sprite.width, sprite.height}, SDL_FRect{dst.x, dst.y, dst.w, dst.h}, 0,
+         SDL_FPoint{0, 0}, false, tint);
+}
+
+void SpriteBatch::DrawScreenRect(RectPixels rect, Color color, bool filled) {
+    if (!worldFlushed_) EndWorld();
+    if (!renderer_) return;
+    Rect(filled ? DrawCall::Kind::FillRect : DrawCall::Kind::OutlineRect, SDL_FRect{rect.x, rect.y, rect.w, rect.h},
+         color);
+}
+
+void SpriteBatch::Note(const DrawCall& call, double pixels) {
+    ++filled_.calls;
+    filled_.pixels += pixels;
+    if (recording_) recording_->push_back(call);
+}
+
+double SpriteBatch::ClippedArea(float x, float y, float w, float h) const {
+    float x0 = std::max(x, 0.0f), y0 = std::max(y, 0.0f);
+    float x1 = std::min(x + w, static_cast<float>(Output().width)), y1 = std::min(y + h, static_cast<float>(Output().height));
+    return x1 > x0 && y1 > y0 ? static_cast<double>(x1 - x0) * (y1 - y0) : 0;
+}
+
+void SpriteBatch::Copy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, double angle, const SDL_FPoint& center,
+                       bool flip, Color tint) {
+    DrawCall call;
+    call.kind = DrawCall::Kind::Copy;
+    call.texture = t;
+    call.src[0] = src.x, call.src[1] = src.y, call.src[2] = src.w, call.src[3] = src.h;
+    call.dst[0] = dst.x, call.dst[1] = dst.y, call.dst[2] = dst.w, call.dst[3] = dst.h;
+    call.angle = angle;
+    call.center[0] = center.x, call.center[1] = center.y;
+    call.flipX = flip;
+    call.rgba[0] = ToByte(tint.r), call.rgba[1] = ToByte(tint.g), call.rgba[2] = ToByte(tint.b), call.rgba[3] = ToByte(tint.a);
+    SDL_SetTextureColorMod(t, call.rgba[0], call.rgba[1], call.rgba[2]);
+    SDL_SetTextureAlphaMod(t, call.rgba[3]);
+    SDL_RenderCopyExF(renderer_, t, &src, &dst, angle, &center, flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    Note(call, ClippedArea(dst.x, dst.y, dst.w, dst.h));
+}
+
+void SpriteBatch::Rect(DrawCall::Kind kind, const SDL_FRect& r, Color color) {
+    DrawCall call;
+    call.kind = kind;
+    call.dst[0] = r.x, call.dst[1] = r.y, call.dst[2] = r.w, call.dst[3] = r.h;
+    call.rgba[0] = ToByte(color.r), call.rgba[1] = ToByte(color.g), call.rgba[2] = ToByte(color.b), call.rgba[3] = ToByte(color.a);
+    SetDrawColor(color);
+    double pixels = 0;
+    if (kind == DrawCall::Kind::FillRect) {
+        SDL_RenderFillRectF(renderer_, &r);
+        pixels = ClippedArea(r.x, r.y, r.w, r.h);
+    } else if (kind == DrawCall::Kind::OutlineRect) {
+        SDL_RenderDrawRectF(renderer_, &r);
+        pixels = 2 * (std::fabs(r.w) + std::fabs(r.h));
+    } else {
+        SDL_RenderDrawLineF(renderer_, r.x, r.y, r.w, r.h);
+        pixels = std::max(std::fabs(r.w - r.x), std::fabs(r.h - r.y)) + 1;
+    }
+    Note(call, pixels);
+}
+
+void SpriteBatch::Clear() {
+    DrawCall call;
+    call.kind = DrawCall::Kind::Clear;
+    call.blend = false;
+    call.rgba[0] = ToByte(background_.r), call.rgba[1] = ToByte(background_.g), call.rgba[2] = ToByte(background_.b),
+    call.rgba[3] = ToByte(background_.a);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, call.rgba[0], call.rgba[1], call.rgba[2], call.rgba[3]);
+    SDL_RenderClear(renderer_);
+    Note(call, static_cast<double>(Output().width) * Output().height);
+}
+
+// Sorts the queue back to front, cuts unturned sprites into runs of cells that
+// hold something, leaves out what opaque runs in front hide (the clear too, when
+// nothing of it shows), then draws the rest.
+void SpriteBatch::Flush() {
+    worldFlushed_ = true;
+    std::sort(queue_.begin(), queue_.end(), [](const WorldDraw& l, const WorldDraw& r) {
+        if (l.sortLayer != r.sortLayer) return l.sortLayer < r.sortLayer;
+        if (l.order != r.order) return l.order < r.order;
+        return l.index < r.index;
+    });
+    pieces_.clear();
+    for (std::uint32_t i = 0; i < queue_.size(); ++i) {
+        const WorldDraw& d = queue_[i];
+        if (!culling_ || d.kind != WorldDraw::Kind::Sprite || !CutIntoRuns(i)) {
+            Piece whole;
+            whole.draw = i;
+            pieces_.push_back(whole);
+        }
+    }
+    bool clear = !culling_ || HideCovered();
+    if (clearPending_ && clear) Clear();
+    clearPending_ = false;
+    lastWorldDraws_ = 0;
+    std::uint32_t lastCounted = UINT32_MAX;
+    for (const Piece& p : pieces_) {
+        if (p.culled) continue;
+        const WorldDraw& d = queue_[p.draw];
+        bool drawn = true;
+        if (p.run) DrawRun(d, p);
+        else if (d.kind == WorldDraw::Kind::Sprite) drawn = DrawQueuedSprite(d);
+        else if (d.kind == WorldDraw::Kind::Rect) drawn = DrawQueuedRect(d);
+        else DrawQueuedLine(d);
+        if (drawn && p.draw != lastCounted) ++lastWorldDraws_, lastCounted = p.draw;
+    }
+    queue_.clear();
+}
+
+// Marks the pieces that opaque pieces in front of them hide, and trims the rows
+// hidden at a run's top and bottom, then the columns hidden at its sides. What
+// is hidden is kept per output row as one span of columns. Returns whether any
+// of the output still shows the clear colour.
+bool SpriteBatch::HideCovered() {
+    const int W = Output().width, H = Output().height;
+    covered_.assign(static_cast<size_t>(H), Span{});
+    auto hidden = [&](int y, int x0, int x1) {
+        const Span& s = covered_[static_cast<size_t>(y)];
+        return s.from <= x0 && x1 <= s.to;
+    };
+    for (auto it = pieces_.rbegin(); it != pieces_.rend(); ++it) {
+        Piece& p = *it;
+        if (!p.run) continue;
+        const int x0 = std::max(p.x0, 0), x1 = std::min(p.x1, W);
+        const int top = std::max(p.y0, 0), bottom = std::min(p.y1, H);
+        if (x0 >= x1 || top >= bottom) {
+            p.culled = true;
+            continue;
+        }
+        int y0 = top, y1 = bottom;
+        while (y0 < y1 && hidden(y0, x0, x1)) ++y0;
+        while (y1 > y0 && hidden(y1 - 1, x0, x1)) --y1;
+        if (y0 >= y1) {
+            p.culled = true;
+        } else {
+            if (y0 > p.y0 || y1 < p.y1) TrimRows(p, y0, y1);
+            // Then the columns hidden at its left and right in every row left.
+            int left = x1, right = x0;
+            for (int y = y0; y < y1 && left > x0; ++y) {
+                const Span& s = covered_[static_cast<size_t>(y)];
+                left = std::min(left, s.from <= x0 ? std::max(s.to, x0) : x0);
+            }
+            for (int y = y0; y < y1 && right < x1; ++y) {
+                const Span& s = covered_[static_cast<size_t>(y)];
+                right = std::max(right, s.to >= x1 ? std::min(s.from, x1) : x1);
+            }
+            if (left >= right) p.culled = true;
+            else if (left > x0 || right < x1) TrimColumns(p, left, right);
+        }
+        if (!p.opaque) continue;
+        for (int y = top; y < bottom; ++y) {
+            Span& s = covered_[static_cast<size_t>(y)];
+            if (s.from >= s.to) s = {x0, x1};
+            else if (x0 <= s.to && x1 >= s.from) s = {std::min(s.from, x0), std::max(s.to, x1)};
+            else if (x1 - x0 > s.to - s.from) s = {x0, x1};
+        }
+    }
+    for (const Span& s : covered_)
+        if (s.from > 0 || s.to < W) return true;
+    return false;
+}
+
+// Keeps the texture rows of a run that reach output rows [y0, y1).
+void SpriteBatch::TrimRows(Piece& p, int y0, int y1) {
+    const int end = p.src.y + p.src.h;
+    int r0 = p.src.y, r1 = end;
+    while (r0 + 1 < end && p.RowAt(r0 + 1) <= y0) ++r0;
+    while (r1 - 1 > r0 && p.RowAt(r1 - 1) >= y1) --r1;
+    p.src.y = r0;
+    p.src.h = r1 - r0;
+    p.y0 = p.RowAt(r0);
+    p.y1 = p.RowAt(r1);
+}
+
+// Keeps the texture columns of a run that reach output columns [x0, x1).
+void SpriteBatch::TrimColumns(Piece& p, int x0, int x1) {
+    int c0 = p.src.x, c1 = p.src.x + p.src.w;
+    if (p.stepX > 0) {
+        while (c0 + 1 < c1 && p.ColumnAt(c0 + 1) <= x0) ++c0;
+        while (c1 - 1 > c0 && p.ColumnAt(c1 - 1) >= x1) --c1;
+    } else {  // mirrored: the last column is the leftmost
+        while (c1 - 1 > c0 && p.ColumnAt(c1 - 1) <= x0) --c1;
+        while (c0 + 1 < c1 && p.ColumnAt(c0 + 1) >= x1) ++c0;
+    }
+    p.src.x = c0;
+    p.src.w = c1 - c0;
+    p.x0 = p.stepX > 0 ? p.ColumnAt(c0) : p.ColumnAt(c1);
+    p.x1 = p.stepX > 0 ? p.ColumnAt(c1) : p.ColumnAt(c0);
+}
+
+bool SpriteBatch::OffScreen(float minX, float minY, float maxX, float maxY) const {
+    return maxX < 0 || maxY < 0 || minX > Output().width || minY > Output().height;
+}
+
+// Where a queued sprite lands: its output rect, turning point, angle and mirror.
+// The sprite's local frame goes through the affine (mirror removed and given to
+// SDL's flip), then through the camera. Rotation and per-axis scale come from the
+// affine's columns; shear is dropped. False when it draws nothing (no texture,
+// off the output, no size).
+bool SpriteBatch::Place(const WorldDraw& d, SDL_FRect& dst, SDL_FPoint& center, double& angle, bool& flip) const {
+    const Sprite& s = d.sprite;
+    if (!textures_.Entry(s.texture)) return false;
+    WorldBounds bounds = SpriteBounds(s, d.transform, d.flipX);
+    Vec2 topLeft = WorldToScreen({bounds.min.x, bounds.max.y});
+    Vec2 bottomRight = WorldToScreen({bounds.max.x, bounds.min.y});
+    if (OffScreen(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y)) return false;
+
+    Affine2 m = d.transform;
+    bool mirrored = m.Mirrored();
+    if (mirrored) m.a = -m.a, m.b = -m.b;
+    flip = mirrored != d.flipX;
+    float scaleX = std::sqrt(m.a * m.a + m.b * m.b);
+    if (scaleX < 1e-6f) return false;
+    float scaleY = m.Determinant() / scaleX;
+    if (scaleY < 1e-6f) return false;
+    angle = -std::atan2(m.b, m.a) * kRadToDeg;
+
+    float k = PixelsPerUnit() / s.pixelsPerUnit;
+    float w = s.width * scaleX * k, h = s.height * scaleY * k;
+    center = {(flip ? 1 - s.pivot.x : s.pivot.x) * w, (1 - s.pivot.y) * h};
+    Vec2 at = WorldToScreen({m.tx, m.ty});
+    dst = {at.x - center.x, at.y - center.y, w, h};
+    if (angle == 0) {
+        // Unturned sprites cover whole pixels, so tiles side by side leave no seam.
+        float left = std::round(dst.x), top = std::round(dst.y);
+        dst = {left, top, std::round(dst.x + dst.w) - left, std::round(dst.y + dst.h) - top};
+        center = {(flip ? 1 - s.pivot.x : s.pivot.x) * dst.w, (1 - s.pivot.y) * dst.h};
+    }
+    return true;
+}
+
+SDL_Texture* SpriteBatch::TextureFor(const WorldDraw& d) {
+    TextureEntry& e = textures_.At(d.sprite.texture);
+    SDL_Texture* silhouette = d.material == Material::Flash ? textures_.Silhouette(e) : nullptr;
+    return silhouette ? silhouette : e.texture;
+}
+
+bool SpriteBatch::DrawQueuedSprite(const WorldDraw& d) {
+    SDL_FRect dst;
+    SDL_FPoint center;
+    double angle = 0;
+    bool flip = false;
+    if (!Place(d, dst, center, angle, flip)) return false;
+    const Sprite& s = d.sprite;
+    Copy(TextureFor(d), SDL_Rect{s.x, s.y, s.width, s.height}, dst, angle, center, flip, d.color);
+    return true;
+}
+
+// Cuts the queued sprite at index i into runs of its texture's cells that hold
+// something, each run of one kind (opaque or not), joined down the cell rows
+// where they line up. False when the sprite is turned and is drawn whole.
+bool SpriteBatch::CutIntoRuns(std::uint32_t i) {
+    const WorldDraw& d = queue_[i];
+    const Sprite& s = d.sprite;
+    SDL_FRect dst;
+    SDL_FPoint center;
+    double angle = 0;
+    bool flip = false;
+    if (!Place(d, dst, center, angle, flip)) return true;  // nothing of it shows
+    const TextureEntry& e = *textures_.Entry(s.texture);
+    if (angle != 0 || e.cells.empty() || dst.w <= 0 || dst.h <= 0) return false;
+    const float unitX = dst.w / static_cast<float>(s.width), unitY = dst.h / static_cast<float>(s.height);
+    const float originX = flip ? dst.x + dst.w + static_cast<float>(s.x) * unitX : dst.x - static_cast<float>(s.x) * unitX;
+    const float stepX = flip ? -unitX : unitX;
+    const bool solidTint = ToByte(d.color.a) == 255;
+    const int cx0 = std::max(s.x, 0) / kCell, cx1 = std::min((s.x + s.width - 1) / kCell, e.cellsWide - 1);
+    const int cy0 = std::max(s.y, 0) / kCell, cy1 = std::min((s.y + s.height - 1) / kCell, e.cellsHigh - 1);
+    auto cell = [&](int cx, int cy) { return e.cells[static_cast<size_t>(cy) * e.cellsWide + cx]; };
+    open_.clear();
+    for (int cy = cy0; cy <= cy1; ++cy) {
+        const int r0 = std::max(s.y, cy * kCell), r1 = std::min(s.y + s.height, (cy + 1) * kCell);
+        nextOpen_.clear();
+        for (int cx = cx0; cx <= cx1;) {
+            const std::uint8_t kind = cell(cx, cy);
+            const int runStart = cx;
+            while (cx <= cx1 && cell(cx, cy) == kind) ++cx;
+            if (kind == kEmpty) continue;
+            const int c0 = std::max(s.x, runStart * kCell), c1 = std::min(s.x + s.width, cx * kCell);
+            const bool opaque = kind == kOpaque && solidTint;
+            auto above = std::find_if(open_.begin(), open_.end(), [&](size_t j) {
+                const Piece& p = pieces_[j];
+                return p.src.x == c0 && p.src.w == c1 - c0 && p.opaque == opaque;
+            });
+            if (above != open_.end()) {
+                Piece& p = pieces_[*above];
+                p.src.h = r1 - p.src.y;
+                p.y1 = p.RowAt(r1);
+                nextOpen_.push_back(*above);
+                continue;
+            }
+            Piece p;
+            p.draw = i;
+            p.src = {c0, r0, c1 - c0, r1 - r0};
+            p.run = true;
+            p.opaque = opaque;
+            p.flip = flip;
+            p.originY = dst.y - static_cast<float>(s.y) * unitY;
+            p.unitY = unitY;
+            p.originX = originX;
+            p.stepX = stepX;
+            p.x0 = flip ? p.ColumnAt(c1) : p.ColumnAt(c0);
+            p.x1 = flip ? p.ColumnAt(c0) : p.ColumnAt(c1);
+            p.y0 = p.RowAt(r0);
+            p.y1 = p.RowAt(r1);
+            nextOpen_.push_back(pieces_.size());
+            pieces_.push_back(p);
+        }
+        open_.swap(nextOpen_);
+    }
+    return true;
+}
+
+void SpriteBatch::DrawRun(const WorldDraw& d, const Piece& p) {
+    SDL_FRect dst{static_cast<float>(p.x0), static_cast<float>(p.y0), static_cast<float>(p.x1 - p.x0),
+                  static_cast<float>(p.y1 - p.y0)};
+    Copy(TextureFor(d), p.src, dst, 0, SDL_FPoint{0, 0}, p.flip, d.color);
+}
+
+bool SpriteBatch::DrawQueuedRect(const WorldDraw& d) {
+    Vec2 topLeft = WorldToScreen({d.a.x - d.b.x * 0.5f, d.a.y + d.b.y * 0.5f});
+    Vec2 bottomRight = WorldToScreen({d.a.x + d.b.x * 0.5f, d.a.y - d.b.y * 0.5f});
+    if (OffScreen(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y)) return false;
+    Rect(DrawCall::Kind::FillRect, SDL_FRect{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y},
+         d.color);
+    return true;
+}
+
+void SpriteBatch::DrawQueuedLine(const WorldDraw& d) {
+    Vec2 a = WorldToScreen(d.a), b = WorldToScreen(d.b);
+    Rect(DrawCall::Kind::Line, SDL_FRect{a.x, a.y, b.x, b.y}, d.color);
+}
+
+void SpriteBatch::SetDrawColor(Color c) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+}
+
+}  // namespace platform

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/CameraShake.h"
+#include "platform/render/DrawCall.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/render/Sprite.h"
+
+namespace platform {
+
+class RenderWindow;
+class TextureCache;
+
+// A queued world draw: a sprite, a rect or a line.
+struct WorldDraw {
+    enum class Kind : std::uint8_t { Sprite, Rect, Line };
+    int sortLayer, order;
+    std::uint32_t index;
+    Kind kind;
+    Material material;
+    bool flipX;
+    Sprite sprite;
+    Affine2 transform;
+    Color color;
+    Vec2 a, b;
+};
+
+// The world's draws of a frame, through the camera: queued, sorted back to front,
+// unturned sprites cut into runs of their pictures' cells that hold something,
+// what opaque runs hide left out (the clear colour too), the rest drawn. Every
+// call into SDL that draws, the screen's too, goes through it, so a frame's calls
+// are counted and can be recorded.
+class SpriteBatch {
+public:
+    SpriteBatch(const RenderWindow& window, TextureCache& textures);
+    SpriteBatch(const SpriteBatch&) = delete;
+    SpriteBatch& operator=(const SpriteBatch&) = delete;
+
+    void SetCamera(Vec2 center, float orthographicSize, Color background);
+    Vec2 CameraCenter() const { return cameraCenter_; }
+    float CameraSize() const { return cameraSize_; }
+    CameraShake& Shake() { return shake_; }
+    float PixelsPerUnit() const;
+    Vec2 VisibleWorldSize() const;
+    Vec2 WorldToScreen(Vec2 p) const;
+    Vec2 ScreenToWorld(Vec2 screen) const;
+
+    void Begin();
+    void Enqueue(WorldDraw d);
+    // Draws the queue (or drops it when nothing can draw); the screen's draws follow.
+    void EndWorld();
+    bool WorldFlushed() const { return worldFlushed_; }
+    int LastWorldDrawCount() const { return lastWorldDraws_; }
+    FrameFill Filled() const { return filled_; }
+    void RecordCalls(std::vector<DrawCall>* into) { recording_ = into; }
+    void SetOverdrawCulling(bool on) { culling_ = on; }
+
+    void DrawScreenSprite(const Sprite& sprite, RectPixels dst, Color tint);
+    void DrawScreenRect(RectPixels rect, Color color, bool filled);
+
+private:
+    // A piece of a queued world draw, in output pixels: a whole sprite, a run of a
+    // sprite's cells, a rect or a line. Opaque pieces hide the pieces behind them.
+    struct Piece {
+        std::uint32_t draw = 0;          // index into the sorted queue
+        SDL_Rect src{0, 0, 0, 0};        // texture pixels (sprite runs)
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // output pixels (sprite runs)
+        bool run = false;                // a run of cells, unturned; else the draw as a whole
+        bool opaque = false;
+        bool culled = false;
+        bool flip = false;
+        float originY = 0, unitY = 0;    // output row of texture row r: round(originY + r * unitY)
+        float originX = 0, stepX = 0;    // output column of texture column c (negative step: mirrored)
+        int RowAt(int r) const { return static_cast<int>(std::lround(originY + static_cast<float>(r) * unitY)); }
+        int ColumnAt(int c) const { return static_cast<int>(std::lround(originX + static_cast<float>(c) * stepX)); }
+    };
+    // A span of output columns [from, to) in one output row that opaque pieces cover.
+    struct Span {
+        int from = 0, to = 0;
+    };
+
+    SizePixels Output() const;
+    Vec2 DrawnCenter() const { return cameraCenter_ + shake_.Offset(); }
+    void Note(const DrawCall& call, double pixels);
+    double ClippedArea(float x, float y, float w, float h) const;
+    void Copy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, double angle, const SDL_FPoint& center,
+              bool flip, Color tint);
+    void Rect(DrawCall::Kind kind, const SDL_FRect& r, Color color);
+    void Clear();
+    void SetDrawColor(Color c);
+    void Flush();
+    bool HideCovered();
+    static void TrimRows(Piece& p, int y0, int y1);
+    static void TrimColumns(Piece& p, int x0, int x1);
+    bool OffScreen(float minX, float minY, float maxX, float maxY) const;
+    bool Place(const WorldDraw& d, SDL_FRect& dst, SDL_FPoint& center, double& angle, bool& flip) const;
+    SDL_Texture* TextureFor(const WorldDraw& d);
+    bool DrawQueuedSprite(const WorldDraw& d);
+    bool CutIntoRuns(std::uint32_t i);
+    void DrawRun(const WorldDraw& d, const Piece& p);
+    bool DrawQueuedRect(const WorldDraw& d);
+    void DrawQueuedLine(const WorldDraw& d);
+
+    const RenderWindow& window_;
+    TextureCache& textures_;
+    SDL_Renderer* renderer_;
+
+    Vec2 cameraCenter_{0, 0};
+    float cameraSize_ = 5;
+    Color background_{0, 0, 0, 1};
+    CameraShake shake_;
+
+    std::vector<WorldDraw> queue_;
+    std::uint32_t submitted_ = 0;
+    bool worldFlushed_ = false;
+    bool clearPending_ = false;
+    bool culling_ = true;
+    int lastWorldDraws_ = 0;
+    std::vector<Piece> pieces_;
+    std::vector<size_t> open_, nextOpen_;  // runs of the cell row above, to join
+    std::vector<Span> covered_;  // per output row
+    FrameFill filled_;
+    std::vector<DrawCall>* recording_ = nullptr;
+};
+
+}  // namespace platform
