@@ -82,6 +82,21 @@ std::vector<Key> ReadKeys(const json& value, const std::string& path) {
     return keys;
 }
 
+std::vector<PadButton> ReadPadButtons(const json& value, const std::string& path) {
+    std::vector<PadButton> buttons;
+    const json& list = ExpectArray(value, path, "gamepad button names");
+    for (size_t i = 0; i < list.size(); ++i) {
+        std::string at = Child(path, i);
+        const std::string& name = ExpectString(list[i], at, "a gamepad button name");
+        auto button = Input::PadButtonFromName(name);
+        if (!button)
+            Fail(at, "unknown gamepad button \"" + name +
+                         "\" (expected a, b, x, rightshoulder, start, up, down, left or right)");
+        buttons.push_back(*button);
+    }
+    return buttons;
+}
+
 std::vector<std::pair<Axis, float>> ReadAxes(const json& value, const std::string& path) {
     if (!value.is_object()) Fail(path, "expected an object of axis values, " + Got(value));
     std::vector<std::pair<Axis, float>> axes;
@@ -121,6 +136,8 @@ InputScript::Event ReadEvent(const json& value, const std::string& path) {
         else if (field == "release") event.release = ReadButtons(fieldValue, at);
         else if (field == "keys_down") event.keysDown = ReadKeys(fieldValue, at);
         else if (field == "keys_up") event.keysUp = ReadKeys(fieldValue, at);
+        else if (field == "pad_down") event.padDown = ReadPadButtons(fieldValue, at);
+        else if (field == "pad_up") event.padUp = ReadPadButtons(fieldValue, at);
         else if (field == "click") {
             event.click = ExpectString(fieldValue, at, "a button path");
             if (event.click->empty()) Fail(at, "the button path is empty");
@@ -131,8 +148,8 @@ InputScript::Event ReadEvent(const json& value, const std::string& path) {
             event.focusLost = fieldValue.get<bool>();
         } else
             Fail(at, "unknown event field \"" + field +
-                         "\" (expected frame, axis, press, release, keys_down, keys_up, click, wheel, touches, "
-                         "focus_lost)");
+                         "\" (expected frame, axis, press, release, keys_down, keys_up, pad_down, pad_up, click, "
+                         "wheel, touches, focus_lost)");
     }
     return event;
 }
@@ -195,6 +212,8 @@ void InputScript::Apply(int frame, Input& input) const {
         for (Button button : event.release) input.SetButton(button, InputSource::Script, false);
         for (Key key : event.keysDown) input.SetKey(key, true, InputSource::Script);
         for (Key key : event.keysUp) input.SetKey(key, false, InputSource::Script);
+        for (PadButton button : event.padDown) input.SetPadButton(button, true, InputSource::Script);
+        for (PadButton button : event.padUp) input.SetPadButton(button, false, InputSource::Script);
         if (event.wheel) input.AddWheel(*event.wheel);
         if (event.touches) input.SetTouches(*event.touches);
         if (event.focusLost) input.SetFocusLost();
