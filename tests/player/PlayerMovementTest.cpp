@@ -90,18 +90,24 @@ TEST(PlayerMovement, JumpButtonGivesTheGroundJumpBackAsAnAirJump) {
     }
 }
 
-TEST(PlayerMovement, SpaceBarJumpsOnlyFromTheGroundWithNoJumpsCounted) {
+// Space is the desktop's jump key: it presses "Jump", so it makes the counted
+// jumps, on the ground and in the air; with no counted jump left it still jumps
+// from the ground, plainly (no sound, no dust). One press is one jump at most.
+TEST(PlayerMovement, SpaceJumpsAsTheJumpButtonAndFromTheGroundWithNoJumpsCounted) {
     struct Case {
         const char* name;
         int extraJumpsValue;
         float startY;
         bool jumps;
+        int sounds;    // counted jumps
+        int airJumps;  // further presses that jump once he is off the ground
     };
     const Case cases[] = {
-        {"no counted jumps, on the ground", 0, 0, true},
-        {"no counted jumps, falling", 0, 6, false},
-        {"a counted jump left", 1, 0, false},
-        {"negative value", -1, 0, false},
+        {"no counted jumps, on the ground: the plain ground jump", 0, 0, true, 0, 0},
+        {"no counted jumps, falling", 0, 6, false, 0, 0},
+        {"a counted jump left: a counted jump, and one in the air", 1, 0, true, 1, 1},
+        {"two counted jumps: two in the air", 2, 0, true, 1, 2},
+        {"negative value", -1, 0, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,9 +116,21 @@ TEST(PlayerMovement, SpaceBarJumpsOnlyFromTheGroundWithNoJumpsCounted) {
         h.RunFrames(c.startY > 0 ? 10 : 20);
         playertest::TapKey(h, "space");
         EXPECT_EQ(JustJumped(h), c.jumps);
-        // The keyboard ground jump is plain: no sound, no dust.
-        EXPECT_EQ(playertest::Starts(h, "Player/JumpSound"), 0);
-        EXPECT_EQ(h.Get<ParticleSystem>("Player/Dust")->Emitter(), nullptr);
+        EXPECT_EQ(playertest::Starts(h, "Player/JumpSound"), c.sounds);
+        if (c.sounds == 0) {
+            EXPECT_EQ(h.Get<ParticleSystem>("Player/Dust")->Emitter(), nullptr) << "the ground jump is plain";
+        }
+        h.RunFrames(15);  // well off the ground, still rising
+
+        int airJumps = 0;
+        for (int i = 0; i < 4; ++i) {
+            playertest::TapKey(h, "space");
+            if (JustJumped(h)) ++airJumps;
+            h.RunFrames(5);
+        }
+        // A press that made two jumps would spend an air jump on the ground.
+        EXPECT_EQ(airJumps, c.airJumps);
+        EXPECT_EQ(playertest::Starts(h, "Player/JumpSound"), c.sounds + c.airJumps);
     }
 }
 
