@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,18 @@ bool JustJumped(Harness& h) {
     return std::fabs(VelocityY(h) - kJumpForce) < 1e-4f;
 }
 
+// Well off the ground and still rising, four presses a few frames apart: how many jumped.
+int AirJumps(Harness& h, const std::function<void()>& press) {
+    h.RunFrames(15);
+    int airJumps = 0;
+    for (int i = 0; i < 4; ++i) {
+        press();
+        if (JustJumped(h)) ++airJumps;
+        h.RunFrames(5);
+    }
+    return airJumps;
+}
+
 }  // namespace
 
 TEST(PlayerMovement, JumpButtonGivesTheGroundJumpBackAsAnAirJump) {
@@ -76,15 +89,7 @@ TEST(PlayerMovement, JumpButtonGivesTheGroundJumpBackAsAnAirJump) {
 
         playertest::TapButton(h, "Jump");
         EXPECT_EQ(JustJumped(h), c.jumpsFromGround);
-        h.RunFrames(15);  // well off the ground, still rising
-
-        int airJumps = 0;
-        for (int i = 0; i < 4; ++i) {
-            playertest::TapButton(h, "Jump");
-            if (JustJumped(h)) ++airJumps;
-            h.RunFrames(5);
-        }
-        EXPECT_EQ(airJumps, c.airJumps);
+        EXPECT_EQ(AirJumps(h, [&] { playertest::TapButton(h, "Jump"); }), c.airJumps);
         EXPECT_EQ(playertest::Starts(h, "Player/JumpSound"),
                   (c.jumpsFromGround ? 1 : 0) + c.airJumps);
     }
@@ -120,16 +125,8 @@ TEST(PlayerMovement, SpaceJumpsAsTheJumpButtonAndFromTheGroundWithNoJumpsCounted
         if (c.sounds == 0) {
             EXPECT_EQ(h.Get<ParticleSystem>("Player/Dust")->Emitter(), nullptr) << "the ground jump is plain";
         }
-        h.RunFrames(15);  // well off the ground, still rising
-
-        int airJumps = 0;
-        for (int i = 0; i < 4; ++i) {
-            playertest::TapKey(h, "space");
-            if (JustJumped(h)) ++airJumps;
-            h.RunFrames(5);
-        }
         // A press that made two jumps would spend an air jump on the ground.
-        EXPECT_EQ(airJumps, c.airJumps);
+        EXPECT_EQ(AirJumps(h, [&] { playertest::TapKey(h, "space"); }), c.airJumps);
         EXPECT_EQ(playertest::Starts(h, "Player/JumpSound"), c.sounds + c.airJumps);
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "platform/data/Json.h"
 
@@ -56,45 +57,34 @@ int ReadFrame(const json& value, const std::string& path) {
     return static_cast<int>(value.get<int64_t>());
 }
 
-std::vector<Button> ReadButtons(const json& value, const std::string& path) {
-    std::vector<Button> buttons;
-    const json& list = ExpectArray(value, path, "button names");
+// A list of names, each turned into its value by fromName; what names what
+// (a button, a key) and expected lists the good ones for the error.
+template <class T, class FromName>
+std::vector<T> ReadNames(const json& value, const std::string& path, const std::string& what, FromName fromName,
+                         const std::string& expected) {
+    std::vector<T> values;
+    const json& list = ExpectArray(value, path, what + " names");
     for (size_t i = 0; i < list.size(); ++i) {
         std::string at = Child(path, i);
-        const std::string& name = ExpectString(list[i], at, "a button name");
-        auto button = Input::ButtonFromName(name);
-        if (!button) Fail(at, "unknown button \"" + name + "\" (expected Jump, Down or Shoot)");
-        buttons.push_back(*button);
+        const std::string& name = ExpectString(list[i], at, "a " + what + " name");
+        std::optional<T> found = fromName(name);
+        if (!found) Fail(at, "unknown " + what + " \"" + name + "\" (" + expected + ")");
+        values.push_back(*found);
     }
-    return buttons;
+    return values;
+}
+
+std::vector<Button> ReadButtons(const json& value, const std::string& path) {
+    return ReadNames<Button>(value, path, "button", Input::ButtonFromName, "expected Jump, Down or Shoot");
 }
 
 std::vector<Key> ReadKeys(const json& value, const std::string& path) {
-    std::vector<Key> keys;
-    const json& list = ExpectArray(value, path, "key names");
-    for (size_t i = 0; i < list.size(); ++i) {
-        std::string at = Child(path, i);
-        const std::string& name = ExpectString(list[i], at, "a key name");
-        auto key = KeyFromName(name);
-        if (!key) Fail(at, "unknown key \"" + name + "\" (key names are lower case: space, escape, r, left, f1 ...)");
-        keys.push_back(*key);
-    }
-    return keys;
+    return ReadNames<Key>(value, path, "key", KeyFromName, "key names are lower case: space, escape, r, left, f1 ...");
 }
 
 std::vector<PadButton> ReadPadButtons(const json& value, const std::string& path) {
-    std::vector<PadButton> buttons;
-    const json& list = ExpectArray(value, path, "gamepad button names");
-    for (size_t i = 0; i < list.size(); ++i) {
-        std::string at = Child(path, i);
-        const std::string& name = ExpectString(list[i], at, "a gamepad button name");
-        auto button = Input::PadButtonFromName(name);
-        if (!button)
-            Fail(at, "unknown gamepad button \"" + name +
-                         "\" (expected a, b, x, rightshoulder, start, up, down, left or right)");
-        buttons.push_back(*button);
-    }
-    return buttons;
+    return ReadNames<PadButton>(value, path, "gamepad button", Input::PadButtonFromName,
+                                "expected a, b, x, rightshoulder, start, up, down, left or right");
 }
 
 std::vector<std::pair<Axis, float>> ReadAxes(const json& value, const std::string& path) {
