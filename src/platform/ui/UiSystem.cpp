@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -376,22 +377,21 @@ void UiSystem::Navigate() {
     focusPanel_ = topObject->Ref();
 
     // Every press of a menu key is the menu's, acted on or not.
-    auto key = [this](Key k) {
-        bool down = input_.GetKeyDown(k);
-        input_.ConsumeKeyDown(k);
+    auto pressed = [this](std::initializer_list<Key> keys, PadButton pad) {
+        bool down = input_.GetPadButtonDown(pad);
+        input_.ConsumePadButtonDown(pad);
+        for (Key key : keys) {
+            down = down || input_.GetKeyDown(key);
+            input_.ConsumeKeyDown(key);
+        }
         return down;
     };
-    auto pad = [this](PadButton b) {
-        bool down = input_.GetPadButtonDown(b);
-        input_.ConsumePadButtonDown(b);
-        return down;
-    };
-    bool up = key(Key::Up) | key(Key::W) | pad(PadButton::Up);
-    bool down = key(Key::Down) | key(Key::S) | pad(PadButton::Down);
-    bool left = key(Key::Left) | key(Key::A) | pad(PadButton::Left);
-    bool right = key(Key::Right) | key(Key::D) | pad(PadButton::Right);
-    bool press = key(Key::Return) | key(Key::Space) | pad(PadButton::A);
-    bool back = key(Key::Escape) | key(Key::Backspace) | pad(PadButton::B);
+    bool up = pressed({Key::Up, Key::W}, PadButton::Up);
+    bool down = pressed({Key::Down, Key::S}, PadButton::Down);
+    bool left = pressed({Key::Left, Key::A}, PadButton::Left);
+    bool right = pressed({Key::Right, Key::D}, PadButton::Right);
+    bool press = pressed({Key::Return, Key::Space}, PadButton::A);
+    bool back = pressed({Key::Escape, Key::Backspace}, PadButton::B);
     Vec2 direction;
     if (up) direction = {0, -1};
     else if (down) direction = {0, 1};
