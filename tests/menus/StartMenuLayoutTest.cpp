@@ -58,7 +58,8 @@ TEST(StartMenuLayout, ButtonsStayInsideTheWindowAndClearOfEachOther) {
     };
     const Case cases[] = {{nullptr, ""},
                           {"Canvas/Menu/LevelSelectButton", "LevelMenus/Panel/"},
-                          {"Canvas/Menu/SettingsButton", "Settings/Panel/"}};
+                          {"Canvas/Menu/SettingsButton", "Settings/Panel/"},
+                          {"LevelMenus/Reset", "EraseQuestion/Panel/"}};
     for (auto [width, height] : {std::pair{1280, 720}, {800, 600}}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " " + (c.open ? c.open : "closed"));
@@ -88,6 +89,31 @@ TEST(StartMenuLayout, ButtonsStayInsideTheWindowAndClearOfEachOther) {
                 for (size_t j = i + 1; j < buttons.size(); ++j)
                     EXPECT_FALSE(Overlap(r, buttons[j].rect)) << buttons[i].path << " overlaps " << buttons[j].path;
             }
+        }
+    }
+}
+
+// Reset progress never sits where the shop's and the gallery's Back sits, so a
+// player who comes back and presses the same place again does not land on it.
+TEST(StartMenuLayout, ResetIsClearOfTheBackButtonsOfTheShopAndTheGallery) {
+    for (auto [width, height] : {std::pair{1280, 720}, {800, 600}, {2340, 1080}, {1024, 768}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        auto engine = StartMenuAt(width, height);
+        ASSERT_NE(engine, nullptr);
+        engine->Frame(1.0f / 60);
+        platform::UiSystem& ui = *engine->GetServices().ui;
+        platform::SceneObject* reset = engine->GetScene().FindPath("LevelMenus/Reset");
+        ASSERT_NE(reset, nullptr);
+        std::optional<platform::RectPixels> resetRect = ui.RectOf(*reset);
+        ASSERT_TRUE(resetRect.has_value());
+        for (const char* scene : {"Shop", "Gallery"}) {
+            ASSERT_EQ(engine->GetScene().LoadSceneNow(scene), "");
+            engine->Frame(1.0f / 60);
+            platform::SceneObject* back = engine->GetScene().FindPath(std::string(scene) + "/Back");
+            ASSERT_NE(back, nullptr) << scene;
+            std::optional<platform::RectPixels> backRect = ui.RectOf(*back);
+            ASSERT_TRUE(backRect.has_value()) << scene;
+            EXPECT_FALSE(Overlap(*resetRect, *backRect)) << scene;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,18 @@ bool JustJumped(Harness& h) {
     return std::fabs(VelocityY(h) - kJumpForce) < 1e-4f;
 }
 
+// Well off the ground and still rising, four presses a few frames apart: how many jumped.
+int AirJumps(Harness& h, const std::function<void()>& press) {
+    h.RunFrames(15);
+    int airJumps = 0;
+    for (int i = 0; i < 4; ++i) {
+        press();
+        if (JustJumped(h)) ++airJumps;
+        h.RunFrames(5);
+    }
+    return airJumps;
+}
+
 }  // namespace
 
 TEST(PlayerMovement, JumpButtonGivesTheGroundJumpBackAsAnAirJump) {
@@ -76,32 +89,30 @@ TEST(PlayerMovement, JumpButtonGivesTheGroundJumpBackAsAnAirJump) {
 
         playertest::TapButton(h, "Jump");
         EXPECT_EQ(JustJumped(h), c.jumpsFromGround);
-        h.RunFrames(15);  // well off the ground, still rising
-
-        int airJumps = 0;
-        for (int i = 0; i < 4; ++i) {
-            playertest::TapButton(h, "Jump");
-            if (JustJumped(h)) ++airJumps;
-            h.RunFrames(5);
-        }
-        EXPECT_EQ(airJumps, c.airJumps);
+        EXPECT_EQ(AirJumps(h, [&] { playertest::TapButton(h, "Jump"); }), c.airJumps);
         EXPECT_EQ(playertest::Starts(h, "Player/JumpSound"),
                   (c.jumpsFromGround ? 1 : 0) + c.airJumps);
     }
 }
 
-TEST(PlayerMovement, SpaceBarJumpsOnlyFromTheGroundWithNoJumpsCounted) {
+// Space is the desktop's jump key: it presses "Jump", so it makes the counted
+// jumps, on the ground and in the air; with no counted jump left it still jumps
+// from the ground, plainly (no sound, no dust). One press is one jump at most.
+TEST(PlayerMovement, SpaceJumpsAsTheJumpButtonAndFromTheGroundWithNoJumpsCounted) {
     struct Case {
         const char* name;
         int extraJumpsValue;
         float startY;
         bool jumps;
+        int sounds;    // counted jumps
+        int airJumps;  // further presses that jump once he is off the ground
     };
     const Case cases[] = {
-        {"no counted jumps, on the ground", 0, 0, true},
-        {"no counted jumps, falling", 0, 6, false},
-        {"a counted jump left", 1, 0, false},
-        {"negative value", -1, 0, false},
+        {"no counted jumps, on the ground: the plain ground jump", 0, 0, true, 0, 0},
+        {"no counted jumps, falling", 0, 6, false, 0, 0},
+        {"a counted jump left: a counted jump, and one in the air", 1, 0, true, 1, 1},
+        {"two counted jumps: two in the air", 2, 0, true, 1, 2},
+        {"negative value", -1, 0, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,9 +121,13 @@ TEST(PlayerMovement, SpaceBarJumpsOnlyFromTheGroundWithNoJumpsCounted) {
         h.RunFrames(c.startY > 0 ? 10 : 20);
         playertest::TapKey(h, "space");
         EXPECT_EQ(JustJumped(h), c.jumps);
-        // The keyboard ground jump is plain: no sound, no dust.
-        EXPECT_EQ(playertest::Starts(h, "Player/JumpSound"), 0);
-        EXPECT_EQ(h.Get<ParticleSystem>("Player/Dust")->Emitter(), nullptr);
+        EXPECT_EQ(playertest::Starts(h, "Player/JumpSound"), c.sounds);
+        if (c.sounds == 0) {
+            EXPECT_EQ(h.Get<ParticleSystem>("Player/Dust")->Emitter(), nullptr) << "the ground jump is plain";
+        }
+        // A press that made two jumps would spend an air jump on the ground.
+        EXPECT_EQ(AirJumps(h, [&] { playertest::TapKey(h, "space"); }), c.airJumps);
+        EXPECT_EQ(playertest::Starts(h, "Player/JumpSound"), c.sounds + c.airJumps);
     }
 }
 

@@ -218,19 +218,24 @@ TEST(MainMenuControlScript, LevelToLoadLoadsOnlyALevelOfTheBuild) {
     }
 }
 
-TEST(DeleteAllSavestore, PClearsTheWholeStoreWhereverTheComponentIs) {
-    for (bool withComponent : {true, false}) {
-        SCOPED_TRACE(withComponent);
+// P asks first: it opens the question and clears nothing itself; with no question
+// authored it does nothing at all.
+TEST(DeleteAllSavestore, POpensTheQuestionAndClearsNothing) {
+    for (bool withQuestion : {true, false}) {
+        SCOPED_TRACE(withQuestion);
         Harness h;
         h.store.SetInt(varnok::keys::LevelAt, 5);
         h.store.SetFloat(varnok::keys::MusicVolume, 0.3f);
-        h.Load(withComponent ? R"({"objects": [{"name": "Keys", "components": {"DeleteAllSavestore": {}}}]})"
-                             : R"({"objects": [{"name": "Keys"}]})");
+        h.Load(withQuestion ? R"({"objects": [{"name": "Keys", "components": {"DeleteAllSavestore": {"question": "Ask"}}},
+                                              {"name": "Ask", "active": false}]})"
+                            : R"({"objects": [{"name": "Keys", "components": {"DeleteAllSavestore": {}}},
+                                              {"name": "Ask", "active": false}]})");
         h.RunFrames(3);
-        ASSERT_TRUE(h.store.HasKey(varnok::keys::LevelAt)) << "only the key clears it";
+        EXPECT_FALSE(h.Find("Ask")->ActiveSelf()) << "only the key asks";
         playertest::TapKey(h, "p");
-        EXPECT_EQ(h.store.HasKey(varnok::keys::LevelAt), !withComponent);
-        EXPECT_EQ(h.store.HasKey(varnok::keys::MusicVolume), !withComponent);
+        EXPECT_EQ(h.Find("Ask")->ActiveSelf(), withQuestion);
+        EXPECT_TRUE(h.store.HasKey(varnok::keys::LevelAt));
+        EXPECT_TRUE(h.store.HasKey(varnok::keys::MusicVolume));
     }
 }
 

@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::array<std::string_view, static_cast<size_t>(Button::Count)> kButtonNames = {"Jump", "Down", "Shoot"};
 constexpr std::array<std::string_view, static_cast<size_t>(Axis::Count)> kAxisNames = {"Horizontal", "Mouse ScrollWheel"};
+constexpr std::array<std::string_view, static_cast<size_t>(PadButton::Count)> kPadButtonNames = {
+    "a", "b", "x", "rightshoulder", "start", "up", "down", "left", "right"};
 
 float GamepadDeadZone(float value) {
     float magnitude = std::fabs(value);
@@ -23,9 +25,13 @@ float GamepadDeadZone(float value) {
 
 Input::Input(Log& log) : log_(log) {
     buttonBindings_ = {
-        {Key::W, Button::Jump},  {Key::Up, Button::Jump},   {Key::K, Button::Jump},
+        {Key::W, Button::Jump},  {Key::Up, Button::Jump},   {Key::K, Button::Jump},  {Key::Space, Button::Jump},
         {Key::S, Button::Down},  {Key::Down, Button::Down},
         {Key::J, Button::Shoot}, {Key::X, Button::Shoot},   {Key::LCtrl, Button::Shoot},
+    };
+    padBindings_ = {
+        {PadButton::A, Button::Jump},  {PadButton::B, Button::Down},           {PadButton::Down, Button::Down},
+        {PadButton::X, Button::Shoot}, {PadButton::RightShoulder, Button::Shoot},
     };
     axisBindings_ = {
         {Key::A, Key::D, Axis::Horizontal},
@@ -59,8 +65,15 @@ std::string_view Input::AxisName(Axis axis) {
     return kAxisNames[Index(axis)];
 }
 
+std::optional<PadButton> Input::PadButtonFromName(std::string_view name) {
+    for (size_t i = 0; i < kPadButtonNames.size(); ++i)
+        if (kPadButtonNames[i] == name) return static_cast<PadButton>(i);
+    return std::nullopt;
+}
+
 void Input::BeginFrame() {
     for (auto& key : keys_) key.down = key.up = false;
+    for (auto& pad : pad_) pad.down = pad.up = false;
     for (auto& button : buttons_) button.down = button.up = false;
     wheel_ = 0;
     // Capacity is reserved: no allocation. Taps end with their frame.
@@ -112,6 +125,35 @@ void Input::SetButton(Button button, InputSource source, bool down) {
     assert(Index(button) < buttons_.size() && Index(source) < kSourceCount);
     SetHolder(buttons_[Index(button)], static_cast<uint8_t>(1u << Index(source)), down);
     if (down && source == InputSource::Gamepad) pointerInUse_ = false;
+}
+
+void Input::SetPadButton(PadButton button, bool down, InputSource source) {
+    assert(Index(button) < pad_.size() && Index(source) < kSourceCount);
+    SetHolder(pad_[Index(button)], static_cast<uint8_t>(1u << Index(source)), down);
+    if (down) pointerInUse_ = false;
+    RefreshPadBoundButtons(button);
+}
+
+void Input::RefreshPadBoundButtons(PadButton pad) {
+    for (const auto& binding : padBindings_) {
+        if (binding.pad != pad) continue;
+        bool anyHeld = false;
+        for (const auto& other : padBindings_)
+            if (other.button == binding.button && pad_[Index(other.pad)].holders != 0) anyHeld = true;
+        SetHolder(buttons_[Index(binding.button)], kBoundPadBit, anyHeld);
+    }
+}
+
+void Input::ConsumeKeyDown(Key key) {
+    keys_[Index(key)].down = false;
+    for (const auto& binding : buttonBindings_)
+        if (binding.key == key) buttons_[Index(binding.button)].down = false;
+}
+
+void Input::ConsumePadButtonDown(PadButton button) {
+    pad_[Index(button)].down = false;
+    for (const auto& binding : padBindings_)
+        if (binding.pad == button) buttons_[Index(binding.button)].down = false;
 }
 
 void Input::SetButton(std::string_view button, InputSource source, bool down) {
@@ -172,6 +214,11 @@ void Input::ReleaseAll(InputSource source) {
         RefreshBoundButtons(static_cast<Key>(i));
     }
     for (auto& button : buttons_) SetHolder(button, bit, false);
+    for (size_t i = 0; i < pad_.size(); ++i) {
+        if (!(pad_[i].holders & bit)) continue;
+        SetHolder(pad_[i], bit, false);
+        RefreshPadBoundButtons(static_cast<PadButton>(i));
+    }
     for (auto& values : axisValues_) values[Index(source)] = 0;
 }
 

@@ -21,6 +21,8 @@ enum class InputSource : uint8_t { Keyboard, Gamepad, OnScreen, Script, Count };
 // The virtual buttons and axes, resolved from their names once.
 enum class Button : uint8_t { Jump, Down, Shoot, Count };
 enum class Axis : uint8_t { Horizontal, MouseScrollWheel, Count };
+// The gamepad's own buttons, as the menus read them (the d-pad by its four sides).
+enum class PadButton : uint8_t { A, B, X, RightShoulder, Start, Up, Down, Left, Right, Count };
 
 struct Touch {
     Vec2 position;       // window pixels, origin at the top left, y down
@@ -34,9 +36,12 @@ struct Touch {
 //
 // Keyboard bindings of the virtual input:
 //   "Horizontal": a / left = -1, d / right = +1 (eased, see Update)
-//   "Jump":  w, up, k        (space is not bound: the game reads it as a key)
+//   "Jump":  w, up, k, space (space is also read as a key of its own)
 //   "Down":  s, down
 //   "Shoot": j, x, lctrl
+// Gamepad bindings of the virtual input: A = "Jump", B and d-pad down = "Down",
+// X and the right shoulder = "Shoot" (the stick and the d-pad's sides feed
+// "Horizontal" through SetAxis, Start the Escape key through SetKey).
 //
 // Frame order: BeginFrame(), then feed events, then Update(realSeconds), then
 // queries. Edges ("went down", "went up") are seen for the rest of that frame;
@@ -55,6 +60,8 @@ public:
     static std::string_view ButtonName(Button button);
     static std::optional<Axis> AxisFromName(std::string_view name);
     static std::string_view AxisName(Axis axis);
+    // "a", "b", "x", "rightshoulder", "start", "up", "down", "left", "right".
+    static std::optional<PadButton> PadButtonFromName(std::string_view name);
 
     static constexpr float kKeyboardSensitivity = 3;  // axis units per second, toward the target and back to 0
     static constexpr float kGamepadDeadZone = 0.2f;   // stick values below this read 0; above it rescaled to 0..1
@@ -67,6 +74,9 @@ public:
     void SetKey(Key key, bool down, InputSource source = InputSource::Keyboard);
     void SetButton(Button button, InputSource source, bool down);
     void SetButton(std::string_view button, InputSource source, bool down);
+    // A gamepad button (every controller together, or the script); it also holds
+    // the virtual buttons bound to it.
+    void SetPadButton(PadButton button, bool down, InputSource source = InputSource::Gamepad);
     // Analog and immediate; clamped to -1..1; gamepad values pass the dead zone.
     void SetAxis(Axis axis, InputSource source, float value);
     void SetAxis(std::string_view axis, InputSource source, float value);
@@ -103,6 +113,13 @@ public:
     bool GetButton(Button button) const { return !blocked_ && buttons_[Index(button)].holders != 0; }
     bool GetButtonUp(Button button) const { return !blocked_ && buttons_[Index(button)].up; }
     bool GetButtonDown(std::string_view button) const;
+    bool GetPadButtonDown(PadButton button) const { return !blocked_ && pad_[Index(button)].down; }
+    bool GetPadButton(PadButton button) const { return !blocked_ && pad_[Index(button)].holders != 0; }
+
+    // The menus took this press: nothing that asks after them in this frame sees it
+    // go down, nor the virtual buttons it feeds (it stays held).
+    void ConsumeKeyDown(Key key);
+    void ConsumePadButtonDown(PadButton button);
     bool GetButton(std::string_view button) const;
     bool GetButtonUp(std::string_view button) const;
 
@@ -118,8 +135,10 @@ private:
     static constexpr size_t kSourceCount = static_cast<size_t>(InputSource::Count);
     static constexpr size_t kButtonCount = static_cast<size_t>(Button::Count);
     static constexpr size_t kAxisCount = static_cast<size_t>(Axis::Count);
+    static constexpr size_t kPadButtonCount = static_cast<size_t>(PadButton::Count);
     // Holder bit of a button's bound keys, apart from the sources' own bits.
     static constexpr uint8_t kBoundKeysBit = 1u << kSourceCount;
+    static constexpr uint8_t kBoundPadBit = 1u << (kSourceCount + 1);  // and of its bound pad buttons
 
     struct Held {
         uint8_t holders = 0;  // one bit per source
@@ -135,12 +154,17 @@ private:
         Key key;
         Button button;
     };
+    struct PadButtonBinding {
+        PadButton pad;
+        Button button;
+    };
 
     template <class E>
     static constexpr size_t Index(E e) { return static_cast<size_t>(e); }
     static void SetHolder(Held& held, uint8_t bit, bool down);
 
     void RefreshBoundButtons(Key key);
+    void RefreshPadBoundButtons(PadButton pad);
     float KeyboardTarget(Axis axis) const;
     std::optional<Button> ResolveButton(std::string_view name) const;
     std::optional<Axis> ResolveAxis(std::string_view name) const;
@@ -150,6 +174,7 @@ private:
     Log& log_;
     std::array<Held, kKeyCount> keys_{};
     std::array<Held, kButtonCount> buttons_{};
+    std::array<Held, kPadButtonCount> pad_{};
     std::array<std::array<float, kSourceCount>, kAxisCount> axisValues_{};
     std::array<float, kAxisCount> keyboardAxis_{};  // eased value of the bound keys
     float wheel_ = 0;
@@ -163,6 +188,7 @@ private:
     bool focusLost_ = false;
     bool pointerInUse_ = false;
     std::vector<KeyButtonBinding> buttonBindings_;
+    std::vector<PadButtonBinding> padBindings_;
     std::vector<KeyAxisBinding> axisBindings_;
     mutable std::vector<std::string> reportedNames_;
     bool blocked_ = false;  // each misused name is logged once

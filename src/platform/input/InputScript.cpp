@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "platform/data/Json.h"
 
@@ -56,30 +57,34 @@ int ReadFrame(const json& value, const std::string& path) {
     return static_cast<int>(value.get<int64_t>());
 }
 
-std::vector<Button> ReadButtons(const json& value, const std::string& path) {
-    std::vector<Button> buttons;
-    const json& list = ExpectArray(value, path, "button names");
+// A list of names, each turned into its value by fromName; what names what
+// (a button, a key) and expected lists the good ones for the error.
+template <class T, class FromName>
+std::vector<T> ReadNames(const json& value, const std::string& path, const std::string& what, FromName fromName,
+                         const std::string& expected) {
+    std::vector<T> values;
+    const json& list = ExpectArray(value, path, what + " names");
     for (size_t i = 0; i < list.size(); ++i) {
         std::string at = Child(path, i);
-        const std::string& name = ExpectString(list[i], at, "a button name");
-        auto button = Input::ButtonFromName(name);
-        if (!button) Fail(at, "unknown button \"" + name + "\" (expected Jump, Down or Shoot)");
-        buttons.push_back(*button);
+        const std::string& name = ExpectString(list[i], at, "a " + what + " name");
+        std::optional<T> found = fromName(name);
+        if (!found) Fail(at, "unknown " + what + " \"" + name + "\" (" + expected + ")");
+        values.push_back(*found);
     }
-    return buttons;
+    return values;
+}
+
+std::vector<Button> ReadButtons(const json& value, const std::string& path) {
+    return ReadNames<Button>(value, path, "button", Input::ButtonFromName, "expected Jump, Down or Shoot");
 }
 
 std::vector<Key> ReadKeys(const json& value, const std::string& path) {
-    std::vector<Key> keys;
-    const json& list = ExpectArray(value, path, "key names");
-    for (size_t i = 0; i < list.size(); ++i) {
-        std::string at = Child(path, i);
-        const std::string& name = ExpectString(list[i], at, "a key name");
-        auto key = KeyFromName(name);
-        if (!key) Fail(at, "unknown key \"" + name + "\" (key names are lower case: space, escape, r, left, f1 ...)");
-        keys.push_back(*key);
-    }
-    return keys;
+    return ReadNames<Key>(value, path, "key", KeyFromName, "key names are lower case: space, escape, r, left, f1 ...");
+}
+
+std::vector<PadButton> ReadPadButtons(const json& value, const std::string& path) {
+    return ReadNames<PadButton>(value, path, "gamepad button", Input::PadButtonFromName,
+                                "expected a, b, x, rightshoulder, start, up, down, left or right");
 }
 
 std::vector<std::pair<Axis, float>> ReadAxes(const json& value, const std::string& path) {
@@ -121,6 +126,8 @@ InputScript::Event ReadEvent(const json& value, const std::string& path) {
         else if (field == "release") event.release = ReadButtons(fieldValue, at);
         else if (field == "keys_down") event.keysDown = ReadKeys(fieldValue, at);
         else if (field == "keys_up") event.keysUp = ReadKeys(fieldValue, at);
+        else if (field == "pad_down") event.padDown = ReadPadButtons(fieldValue, at);
+        else if (field == "pad_up") event.padUp = ReadPadButtons(fieldValue, at);
         else if (field == "click") {
             event.click = ExpectString(fieldValue, at, "a button path");
             if (event.click->empty()) Fail(at, "the button path is empty");
@@ -131,8 +138,8 @@ InputScript::Event ReadEvent(const json& value, const std::string& path) {
             event.focusLost = fieldValue.get<bool>();
         } else
             Fail(at, "unknown event field \"" + field +
-                         "\" (expected frame, axis, press, release, keys_down, keys_up, click, wheel, touches, "
-                         "focus_lost)");
+                         "\" (expected frame, axis, press, release, keys_down, keys_up, pad_down, pad_up, click, "
+                         "wheel, touches, focus_lost)");
     }
     return event;
 }
@@ -195,6 +202,8 @@ void InputScript::Apply(int frame, Input& input) const {
         for (Button button : event.release) input.SetButton(button, InputSource::Script, false);
         for (Key key : event.keysDown) input.SetKey(key, true, InputSource::Script);
         for (Key key : event.keysUp) input.SetKey(key, false, InputSource::Script);
+        for (PadButton button : event.padDown) input.SetPadButton(button, true, InputSource::Script);
+        for (PadButton button : event.padUp) input.SetPadButton(button, false, InputSource::Script);
         if (event.wheel) input.AddWheel(*event.wheel);
         if (event.touches) input.SetTouches(*event.touches);
         if (event.focusLost) input.SetFocusLost();

@@ -17,14 +17,15 @@ namespace platform {
 //   {"events": [{"frame": N, "axis": {"Horizontal": -1..1}, "press": ["Jump"],
 //                "release": ["Jump"], "keys_down": ["space"], "keys_up": ["space"],
 //                "click": "Path/To/Button", "wheel": 0.1, "touches": [[x, y], ...],
-//                "focus_lost": true}]}
+//                "focus_lost": true, "pad_down": ["a"], "pad_up": ["a"]}]}
 // Frames are the loop's frame numbers; events may be listed in any order and
 // those of one frame apply in file order. Within an event, presses come
 // before releases and keys_down before keys_up, so one event can tap.
 // Axis values and touches hold until changed; pressed buttons and keys hold
 // until released; the wheel lasts its frame. Touch positions are window
 // pixels, origin at the top left, y down. "focus_lost" plays the window losing
-// the focus in that frame.
+// the focus in that frame. "pad_down" / "pad_up" press and release gamepad
+// buttons (a, b, x, rightshoulder, start, and the d-pad's up, down, left, right).
 class InputScript {
 public:
     struct Event {
@@ -34,6 +35,8 @@ public:
         std::vector<Button> release;
         std::vector<Key> keysDown;
         std::vector<Key> keysUp;
+        std::vector<PadButton> padDown;
+        std::vector<PadButton> padUp;
         std::optional<std::string> click;
         std::optional<float> wheel;
         std::optional<std::vector<Vec2>> touches;  // an empty list lifts every touch

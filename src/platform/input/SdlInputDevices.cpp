@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -48,7 +49,7 @@ struct SdlInputDevices::Devices {
         SDL_GameController* controller = nullptr;
         SDL_JoystickID id = -1;
         float stickX = 0;
-        bool dpadLeft = false, dpadRight = false, dpadDown = false;
+        bool dpadLeft = false, dpadRight = false, dpadDown = false, dpadUp = false;
         bool a = false, b = false, x = false, rightShoulder = false, start = false;
     };
     struct Finger {
@@ -107,6 +108,7 @@ struct SdlInputDevices::Devices {
             case SDL_CONTROLLER_BUTTON_DPAD_LEFT: pad.dpadLeft = down; break;
             case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: pad.dpadRight = down; break;
             case SDL_CONTROLLER_BUTTON_DPAD_DOWN: pad.dpadDown = down; break;
+            case SDL_CONTROLLER_BUTTON_DPAD_UP: pad.dpadUp = down; break;
             default: break;
         }
     }
@@ -115,21 +117,25 @@ struct SdlInputDevices::Devices {
     // any controller holds it, the axis is the strongest push.
     void FeedPads(Input& input) {
         float horizontal = 0;
-        bool jump = false, shoot = false, down = false, escape = false;
+        std::array<bool, static_cast<size_t>(PadButton::Count)> held{};
+        auto hold = [&held](PadButton button, bool down) { held[static_cast<size_t>(button)] |= down; };
         for (const auto& pad : pads) {
             float dpad = (pad.dpadRight ? 1.0f : 0.0f) - (pad.dpadLeft ? 1.0f : 0.0f);
             for (float value : {pad.stickX, dpad})
                 if (std::fabs(value) > std::fabs(horizontal)) horizontal = value;
-            jump = jump || pad.a;
-            shoot = shoot || pad.x || pad.rightShoulder;
-            down = down || pad.dpadDown || pad.b;
-            escape = escape || pad.start;
+            hold(PadButton::A, pad.a);
+            hold(PadButton::B, pad.b);
+            hold(PadButton::X, pad.x);
+            hold(PadButton::RightShoulder, pad.rightShoulder);
+            hold(PadButton::Start, pad.start);
+            hold(PadButton::Up, pad.dpadUp);
+            hold(PadButton::Down, pad.dpadDown);
+            hold(PadButton::Left, pad.dpadLeft);
+            hold(PadButton::Right, pad.dpadRight);
         }
         input.SetAxis(Axis::Horizontal, InputSource::Gamepad, horizontal);
-        input.SetButton(Button::Jump, InputSource::Gamepad, jump);
-        input.SetButton(Button::Shoot, InputSource::Gamepad, shoot);
-        input.SetButton(Button::Down, InputSource::Gamepad, down);
-        input.SetKey(Key::Escape, escape, InputSource::Gamepad);
+        for (size_t i = 0; i < held.size(); ++i) input.SetPadButton(static_cast<PadButton>(i), held[i]);
+        input.SetKey(Key::Escape, held[static_cast<size_t>(PadButton::Start)], InputSource::Gamepad);
     }
 
     void FeedFingers(Input& input) {

@@ -12,8 +12,9 @@ class Log;
 // Turns SDL's keyboard, mouse, touch and game controller events into Input.
 //
 // Game controller: left stick x or d-pad left/right = "Horizontal" (the stick
-// passes the dead zone), A = "Jump", X or right shoulder = "Shoot", d-pad
-// down or B = "Down", Start = the Escape key. Controllers are opened when SDL
+// passes the dead zone); its buttons and the d-pad's four sides are Input's pad
+// buttons, which feed "Jump" (A), "Shoot" (X, right shoulder) and "Down" (d-pad
+// down, B); Start = the Escape key. Controllers are opened when SDL
 // reports them added (call EnableGamepads once after SDL_Init) and what they
 // held is released when they go.
 // Mouse: the wheel feeds "Mouse ScrollWheel" for one frame, 0.1 per notch; the

@@ -1,5 +1,6 @@
 #include "platform/ui/Slider.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/FieldCodecs.h"
@@ -33,6 +34,14 @@ float Slider::NormalizedValue() const {
 
 void Slider::SetNormalizedValue(float fraction) { SetValue(Lerp(minValue, maxValue, Clamp(fraction, 0, 1))); }
 
+void Slider::Step(int direction) {
+    if (!interactable || direction == 0) return;
+    float step = std::fabs(keyStep * (maxValue - minValue));
+    if (wholeNumbers) step = std::max(1.0f, std::round(step));
+    if (maxValue < minValue) direction = -direction;
+    SetValue(value_ + static_cast<float>(direction > 0 ? 1 : -1) * step);
+}
+
 void Slider::AddListener(std::function<void(float)> listener) { listeners_.push_back(std::move(listener)); }
 
 void Slider::RemoveAllListeners() {
@@ -60,6 +69,7 @@ void Slider::Declare(Declaration<Slider>& d) {
         .Field("fillColor", &Slider::fillColor)
         .Field("handleColor", &Slider::handleColor)
         .Field("handleWidth", &Slider::handleWidth)
+        .Field("keyStep", &Slider::keyStep)
         .Field("onValueChanged", &Slider::onValueChanged);
 }
 

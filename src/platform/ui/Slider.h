@@ -10,7 +10,8 @@
 namespace platform::ui {
 
 // A horizontal slider over its object's UiRect, minValue at the left. Dragging
-// with a touch or the mouse (from a press on it) or SetValue moves it; its handlers
+// with a touch or the mouse (from a press on it), the keyboard's or gamepad's
+// left and right while it has the focus (Step), or SetValue moves it; its handlers
 // (authored `onValueChanged`, then those added in code) run only when the value
 // really changes, with the new value. The authored value is clamped on creation
 // without calling them.
@@ -19,7 +20,8 @@ public:
     float minValue = 0;
     float maxValue = 1;
     bool wholeNumbers = false;
-    bool interactable = true;  // false: dragging does nothing (SetValue still works)
+    bool interactable = true;  // false: dragging and Step do nothing (SetValue still works)
+    float keyStep = 0.1f;      // one Step moves it this fraction of its range (whole numbers: at least 1)
     Color backgroundColor{0.25f, 0.25f, 0.25f, 1};
     Color fillColor{0.95f, 0.65f, 0.15f, 1};
     Color handleColor{1, 1, 1, 1};
@@ -30,6 +32,7 @@ public:
     void SetValue(float value);
     float NormalizedValue() const;  // 0 at minValue, 1 at maxValue
     void SetNormalizedValue(float fraction);
+    void Step(int direction);  // +1 toward maxValue, -1 toward minValue
 
     void AddListener(std::function<void(float)> listener);
     void RemoveAllListeners();  // the authored handlers too

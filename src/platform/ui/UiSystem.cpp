@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/OnScreenButton.h"
 #include "platform/ui/OnScreenJoystick.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRect.h"
@@ -36,6 +38,20 @@ bool TakesTouches(const SceneObject& o) {
     return Live<ui::Button>(o) || Live<ui::Slider>(o) || Live<ui::OnScreenJoystick>(o) || Live<ui::OnScreenButton>(o);
 }
 
+// A control the keyboard and gamepad can give the focus to.
+bool Focusable(const SceneObject& o) {
+    if (const ui::Button* button = Live<ui::Button>(o)) return button->interactable;
+    if (const ui::Slider* slider = Live<ui::Slider>(o)) return slider->interactable;
+    return false;
+}
+
+// The open panel that holds the object: the nearest on it or above it.
+ui::Panel* PanelOf(const SceneObject& o) {
+    for (const SceneObject* up = &o; up; up = up->Parent())
+        if (ui::Panel* panel = Live<ui::Panel>(*up)) return panel;
+    return nullptr;
+}
+
 }  // namespace
 
 UiSystem::UiSystem(Log& log, Input& input, Renderer& renderer)
@@ -49,6 +65,8 @@ void UiSystem::SetScene(Scene* scene) {
     layoutDirty_ = true;
     tracks_.clear();
     selected_.Reset();
+    focusPanel_.Reset();
+    topPanel_.Reset();
 }
 
 // Whether the layout made last differs from what the scene holds now: a walk over
@@ -118,9 +136,10 @@ SceneObject* UiSystem::ReceiverAt(Vec2 point) const {
         if (!Contains(it->rect, point)) continue;
         const ui::UiImage* image = Live<ui::UiImage>(o);
         if (!TakesTouches(o) && !(image && image->blocksTouches)) continue;
-        // The touch belongs to the nearest element, this one or above it, that takes touches.
+        // The touch belongs to the nearest element, this one or above it, that takes
+        // touches, unless a panel covers that one.
         for (SceneObject* up = it->object; up; up = up->Parent())
-            if (TakesTouches(*up)) return up;
+            if (TakesTouches(*up)) return InTopLayer(*up) ? up : nullptr;
         return nullptr;  // swallowed by a blocking picture
     }
     return nullptr;
@@ -128,6 +147,7 @@ SceneObject* UiSystem::ReceiverAt(Vec2 point) const {
 
 void UiSystem::Update() {
     LayIfChanged(renderer_.OutputSize());
+    FindTopPanel();
     RouteTouches();
     FeedOnScreenControls();
     Navigate();
@@ -282,51 +302,111 @@ bool UiSystem::OnScreenControlsShowing() const {
     return false;
 }
 
-ui::Button* UiSystem::Selected() const {
-    SceneObject* o = selected_.Get();
-    return o ? o->GetComponent<ui::Button>() : nullptr;
+// The top panel is the open one that begins last in drawing order (an inner panel
+// begins after the one round it); a panel of the whole scene only when no other is open.
+void UiSystem::FindTopPanel() {
+    openPanels_.clear();
+    ui::Panel* top = nullptr;
+    ui::Panel* base = nullptr;
+    for (const Element& e : elements_) {
+        ui::Panel* panel = PanelOf(*e.object);
+        if (!panel || std::find(openPanels_.begin(), openPanels_.end(), panel) != openPanels_.end()) continue;
+        openPanels_.push_back(panel);
+        (panel->wholeScene ? base : top) = panel;
+    }
+    if (!top) top = base;
+    topPanel_ = top ? top->Object().Ref() : ObjectRef();
 }
 
-void UiSystem::Select(ui::Button* button) { selected_ = button ? button->Object().Ref() : ObjectRef(); }
+const ui::Panel* UiSystem::TopPanel() const {
+    SceneObject* o = topPanel_.Get();
+    return o ? Live<ui::Panel>(*o) : nullptr;
+}
+
+bool UiSystem::InTopLayer(const SceneObject& object) const {
+    const ui::Panel* top = TopPanel();
+    if (!top) return true;
+    const ui::Panel* panel = PanelOf(object);
+    return top->wholeScene ? !panel || panel->wholeScene : panel == top;
+}
+
+void UiSystem::Focus(SceneObject* control) {
+    selected_ = control ? control->Ref() : ObjectRef();
+    focusPanel_ = topPanel_;
+    if (const Element* e = control ? FindElement(*control) : nullptr) selectedCentre_ = Centre(e->rect);
+}
+
+// The control that takes the focus as the panel comes on top: the one it had
+// there before, its authored first one, or its first one in drawing order.
+const UiSystem::Element* UiSystem::FocusOnTop(ui::Panel& top) {
+    for (const SceneObject* wanted : {top.lastFocus_.Get(), top.firstSelected.Get()})
+        for (const Element* e : navigable_)
+            if (wanted && e->object == wanted) return e;
+    return navigable_.empty() ? nullptr : navigable_.front();
+}
 
 void UiSystem::Navigate() {
     float horizontal = input_.GetAxisRaw(Axis::Horizontal);
     float lastHorizontal = lastHorizontal_;
     lastHorizontal_ = horizontal;
-    if (OnScreenControlsShowing()) return;
-    std::vector<const Element*>& buttons = navigable_;  // kept between frames, so no allocation
-    buttons.clear();
-    for (const Element& e : elements_)
-        if (auto* b = e.object->GetComponent<ui::Button>(); b && b->CanBePressed()) buttons.push_back(&e);
-    const Element* current = nullptr;
-    for (const Element* e : buttons)
-        if (selected_ == e->object) current = e;
-    if (!current) selected_.Reset();
-
-    Vec2 direction;
-    if (input_.GetKeyDown(Key::Up) || input_.GetKeyDown(Key::W)) direction = {0, -1};
-    else if (input_.GetKeyDown(Key::Down) || input_.GetKeyDown(Key::S)) direction = {0, 1};
-    else if (input_.GetKeyDown(Key::Left) || input_.GetKeyDown(Key::A)) direction = {-1, 0};
-    else if (input_.GetKeyDown(Key::Right) || input_.GetKeyDown(Key::D)) direction = {1, 0};
-    if (direction == Vec2{}) {
-        // The gamepad's stick and d-pad reach the UI through the virtual input.
-        if (horizontal >= 0.5f && lastHorizontal < 0.5f) direction = {1, 0};
-        else if (horizontal <= -0.5f && lastHorizontal > -0.5f) direction = {-1, 0};
-        else if (input_.GetButtonDown(Button::Down)) direction = {0, 1};
+    SceneObject* topObject = topPanel_.Get();
+    ui::Panel* top = topObject ? Live<ui::Panel>(*topObject) : nullptr;
+    if (!top) {
+        // In play: no focus, and the keys are the game's.
+        selected_.Reset();
+        focusPanel_.Reset();
+        return;
     }
-    bool press = input_.GetKeyDown(Key::Return) || input_.GetKeyDown(Key::Space) ||
-                 (input_.GetButtonDown(Button::Jump) && !input_.GetKeyDown(Key::W) && !input_.GetKeyDown(Key::Up) &&
-                  !input_.GetKeyDown(Key::K));
-    if (buttons.empty()) return;
 
-    if (direction != Vec2{}) {
-        if (!current) {
-            selected_ = buttons.front()->object;
+    std::vector<const Element*>& controls = navigable_;  // kept between frames, so no allocation
+    controls.clear();
+    for (const Element& e : elements_)
+        if (Focusable(*e.object) && InTopLayer(*e.object)) controls.push_back(&e);
+    const Element* current = nullptr;
+    if (!(focusPanel_ == topObject) || !selected_.IsSet()) {
+        current = FocusOnTop(*top);
+    } else {
+        for (const Element* e : controls)
+            if (selected_ == e->object) current = e;
+        if (!current)  // its control went or was switched off: the nearest one takes the focus
+            for (const Element* e : controls)
+                if (!current ||
+                    Distance(Centre(e->rect), selectedCentre_) < Distance(Centre(current->rect), selectedCentre_))
+                    current = e;
+    }
+    focusPanel_ = topObject->Ref();
+
+    // Every press of a menu key is the menu's, acted on or not.
+    auto pressed = [this](std::initializer_list<Key> keys, PadButton pad) {
+        bool down = input_.GetPadButtonDown(pad);
+        input_.ConsumePadButtonDown(pad);
+        for (Key key : keys) {
+            down = down || input_.GetKeyDown(key);
+            input_.ConsumeKeyDown(key);
+        }
+        return down;
+    };
+    bool up = pressed({Key::Up, Key::W}, PadButton::Up);
+    bool down = pressed({Key::Down, Key::S}, PadButton::Down);
+    bool left = pressed({Key::Left, Key::A}, PadButton::Left);
+    bool right = pressed({Key::Right, Key::D}, PadButton::Right);
+    bool press = pressed({Key::Return, Key::Space}, PadButton::A);
+    bool back = pressed({Key::Escape, Key::Backspace}, PadButton::B);
+    Vec2 direction;
+    if (up) direction = {0, -1};
+    else if (down) direction = {0, 1};
+    else if (left || (horizontal <= -0.5f && lastHorizontal > -0.5f)) direction = {-1, 0};  // or the stick
+    else if (right || (horizontal >= 0.5f && lastHorizontal < 0.5f)) direction = {1, 0};
+
+    if (current && direction != Vec2{}) {
+        ui::Slider* slider = Live<ui::Slider>(*current->object);
+        if (slider && direction.y == 0) {
+            slider->Step(direction.x > 0 ? 1 : -1);
         } else {
             Vec2 from = Centre(current->rect);
             const Element* best = nullptr;
             float bestScore = 0;
-            for (const Element* e : buttons) {
+            for (const Element* e : controls) {
                 if (e == current) continue;
                 Vec2 d = Centre(e->rect) - from;
                 float along = Dot(d, direction);
@@ -335,11 +415,20 @@ void UiSystem::Navigate() {
                 float score = along + 2 * across;
                 if (!best || score < bestScore) best = e, bestScore = score;
             }
-            if (best) selected_ = best->object;
+            if (best) current = best;
         }
-        return;
     }
-    if (press && current) current->object->GetComponent<ui::Button>()->Press();
+    selected_ = current ? current->object->Ref() : ObjectRef();
+    if (current) selectedCentre_ = Centre(current->rect);
+    top->lastFocus_ = selected_;
+    if (direction != Vec2{}) return;
+    if (back) {
+        SceneObject* cancel = top->cancelButton.Get();
+        if (ui::Button* button = cancel ? cancel->GetComponent<ui::Button>() : nullptr; button && InTopLayer(*cancel))
+            button->Press();
+    } else if (press && current) {
+        if (ui::Button* button = Live<ui::Button>(*current->object)) button->Press();
+    }
 }
 
 bool UiSystem::Click(std::string_view path) {
@@ -352,6 +441,11 @@ bool UiSystem::Click(std::string_view path) {
     else if (!o->ActiveInHierarchy() || o->IsDestroyed()) problem = "the button is not active";
     else if (!button->Enabled()) problem = "the button is not enabled";
     else if (!button->interactable) problem = "the button is not interactable";
+    else {
+        LayIfChanged(renderer_.OutputSize());
+        FindTopPanel();
+        if (!InTopLayer(*o)) problem = "a panel covers the button";
+    }
     if (problem) {
         log_.Write("click \"" + where + "\": " + problem);
         return false;
@@ -384,7 +478,7 @@ void UiSystem::Draw(Renderer& renderer) {
                 ui::Button::Look look = ui::Button::Look::Normal;
                 if (!button->interactable) look = ui::Button::Look::Disabled;
                 else if (ButtonHeldByTouch(o)) look = ui::Button::Look::Pressed;
-                else if (selected_ == &o && !OnScreenControlsShowing()) look = ui::Button::Look::Selected;
+                else if (selected_ == &o && !input_.PointerInUse()) look = ui::Button::Look::Selected;
                 tint = button->LookColor(look);
                 instead = button->LookPicture(look);
             } else if (ui::OnScreenButton* onScreen = Live<ui::OnScreenButton>(o); onScreen && onScreen->IsHeld()) {
@@ -396,6 +490,26 @@ void UiSystem::Draw(Renderer& renderer) {
         if (ui::Slider* slider = Live<ui::Slider>(o)) slider->Draw(renderer, e.rect, scale);
         if (ui::OnScreenJoystick* stick = Live<ui::OnScreenJoystick>(o)) stick->Draw(renderer, e.rect, scale);
         if (ui::Text* text = Live<ui::Text>(o)) text->Draw(renderer, e.rect, scale);
+    }
+    DrawFocusRing(renderer);
+}
+
+// A bright band between two dark ones just outside the control: it shows on
+// light and dark backgrounds alike. Hidden while touches drive the game.
+void UiSystem::DrawFocusRing(Renderer& renderer) const {
+    SceneObject* focused = selected_.Get();
+    const Element* e = focused && !input_.PointerInUse() ? FindElement(*focused) : nullptr;
+    if (!e) return;
+    const float band = std::max(1.0f, std::round(2 * layout_.Scale()));
+    const Color dark{0.05f, 0.05f, 0.1f, 1}, bright{1, 0.85f, 0.15f, 1};
+    int step = 0;
+    for (Color color : {dark, bright, bright, dark}) {
+        float out = band * static_cast<float>(4 - step++);
+        RectPixels r{e->rect.x - out, e->rect.y - out, e->rect.w + 2 * out, e->rect.h + 2 * out};
+        renderer.DrawScreenRect({r.x, r.y, r.w, band}, color);
+        renderer.DrawScreenRect({r.x, r.y + r.h - band, r.w, band}, color);
+        renderer.DrawScreenRect({r.x, r.y + band, band, r.h - 2 * band}, color);
+        renderer.DrawScreenRect({r.x + r.w - band, r.y + band, band, r.h - 2 * band}, color);
     }
 }
 

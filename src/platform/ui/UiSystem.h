@@ -20,6 +20,7 @@ class Transform;
 
 namespace ui {
 class Button;
+class Panel;
 class UiRect;
 }
 
@@ -35,14 +36,17 @@ class UiRect;
 //
 // On-screen joysticks and buttons are drawn only while Input::PointerInUse().
 //
-// Keyboard and gamepad navigation of menu buttons runs only while no on-screen
-// joystick or button is active, so gameplay keys stay gameplay keys during play:
-//   move:  up / w, down / s, left / a, right / d; the gamepad's stick or d-pad
-//          left and right (the "Horizontal" axis), d-pad down (the "Down" button).
-//          The first move selects the first interactable button in hierarchy
-//          order; later moves go to the nearest button in that direction.
-//   press: Return or space, or the gamepad's jump button (a "Jump" that none of
-//          its keys fed), presses the selected button; with none selected, nothing.
+// Menus (see ui::Panel): while a panel is open, input reaches only the controls
+// of the top one, by every route: a touch, a click or a scripted click on any
+// other control goes nowhere, and the keyboard and gamepad move the focus among
+// its visible, interactable buttons and sliders, by their position on screen:
+//   move:  the arrows, w a s d, the gamepad's d-pad, the stick left and right;
+//          left and right step a slider that has the focus instead
+//   press: Return, space, the gamepad's A: presses the button with the focus
+//   back:  Escape, Backspace, the gamepad's B: presses the panel's cancel button
+// Those keys are the menu's while a panel is open: their presses reach nothing
+// else in that frame. With no panel open (a level in play) there is no focus and
+// the keys play the game. The focus shows as a ring round its control.
 class UiSystem {
 public:
     static constexpr SizePixels kReferenceResolution{1280, 720};
@@ -80,8 +84,11 @@ public:
     void MarkLayoutDirty() { layoutDirty_ = true; }
     int Layouts() const { return layouts_; }  // how many times the layout was made
 
-    ui::Button* Selected() const;
-    void Select(ui::Button* button);  // null clears the selection
+    // The button or slider with the focus; none while no panel is open.
+    SceneObject* Focused() const { return selected_.Get(); }
+    void Focus(SceneObject* control);  // a control of the top panel; null clears the focus
+    // The panel that takes the input now, or none.
+    const ui::Panel* TopPanel() const;
     bool OnScreenControlsShowing() const;
 
 private:
@@ -111,7 +118,11 @@ private:
     void MoveTrack(Track& track);
     void EndTrack(const Track& track);
     void FeedOnScreenControls();
+    void FindTopPanel();
+    bool InTopLayer(const SceneObject& object) const;  // true while no panel is open
     void Navigate();
+    const Element* FocusOnTop(ui::Panel& top);
+    void DrawFocusRing(Renderer& renderer) const;
     bool ButtonHeldByTouch(const SceneObject& object) const;
 
     Log& log_;
@@ -125,6 +136,10 @@ private:
     int layouts_ = 0;
     std::vector<Track> tracks_;
     ObjectRef selected_;
+    Vec2 selectedCentre_;    // where the focus was last seen, to hand it on when its control goes
+    ObjectRef focusPanel_;   // the panel that was on top when the focus was set
+    ObjectRef topPanel_;     // found afresh in every update
+    std::vector<ui::Panel*> openPanels_;
     float lastHorizontal_ = 0;
     bool cursorVisible_ = true;
     std::vector<const Element*> navigable_;

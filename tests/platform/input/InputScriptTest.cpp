@@ -65,6 +65,9 @@ TEST(InputScript, BrokenScriptsNameTheFileThePathAndTheProblem) {
         {R"({"events": [{"frame": 0, "press": [1]}]})", "/events/0/press/0: expected a button name (a string), got number"},
         {R"({"events": [{"frame": 0, "keys_down": ["Space"]}]})", "/events/0/keys_down/0: unknown key \"Space\""},
         {R"({"events": [{"frame": 0, "keys_up": ["space", "esc"]}]})", "/events/0/keys_up/1: unknown key \"esc\""},
+        {R"({"events": [{"frame": 0, "pad_down": ["a", "y"]}]})",
+         "/events/0/pad_down/1: unknown gamepad button \"y\" (expected a, b, x, rightshoulder, start, up, down, left or right)"},
+        {R"({"events": [{"frame": 0, "pad_up": "a"}]})", "/events/0/pad_up: expected an array of gamepad button names"},
         {R"({"events": [{"frame": 0, "axis": {"Vertical": 1}}]})", "/events/0/axis/Vertical: unknown axis \"Vertical\""},
         {R"({"events": [{"frame": 0, "axis": {"Mouse ScrollWheel": 1}}]})", "unknown axis \"Mouse ScrollWheel\""},
         {R"({"events": [{"frame": 0, "axis": {"Horizontal": 1.5}}]})",
@@ -132,10 +135,10 @@ TEST(InputScript, LoadNamesTheFile) {
 TEST(InputScript, AppliedOverFramesFeedsTheQueriesAsTheDevicesWould) {
     // Listed out of order on purpose; events of one frame keep their file order.
     InputScript script = Loaded(R"({"events": [
-        {"frame": 5, "release": ["Jump"], "keys_up": ["space"]},
+        {"frame": 5, "release": ["Jump"], "keys_up": ["m"]},
         {"frame": 0, "axis": {"Horizontal": -1}},
         {"frame": 2, "press": ["Jump"]},
-        {"frame": 1, "keys_down": ["space"]},
+        {"frame": 1, "keys_down": ["m"]},
         {"frame": 3, "touches": [[10, 20]]},
         {"frame": 4, "touches": [[15, 20], [300, 400]], "wheel": 0.1, "click": "Canvas/PauseButton"},
         {"frame": 6, "touches": [], "axis": {"Horizontal": 0.5}},
@@ -172,8 +175,8 @@ TEST(InputScript, AppliedOverFramesFeedsTheQueriesAsTheDevicesWould) {
         EXPECT_EQ(input.GetButtonDown("Jump"), e.jumpDown);
         EXPECT_EQ(input.GetButton("Jump"), e.jump);
         EXPECT_EQ(input.GetButtonUp("Jump"), e.jumpUp);
-        EXPECT_EQ(input.GetKeyDown(Key::Space), e.spaceDown);
-        EXPECT_EQ(input.GetKey(Key::Space), e.space);
+        EXPECT_EQ(input.GetKeyDown(Key::M), e.spaceDown);
+        EXPECT_EQ(input.GetKey(Key::M), e.space);
         EXPECT_EQ(input.TouchCount(), e.touches);
         EXPECT_FLOAT_EQ(input.GetAxis("Mouse ScrollWheel"), e.wheel);
         if (frame == 4) {

@@ -9,6 +9,7 @@
 
 using platform::Axis;
 using platform::Button;
+using platform::PadButton;
 using platform::Input;
 using platform::InputSource;
 using platform::Key;
@@ -137,7 +138,7 @@ TEST_F(InputTest, KeyboardBindings) {
         {Key::X, Button::Shoot, 0},      {Key::LCtrl, Button::Shoot, 0},
         {Key::A, std::nullopt, -1},      {Key::Left, std::nullopt, -1},
         {Key::D, std::nullopt, 1},       {Key::Right, std::nullopt, 1},
-        {Key::Space, std::nullopt, 0},  // the game reads space itself: it is no "Jump"
+        {Key::Space, Button::Jump, 0},  // and the game also reads space as a key of its own
         {Key::Return, std::nullopt, 0},
     };
     for (const auto& b : bindings) {
@@ -150,6 +151,56 @@ TEST_F(InputTest, KeyboardBindings) {
                 << platform::KeyName(b.key) << " -> " << Input::ButtonName(button);
         EXPECT_EQ(in.GetAxisRaw("Horizontal"), b.horizontal) << platform::KeyName(b.key);
     }
+}
+
+// The gamepad's buttons feed the virtual buttons bound to them, from any source,
+// held while any bound one is held. A press the menus consume goes unseen for the
+// rest of the frame, also by the virtual button it feeds, and stays held.
+TEST_F(InputTest, PadButtonsFeedTheVirtualInputAndConsumedPressesGoUnseen) {
+    struct Case {
+        PadButton pad;
+        std::optional<Button> button;
+    };
+    const Case cases[] = {{PadButton::A, Button::Jump},        {PadButton::B, Button::Down},
+                          {PadButton::Down, Button::Down},     {PadButton::X, Button::Shoot},
+                          {PadButton::RightShoulder, Button::Shoot}, {PadButton::Up, std::nullopt},
+                          {PadButton::Left, std::nullopt},     {PadButton::Start, std::nullopt}};
+    for (const Case& c : cases) {
+        for (InputSource source : {InputSource::Gamepad, InputSource::Script}) {
+            platform::Log caseLog;
+            Input in(caseLog);
+            in.BeginFrame();
+            in.SetPadButton(c.pad, true, source);
+            EXPECT_TRUE(in.GetPadButtonDown(c.pad));
+            for (auto button : {Button::Jump, Button::Down, Button::Shoot})
+                EXPECT_EQ(in.GetButtonDown(button), c.button == button) << Input::ButtonName(button);
+            in.ConsumePadButtonDown(c.pad);
+            EXPECT_FALSE(in.GetPadButtonDown(c.pad));
+            EXPECT_TRUE(in.GetPadButton(c.pad)) << "still held";
+            if (c.button) {
+                EXPECT_FALSE(in.GetButtonDown(*c.button)) << "its virtual button neither";
+                EXPECT_TRUE(in.GetButton(*c.button));
+            }
+        }
+    }
+
+    // B and d-pad down both hold "Down": letting go of one keeps it held.
+    input.SetPadButton(PadButton::B, true);
+    input.SetPadButton(PadButton::Down, true);
+    input.SetPadButton(PadButton::B, false);
+    EXPECT_TRUE(input.GetButton(Button::Down));
+    input.ReleaseAll(InputSource::Gamepad);
+    EXPECT_FALSE(input.GetButton(Button::Down));
+    EXPECT_FALSE(input.GetPadButton(PadButton::Down));
+
+    Frame();
+    input.SetKey(Key::Space, true);
+    input.ConsumeKeyDown(Key::Space);
+    EXPECT_FALSE(input.GetKeyDown(Key::Space));
+    EXPECT_FALSE(input.GetButtonDown(Button::Jump)) << "space's own jump neither";
+    EXPECT_TRUE(input.GetKey(Key::Space));
+    EXPECT_EQ(Input::PadButtonFromName("rightshoulder"), PadButton::RightShoulder);
+    EXPECT_EQ(Input::PadButtonFromName("A"), std::nullopt) << "names are lower case";
 }
 
 TEST_F(InputTest, KeyboardAxisEasesInSnapsOnReversalAndEasesOut) {

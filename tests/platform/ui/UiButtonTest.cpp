@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "UiProbe.h"
 #include "UiTestSupport.h"
 #include "support/HostileFiles.h"
@@ -181,53 +183,159 @@ TEST(UiSystemButtons, PressAndLiftInOneFrameIsOneClick) {
     }
 }
 
-// Arrows or w/s select and Return or space presses, while no on-screen controls
-// show; during play (a joystick on screen) the same keys leave the menu alone.
-TEST(UiSystemButtons, KeyboardNavigation) {
-    UiGame game;
-    game.Load(kMenu);
-    game.Script(R"({"events": [
-      {"frame": 1, "keys_down": ["return"], "keys_up": ["return"]},
-      {"frame": 2, "keys_down": ["down"], "keys_up": ["down"]},
-      {"frame": 3, "keys_down": ["s"], "keys_up": ["s"]},
-      {"frame": 4, "keys_down": ["return"], "keys_up": ["return"]},
-      {"frame": 5, "keys_down": ["down"], "keys_up": ["down"]},
-      {"frame": 6, "keys_down": ["down"], "keys_up": ["down"]},
-      {"frame": 7, "keys_down": ["right"], "keys_up": ["right"]},
-      {"frame": 8, "keys_down": ["space"], "keys_up": ["space"]},
-      {"frame": 9, "keys_down": ["w"], "keys_up": ["w"]},
-      {"frame": 10, "keys_down": ["up"], "keys_up": ["up"]},
-      {"frame": 11, "keys_down": ["return"], "keys_up": ["return"]}
-    ]})");
-    game.Frames(2);
-    EXPECT_TRUE(Calls(game).empty()) << "Return with nothing selected presses nothing";
-    game.Frames(1);
-    ASSERT_NE(game.Ui().Selected(), nullptr);
-    EXPECT_EQ(game.Ui().Selected()->Object().name, "Play") << "the first move selects the first button";
-    game.Frames(2);
-    EXPECT_EQ(Calls(game), (std::vector<std::string>{"Named options", "Volume 2.000000"}));
-    game.Frames(3);
-    EXPECT_EQ(game.Ui().Selected()->Object().name, "Quit") << "no wrap below the last; the locked button is skipped";
-    game.Frames(1);
-    EXPECT_EQ(Calls(game).back(), "Hit");
-    game.Frames(3);
-    EXPECT_EQ(Calls(game).back(), "Level 3") << "w and up move up";
+namespace {
 
-    UiGame playing;
-    ASSERT_EQ(playing.TryLoad(R"({"objects": [
+// A menu screen (a panel of the whole scene) with a column of buttons, a slider,
+// one button that is switched off and one that is hidden, a button outside every
+// panel, and a question panel that can open over all of it (No first, No on back).
+const char* kPanels = R"({"objects": [
+  {"name": "Logic", "components": {"UiProbe": {}}},
+  {"name": "Menu", "components": {"Panel": {"wholeScene": true}}, "children": [
+    {"name": "Play", "components": {"UiRect": {"anchoredPosition": [0, -150], "size": [300, 80]}, "Image": {},
+      "Button": {"onClick": [{"target": "Logic", "operation": "Named", "argument": "play"}]}}},
+    {"name": "Options", "components": {"UiRect": {"anchoredPosition": [0, 0], "size": [300, 80]}, "Image": {},
+      "Button": {"onClick": [{"target": "Logic", "operation": "Named", "argument": "options"}]}}},
+    {"name": "Quit", "components": {"UiRect": {"anchoredPosition": [0, 150], "size": [300, 80]}, "Image": {},
+      "Button": {"onClick": [{"target": "Logic", "operation": "Named", "argument": "quit"}]}}},
+    {"name": "Locked", "components": {"UiRect": {"anchoredPosition": [400, 0], "size": [100, 80]}, "Image": {},
+      "Button": {"interactable": false, "onClick": [{"target": "Logic", "operation": "Named", "argument": "locked"}]}}},
+    {"name": "Hidden", "active": false, "components": {"UiRect": {"anchoredPosition": [400, 150], "size": [100, 80]},
+      "Image": {}, "Button": {"onClick": [{"target": "Logic", "operation": "Named", "argument": "hidden"}]}}},
+    {"name": "Volume", "components": {"UiRect": {"anchoredPosition": [-400, 0], "size": [200, 40]},
+      "Slider": {"value": 0.5, "onValueChanged": [{"target": "Logic", "operation": "Volume"}]}}}
+  ]},
+  {"name": "Outside", "components": {"UiRect": {"anchoredPosition": [0, 260], "size": [200, 60]}, "Image": {},
+    "Button": {"onClick": [{"target": "Logic", "operation": "Named", "argument": "outside"}]}}},
+  {"name": "Question", "active": false, "components": {
+    "UiRect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}, "Image": {"color": [0, 0, 0, 0.6]},
+    "Panel": {"firstSelected": "Question/No", "cancelButton": "Question/No"}}, "children": [
+    {"name": "Yes", "components": {"UiRect": {"anchoredPosition": [-150, 0], "size": [200, 80]}, "Image": {},
+      "Button": {"onClick": [{"target": "Logic", "operation": "Named", "argument": "yes"}]}}},
+    {"name": "No", "components": {"UiRect": {"anchoredPosition": [150, 0], "size": [200, 80]}, "Image": {},
+      "Button": {"onClick": [{"target": "Logic", "operation": "Named", "argument": "no"}]}}}
+  ]}
+]})";
+
+std::string Focused(const UiGame& game) {
+    platform::SceneObject* o = game.Ui().Focused();
+    return o ? o->name : "";
+}
+
+}  // namespace
+
+// The keyboard and the gamepad drive the top panel only: its first control has
+// the focus from the start, the arrows and the d-pad move it by position among the
+// controls that are shown and interactable, left and right step a slider, Return,
+// space or A press, Escape, Backspace or B press the cancel button. A control of
+// the panel below, hidden or switched off is never reached.
+TEST(UiSystemButtons, KeyboardAndGamepadDriveTheTopPanel) {
+    struct Case {
+        const char* what;
+        bool question;         // the question is open
+        const char* keys;      // one tap a frame, from frame 1: a key name, or "pad:" and a gamepad button
+        const char* focused;   // at the end
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"the first control has the focus", false, "", "Play", {}},
+        {"Return presses it at once", false, "return", "Play", {"Named play"}},
+        {"space and A press too", false, "space pad:a", "Play", {"Named play", "Named play"}},
+        {"down the column, no wrap", false, "down down down down", "Outside", {}},
+        {"w and s, up and down", false, "s s w", "Options", {}},
+        {"the switched-off button is passed over", false, "down right", "Options", {}},
+        {"the hidden one is never reached", false, "down down right right", "Quit", {}},
+        {"left reaches the slider", false, "down left", "Volume", {}},
+        {"left and right step the focused slider", false, "down left left right right right",
+         "Volume", {"Volume 0.400000", "Volume 0.500000", "Volume 0.600000", "Volume 0.700000"}},
+        {"the d-pad moves, A presses", false, "pad:down pad:down pad:up pad:a", "Options", {"Named options"}},
+        {"the control outside every panel belongs to the screen", false, "down down down return", "Outside",
+         {"Named outside"}},
+        {"back with no cancel button does nothing", false, "escape backspace pad:b", "Play", {}},
+        {"the question opens on No", true, "", "No", {}},
+        {"Return on No answers no", true, "return", "No", {"Named no"}},
+        {"left to Yes, Return", true, "left return", "Yes", {"Named yes"}},
+        {"the question's arrows stay in it", true, "up up down down down left left left", "Yes", {}},
+        {"Escape, Backspace and B press No", true, "escape backspace pad:b", "No",
+         {"Named no", "Named no", "Named no"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiGame game;
+        game.Load(kPanels);
+        if (c.question) game.Find("Question")->SetActive(true);
+        std::string events;
+        int frame = 1;
+        std::istringstream keys(c.keys);
+        for (std::string key; keys >> key; frame += 2) {
+            bool pad = key.rfind("pad:", 0) == 0;
+            std::string name = pad ? key.substr(4) : key;
+            const char* down = pad ? "pad_down" : "keys_down";
+            const char* up = pad ? "pad_up" : "keys_up";
+            events += (events.empty() ? "" : ",") + std::string("{\"frame\": ") + std::to_string(frame) + ", \"" +
+                      down + "\": [\"" + name + "\"]}, {\"frame\": " + std::to_string(frame + 1) + ", \"" + up +
+                      "\": [\"" + name + "\"]}";
+        }
+        game.Script("{\"events\": [" + events + "]}");
+        game.Frames(frame + 1);
+        EXPECT_EQ(Focused(game), c.focused);
+        EXPECT_EQ(Calls(game), c.calls);
+        EXPECT_EQ(game.Get<UiProbe>("Logic")->jumpDowns, 0) << "the menu's keys reach nothing else";
+    }
+}
+
+// Closing the question gives the focus back where it was; opening it again starts
+// on No. Touches, clicks and scripted clicks on what the question covers go
+// nowhere, and a control that goes while it has the focus hands it to the nearest.
+TEST(UiSystemButtons, PanelsTakeTheFocusAndGiveItBack) {
+    UiGame game;
+    game.Load(kPanels);
+    game.Frames(1);
+    game.Ui().Focus(game.Find("Menu/Quit"));
+    game.Frames(1);
+    game.Find("Question")->SetActive(true);
+    game.Frames(1);
+    EXPECT_EQ(Focused(game), "No");
+    game.Ui().Focus(game.Find("Question/Yes"));
+    game.Find("Question")->SetActive(false);
+    game.Frames(1);
+    EXPECT_EQ(Focused(game), "Quit") << "back to the control of the screen";
+    game.Find("Question")->SetActive(true);
+    game.Frames(1);
+    EXPECT_EQ(Focused(game), "No") << "a panel opened afresh starts on its first control";
+
+    EXPECT_FALSE(game.Ui().Click("Menu/Play"));
+    EXPECT_TRUE(game.GetLog().Contains("click \"Menu/Play\": a panel covers the button"));
+    game.Script(R"({"events": [{"frame": 4, "touches": [[640, 510]]}, {"frame": 6, "touches": []}]})");
+    game.Frames(4);
+    game.QuickPress("mouse", 8, {640, 210});
+    game.Frames(2);
+    EXPECT_TRUE(Calls(game).empty()) << "a touch and a click on Quit and Play under the question";
+    game.Find("Question")->SetActive(false);
+
+    game.Frames(1);
+    game.Ui().Focus(game.Find("Menu/Quit"));
+    game.Frames(1);
+    game.Find("Menu/Quit")->SetActive(false);
+    game.Frames(1);
+    EXPECT_EQ(Focused(game), "Outside") << "the nearest control takes the focus";
+}
+
+// With no panel open (a level in play) nothing has the focus, the arrows, space and
+// Return are the game's, and touches reach every control.
+TEST(UiSystemButtons, WithoutAPanelTheKeysPlayTheGame) {
+    UiGame game;
+    game.Load(R"({"objects": [
       {"name": "Logic", "components": {"UiProbe": {}}},
-      {"name": "Play", "components": {"UiRect": {}, "Image": {},
-        "Button": {"onClick": [{"target": "Logic", "operation": "Hit"}]}}},
-      {"name": "Stick", "components": {"UiRect": {"anchoredPosition": [-400, 200]}, "OnScreenJoystick": {}}}
-    ]})"), "");
-    playing.Script(R"({"events": [{"frame": 1, "keys_down": ["down"]}, {"frame": 2, "keys_down": ["return"]}]})");
-    playing.Frames(4);
-    EXPECT_EQ(playing.Ui().Selected(), nullptr);
-    EXPECT_TRUE(Calls(playing).empty());
-    playing.Find("Stick")->SetActive(false);
-    playing.Script(R"({"events": [{"frame": 5, "keys_down": ["s"]}, {"frame": 6, "keys_down": ["space"]}]})");
-    playing.Frames(4);
-    EXPECT_EQ(Calls(playing), (std::vector<std::string>{"Hit"})) << "with the controls gone the menu keys work";
+      {"name": "Pause", "components": {"UiRect": {}, "Image": {},
+        "Button": {"onClick": [{"target": "Logic", "operation": "Hit"}]}}}
+    ]})");
+    game.Script(R"({"events": [{"frame": 1, "keys_down": ["down"]}, {"frame": 2, "keys_down": ["space"]},
+                               {"frame": 3, "keys_down": ["return"]},
+                               {"frame": 5, "touches": [[640, 360]]}, {"frame": 6, "touches": []}]})");
+    game.Frames(8);
+    EXPECT_EQ(game.Ui().Focused(), nullptr);
+    EXPECT_EQ(game.Get<UiProbe>("Logic")->jumpDowns, 1) << "space jumps";
+    EXPECT_EQ(Calls(game), (std::vector<std::string>{"Hit"})) << "only the touch pressed";
 }
 
 // A button's look follows its state: normal, selected, pressed, not interactable.
@@ -241,12 +349,34 @@ TEST(UiSystemButtons, LooksShowTheState) {
     int normal = shade("Menu/Quit");
     EXPECT_GT(normal, 240);
     EXPECT_LT(shade("Menu/Locked"), normal / 2 + 10) << "not interactable: dim and half transparent";
-    game.Ui().Select(game.Get<platform::ui::Button>("Menu/Quit"));
+    game.Ui().Focus(game.Find("Menu/Quit"));
     int selected = shade("Menu/Quit");
     EXPECT_LT(selected, normal);
     game.Script(R"({"events": [{"frame": 1, "touches": [[640, 510]]}]})");
     game.Frames(2);
     EXPECT_LT(shade("Menu/Quit"), selected) << "pressed";
+}
+
+// The focus shows as a ring just outside its control, a bright band between dark
+// ones, so it stands out on light and dark backgrounds; nothing else has one, and
+// while touches drive the game it hides.
+TEST(UiSystemButtons, FocusRingShowsRoundTheFocusedControl) {
+    UiGame game;
+    game.Load(kPanels);
+    game.Frames(1);
+    ASSERT_EQ(Focused(game), "Play");
+    platform::Image picture = game.Draw();
+    auto ring = [&](const char* path, float outside) {
+        platform::RectPixels r = game.RectOf(path);
+        return uitest::PixelAt(picture, r.x - outside, r.y + r.h / 2);
+    };
+    EXPECT_TRUE(uitest::Near(ring("Menu/Play", 4.5f), 255, 217, 38)) << "bright in the middle";
+    EXPECT_TRUE(uitest::Near(ring("Menu/Play", 7.5f), 13, 13, 25)) << "dark outside it";
+    EXPECT_TRUE(uitest::Near(ring("Menu/Play", 1.5f), 13, 13, 25)) << "and inside it";
+    EXPECT_TRUE(uitest::Near(ring("Menu/Options", 4.5f), 0, 0, 0)) << "no ring round another control";
+    game.GetInput().SetPointerInUse(true);
+    picture = game.Draw();
+    EXPECT_TRUE(uitest::Near(ring("Menu/Play", 4.5f), 0, 0, 0)) << "hidden while touches drive the game";
 }
 
 // The mouse cursor's visibility is recorded headless; game code sets it.
