@@ -13,19 +13,15 @@ namespace varnok {
 
 using namespace platform;
 
-void LevelSummary::OnCreate() {
-    coinsAtStart = Store().GetInt(keys::NumberOfCoins, 0);
-    killsAtStart = Store().GetInt(keys::EnemyCounter, 0);
-}
-
 void LevelSummary::OnEnable() {
     auto write = [](ComponentRef<ui::Text>& label, const std::string& text) {
         if (ui::Text* t = label.Get()) t->text = text;
     };
     write(levelName, LevelName(Scene().Build(), Scene().ActiveSceneIndex()));
-    // A store cleared during the level gives no negative counts.
-    write(coins, std::to_string(std::max(0, Store().GetInt(keys::NumberOfCoins, 0) - coinsAtStart)));
-    write(kills, std::to_string(std::max(0, Store().GetInt(keys::EnemyCounter, 0) - killsAtStart)));
+    // What this visit gained; never below 0 (an advert's coins count, a purchase cannot happen here).
+    auto gained = [](const HudCounter* counter) { return std::to_string(std::max(0, counter->Count() - counter->Loaded())); };
+    if (const CoinManager* counter = coinCounter.Get()) write(coins, gained(counter));
+    if (const EnemyCounter* counter = killCounter.Get()) write(kills, gained(counter));
     TimeTaken* taken = levelTime.Get();
     if (!taken) return;
     float seconds = taken->scoreValue;
@@ -43,13 +39,14 @@ void LevelSummary::OnEnable() {
 
 void LevelSummary::Declare(Declaration<LevelSummary>& d) {
     d.Field("levelTime", &LevelSummary::levelTime)
+        .Field("coinCounter", &LevelSummary::coinCounter)
+        .Field("killCounter", &LevelSummary::killCounter)
         .Field("levelName", &LevelSummary::levelName)
         .Field("time", &LevelSummary::time)
         .Field("coins", &LevelSummary::coins)
         .Field("kills", &LevelSummary::kills)
         .Field("best", &LevelSummary::best)
-        .State("coinsAtStart", &LevelSummary::coinsAtStart)
-        .State("killsAtStart", &LevelSummary::killsAtStart);
+;
 }
 
 VARNOK_COMPONENT(LevelSummary);
