@@ -18,6 +18,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "support/ShippedGame.h"
 
 namespace {
 
@@ -41,24 +42,8 @@ struct Game {
     std::unique_ptr<platform::Engine> engine;
     platform::LocalAdService* ads = nullptr;
 
-    Game(int width, int height) {
-        platform::ComponentRegistry::Instance().ResetShared();
-        platform::BuildSettings build;
-        EXPECT_EQ(platform::LoadBuildSettings(std::string(VARNOK_SOURCE_DIR) + "/assets", build), "");
-        build.assetsRoot = platform::FindAssetsRoot();
-        platform::EngineOptions options;
-        options.headless = true;
-        options.memoryStore = true;
-        options.width = width;
-        options.height = height;
-        options.build = build;
-        auto made = platform::Engine::Create(options);
-        if (auto* error = std::get_if<std::string>(&made)) {
-            ADD_FAILURE() << *error;
-            return;
-        }
-        engine = std::move(std::get<std::unique_ptr<platform::Engine>>(made));
-        ads = dynamic_cast<platform::LocalAdService*>(&engine->Ads());
+    Game(int width, int height) : engine(testing_support::ShippedGameAt(width, height)) {
+        if (engine) ads = dynamic_cast<platform::LocalAdService*>(&engine->Ads());
     }
     platform::Scene& scene() { return engine->GetScene(); }
     platform::UiSystem& ui() { return *engine->GetServices().ui; }
@@ -130,6 +115,14 @@ struct View {
     bool bannerUp;                    // a banner is on screen in this view
 };
 
+// A level's panel opened with the banner that the pause menu put up still on screen.
+void AfterPauseBanner(Game& g, const char* panel) {
+    g.Click("HUD/PauseButton");
+    g.Run(1.0f);
+    g.Show("HUD/PauseMenu", false);
+    g.Show(panel, true);
+}
+
 const char* kLevels[] = {"RezirEderi-Level-1", "RezirEderi-Level-2", "RezirEderi-Level-3", "RezirEderi-Level-4",
                          "RezirEderi-Endless"};
 
@@ -157,18 +150,8 @@ TEST(AdvertLayout, NoBannerCoversAControlOrACounterInAnySceneOrPanelAtAnySize) {
                              g.Click("HUD/PauseMenu/Frame/Resume");
                              g.Show("HUD/Controls", true);
                          }, "", true});
-        views.push_back({"game over", level, [](Game& g) {
-                             g.Click("HUD/PauseButton");
-                             g.Run(1.0f);
-                             g.Show("HUD/PauseMenu", false);
-                             g.Show("HUD/GameOver", true);
-                         }, "HUD/GameOver", true});
-        views.push_back({"level complete", level, [](Game& g) {
-                             g.Click("HUD/PauseButton");
-                             g.Run(1.0f);
-                             g.Show("HUD/PauseMenu", false);
-                             g.Show("HUD/WinScreen", true);
-                         }, "HUD/WinScreen", true});
+        for (const char* panel : {"HUD/GameOver", "HUD/WinScreen"})
+            views.push_back({panel, level, [panel](Game& g) { AfterPauseBanner(g, panel); }, panel, true});
     }
     const std::pair<int, int> sizes[] = {{800, 600},  {1024, 768},  {1600, 1200}, {1280, 720},  {1920, 1080},
                                          {2560, 1440}, {1560, 720}, {2340, 1080}, {1680, 720}, {2520, 1080},
