@@ -8,7 +8,6 @@
 
 #include "platform/core/Declaration.h"
 #include "platform/core/Scene.h"
-#include "platform/data/BuildSettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/LocalAdService.h"

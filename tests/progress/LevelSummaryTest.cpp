@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/core/Scene.h"
-#include "platform/data/BuildSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "progress/CoinManager.h"
@@ -13,6 +12,7 @@
 #include "progress/TimeText.h"
 #include "progress/keys.h"
 #include "support/Harness.h"
+#include "support/ShippedGame.h"
 
 using namespace platform;
 using namespace varnok;
@@ -48,8 +48,7 @@ TEST(LevelSummary, ShowsTheLevelTimeCoinsAndKillsAndKeepsTheBestTime) {
         {"slower than the best", 50.0f, 65.4f, 50.0f, "Best 0:50"},
         {"faster than the best", 90.0f, 65.4f, 65.4f, "New best time!"},
     };
-    BuildSettings build;
-    ASSERT_EQ(LoadBuildSettings(FindAssetsRoot(), build), "");
+    const BuildSettings build = testing_support::ShippedBuild();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing_support::Harness h(build);
@@ -76,8 +75,7 @@ TEST(LevelSummary, ShowsTheLevelTimeCoinsAndKillsAndKeepsTheBestTime) {
 // The level select names each level of the build and shows its best time; the
 // buttons of levels the build does not have stay hidden.
 TEST(LevelSelector, ShowsEachLevelsNameAndBestTime) {
-    BuildSettings build;
-    ASSERT_EQ(LoadBuildSettings(FindAssetsRoot(), build), "");
+    const BuildSettings build = testing_support::ShippedBuild();
     testing_support::Harness h(build);
     h.store.SetFloat(keys::BestTime("RezirEderi-Level-1"), 65.4f);
     h.store.SetFloat(keys::BestTime("RezirEderi-Level-3"), 600);
