@@ -9,7 +9,7 @@ namespace varnok {
 using namespace platform;
 
 void BannerAds::UsePlacement() {
-    _adUnitId = _androidAdUnitId;
+    _adUnitId = PlacementFor(*this, _androidAdUnitId, _iOSAdUnitId);
     AdsOf(*this).SetBannerPosition(_bannerPosition);
 }
 

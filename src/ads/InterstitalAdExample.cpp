@@ -3,15 +3,13 @@
 #include "ads/AdLines.h"
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Log.h"
-#include "platform/services/PlatformInfo.h"
 
 namespace varnok {
 
 using namespace platform;
 
 void InterstitalAdExample::OnCreate() {
-    bool iPhone = Scene().GetServices().platform->Kind() == PlatformKind::IPhone;
-    _adUnitId = iPhone ? _iOsAdUnitId : _androidAdUnitId;
+    _adUnitId = PlacementFor(*this, _androidAdUnitId, _iOsAdUnitId);
 }
 
 void InterstitalAdExample::LoadAd() {

@@ -9,7 +9,7 @@ namespace varnok {
 using namespace platform;
 
 void Reward::OnCreate() {
-    _adUnitId = _androidAdUnitId;
+    _adUnitId = PlacementFor(*this, _androidAdUnitId, _iOSAdUnitId);
     if (ui::Button* button = _showAdButton.Get()) button->interactable = false;
 }
 

@@ -1,12 +1,13 @@
 #include "ads/WatchAnAd.h"
 
 #include "platform/store/SettingsStore.h"
+#include "progress/CoinManager.h"
 #include "progress/keys.h"
 
 namespace varnok {
 
 bool WatchAnAd::GrantReward() {
-    Store().SetInt(keys::NumberOfCoins, Store().GetInt(keys::NumberOfCoins, 0) + kCoins);
+    CoinManager::SetPurse(Store(), Store().GetInt(keys::NumberOfCoins, 0) + kCoins);
     return true;
 }
 

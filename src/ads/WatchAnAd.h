@@ -4,8 +4,8 @@
 
 namespace varnok {
 
-// The shop's rewarded advert: a view watched to the end adds 5 coins to the
-// stored purse (the HUD's copies are not touched).
+// The rewarded advert for coins: a view watched to the end adds 5 coins to the
+// stored purse, and the HUD's coin counter shows them at once.
 class WatchAnAd : public Reward {
 public:
     static constexpr int kCoins = 5;

@@ -26,7 +26,7 @@ struct Options {
     std::string dumpFile;
     std::vector<Capture> captures;
     std::string logFile;
-    std::string platform = "android";
+    std::string platform;  // empty: android headless, desktop in a window
     bool debugColliders = false;
     std::optional<std::pair<int, int>> size;  // --size: pixels of the window or picture
     std::string adFailures = "none";  // checked by the engine

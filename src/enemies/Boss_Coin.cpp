@@ -13,8 +13,7 @@ using namespace platform;
 void Boss_Coin::OnTriggerBegin(SceneObject& other) {
     if (taken || !other.CompareTag("Player")) return;
     taken = true;
-    CoinManager::numberOfCoins += amount;
-    Store().SetInt(keys::NumberOfCoins, CoinManager::numberOfCoins);
+    CoinManager::SetPurse(Store(), CoinManager::numberOfCoins + amount);
     Scene().Destroy(Object());
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Log.h"
 #include "platform/store/SettingsStore.h"
+#include "progress/CoinManager.h"
 #include "progress/keys.h"
 
 namespace platform {
@@ -102,7 +103,7 @@ void ShopManager::UpdateUI() {
     }
     button->Object().SetActive(true);
     if (auto* label = button->Object().GetComponentInChildren<ui::Text>(true))
-        label->text = "Buy $" + std::to_string(entry.price);
+        label->text = std::to_string(entry.price);  // beside the button's coin icon
     button->interactable = entry.price <= coins;
 }
 
@@ -128,7 +129,7 @@ void ShopManager::UnlockCar() {
     Store().SetInt(entry.name, 1);
     Store().SetInt(keys::SelectedBullet, currentBulletIndex);
     entry.isUnlocked = true;
-    Store().SetInt(keys::NumberOfCoins, coins - entry.price);
+    CoinManager::SetPurse(Store(), coins - entry.price);
     if (AudioSource* sound = purchasedSound.Get()) sound->Play();
 }
 

@@ -4,7 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/BuildSettings.h"
-#include "platform/services/AddressOpener.h"
+#include "menus/LinkToast.h"
 #include "platform/ui/UiSystem.h"
 
 namespace varnok {
@@ -27,7 +27,7 @@ void StartMenu::Quit() {
 
 void StartMenu::Page() {
     const std::string& page = Scene().Build().Setting("makerPage");
-    if (!page.empty()) Scene().GetServices().addresses->Open(page);  // an unset page opens nothing
+    LinkToast::Open(*this, page);  // an unset page opens nothing
 }
 
 void StartMenu::Declare(Declaration<StartMenu>& d) {

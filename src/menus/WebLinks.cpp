@@ -4,7 +4,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/BuildSettings.h"
-#include "platform/services/AddressOpener.h"
+#include "menus/LinkToast.h"
+#include "platform/services/PlatformInfo.h"
 
 namespace varnok {
 
@@ -12,11 +13,16 @@ using namespace platform;
 
 void WebLinks::Open(const std::string& address, const char* logLine) {
     // A page without an address (Twitter, Youtube, an unset setting) opens nothing.
-    if (!address.empty()) Scene().GetServices().addresses->Open(address);
+    LinkToast::Open(*this, address);
     Log().Write(logLine);
 }
 
 void WebLinks::RateUs() {
+    // A desktop has no store app: its browser opens the store's web page.
+    if (Scene().GetServices().platform->Kind() == PlatformKind::Desktop) {
+        Open(Scene().Build().Setting("storeWebPage"), "Opening Playstore!");
+        return;
+    }
     const std::string& package = Scene().Build().Setting("packageId");
     Open(package.empty() ? "" : "market://details?id=" + package, "Opening Playstore!");
 }

@@ -19,6 +19,17 @@ inline int LastLevelIndex(const platform::BuildSettings& build) {
     return last;
 }
 
+// What the player reads for the level at this build index: the build setting
+// "levelName:<scene name>", else "Level <n>".
+inline std::string LevelName(const platform::BuildSettings& build, int buildIndex) {
+    int number = buildIndex - kFirstLevelIndex + 1;
+    if (buildIndex >= 0 && buildIndex < static_cast<int>(build.scenes.size())) {
+        const std::string& named = build.Setting("levelName:" + build.scenes[buildIndex]);
+        if (!named.empty()) return named;
+    }
+    return "Level " + std::to_string(number);
+}
+
 inline bool IsLevel(const platform::BuildSettings& build, int buildIndex) {
     return buildIndex >= kFirstLevelIndex && buildIndex <= LastLevelIndex(build);
 }

@@ -7,7 +7,12 @@ namespace varnok {
 
 int CoinManager::numberOfCoins = 0;
 
-CoinManager::CoinManager() : HudCounter(numberOfCoins, keys::NumberOfCoins, "X ") {}
+CoinManager::CoinManager() : HudCounter(numberOfCoins, keys::NumberOfCoins, "x ") {}
+
+void CoinManager::SetPurse(platform::SettingsStore& store, int coins) {
+    numberOfCoins = coins;
+    store.SetInt(keys::NumberOfCoins, coins);
+}
 
 void CoinManager::Declare(platform::Declaration<CoinManager>& d) {
     d.Shared("numberOfCoins", &numberOfCoins).State("coinText", &CoinManager::label);

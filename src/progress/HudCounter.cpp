@@ -4,7 +4,10 @@
 
 namespace varnok {
 
-void HudCounter::OnCreate() { copy_ = Store().GetInt(key_, 0); }
+void HudCounter::OnCreate() {
+    copy_ = Store().GetInt(key_, 0);
+    loaded_ = copy_;
+}
 
 void HudCounter::OnStart() { label = GetComponent<platform::ui::Text>(); }
 

@@ -16,6 +16,11 @@ public:
     void OnStart() override;
     void OnFrame() override;
 
+    int Count() const { return copy_; }
+    // The count as this counter was created (as its level began): Count() less it
+    // is what this visit gained.
+    int Loaded() const { return loaded_; }
+
 protected:
     HudCounter(int& copy, const char* key, const char* prefix) : copy_(copy), key_(key), prefix_(prefix) {}
 
@@ -25,6 +30,7 @@ private:
     int& copy_;
     const char* key_;
     const char* prefix_;
+    int loaded_ = 0;
 };
 
 }  // namespace varnok

@@ -14,8 +14,13 @@ class LevelSelector : public platform::Component {
 public:
     std::vector<platform::ComponentRef<platform::ui::Button>> lvlButtons;
 
+    // Each shown button's "Label" child reads the level's number and name, and
+    // its "Best" child the best time stored for it.
     void OnStart() override;
     static void Declare(platform::Declaration<LevelSelector>& d);
+
+private:
+    void ShowLevel(platform::ui::Button& button, int level);
 };
 
 }  // namespace varnok

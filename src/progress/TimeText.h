@@ -10,5 +10,7 @@ namespace varnok {
 std::string RoundedText(float value);
 std::string CutText(float value);
 std::string PlainText(float value);
+// A time of play as minutes and seconds, cut to the whole second: 65.9 s is "1:05".
+std::string ClockText(float seconds);
 
 }  // namespace varnok

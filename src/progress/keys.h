@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/store/SettingsStore.h"
 
 // Every key of the settings store. Each key is used with one type only; a reader
@@ -19,6 +21,11 @@ inline constexpr const char* PauseOnFocusLoss = "PauseOnFocusLoss";  // int: 0 k
 inline constexpr const char* All[] = {NumberOfCoins, NumberOfDeaths, ScoreValue,     EnemyCounter,     LevelAt,
                                       LevelPassed,   SelectedBullet, MusicVolume,    PauseOnFocusLoss};
 // Each bullet type of the shop is also a key of its own: its name, an int purchase flag.
+
+// float: the shortest time in which the level with this scene name was finished,
+// in seconds of game time; written when the level is completed. A bullet type's
+// name must not start with "BestTime:".
+inline std::string BestTime(const std::string& sceneName) { return "BestTime:" + sceneName; }
 
 // Raise-and-store, the rule of every counted pickup, death, hit and kill: the
 // class-wide copy goes up by one and the copy, not the stored value, is written.

@@ -310,3 +310,38 @@ TEST(InterstitialTest, ChoosesItsPlacementByPlatformAndLogsOnlyFailures) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every advert component asks for the placement of the platform it runs on.
+TEST(AdPlacementsTest, EveryComponentAsksForThePlacementOfItsPlatform) {
+    struct Case {
+        const char* type;
+        Kind request;
+        const char* android;
+        const char* iphone;
+        const char* fields;
+    } cases[] = {
+        {"BannerAds", Kind::LoadBanner, "Banner_Android", "Banner_iOS", R"("_loadBannerButton": "/B")"},
+        {"PauseMenuAds", Kind::LoadBanner, "Banner_Android", "Banner_iOS", R"("_loadBannerButton": "/B")"},
+        {"Reward", Kind::Load, "Rewarded_Android", "Rewarded_iOS", R"("_showAdButton": "/B")"},
+        {"Rewarded", Kind::Load, "Rewarded_Android", "Rewarded_iOS", R"("_showAdButton": "/B")"},
+        {"Revive", Kind::Load, "Rewarded_Android", "Rewarded_iOS", R"("_showAdButton": "/B")"},
+        {"WatchAnAd", Kind::Load, "Rewarded_Android", "Rewarded_iOS", R"("_showAdButton": "/B")"},
+        {"InterstitalAdExample", Kind::Load, "Interstitial_Android", "Interstitial_iOS", ""},
+    };
+    for (const Case& c : cases) {
+        for (const char* platform : {"android", "iphone", "desktop"}) {
+            SCOPED_TRACE(std::string(c.type) + " on " + platform);
+            const std::string placement = std::string(platform) == "iphone" ? c.iphone : c.android;
+            testing_support::Harness h(testing_support::Harness::Options{.platform = platform});
+            h.Load(std::string(R"({"objects": [{"name": "B", "components": {"UiRect": {}, "Button": {}}},
+              {"name": "Ad", "components": {")") + c.type + "\": {" + c.fields + "}}}]}");
+            h.RunFrames(1);
+            EXPECT_EQ(h.ads->Count(c.request), 1);
+            EXPECT_EQ(h.ads->Count(c.request, placement), 1);
+        }
+    }
+}
+
+}  // namespace

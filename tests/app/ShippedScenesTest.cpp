@@ -98,7 +98,9 @@ TEST(ShippedScenes, FallingIntoAGapEndsTheGameWithoutADeath) {
 
 // A session from the start menu: Play, run, pause with Escape, resume with the
 // button, pause again and go home through the background load. The dump at each
-// stage shows the scene, the time scale and whether the pause menu is up.
+// stage shows the scene, the time scale and whether the pause menu is up. The
+// advert service, started by the menu, answers the level's requests although the
+// menu was left before it had started.
 TEST(ShippedScenes, PlayRunPauseResumeAndGoHome) {
     struct Case {
         int frames;
@@ -110,7 +112,8 @@ TEST(ShippedScenes, PlayRunPauseResumeAndGoHome) {
                           {70, "RezirEderi-Level-1", 0.0, true},
                           {95, "RezirEderi-Level-1", 1.0, false},
                           {105, "RezirEderi-Level-1", 0.0, true},
-                          {160, "StartMenu", 1.0, false}};
+                          // The interstitial shown on the way home covers the menu, its time held.
+                          {160, "StartMenu", 0.0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frames);
         testing_support::TempDir data;

@@ -11,6 +11,7 @@
 #include "platform/data/Json.h"
 #include "platform/data/SceneFileLoader.h"
 #include "platform/services/RecordingAddressOpener.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "player/PlayerFixture.h"
 #include "progress/keys.h"
@@ -264,5 +265,45 @@ TEST(WebLinks, EachButtonOpensItsAddressThenLogs) {
             EXPECT_EQ(opener.opened, (std::vector<std::string>{c.opened}));
         EXPECT_EQ(h.log.Lines().back(), c.logLine);
         EXPECT_EQ(h.log.Count("Address refused"), 0u) << "an empty address is never handed on";
+    }
+}
+
+// Rate us opens the store app's address on a phone and the store's web page on a
+// desktop, which has no store app; a short toast tells the player where the link
+// went, or that it could not be opened, and goes after its seconds.
+TEST(WebLinks, RateUsFollowsThePlatformKindAndAToastTellsWhereTheLinkWent) {
+    struct Case {
+        const char* platform;
+        bool openerStarts;
+        std::string opened;
+        const char* toast;
+    } cases[] = {
+        {"android", true, "market://details?id=pkg.test", "Opened in the store"},
+        {"iphone", true, "market://details?id=pkg.test", "Opened in the store"},
+        {"desktop", true, "https://store.test/pkg.test", "Opened in your browser"},
+        {"desktop", false, "", "The page could not be opened"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.platform) + (c.openerStarts ? "" : ", no opener"));
+        testing_support::Harness h(testing_support::Harness::Options{.platform = c.platform});
+        auto& build = const_cast<BuildSettings&>(h.engine->Build());
+        build.settings = {{"packageId", "pkg.test"}, {"storeWebPage", "https://store.test/pkg.test"}};
+        h.Load(R"({"objects": [{"name": "Links", "components": {"WebLinks": {}}},
+          {"name": "Toast", "components": {"UiRect": {}, "LinkToast": {"box": "/Toast/Box", "label": "/Toast/Box/Text", "seconds": 2}},
+           "children": [{"name": "Box", "components": {"UiRect": {}},
+             "children": [{"name": "Text", "components": {"UiRect": {}, "Text": {}}}]}]}]})");
+        h.RunFrames(1);
+        EXPECT_FALSE(h.Find("Toast/Box")->ActiveSelf()) << "no toast before a link";
+        auto& opener = static_cast<RecordingAddressOpener&>(*h.engine->GetServices().addresses);
+        opener.startSucceeds = c.openerStarts;
+        h.Get<varnok::WebLinks>("Links")->Invoke("RateUs");
+        EXPECT_EQ(opener.opened, c.opened.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opened});
+        EXPECT_EQ(h.log.Lines().back(), "Opening Playstore!");
+        EXPECT_TRUE(h.Find("Toast/Box")->ActiveSelf());
+        EXPECT_EQ(h.Get<ui::Text>("Toast/Box/Text")->text, c.toast);
+        h.RunSeconds(1.5f);
+        EXPECT_TRUE(h.Find("Toast/Box")->ActiveSelf());
+        h.RunSeconds(1.0f);
+        EXPECT_FALSE(h.Find("Toast/Box")->ActiveSelf()) << "the toast goes after its seconds";
     }
 }

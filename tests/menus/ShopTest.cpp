@@ -57,11 +57,11 @@ TEST(ShopManager, BuyButtonFollowsTheEntryOnShowAndTheStoredCoins) {
     };
     const Case cases[] = {
         {"a free entry is unlocked even when the store says not bought", {{"Basic", 0}}, 0, false, false, ""},
-        {"one coin short", {{"NumberOfCoins", 9}}, 1, true, false, "Buy $10"},
-        {"exactly the price buys", {{"NumberOfCoins", 10}}, 1, true, true, "Buy $10"},
-        {"more than the price", {{"NumberOfCoins", 11}}, 1, true, true, "Buy $10"},
+        {"one coin short", {{"NumberOfCoins", 9}}, 1, true, false, "10"},
+        {"exactly the price buys", {{"NumberOfCoins", 10}}, 1, true, true, "10"},
+        {"more than the price", {{"NumberOfCoins", 11}}, 1, true, true, "10"},
         {"any non-zero purchase flag counts as bought", {{"Fire", 7}, {"NumberOfCoins", 50}}, 1, false, false, ""},
-        {"a missing purse is 0 coins", {}, 2, true, false, "Buy $25"},
+        {"a missing purse is 0 coins", {}, 2, true, false, "25"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiSystem.h"
+#include "support/ShippedGame.h"
 
 namespace {
 
@@ -26,23 +27,10 @@ bool Overlap(const platform::RectPixels& a, const platform::RectPixels& b) {
 
 // The shipped start menu in a headless window of this size.
 std::unique_ptr<platform::Engine> StartMenuAt(int width, int height) {
-    platform::ComponentRegistry::Instance().ResetShared();
-    platform::BuildSettings build;
-    EXPECT_EQ(platform::LoadBuildSettings(std::string(VARNOK_SOURCE_DIR) + "/assets", build), "");
-    build.assetsRoot = platform::FindAssetsRoot();
-    platform::EngineOptions options;
-    options.headless = true;
-    options.memoryStore = true;
-    options.width = width;
-    options.height = height;
-    options.build = build;
-    auto made = platform::Engine::Create(options);
-    if (auto* error = std::get_if<std::string>(&made)) {
-        ADD_FAILURE() << *error;
-        return nullptr;
+    auto engine = testing_support::ShippedGameAt(width, height);
+    if (engine) {
+        EXPECT_EQ(engine->GetScene().LoadSceneNow("StartMenu"), "");
     }
-    auto engine = std::move(std::get<std::unique_ptr<platform::Engine>>(made));
-    EXPECT_EQ(engine->GetScene().LoadSceneNow("StartMenu"), "");
     return engine;
 }
 

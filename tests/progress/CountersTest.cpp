@@ -57,13 +57,13 @@ TEST(Counters, LabelsShowTheStoredCountsFromCreation) {
     const Case cases[] = {
         {"fresh store",
          {},
-         {{"Coins", "X 0"}, {"Purse", "0"}, {"Deaths", "0"}, {"Kills", "0"}, {"Score", "0"}}},
+         {{"Coins", "x 0"}, {"Purse", "0"}, {"Deaths", "0"}, {"Kills", "0"}, {"Score", "0"}}},
         {"saved progress",
          {{keys::NumberOfCoins, 12},
           {keys::NumberOfDeaths, 3},
           {keys::EnemyCounter, -2},
           {keys::ScoreValue, 40}},
-         {{"Coins", "X 12"}, {"Purse", "12"}, {"Deaths", "3"}, {"Kills", "-2"}, {"Score", "40"}}},
+         {{"Coins", "x 12"}, {"Purse", "12"}, {"Deaths", "3"}, {"Kills", "-2"}, {"Score", "40"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,7 +95,7 @@ TEST(Counters, RaiseAndStoreWritesTheCopyPlusOne) {
         return [copy, key](Harness& h) { keys::RaiseAndStore(h.store, *copy, key); };
     };
     const Case cases[] = {
-        {"coin", keys::NumberOfCoins, &CoinManager::numberOfCoins, "Coins", "X ",
+        {"coin", keys::NumberOfCoins, &CoinManager::numberOfCoins, "Coins", "x ",
          raise(&CoinManager::numberOfCoins, keys::NumberOfCoins)},
         {"death", keys::NumberOfDeaths, &DeathCounter::numberOfDeaths, "Deaths", "",
          [](Harness& h) { h.Get<HeartSystem>("Player")->TakeDamage(1); }},

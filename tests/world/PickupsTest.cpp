@@ -7,6 +7,8 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "player/HeartSystem.h"
 #include "player/PlayerFixture.h"
 #include "player/PlayerMovement.h"
@@ -252,4 +254,25 @@ TEST(TimedPowerUps, TwoSpeedPowerUpsOneSecondApartStackAndUnwindIndependently) {
     EXPECT_FLOAT_EQ(at(3.9f), 10);
     EXPECT_FLOAT_EQ(at(4.2f), 0);
     EXPECT_FLOAT_EQ(at(6), 0);
+}
+
+// Coins from the advert for coins and from a coin pickup add up: every change of
+// the purse writes the same value to the store and to the HUD's counter.
+TEST(Coin, CoinsFromTheAdvertAndFromAPickupAddUpInTheStoreAndOnTheHud) {
+    Harness h;
+    nlohmann::json scene = PickupScene(nlohmann::json::parse(kCoin), nlohmann::json::object());
+    scene["objects"].push_back(nlohmann::json::parse(R"({"name": "Watch", "components": {"UiRect": {}, "Button": {}}})"));
+    scene["objects"].push_back(nlohmann::json::parse(R"({"name": "Advert", "components": {"WatchAnAd": {"_showAdButton": "/Watch"}}})"));
+    h.Load(scene.dump());
+    h.RunFrames(2, kStep);
+    ASSERT_TRUE(h.ads->Loaded("Rewarded_Android"));
+    ASSERT_TRUE(h.Get<ui::Button>("Watch")->Press());
+    ASSERT_TRUE(h.ads->ShowCompleted("Rewarded_Android", ShowCompletionState::Completed));
+    h.RunFrames(1, kStep);
+    EXPECT_EQ(h.store.GetInt(keys::NumberOfCoins), 5);
+    EXPECT_EQ(h.Get<ui::Text>("Purse")->text, "x 5");
+    TouchPickup(h);
+    EXPECT_EQ(h.store.GetInt(keys::NumberOfCoins), 6);
+    EXPECT_EQ(CoinManager::numberOfCoins, 6);
+    EXPECT_EQ(h.Get<ui::Text>("Purse")->text, "x 6");
 }

@@ -57,7 +57,9 @@ std::string Engine::Init() {
     if (!options_.logFile.empty() && !log_.SetFile(options_.logFile, &whyNot))
         return "cannot write the log file " + options_.logFile + ": " + whyNot;
     std::string platformError;
-    std::optional<PlatformKind> kind = ParsePlatformKind(options_.platform, &platformError);
+    std::string platform = options_.platform;
+    if (platform.empty()) platform = options_.headless ? "android" : "desktop";
+    std::optional<PlatformKind> kind = ParsePlatformKind(platform, &platformError);
     if (!kind) return platformError;
     std::string adError;
     std::optional<AdFailures> adFailures = ParseAdFailures(options_.adFailures, &adError);

@@ -40,7 +40,7 @@ struct EngineOptions {
     std::string dataDir;          // empty: the per-user data folder
     bool memoryStore = false;     // tests: an in-memory settings store, no data folder
     std::uint64_t seed = 1;
-    std::string platform = "android";
+    std::string platform;         // android, iphone or desktop; empty: android headless, desktop in a window
     std::string logFile;
     bool echoLog = false;         // also print log lines (on stdout; error lines on stderr)
     int width = 1280, height = 720;  // window or offscreen picture, pixels

@@ -55,29 +55,30 @@ void LocalAdService::WhenStarted(const void* owner, std::function<void()> reques
 }
 
 void LocalAdService::Initialize(const std::string& gameId, bool testMode, AdInitializationListener* listener) {
-    // The start-up happens even when nobody listens for its outcome.
-    const void* owner = listener ? dynamic_cast<const void*>(listener) : this;
+    std::string problem;
+    InitializationError kind = InitializationError::InvalidArgument;
+    if (failures_.initialization) {
+        kind = InitializationError::InternalError;
+        problem = "the start-up was set to fail (--ad-failures init)";
+    } else if (gameId.empty()) {
+        problem = "no game identifier was given";
+    } else if (!testMode) {
+        problem = "this service has only test adverts; start it in test mode";
+    }
     if (start_ != Start::Ready) start_ = Start::Starting;
-    Later(kInitializeSeconds, owner, [this, gameId, testMode, listener] {
-        std::string problem;
-        InitializationError kind = InitializationError::InvalidArgument;
-        if (failures_.initialization) {
-            kind = InitializationError::InternalError;
-            problem = "the start-up was set to fail (--ad-failures init)";
-        } else if (gameId.empty()) {
-            problem = "no game identifier was given";
-        } else if (!testMode) {
-            problem = "this service has only test adverts; start it in test mode";
-        }
+    // The start-up is the service's own: it finishes, and answers the requests that
+    // wait for it, even when the one who asked for it has gone (a scene left at once).
+    Later(kInitializeSeconds, this, [this, problem] {
         // A service that once started stays started for its other users.
         if (start_ != Start::Ready) start_ = problem.empty() ? Start::Ready : Start::Failed;
         std::vector<std::pair<const void*, std::function<void()>>> waiting;
-        if (start_ != Start::Starting) waiting.swap(waiting_);
-        if (listener) {
-            if (problem.empty()) listener->OnInitializationComplete();
-            else listener->OnInitializationFailed(kind, problem);
-        }
+        waiting.swap(waiting_);
         for (auto& [owner, request] : waiting) request();
+    });
+    if (!listener) return;
+    Later(kInitializeSeconds, dynamic_cast<const void*>(listener), [listener, problem, kind] {
+        if (problem.empty()) listener->OnInitializationComplete();
+        else listener->OnInitializationFailed(kind, problem);
     });
 }
 

@@ -7,7 +7,8 @@ namespace platform {
 std::optional<PlatformKind> ParsePlatformKind(const std::string& text, std::string* error) {
     if (text == "android") return PlatformKind::Android;
     if (text == "iphone") return PlatformKind::IPhone;
-    if (error) *error = "unknown platform '" + text + "' (expected android or iphone)";
+    if (text == "desktop") return PlatformKind::Desktop;
+    if (error) *error = "unknown platform '" + text + "' (expected android, iphone or desktop)";
     return std::nullopt;
 }
 
@@ -15,6 +16,7 @@ const char* PlatformKindName(PlatformKind kind) {
     switch (kind) {
         case PlatformKind::Android: return "android";
         case PlatformKind::IPhone: return "iphone";
+        case PlatformKind::Desktop: return "desktop";
     }
     return "android";
 }

@@ -8,10 +8,11 @@ namespace platform {
 class Log;
 
 // The platform the game runs as (the --platform option): some services, such
-// as the advert set-up, choose their identifiers by it.
-enum class PlatformKind { Android, IPhone };
+// as the advert set-up, choose their identifiers by it. A desktop takes the
+// Android adverts and opens the store's web page instead of its app.
+enum class PlatformKind { Android, IPhone, Desktop };
 
-// "android" or "iphone"; anything else gives nothing and, when error is
+// "android", "iphone" or "desktop"; anything else gives nothing and, when error is
 // given, a one-line reason for the player.
 std::optional<PlatformKind> ParsePlatformKind(const std::string& text, std::string* error = nullptr);
 const char* PlatformKindName(PlatformKind kind);

@@ -183,3 +183,30 @@ TEST(LocalAdServiceTest, ParsesTheFailureSetting) {
 }
 
 }  // namespace
+
+// The component that asked for the start-up may go before it has finished (the
+// start menu left at once for the shop or a level): the start-up still finishes,
+// and every request made before it is answered once it has, loaded or failed,
+// exactly once.
+TEST(LocalAdServiceTest, RequestsMadeBeforeTheStartAreAnsweredOnceEvenWhenTheStarterHasGone) {
+    struct Case {
+        const char* failures;
+        std::vector<std::string> lines;  // each logged exactly once
+    } cases[] = {
+        {"none", {"Banner loaded", "Ad Loaded: Rewarded_Android"}},
+        {"init",
+         {"Banner Error: the advert service has not started",
+          "Error loading Ad Unit Rewarded_Android: InitializeFailed - the advert service has not started"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failures);
+        Adverts a(c.failures);
+        a.h.RunFrames(5);
+        a.h.scene->Destroy(*a.h.Find("Ads"));  // the starter goes before the half second is up
+        a.h.RunSeconds(LocalAdService::kInitializeSeconds + LocalAdService::kFullScreenLoadSeconds + 1);
+        EXPECT_FALSE(a.h.log.Contains("Ovantis Ads Initialization")) << "the starter heard nothing after it went";
+        for (const std::string& line : c.lines) EXPECT_EQ(a.h.log.Count(line), 1u) << line;
+        EXPECT_EQ(a.button().interactable, std::string(c.failures) == "none");
+        EXPECT_EQ(a.service.ShownBanner().has_value(), std::string(c.failures) == "none");
+    }
+}

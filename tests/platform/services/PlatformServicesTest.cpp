@@ -17,7 +17,8 @@ TEST(PlatformInfo, ParsesThePlatformKind) {
         std::optional<PlatformKind> kind;
     };
     const Case cases[] = {
-        {"android", PlatformKind::Android}, {"iphone", PlatformKind::IPhone}, {"Android", std::nullopt},
+        {"android", PlatformKind::Android}, {"iphone", PlatformKind::IPhone}, {"desktop", PlatformKind::Desktop},
+        {"Android", std::nullopt},
         {"ios", std::nullopt},              {"", std::nullopt},               {"iphone ", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -28,7 +29,7 @@ TEST(PlatformInfo, ParsesThePlatformKind) {
             EXPECT_EQ(platform::PlatformKindName(*c.kind), c.text);
         } else {
             EXPECT_NE(error.find("'" + c.text + "'"), std::string::npos) << error;
-            EXPECT_NE(error.find("android or iphone"), std::string::npos) << error;
+            EXPECT_NE(error.find("android, iphone or desktop"), std::string::npos) << error;
         }
     }
 }
