@@ -91,8 +91,8 @@ bool Under(const std::string& path, const std::string& prefix) { return path.rfi
 // What scripted keys and gamepad presses reach in every panel of every shipped
 // scene: the focus each sequence ends on and what it did. Escape, Backspace and B
 // close the top panel (or leave the shop and the gallery), and nothing reaches a
-// control behind the panel: → then Return in the level select closes it instead of
-// quitting, four ↓ in the settings end on Done instead of a web link, and ↓ on the
+// control behind the panel: → then Return in the level select (the level to the
+// right still locked) opens the first level instead of quitting, four ↓ in the settings end on Done instead of a web link, and ↓ on the
 // game-over and level-complete panels never lands on the camera button.
 TEST(MenuKeys, EverySequenceReachesOnlyTheTopPanel) {
     struct Case {
@@ -113,7 +113,8 @@ TEST(MenuKeys, EverySequenceReachesOnlyTheTopPanel) {
         {menu, "return", "", "RezirEderi-Level-1", nullptr, nullptr},
         {menu, "down", "Canvas/Menu/LevelSelectButton", "StartMenu", nullptr, nullptr},
         {levels, "", "LevelMenus/Panel/Frame/Level1", "StartMenu", "LevelMenus/Panel", nullptr},
-        {levels, "right return", "Canvas/Menu/LevelSelectButton", "StartMenu", nullptr, "LevelMenus/Panel"},
+        {levels, "right return", "", "RezirEderi-Level-1", nullptr, nullptr},
+        {levels, "up return", "Canvas/Menu/LevelSelectButton", "StartMenu", nullptr, "LevelMenus/Panel"},
         {levels, "escape", "Canvas/Menu/LevelSelectButton", "StartMenu", nullptr, "LevelMenus/Panel"},
         {levels, "backspace", "Canvas/Menu/LevelSelectButton", "StartMenu", nullptr, "LevelMenus/Panel"},
         {levels, "pad:b", "Canvas/Menu/LevelSelectButton", "StartMenu", nullptr, "LevelMenus/Panel"},

@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "platform/core/Declaration.h"
-#include "platform/data/BuildSettings.h"
+#include "platform/data/BuildSettingsFile.h"
 #include "platform/engine/Engine.h"
 
 namespace testing_support {
