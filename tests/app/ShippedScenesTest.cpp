@@ -169,10 +169,11 @@ TEST(ShippedScenes, StoredBulletChoiceArmsItsPlayerAndTheCameraFollowsIt) {
 // A scripted play finishes each level through its exit: every enemy shot dead,
 // the win screen up with time stopped, the next level opened. The first level:
 // its goblin, the steps and the block, the zombie shot from the edge of the wide
-// gap while the bobbing slab is up, a double jump over the gap, a wait for the
+// gap while the bobbing slab is up (the view zoomed out to show him across it: a
+// shot that leaves the view is gone), a double jump over the gap, a wait for the
 // last goblin to patrol away, a jump over the hump and three shots, then the
-// run to the exit. The second: its goblin and zombie, then the boss beaten with
-// bullets; his flag rises, his coin is taken and the exit lies beyond. After
+// run to the exit. The second: its goblin (the hero stops to shoot once he sees
+// him) and zombie, then the boss beaten with bullets; his flag rises, his coin is taken and the exit lies beyond. After
 // either, the level select and the start menu's level strip offer level 2, and
 // level 3 once the second is finished. The fourth: the truck past a zombie and a
 // goblin, the rune that raises the stairs up the cliff, the zombie at the flag.
@@ -188,7 +189,7 @@ TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
     };
     const Case cases[] = {
         {"RezirEderi-Level-1", "level1_finish.json", 1150, 66.0f, 3, 1, nullptr},
-        {"RezirEderi-Level-2", "level2_play.json", 1400, 79.0f, 4, 25, "BossFlag"},
+        {"RezirEderi-Level-2", "level2_play.json", 1480, 79.0f, 4, 25, "BossFlag"},
         {"RezirEderi-Level-4", "level4_play.json", 1100, 95.0f, 6, 10, "OpenWay"},
     };
     for (const Case& c : cases) {
