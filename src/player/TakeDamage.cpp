@@ -14,7 +14,9 @@ void TakeDamage::OnStart() {
     if (SpriteRenderer* r = SpriteRend.Get()) OGMaterial = r->material;
 }
 
-void TakeDamage::OnTriggerBegin(SceneObject& other) { Touched(other); }
+void TakeDamage::OnTriggerBegin(SceneObject& other) {
+    if (fromTriggers) Touched(other);
+}
 
 // A player's bullet strikes an enemy's solid body: the flash answers that too.
 void TakeDamage::OnCollisionBegin(const Collision& collision) { Touched(collision.other); }
@@ -39,6 +41,7 @@ void TakeDamage::Declare(Declaration<TakeDamage>& d) {
     d.State("SpriteRend", &TakeDamage::SpriteRend)
         .State("OGMaterial", &TakeDamage::OGMaterial)
         .Field("changedMaterial", &TakeDamage::changedMaterial)
+        .Field("fromTriggers", &TakeDamage::fromTriggers)
         .Operation("Sprite", &TakeDamage::Sprite);
 }
 
