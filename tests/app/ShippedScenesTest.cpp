@@ -106,21 +106,25 @@ TEST(ShippedScenes, PlayRunPauseResumeAndGoHome) {
         double timeScale;
         bool paused;
     };
-    const Case cases[] = {{55, "RezirEderi-Level-1", 1.0, false},
-                          {70, "RezirEderi-Level-1", 0.0, true},
-                          {95, "RezirEderi-Level-1", 1.0, false},
-                          {105, "RezirEderi-Level-1", 0.0, true},
-                          {160, "StartMenu", 1.0, false}};
+    // Play shows the loading screen, its bar filling for 0.4 s, before the level opens at
+    // frame 35. By then the advert service has started, so Home shows its interstitial
+    // over the start menu, and game time stands still under it until it is closed.
+    const Case cases[] = {{30, "StartMenu", 1.0, false},
+                          {80, "RezirEderi-Level-1", 1.0, false},
+                          {95, "RezirEderi-Level-1", 0.0, true},
+                          {120, "RezirEderi-Level-1", 1.0, false},
+                          {130, "RezirEderi-Level-1", 0.0, true},
+                          {185, "StartMenu", 0.0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frames);
         testing_support::TempDir data;
         data.WriteFile("flow.json", R"({"events": [
             {"frame": 10, "click": "Canvas/Menu/Play"},
-            {"frame": 20, "axis": {"Horizontal": 1}}, {"frame": 50, "axis": {"Horizontal": 0}},
-            {"frame": 60, "keys_down": ["escape"]}, {"frame": 61, "keys_up": ["escape"]},
-            {"frame": 80, "click": "HUD/PauseMenu/Frame/Resume"},
-            {"frame": 100, "keys_down": ["escape"]}, {"frame": 101, "keys_up": ["escape"]},
-            {"frame": 110, "click": "HUD/PauseMenu/Frame/Home"}]})");
+            {"frame": 45, "axis": {"Horizontal": 1}}, {"frame": 75, "axis": {"Horizontal": 0}},
+            {"frame": 85, "keys_down": ["escape"]}, {"frame": 86, "keys_up": ["escape"]},
+            {"frame": 105, "click": "HUD/PauseMenu/Frame/Resume"},
+            {"frame": 125, "keys_down": ["escape"]}, {"frame": 126, "keys_up": ["escape"]},
+            {"frame": 135, "click": "HUD/PauseMenu/Frame/Home"}]})");
         ASSERT_EQ(RunGame("--headless --frames " + std::to_string(c.frames) + " --input " +
                           (data.path / "flow.json").string() + " --data-dir " + data.path.string() + " --dump " +
                           (data.path / "dump.json").string()),
