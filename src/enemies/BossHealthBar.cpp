@@ -1,7 +1,5 @@
 #include "enemies/BossHealthBar.h"
 
-#include <algorithm>
-
 #include "enemies/Boss_Health_Script.h"
 #include "enemies/MeleeEnemy.h"
 #include "platform/core/FieldCodecs.h"
@@ -19,9 +17,7 @@ void BossHealthBar::OnFrame() {
     fighting = fighting || (machine && machine->inRange) || health->Health() < health->startHealth;
     SetActive(bar, fighting && health->IsActive());
     ui::UiRect* rect = fill.Get();
-    if (!rect) return;
-    float left = health->startHealth > 0 ? std::clamp(health->Health() / health->startHealth, 0.0f, 1.0f) : 0.0f;
-    rect->anchorMax.x = rect->anchorMin.x + (1 - rect->anchorMin.x) * left;
+    if (rect) rect->SetFillShare(health->startHealth > 0 ? health->Health() / health->startHealth : 0);
 }
 
 void BossHealthBar::Declare(Declaration<BossHealthBar>& d) {

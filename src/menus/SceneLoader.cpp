@@ -37,9 +37,7 @@ Sequence SceneLoader::Load(std::shared_ptr<AsyncSceneLoad> operation) {
 }
 
 void SceneLoader::ShowProgress(float share) {
-    ui::UiRect* bar = progressBar.Get();
-    if (!bar) return;
-    bar->anchorMax.x = bar->anchorMin.x + (1 - bar->anchorMin.x) * std::clamp(share, 0.0f, 1.0f);
+    if (ui::UiRect* bar = progressBar.Get()) bar->SetFillShare(share);
 }
 
 void SceneLoader::Declare(Declaration<SceneLoader>& d) {
