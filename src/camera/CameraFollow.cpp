@@ -1,5 +1,6 @@
 #include "camera/CameraFollow.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/FieldCodecs.h"
@@ -7,22 +8,48 @@
 #include "platform/render/OrthographicCamera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/RenderSystem.h"
+#include "world/LevelBounds.h"
 
 namespace varnok {
 
 using namespace platform;
 
-Vec3 CameraFollow::calculateThreshold() const {
-    const OrthographicCamera* camera = OrthographicCamera::Main(Scene());
+namespace {
+
+// Half the visible width and height of the main camera now, world units.
+Vec2 HalfView(const Component& self) {
+    const OrthographicCamera* camera = OrthographicCamera::Main(self.Scene());
     if (!camera) return {};
-    SizePixels viewport = Renderer().OutputSize();
+    SizePixels viewport = self.Renderer().OutputSize();
     float aspect = viewport.height > 0 ? float(viewport.width) / float(viewport.height) : 16.0f / 9;
-    return {camera->orthographicSize * aspect - followOffset.x, camera->orthographicSize - followOffset.y, 0};
+    return {camera->orthographicSize * aspect, camera->orthographicSize};
+}
+
+// Keeps a view's centre on [low + half, high - half]; a view wider than that is centred.
+float Clamp(float centre, float low, float high, float half) {
+    if (high - low <= 2 * half) return (low + high) / 2;
+    return std::clamp(centre, low + half, high - half);
+}
+
+}  // namespace
+
+Vec3 CameraFollow::calculateThreshold() const {
+    Vec2 half = HalfView(*this);
+    if (half.y == 0) return {};
+    return {half.x - followOffset.x, half.y - followOffset.y, 0};
 }
 
 void CameraFollow::OnStart() {
     Vec3 t = calculateThreshold();
     threshold = {t.x, t.y};
+    // Running at full speed the target rides the front of the slid zone:
+    // half view - threshold + slide ahead of it, which is lookAhead of the width.
+    if (lookAhead > 0) fullShift = std::max(0.0f, (2 * lookAhead - 1) * HalfView(*this).x + threshold.x);
+    if (std::optional<LevelBounds::Box> box = LevelBounds::Of(Scene())) {
+        hasBounds = true;
+        boundsMin = box->min;
+        boundsMax = box->max;
+    }
     Target();
 }
 
@@ -40,36 +67,74 @@ SceneObject* CameraFollow::Target() {
     return target;
 }
 
+float CameraFollow::SlideLookAhead(float runVelocity) {
+    if (fullShift <= 0) return 0;
+    if (std::fabs(runVelocity) >= runSpeed) runDirection = runVelocity > 0 ? 1 : -1;
+    float wanted = float(runDirection) * fullShift;
+    float most = lookAheadSpeed * Time().deltaTime;
+    float slide = std::clamp(wanted - lookShift, -most, most);
+    lookShift += slide;
+    return std::fabs(slide);
+}
+
+Vec3 CameraFollow::KeptInBounds(Vec3 c) const {
+    if (!hasBounds) return c;
+    Vec2 half = HalfView(*this);
+    return {Clamp(c.x, boundsMin.x, boundsMax.x, half.x), Clamp(c.y, boundsMin.y, boundsMax.y, half.y), c.z};
+}
+
 void CameraFollow::OnPhysicsStep() {
     SceneObject* target = Target();
     if (!target) return;
     Vec2 p = target->GetTransform().Position();
     Vec3 c = GetTransform().LocalPosition();
-    Vec3 goal{std::fabs(c.x - p.x) >= threshold.x ? p.x : c.x, std::fabs(c.y - p.y) >= threshold.y ? p.y : c.y, c.z};
     Rigidbody2D* body = rb.Get();
     if (!body) return;  // the follow speed needs the target's body
-    float targetSpeed = body->Velocity().Length();
-    float followSpeed = targetSpeed > speed ? targetSpeed : speed;
+    Vec2 velocity = body->Velocity();
+    float slide = SlideLookAhead(velocity.x);
+    // The dead zone's centre sits lookShift behind the view's centre.
+    float ahead = p.x + lookShift;
+    if (jumpPending) {
+        // The view a run gives: the target at the front of the slid dead zone.
+        jumpPending = false;
+        GetTransform().SetLocalPosition(KeptInBounds({ahead - float(runDirection) * threshold.x, p.y, c.z}));
+        return;
+    }
+    Vec3 goal = KeptInBounds(
+        {std::fabs(c.x - ahead) >= threshold.x ? ahead : c.x, std::fabs(c.y - p.y) >= threshold.y ? p.y : c.y, c.z});
+    float targetSpeed = velocity.Length();
+    float followSpeed = (targetSpeed > speed ? targetSpeed : speed) + slide / Time().deltaTime;
     Vec3 toGoal = goal - c;
     float distance = std::sqrt(toGoal.x * toGoal.x + toGoal.y * toGoal.y + toGoal.z * toGoal.z);
     float step = followSpeed * Time().deltaTime;
-    GetTransform().SetLocalPosition(distance <= step || distance == 0 ? goal : c + toGoal * (step / distance));
+    GetTransform().SetLocalPosition(KeptInBounds(distance <= step || distance == 0 ? goal : c + toGoal * (step / distance)));
 }
 
 void CameraFollow::OnFrame() {
     RenderSystem* rendering = Scene().GetServices().rendering;
     if (!rendering || !rendering->DebugDrawing()) return;
     Vec3 half = calculateThreshold();
-    rendering->DrawDebugBox(GetTransform().Position(), {2 * half.x, 2 * half.y}, {0.2f, 0.4f, 1, 1});
+    Vec2 centre = GetTransform().Position() - Vec2{lookShift, 0};
+    rendering->DrawDebugBox(centre, {2 * half.x, 2 * half.y}, {0.2f, 0.4f, 1, 1});
 }
 
 void CameraFollow::Declare(Declaration<CameraFollow>& d) {
     d.Field("followObject", &CameraFollow::followObject)
         .Field("followOffset", &CameraFollow::followOffset)
         .Field("speed", &CameraFollow::speed)
+        .Field("lookAhead", &CameraFollow::lookAhead)
+        .Field("lookAheadSpeed", &CameraFollow::lookAheadSpeed)
+        .Field("runSpeed", &CameraFollow::runSpeed)
         .State("threshold", &CameraFollow::threshold)
         .State("rb", &CameraFollow::rb)
-        .State("following", &CameraFollow::following);
+        .State("following", &CameraFollow::following)
+        .State("lookShift", &CameraFollow::lookShift)
+        .State("fullShift", &CameraFollow::fullShift)
+        .State("runDirection", &CameraFollow::runDirection)
+        .State("hasBounds", &CameraFollow::hasBounds)
+        .State("boundsMin", &CameraFollow::boundsMin)
+        .State("boundsMax", &CameraFollow::boundsMax)
+        .Operation("JumpToTarget", &CameraFollow::JumpToTarget);
 }
 
 VARNOK_COMPONENT(CameraFollow);

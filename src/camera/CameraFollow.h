@@ -10,13 +10,24 @@ namespace varnok {
 // never slower than the target itself. When the target is switched off (a level
 // arms one of several player objects of the same name), the active object of
 // that name is followed instead.
+//
+// With a look-ahead the dead zone slides towards the back of the run, so that a
+// target running at full speed keeps `lookAhead` of the view's width ahead of
+// it. The camera never shows past the level's bounds (see LevelBounds), so it
+// stops at the bottom while the target falls out of the level.
 class CameraFollow : public platform::Component {
 public:
     platform::ObjectRef followObject;
     platform::Vec2 followOffset;  // margin taken off the half view, world units
     float speed = 5;              // least follow speed, units per second
+    float lookAhead = 0;          // share of the view's width ahead of a running target; 0: none
+    float lookAheadSpeed = 10;    // how fast the dead zone slides, units per second
+    float runSpeed = 1;           // sideways speed of the target that sets the run's direction
 
     platform::Vec3 calculateThreshold() const;
+    // At the next physics step the camera goes straight to the target (within the
+    // bounds) instead of chasing it: after the target was put somewhere else.
+    void JumpToTarget() { jumpPending = true; }
 
     void OnStart() override;
     void OnPhysicsStep() override;
@@ -24,11 +35,19 @@ public:
     static void Declare(platform::Declaration<CameraFollow>& d);
 
 private:
-    platform::Vec2 threshold;
     platform::SceneObject* Target();
+    float SlideLookAhead(float runVelocity);  // returns the slide of this step
+    platform::Vec3 KeptInBounds(platform::Vec3 c) const;
 
+    platform::Vec2 threshold;
     platform::ComponentRef<platform::Rigidbody2D> rb;
     platform::ObjectRef following;  // followObject, or the active object of its name
+    float lookShift = 0;            // how far the dead zone has slid back, units (signed by the run)
+    float fullShift = 0;            // the slide at full look-ahead, set on start
+    int runDirection = 0;           // +1 right, -1 left, 0 not run yet
+    bool hasBounds = false;
+    platform::Vec2 boundsMin, boundsMax;
+    bool jumpPending = false;
 };
 
 }  // namespace varnok

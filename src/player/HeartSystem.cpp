@@ -3,6 +3,7 @@
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/UiSystem.h"
+#include "player/PlayerFalling.h"
 #include "progress/DeathCounter.h"
 #include "progress/keys.h"
 
@@ -67,6 +68,8 @@ void HeartSystem::Respawn() {
     if (!SetActive(gameOver, false)) return;
     if (Animator* a = anim.Get()) a->SetBool("isDeath", false);
     curHealth = maxHealth;
+    // After a fall he comes back on the last safe ground; after a death by hearts, on the spot.
+    if (PlayerFalling* falling = GetComponent<PlayerFalling>()) falling->ReturnToSafeGround();
     Scene().SetTimeScale(1);
     if (!SetActive(pauseButton, true) || !SetActive(UiController, true)) return;
     RefreshLabel();

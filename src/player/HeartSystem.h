@@ -9,7 +9,8 @@ namespace varnok {
 
 // The player's hearts: hits take them, pickups refill them, at 0 the death is
 // counted and stored and, after deathTimer game seconds, the game-over panel
-// shows with time stopped. Respawn brings the player back on the spot.
+// shows with time stopped. Respawn brings the player back on the spot, or after
+// a fall on the last safe ground (see PlayerFalling).
 class HeartSystem : public platform::Component {
 public:
     static platform::ComponentRef<HeartSystem> instance;  // the most recently created

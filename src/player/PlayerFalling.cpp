@@ -1,8 +1,13 @@
 #include "player/PlayerFalling.h"
 
+#include <cmath>
+
+#include "camera/CameraFollow.h"
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/UiSystem.h"
+#include "world/GroundGrid.h"
 
 namespace varnok {
 
@@ -16,12 +21,41 @@ void PlayerFalling::OnFrame() {
     if (Falling) doSomethingWhenFalling();
 }
 
+bool PlayerFalling::SafeUnder(Vec2 feet) {
+    for (float side : {-safeMargin, 0.0f, safeMargin}) {
+        std::optional<RaycastHit> hit = Physics().Raycast({feet.x + side, feet.y + 0.25f}, {0, -1}, 0.5f, safeGround);
+        if (!hit || !hit->object || !hit->object->GetComponentInParent<GroundGrid>()) return false;
+    }
+    return true;
+}
+
+void PlayerFalling::OnPhysicsStep() {
+    Rigidbody2D* body = rb.Get();
+    if (!body || safeGround.bits == 0 || std::fabs(body->Velocity().y) > 0.01f) return;
+    Vec2 feet = body->Object().GetTransform().Position();
+    if (!SafeUnder(feet)) return;
+    safePosition = feet;
+    hasSafeGround = true;
+}
+
 void PlayerFalling::doSomethingWhenFalling() {
+    fell = true;
     if (!SetActive(UiController, false) || !SetActive(gameOver, true) || !SetActive(pauseButton, false) ||
         !SetActive(Menu, false))
         return;
     Scene().SetTimeScale(0);
     Ui().SetCursorVisible(true);
+}
+
+bool PlayerFalling::ReturnToSafeGround() {
+    Rigidbody2D* body = rb.Get();
+    if (!fell || !hasSafeGround || !body) return false;
+    fell = false;
+    Falling = false;
+    body->Object().GetTransform().SetPosition(safePosition);
+    body->SetVelocity({0, 0});
+    if (CameraFollow* camera = Scene().FindComponent<CameraFollow>()) camera->JumpToTarget();
+    return true;
 }
 
 void PlayerFalling::Declare(Declaration<PlayerFalling>& d) {
@@ -32,6 +66,11 @@ void PlayerFalling::Declare(Declaration<PlayerFalling>& d) {
         .Field("UiController", &PlayerFalling::UiController)
         .Field("Menu", &PlayerFalling::Menu)
         .Field("pauseButton", &PlayerFalling::pauseButton)
+        .Field("safeGround", &PlayerFalling::safeGround)
+        .Field("safeMargin", &PlayerFalling::safeMargin)
+        .State("fell", &PlayerFalling::fell)
+        .State("hasSafeGround", &PlayerFalling::hasSafeGround)
+        .State("safePosition", &PlayerFalling::safePosition)
         .Operation("doSomethingWhenFalling", &PlayerFalling::doSomethingWhenFalling);
 }
 

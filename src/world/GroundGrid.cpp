@@ -115,6 +115,12 @@ void GroundGrid::OnCreate() {
     }
 }
 
+Vec2 GroundGrid::Size() const {
+    std::size_t widest = 0;
+    for (const std::string& row : rows) widest = std::max(widest, row.size());
+    return {float(widest) * tileSize, float(rows.size()) * tileSize};
+}
+
 void GroundGrid::Declare(Declaration<GroundGrid>& d) {
     d.Field("rows", &GroundGrid::rows)
         .Field("legend", &GroundGrid::legend)

@@ -27,6 +27,8 @@ public:
 
     void OnCreate() override;
     static void Declare(platform::Declaration<GroundGrid>& d);
+    // Width and height of the grid in world units (its longest row, all its rows).
+    platform::Vec2 Size() const;
 
     struct Box {
         int x, y, width, height;  // cells, y counted from the bottom row

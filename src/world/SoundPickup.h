@@ -17,6 +17,8 @@ public:
     void OnStart() override { sound = GetComponent<platform::AudioSource>(); }
     void OnTriggerBegin(platform::SceneObject& other) override;
     void OnFrame() override;
+    // Taken: its sound may still be playing, but it is gone from play.
+    bool Taken() const { return !isActive; }
 
 protected:
     // What the touch gives the player; false when he lacks what it needs, and the

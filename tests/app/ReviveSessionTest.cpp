@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -101,4 +102,64 @@ TEST(ReviveSession, DieWatchTheRewardedAdvertToTheEndAndPlayOnWhereThePlayerFell
     EXPECT_EQ(hearts->CurrentHealth(), full);
     for (const char* name : {"revive-0-game-over.png", "revive-1-banner.png", "revive-2-advert.png", "revive-3-after.png"})
         EXPECT_TRUE(std::filesystem::exists(pictures / name)) << name;
+}
+
+// The revive advert after each way the game ends in level 1: after the run into
+// the first gap (x 18 to 21) the hero comes back on the ground before it, a few
+// steps from the edge, with the camera there, and plays on; after a death by
+// hearts he comes back where he died.
+TEST(ReviveSession, AfterAFallTheHeroComesBackOnTheLastSafeGroundAfterHeartsOnTheSpot) {
+    struct Case {
+        const char* what;
+        bool fall;
+    };
+    for (const Case& c : {Case{"a run into the first gap", true}, Case{"a death by hearts", false}}) {
+        SCOPED_TRACE(c.what);
+        testing_support::Harness h;
+        h.LoadShipped("RezirEderi-Level-1");
+        h.RunFrames(5);
+        varnok::HeartSystem* hearts = varnok::HeartSystem::instance.Get();
+        ASSERT_NE(hearts, nullptr);
+        SceneObject& hero = hearts->Object();
+        if (c.fall) {
+            // Beyond the goblin's reach, then on into the gap.
+            hero.GetTransform().SetPosition({16.5f, 0.05f});
+            h.SetAxis(1);
+        } else {
+            h.SetAxis(1);
+            h.RunSeconds(0.5f);
+            h.SetAxis(0);
+            h.RunSeconds(0.3f);
+            hearts->TakeDamage(hearts->CurrentHealth());
+        }
+        ASSERT_TRUE(h.RunUntil([&] { return h.scene->TimeScale() == 0; }, 400)) << "the game-over panel stops time";
+        h.SetAxis(0);
+        const Vec2 endedAt = hero.GetTransform().Position();
+        if (c.fall) {
+            EXPECT_LT(endedAt.y, -10) << "below the level";
+        }
+
+        h.RunFrames(2);  // the panel's advert starts and asks for its first load
+        ASSERT_TRUE(h.ads->Loaded("Rewarded_Android"));
+        ASSERT_TRUE(h.engine->GetServices().ui->Click("/HUD/GameOver/Frame/ReviveButton"));
+        ASSERT_TRUE(h.ads->ShowCompleted("Rewarded_Android", ShowCompletionState::Completed));
+        EXPECT_EQ(h.scene->TimeScale(), 1);
+        EXPECT_EQ(hearts->CurrentHealth(), hearts->maxHealth);
+        Vec2 back = hero.GetTransform().Position();
+        if (c.fall) {
+            EXPECT_GT(back.x, 18 - 3.0f);
+            EXPECT_LT(back.x, 18 - 1.4f) << "a few steps back from the edge";
+            EXPECT_NEAR(back.y, 0.05f, 0.1f) << "on the ground";
+        } else {
+            EXPECT_NEAR(back.x, endedAt.x, 0.05f);
+            EXPECT_NEAR(back.y, endedAt.y, 0.05f);
+        }
+        h.RunFrames(1);
+        Vec2 camera = h.scene->FindWithTag("MainCamera")->GetTransform().Position();
+        EXPECT_LT(std::fabs(camera.x - back.x), 5.5f * 16 / 9 - 1) << "the camera is there";
+        EXPECT_LT(std::fabs(camera.y - back.y), 5.5f - 1);
+        h.RunSeconds(3);
+        EXPECT_EQ(h.scene->TimeScale(), 1) << "still playing";
+        EXPECT_FALSE(h.Find("/HUD/GameOver")->ActiveSelf());
+    }
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "camera/CameraFollow.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/OrthographicCamera.h"
 #include "platform/services/PlatformInfo.h"
@@ -138,6 +139,116 @@ TEST(CameraComponents, CameraSitsOverItsTargetAndTargetFpsFollowsTheDisplay) {
     PlatformInfo& info = *h.engine->GetServices().platform;
     ASSERT_NE(info.DisplayRefreshRate(), info.kPlatformDefaultFrameRate);
     EXPECT_EQ(info.TargetFrameRate(), info.DisplayRefreshRate());
+}
+
+namespace {
+
+// A target running sideways at `vx` (kinematic, so nothing stops it) under a
+// camera with the look-ahead share and bounds given as the extra JSON.
+std::string RunScene(const std::string& followExtra, const std::string& more = "") {
+    return R"({"objects": [
+        {"name": "Cam", "tag": "MainCamera", "components": {"OrthographicCamera": {"orthographicSize": 5},
+            "CameraFollow": {"followObject": "/Target", "followOffset": [5, 2], "speed": 5)" + followExtra + R"(}}},
+        {"name": "Target", "components": {"Rigidbody2D": {"bodyType": "Kinematic"}}})" + more + "]}";
+}
+
+// The share of the view's width that lies ahead of the target in its run.
+float ShareAhead(testing_support::Harness& h, float direction) {
+    const float half = 5 * 1280.0f / 720.0f;
+    float ahead = (CameraAt(h).x - h.Find("Target")->GetTransform().Position().x) * direction + half;
+    return ahead / (2 * half);
+}
+
+}  // namespace
+
+// Running at full speed, the look-ahead keeps its share of the view ahead of the
+// target, either way, and slides over smoothly when the run turns; without it the
+// dead zone stays centred as before (8.89 - 3.89 = 5 units ahead: 28%).
+TEST(CameraFollow, LookAheadKeepsItsShareOfTheViewAheadOfTheRun) {
+    struct Case {
+        const char* what;
+        const char* extra;
+        float vx;
+        float share;  // after 4 seconds of the run
+    };
+    const Case cases[] = {
+        {"no look-ahead: the dead zone stays centred", "", 5.5f, 0.281f},
+        {"running right", R"(, "lookAhead": 0.62)", 5.5f, 0.62f},
+        {"running left", R"(, "lookAhead": 0.62)", -5.5f, 0.62f},
+        {"a run faster than the slide", R"(, "lookAhead": 0.7, "lookAheadSpeed": 4)", 10, 0.7f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::Harness h;
+        h.Load(RunScene(c.extra));
+        h.Get<Rigidbody2D>("Target")->SetVelocity({c.vx, 0});
+        h.RunFrames(200, 0.02f);
+        EXPECT_NEAR(ShareAhead(h, c.vx > 0 ? 1 : -1), c.share, 0.01f);
+    }
+
+    // The run turns: the camera never jumps more than the run and the slide allow
+    // in a step, the target never leaves the view, and the share comes round.
+    testing_support::Harness h;
+    h.Load(RunScene(R"(, "lookAhead": 0.62, "lookAheadSpeed": 10)"));
+    auto* body = h.Get<Rigidbody2D>("Target");
+    body->SetVelocity({5.5f, 0});
+    h.RunFrames(200, 0.02f);
+    body->SetVelocity({-5.5f, 0});
+    float last = CameraAt(h).x;
+    for (int step = 0; step < 200; ++step) {
+        h.RunFrames(1, 0.02f);
+        EXPECT_LE(std::fabs(CameraAt(h).x - last), (5.5f + 10) * 0.02f + 1e-4f);
+        last = CameraAt(h).x;
+        EXPECT_GT(ShareAhead(h, -1), 0.05f) << "the target stays in the view";
+    }
+    EXPECT_NEAR(ShareAhead(h, -1), 0.62f, 0.01f);
+}
+
+// The view never shows past the level's bounds: an authored box, or the ground's
+// extent (open above). A target falling out of the level leaves the camera at the
+// bottom; JumpToTarget takes the camera to the target at once, within the bounds.
+TEST(CameraFollow, TheViewStaysInsideTheLevelBounds) {
+    const float halfW = 5 * 1280.0f / 720.0f, halfH = 5;
+    const std::string authored = R"(, {"name": "Bounds", "components": {"LevelBounds": {"min": [-10, -4], "max": [60, 20]}}})";
+    const std::string ground = R"(, {"name": "Ground", "position": [-10, -4], "components": {"GroundGrid": {
+        "legend": {"G": "ground/stone"}, "rows": ["GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG"]}}})";
+    struct Case {
+        const char* what;
+        std::string more;
+        Vec2 velocity;
+        Vec2 cameraAfter;
+    };
+    const Case cases[] = {
+        {"no bounds: follows the fall", "", {0, -20}, {0, -37}},
+        {"authored: stops at the bottom", authored, {0, -20}, {0, -4 + halfH}},
+        {"authored: stops at the right", authored, {30, 0}, {60 - halfW, -4 + halfH}},
+        {"authored: stops at the top", authored, {0, 30}, {0, 20 - halfH}},
+        {"ground: stops at the left", ground, {-30, 0}, {-10 + halfW, -4 + halfH}},
+        {"ground: open above", ground, {0, 30}, {0, 57}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::Harness h;
+        h.Load(RunScene("", c.more));
+        h.Get<Rigidbody2D>("Target")->SetVelocity(c.velocity);
+        h.RunFrames(100, 0.02f);
+        EXPECT_NEAR(CameraAt(h).x, c.cameraAfter.x, 0.25f);
+        EXPECT_NEAR(CameraAt(h).y, c.cameraAfter.y, 0.25f);
+    }
+
+    testing_support::Harness h;
+    h.Load(RunScene("", authored));
+    h.RunFrames(1, 0.02f);
+    h.Find("Target")->GetTransform().SetPosition({40, 6});
+    h.Find("Cam")->GetComponent<varnok::CameraFollow>()->JumpToTarget();
+    h.RunFrames(1, 0.02f);
+    EXPECT_NEAR(CameraAt(h).x, 40, 1e-3f);
+    EXPECT_NEAR(CameraAt(h).y, 6, 1e-3f);
+    h.Find("Target")->GetTransform().SetPosition({59, -30});
+    h.Find("Cam")->GetComponent<varnok::CameraFollow>()->JumpToTarget();
+    h.RunFrames(1, 0.02f);
+    EXPECT_NEAR(CameraAt(h).x, 60 - halfW, 1e-3f);
+    EXPECT_NEAR(CameraAt(h).y, -4 + halfH, 1e-3f);
 }
 
 namespace {

@@ -270,6 +270,43 @@ def _star_mask(cx, cy, ro, ri, n=5):
     return polygon(pts)
 
 
+def _lantern(lit):
+    """A checkpoint lantern hanging from a post's arm: dark glass, or lit with a flame and a glow."""
+    cv = Canvas(32, 64)
+    if lit:
+        glow = rgb("ffc850")
+        for r, al in ((15, 26), (11, 40), (7, 60)):
+            for p in circle(19, 24, r):
+                cv.blend(p[0], p[1], with_alpha(glow, al))
+    post = rect(6, 10, 4, 52)
+    paint(cv, post, WOOD, hi=WOOD_HI, lo=WOOD_LO, outline=OUTLINE)
+    arm = rect(6, 9, 16, 3)
+    paint(cv, arm, WOOD, hi=WOOD_HI, lo=WOOD_LO, outline=OUTLINE)
+    foot = rect(3, 59, 10, 4)
+    paint(cv, foot, STONE, hi=STONE_HI, lo=STONE_LO, outline=OUTLINE)
+    for p in line(19, 12, 19, 15):
+        cv.put(p[0], p[1], IRON)
+    cap = polygon([(14, 19), (24, 19), (21, 15), (17, 15)])
+    paint(cv, cap, rgb("5a6078"), hi=rgb("9aa0b8"), lo=IRON, outline=OUTLINE)
+    glass = rect(15, 19, 8, 11)
+    if lit:
+        paint(cv, glass, rgb("ffd86a"), hi=rgb("fff4c0"), lo=rgb("e8a038"), outline=OUTLINE)
+        _flame(cv, 19, 28, 0, 0.55)
+    else:
+        paint(cv, glass, rgb("4a5270"), hi=rgb("6a7494"), lo=rgb("343a54"), outline=OUTLINE)
+    for x in (15, 22):
+        for p in line(x, 19, x, 29):
+            cv.put(p[0], p[1], IRON)
+    base = rect(14, 30, 10, 2)
+    paint(cv, base, rgb("5a6078"), hi=rgb("9aa0b8"), lo=IRON, outline=OUTLINE)
+    outline(cv)
+    return cv
+
+
+def lantern_frames():
+    return [("unlit", _lantern(False)), ("lit", _lantern(True))]
+
+
 def props_frames():
     f = [("crate", _crate()), ("ball", _ball()), ("rune", _rune(0)), ("rune_glow", _rune(1))]
     f += [("torch%d" % i, _torch(i)) for i in range(4)]
