@@ -25,6 +25,7 @@ void Boss_Health_Script::TakeDamage(float damage) {
     hp -= damage;
     if (hp > 0 || !isActive) return;  // a beaten boss is killed once
     CountKill();
+    LeaveEffect(diePEffect);
     isActive = false;
     if (SpriteRenderer* r = renderer.Get()) r->SetEnabled(false);
     if (CapsuleCollider2D* c = collider.Get()) c->SetEnabled(false);
@@ -50,7 +51,10 @@ void Boss_Health_Script::OnFrame() {
     removalAsked = true;
 }
 
-void Boss_Health_Script::Die() { DropAndRemove(chanceToSpawnAmmo, ammoDrop); }
+void Boss_Health_Script::Die() {
+    LeaveEffect(diePEffect);
+    DropAndRemove(chanceToSpawnAmmo, ammoDrop);
+}
 
 void Boss_Health_Script::Declare(Declaration<Boss_Health_Script>& d) {
     d.Field("startHealth", &Boss_Health_Script::startHealth)

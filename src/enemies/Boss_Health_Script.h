@@ -17,11 +17,12 @@ public:
     platform::ObjectRef flag;
     platform::ComponentRef<platform::CapsuleCollider2D> collider;
     platform::ComponentRef<platform::SpriteRenderer> renderer;
-    platform::ObjectRef diePEffect;
+    platform::TemplateRef diePEffect;  // the death effect, cloned where the boss is beaten
     platform::TemplateRef ammoDrop;
 
     void TakeDamage(float damage) override;
     bool IsActive() const { return isActive; }
+    float Health() const { return hp; }
 
     void OnStart() override;
     void OnFrame() override;

@@ -23,7 +23,10 @@ void HealthScript::TakeDamage(float damage) {
     CountKill();
 }
 
-void HealthScript::Die() { DropAndRemove(chanceToSpawnAmmo, ammoDrop); }
+void HealthScript::Die() {
+    LeaveEffect(diePEffect);
+    DropAndRemove(chanceToSpawnAmmo, ammoDrop);
+}
 
 void HealthScript::Declare(Declaration<HealthScript>& d) {
     d.Field("startHealth", &HealthScript::startHealth)

@@ -11,7 +11,7 @@ class HealthScript : public EnemyHealth {
 public:
     float startHealth = 0;
     float chanceToSpawnAmmo = 0;  // percent, 0 to 100
-    platform::ObjectRef diePEffect;
+    platform::TemplateRef diePEffect;  // the death effect, cloned where the enemy is beaten
     platform::TemplateRef ammoDrop;
 
     void TakeDamage(float damage) override;

@@ -3,6 +3,7 @@
 #include "enemies/Steering.h"
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/PhysicsSystem.h"
 
 namespace varnok {
 
@@ -31,11 +32,20 @@ void Missle::OnPhysicsStep() {
     Vec2 nose = t.Right();
     Vec2 side = t.Up();
     body->SetAngularVelocity(Cross(away, nose) * RotationControl);
-    body->AddForce(nose * (MovX * Acceleration));
     float drift = Dot(body->Velocity(), -side);
-    body->AddForce(side * (2 * drift));
-    Vec2 velocity = body->Velocity();
-    if (velocity.Length() > Speed) body->SetVelocity(velocity.Normalized() * Speed);
+    Vec2 force = nose * (MovX * Acceleration) + side * (2 * drift);
+    // The thrust, the damping, gravity and drag all act during the coming step,
+    // so the top speed is kept on the velocity that step will end with: the
+    // forces become this step's change of velocity, capped, and the body is
+    // given what the world's own gravity and drag will turn into that.
+    PhysicsWorld& world = Physics().World();
+    float dt = Time().deltaTime;
+    float mass = world.Mass(body->Body());
+    Vec2 gravity = world.Gravity() * world.GravityScale(body->Body());
+    float drag = 1 + dt * body->linearDrag;
+    Vec2 after = (body->Velocity() + (force * (1 / (mass > 0 ? mass : 1)) + gravity) * dt) * (1 / drag);
+    if (after.Length() > Speed) after = Speed > 0 ? after.Normalized() * Speed : Vec2{};
+    body->SetVelocity(after * drag - gravity * dt);
 }
 
 void Missle::Declare(Declaration<Missle>& d) {

@@ -1,5 +1,6 @@
 #include "menus/StartMenu.h"
 
+#include "menus/SceneLoader.h"
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -15,7 +16,9 @@ void StartMenu::OnStart() { Ui().SetCursorVisible(true); }
 
 void StartMenu::Play() {
     if (!SetActive(loadingScreen, true)) return;
-    Scene().LoadScene("RezirEderi-Level-1");
+    // A loading screen with its own loader opens the level itself, its bar filling.
+    SceneLoader* loader = loadingScreen.Get()->GetComponent<SceneLoader>();
+    if (!loader || !loader->Enabled()) Scene().LoadScene("RezirEderi-Level-1");
     // The time scale carries over from the scene left, which may have been paused.
     Scene().SetTimeScale(1);
 }

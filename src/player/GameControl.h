@@ -1,16 +1,20 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/animation/Animator.h"
 #include "platform/core/Declaration.h"
+#include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace varnok {
 
 // The level's vehicle: its on-screen button shows while the player stands at the
-// door (CarDoor) or sits inside, and a press enters or leaves. The stick pushes
-// the vehicle every physics step, at 5 units a second on foot and 10 inside; the
-// player keeps his own movement throughout, only his material changes inside.
+// door (CarDoor) or sits inside, and a press enters (at the door only) or leaves.
+// The stick pushes the vehicle every physics step, at 5 units a second on foot
+// (never faster than the hero runs) and 10 inside. Inside, the hero rides at the
+// door with the truck, in his inside material, and nothing outside touches him.
 class GameControl : public platform::Component {
 public:
     static bool playerNearTheCarDoor;  // the player is inside a door's trigger area
@@ -28,6 +32,8 @@ private:
     // The authored player, or the active player object of that name when the
     // authored one is switched off (a level holds one per bullet type).
     platform::SceneObject* Player();
+    void Ride();
+    void Shelter(platform::SceneObject& hero, bool inside);
 
     platform::ObjectRef player;
     platform::ObjectRef car;
@@ -41,6 +47,7 @@ private:
     float dirX = 0;       // the vehicle's horizontal velocity for the next physics step
     float moveSpeed = 0;  // units per second at full stick
     platform::ObjectRef current;  // the player object SpriteRend belongs to
+    std::vector<platform::ComponentRef<platform::Collider2D>> sheltered;  // his colliders switched off inside
 };
 
 }  // namespace varnok

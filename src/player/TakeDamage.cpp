@@ -8,11 +8,20 @@ namespace varnok {
 using namespace platform;
 
 void TakeDamage::OnStart() {
-    SpriteRend = GetComponent<SpriteRenderer>();
+    // The sprite drawn for the object: its own, or the first of its children (an
+    // enemy whose picture sits on a child of its body).
+    SpriteRend = Object().GetComponentInChildren<SpriteRenderer>();
     if (SpriteRenderer* r = SpriteRend.Get()) OGMaterial = r->material;
 }
 
 void TakeDamage::OnTriggerBegin(SceneObject& other) {
+    if (fromTriggers) Touched(other);
+}
+
+// A player's bullet strikes an enemy's solid body: the flash answers that too.
+void TakeDamage::OnCollisionBegin(const Collision& collision) { Touched(collision.other); }
+
+void TakeDamage::Touched(SceneObject& other) {
     if (!other.CompareTag("Bullet")) return;
     StartSequence(Sprite());
     Log().Write("Enemy Hit");
@@ -32,6 +41,7 @@ void TakeDamage::Declare(Declaration<TakeDamage>& d) {
     d.State("SpriteRend", &TakeDamage::SpriteRend)
         .State("OGMaterial", &TakeDamage::OGMaterial)
         .Field("changedMaterial", &TakeDamage::changedMaterial)
+        .Field("fromTriggers", &TakeDamage::fromTriggers)
         .Operation("Sprite", &TakeDamage::Sprite);
 }
 

@@ -34,9 +34,10 @@ TEST(EarlyAdvertsSession, AdvertsAskedForBeforeTheServiceHasStartedAreAnsweredOn
          "Ad Loaded: Rewarded_Android", "WatchAnAdButton", "Shop"},
         {"shop at frame 5 on an iPhone", "iphone", R"({"events": [{"frame": 5, "click": "Canvas/Menu/ShopButton"}]})",
          "Ad Loaded: Rewarded_iOS", "WatchAnAdButton", "Shop"},
+        // The level opens at frame 35, after the loading screen's least time.
         {"play at frame 5, then pause", "android",
-         R"({"events": [{"frame": 5, "click": "Canvas/Menu/Play"}, {"frame": 20, "keys_down": ["escape"]},
-                        {"frame": 21, "keys_up": ["escape"]}]})",
+         R"({"events": [{"frame": 5, "click": "Canvas/Menu/Play"}, {"frame": 60, "keys_down": ["escape"]},
+                        {"frame": 61, "keys_up": ["escape"]}]})",
          "Banner loaded", nullptr, "RezirEderi-Level-1"},
     };
     for (const Case& c : cases) {

@@ -31,23 +31,23 @@ float X(const nlohmann::json* o) { return (*o)["position"][0]; }
 
 }  // namespace
 
-// The play walks up to the parked truck's door, gets in, drives into the first
-// zombie (which takes the truck's hit box), gets out at the curb the truck cannot
-// pass and walks on.
+// The play walks up to the parked truck's door, gets in, drives up to the first
+// zombie and shoots it from the cab (the hero rides with the truck, so the zombie
+// never reaches him), gets out at the curb the truck cannot pass and walks on.
 TEST(Level4, TheHeroDrivesTheTruckAndLeavesItAtTheCurb) {
     struct Stage {
         int frame;
         bool inCar;
         bool buttonShown;
         const char* material;  // the hero's
-        bool hitBoxLeft;
+        bool zombieShot;
     };
     const Stage stages[] = {
-        {60, false, false, "Normal", true},   // running up to the truck
-        {119, false, true, "Normal", true},   // at the door
-        {165, true, true, "Shade", true},     // driving
-        {260, true, true, "Shade", false},    // the zombie met the truck and is shot
-        {640, false, false, "Normal", false}, // out and past the curb
+        {60, false, false, "Normal", false},  // running up to the truck
+        {119, false, true, "Normal", false},  // at the door
+        {165, true, true, "Shade", false},    // driving
+        {260, true, true, "Shade", true},     // the road zombie is shot from the cab
+        {640, false, false, "Normal", true},  // out and past the curb
     };
     for (const Stage& s : stages) {
         SCOPED_TRACE(s.frame);
@@ -59,16 +59,13 @@ TEST(Level4, TheHeroDrivesTheTruckAndLeavesItAtTheCurb) {
         EXPECT_EQ(Control(dump)["inCar"], s.inCar);
         EXPECT_EQ((*DumpedObject(dump, "CarButton"))["active"], s.buttonShown);
         EXPECT_EQ((*hero)["components"]["SpriteRenderer"]["material"], s.material);
-        EXPECT_EQ(DumpedObject(dump, "Truck/HitBox") != nullptr, s.hitBoxLeft);
-        if (s.inCar && s.frame == 165) {
-            EXPECT_NEAR(float((*truck)["velocity"][0]), 10, 0.01f) << "full stick inside";
-            EXPECT_NEAR(X(hero) - X(truck), 1.15f, 0.5f) << "the hero rides in the cab";
+        EXPECT_EQ(DumpedObject(dump, "RoadZombie") == nullptr, s.zombieShot);
+        if (s.inCar) {
+            EXPECT_NEAR(X(hero) - X(truck), 1.15f, 0.01f) << "the hero rides in the cab, at its door";
+            EXPECT_EQ(int((*hero)["components"]["HeartSystem"]["curHealth"]), 3) << "nothing outside reaches him";
         }
-        if (!s.hitBoxLeft) {
-            int lines = 0;
-            for (const auto& line : dump["log"]) lines += line == "Hit Player!";
-            EXPECT_GE(lines, 1);
-            EXPECT_EQ(DumpedObject(dump, "RoadZombie"), nullptr) << "shot from the cab";
+        if (s.frame == 165) {
+            EXPECT_NEAR(float((*truck)["velocity"][0]), 10, 0.01f) << "full stick inside";
         }
         if (s.frame == 640) {
             EXPECT_LT(X(truck), 55) << "left behind at the curb";

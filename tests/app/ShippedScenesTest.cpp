@@ -108,22 +108,25 @@ TEST(ShippedScenes, PlayRunPauseResumeAndGoHome) {
         double timeScale;
         bool paused;
     };
-    const Case cases[] = {{55, "RezirEderi-Level-1", 1.0, false},
-                          {70, "RezirEderi-Level-1", 0.0, true},
-                          {95, "RezirEderi-Level-1", 1.0, false},
-                          {105, "RezirEderi-Level-1", 0.0, true},
-                          // The interstitial shown on the way home covers the menu, its time held.
-                          {160, "StartMenu", 0.0, false}};
+    // Play shows the loading screen, its bar filling for 0.4 s, before the level opens at
+    // frame 35. By then the advert service has started, so Home shows its interstitial
+    // over the start menu, and game time stands still under it until it is closed.
+    const Case cases[] = {{30, "StartMenu", 1.0, false},
+                          {80, "RezirEderi-Level-1", 1.0, false},
+                          {95, "RezirEderi-Level-1", 0.0, true},
+                          {120, "RezirEderi-Level-1", 1.0, false},
+                          {130, "RezirEderi-Level-1", 0.0, true},
+                          {185, "StartMenu", 0.0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frames);
         testing_support::TempDir data;
         data.WriteFile("flow.json", R"({"events": [
             {"frame": 10, "click": "Canvas/Menu/Play"},
-            {"frame": 20, "axis": {"Horizontal": 1}}, {"frame": 50, "axis": {"Horizontal": 0}},
-            {"frame": 60, "keys_down": ["escape"]}, {"frame": 61, "keys_up": ["escape"]},
-            {"frame": 80, "click": "HUD/PauseMenu/Frame/Resume"},
-            {"frame": 100, "keys_down": ["escape"]}, {"frame": 101, "keys_up": ["escape"]},
-            {"frame": 110, "click": "HUD/PauseMenu/Frame/Home"}]})");
+            {"frame": 45, "axis": {"Horizontal": 1}}, {"frame": 75, "axis": {"Horizontal": 0}},
+            {"frame": 85, "keys_down": ["escape"]}, {"frame": 86, "keys_up": ["escape"]},
+            {"frame": 105, "click": "HUD/PauseMenu/Frame/Resume"},
+            {"frame": 125, "keys_down": ["escape"]}, {"frame": 126, "keys_up": ["escape"]},
+            {"frame": 135, "click": "HUD/PauseMenu/Frame/Home"}]})");
         ASSERT_EQ(RunGame("--headless --frames " + std::to_string(c.frames) + " --input " +
                           (data.path / "flow.json").string() + " --data-dir " + data.path.string() + " --dump " +
                           (data.path / "dump.json").string()),
@@ -172,10 +175,11 @@ TEST(ShippedScenes, StoredBulletChoiceArmsItsPlayerAndTheCameraFollowsIt) {
 // A scripted play finishes each level through its exit: every enemy shot dead,
 // the win screen up with time stopped, the next level opened. The first level:
 // its goblin, the steps and the block, the zombie shot from the edge of the wide
-// gap while the bobbing slab is up, a double jump over the gap, a wait for the
+// gap while the bobbing slab is up (the view zoomed out to show him across it: a
+// shot that leaves the view is gone), a double jump over the gap, a wait for the
 // last goblin to patrol away, a jump over the hump and three shots, then the
-// run to the exit. The second: its goblin and zombie, then the boss beaten with
-// bullets; his flag rises, his coin is taken and the exit lies beyond. After
+// run to the exit. The second: its goblin (the hero stops to shoot once he sees
+// him) and zombie, then the boss beaten with bullets; his flag rises, his coin is taken and the exit lies beyond. After
 // either, the level select and the start menu's level strip offer level 2, and
 // level 3 once the second is finished. The fourth: the truck past a zombie and a
 // goblin, the rune that raises the stairs up the cliff, the zombie at the flag.
@@ -191,7 +195,7 @@ TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
     };
     const Case cases[] = {
         {"RezirEderi-Level-1", "level1_finish.json", 1150, 66.0f, 3, 1, nullptr},
-        {"RezirEderi-Level-2", "level2_play.json", 1400, 79.0f, 4, 25, "BossFlag"},
+        {"RezirEderi-Level-2", "level2_play.json", 1480, 79.0f, 4, 25, "BossFlag"},
         {"RezirEderi-Level-4", "level4_play.json", 1100, 95.0f, 6, 10, "OpenWay"},
     };
     for (const Case& c : cases) {

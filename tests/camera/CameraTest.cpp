@@ -279,3 +279,63 @@ TEST(CameraFollow, GoesStraightToATargetPutSomewhereElse) {
         EXPECT_LE(CameraAt(h).x, c.cameraMost + 1e-3f);
     }
 }
+
+namespace {
+
+// A camera that follows the hero, an arena zone from x 10 to 30 whose view rests
+// at (20, 1), and a boss the lock lasts for; the hero starts left of the zone.
+const char* kArena = R"({"objects": [
+    {"name": "Cam", "tag": "MainCamera", "components": {"OrthographicCamera": {"orthographicSize": 5},
+        "CameraFollow": {"followObject": "/Hero", "followOffset": [2, 1], "speed": 5},
+        "Camera": {"target": "/Arena/View"}}},
+    {"name": "Hero", "tag": "Player", "position": [0, 0], "components": {
+        "Rigidbody2D": {"gravityScale": 0}, "BoxCollider2D": {"size": [0.5, 0.9]}}},
+    {"name": "Boss", "position": [25, 0]},
+    {"name": "Arena", "layer": "IgnoreRaycast", "position": [20, 0], "components": {
+        "BoxCollider2D": {"isTrigger": true, "size": [20, 10]},
+        "CameraLock": {"mainCamera": "/Cam", "view": "/Arena/View", "point": "/Arena/Point", "until": "/Boss", "speed": 10}},
+     "children": [{"name": "View"}, {"name": "Point", "position": [0, 1]}]}]})";
+
+void MoveHero(testing_support::Harness& h, Vec2 to) {
+    h.Find("Hero")->GetTransform().SetPosition(to);
+    h.RunFrames(2, 0.02f);
+}
+
+}  // namespace
+
+// Walking into the arena, the view glides at its speed from where the camera was
+// and rests over the arena, the camera sitting exactly over it; leaving the zone,
+// or the boss being gone, gives the camera back to the follow.
+TEST(CameraLock, TheArenaHoldsTheViewWhileTheHeroIsInItAndTheBossLives) {
+    struct Case {
+        const char* what;
+        bool bossGoes;  // else the hero walks out
+    };
+    for (Case c : {Case{"the boss beaten", true}, Case{"the hero walks out", false}}) {
+        SCOPED_TRACE(c.what);
+        testing_support::Harness h;
+        h.Load(kArena);
+        h.RunFrames(2, 0.02f);
+        EXPECT_NEAR(CameraAt(h).x, 0, 1e-3f) << "following: the hero stands inside the dead zone";
+
+        MoveHero(h, {12, 0});
+        h.RunFrames(1, 0.02f);  // the follow catches up no more; the glide has begun
+        Vec2 start = h.Find("Arena/View")->GetTransform().Position();
+        h.RunFrames(10, 0.02f);
+        Vec2 glided = h.Find("Arena/View")->GetTransform().Position();
+        EXPECT_NEAR((glided - start).Length(), 10 * 10 * 0.02f, 0.05f) << "at its speed";
+        EXPECT_NEAR(CameraAt(h).x, glided.x, 1e-3f) << "the camera exactly over the view";
+        h.RunFrames(150, 0.02f);
+        EXPECT_NEAR(CameraAt(h).x, 20, 1e-3f) << "resting over the arena";
+        EXPECT_NEAR(CameraAt(h).y, 1, 1e-3f);
+
+        if (c.bossGoes) {
+            h.scene->Destroy(*h.Find("Boss"));
+        } else {
+            MoveHero(h, {40, 0});
+        }
+        h.RunFrames(200, 0.02f);  // the follow's least speed, 5 units a second, covers the way
+        Vec2 hero = h.Find("Hero")->GetTransform().Position();
+        EXPECT_LT(std::abs(CameraAt(h).x - hero.x), 8.89f - 2 + 0.01f) << "following him again";
+    }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -178,13 +179,45 @@ TEST(Missle, SidewaysDriftIsPushedBackAtTwiceItsSpeed) {
     }
 }
 
-TEST(Missle, TheDefaultTopSpeedOfZeroHoldsItStill) {
-    Flight f("Missle", {{"Acceleration", 5}}, {5, 0}, {4, 0});
-    for (int i = 0; i < 50; ++i) {
-        f.h.RunFrames(1, kStep);
-        ASSERT_LE(f.Body().Velocity().Length(), 5 * kStep + 1e-4f) << "only the thrust of the last step";
+// The speed is measured after each step, once the thrust, gravity and drag of that
+// step have acted: it never passes the top speed, however the body is set.
+TEST(Missle, NeverFliesFasterThanItsTopSpeed) {
+    struct Case {
+        const char* what;
+        nlohmann::json steer;
+        nlohmann::json body;  // added to the missile's Rigidbody2D
+        Vec2 target;
+        Vec2 velocity;
+    };
+    const Case cases[] = {
+        {"top speed 3, chasing straight ahead", {{"Speed", 3}, {"Acceleration", 20}, {"RotationControl", 90}},
+         nlohmann::json::object(), {40, 0}, {}},
+        {"the default top speed of 0 holds it still", {{"Acceleration", 5}}, nlohmann::json::object(), {5, 0}, {4, 0}},
+        {"the shipped missile's tuning, turning round a target behind it",
+         {{"Speed", 4.5}, {"Acceleration", 6}, {"RotationControl", 220}}, nlohmann::json::object(), {-3, 2}, {}},
+        {"falling, with gravity and drag on the body", {{"Speed", 3}, {"Acceleration", 20}, {"RotationControl", 90}},
+         {{"gravityScale", 2}, {"linearDrag", 0.5}, {"mass", 2}}, {40, -40}, {0, -2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nlohmann::json scene = MissileScene("Missle", c.steer);
+        scene["objects"][0]["position"] = {c.target.x, c.target.y};
+        scene["objects"][1]["components"]["Rigidbody2D"].update(c.body);
+        Harness h;
+        h.Load(scene.dump());
+        Rigidbody2D& body = *h.Get<Rigidbody2D>("Missile");
+        body.SetVelocity(c.velocity);
+        float top = c.steer.value("Speed", 0.0f);
+        float fastest = 0;
+        for (int i = 0; i < 150; ++i) {
+            h.RunFrames(1, kStep);
+            fastest = std::max(fastest, body.Velocity().Length());
+        }
+        EXPECT_LE(fastest, top + 1e-3f);
+        if (top > 0) {
+            EXPECT_GT(fastest, top * 0.95f) << "it still reaches its top speed";
+        }
     }
-    EXPECT_LT(f.h.Find("Missile")->GetTransform().Position().x, 0.2f);
 }
 
 TEST(MissleFollow, FliesAtTenUnitsASecondAndTurnsAtMostNinetyDegreesASecond) {

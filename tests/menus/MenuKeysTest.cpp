@@ -154,6 +154,7 @@ TEST(MenuKeys, EverySequenceReachesOnlyTheTopPanel) {
         Harness h;
         Open(h, c.at);
         Keys(h, c.keys);
+        h.RunFrames(30);  // past the loading screen's least time, should a level be opening
         EXPECT_EQ(FocusedPath(h), c.focused);
         EXPECT_EQ(h.scene->ActiveSceneName(), c.scene);
         if (c.shown) {

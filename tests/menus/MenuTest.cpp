@@ -12,6 +12,7 @@
 #include "platform/data/SceneFileLoader.h"
 #include "platform/services/RecordingAddressOpener.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 #include "player/PlayerFixture.h"
 #include "progress/keys.h"
@@ -306,4 +307,76 @@ TEST(WebLinks, RateUsFollowsThePlatformKindAndAToastTellsWhereTheLinkWent) {
         h.RunSeconds(1.0f);
         EXPECT_FALSE(h.Find("Toast/Box")->ActiveSelf()) << "the toast goes after its seconds";
     }
+}
+namespace {
+
+// The start menu with a loading screen that opens a scene itself: a bar whose
+// fill stretches across it as the load goes on.
+std::string LoaderMenu(const nlohmann::json& loader) {
+    nlohmann::json scene = nlohmann::json::parse(kStartMenu);
+    nlohmann::json& loading = scene["objects"][0]["children"][1];
+    nlohmann::json fields = loader;
+    fields["progressBar"] = "/Menu/Loading/Bar/Fill";
+    loading["components"]["SceneLoader"] = fields;
+    loading["children"] = nlohmann::json::parse(R"([{"name": "Bar", "components": {"UiRect": {"size": [400, 20]}},
+        "children": [{"name": "Fill", "components": {"UiRect": {"anchorMin": [0, 0], "anchorMax": [0, 1], "size": [0, 0]}}}]}])");
+    return scene.dump();
+}
+
+float FillShare(MenuGame& g) { return g.h.Get<platform::ui::UiRect>("Menu/Loading/Bar/Fill")->anchorMax.x; }
+
+}  // namespace
+
+// Switched on, the loading screen opens its scene in the background: the start
+// menu when nothing else is authored. The scene opens once it is loaded and the
+// screen has been up its least time, the bar filling meanwhile; an unknown scene
+// is reported and the player stays where he is.
+TEST(SceneLoader, OpensItsSceneOnceLoadedAndShownItsLeastTime) {
+    struct Case {
+        const char* what;
+        nlohmann::json loader;
+        const char* opened;  // the scene once it is over
+        int framesBefore;    // frames that still show the loading screen
+    };
+    const Case cases[] = {
+        {"unauthored: the start menu, as soon as it is loaded", nlohmann::json::object(), "StartMenu", 1},
+        {"a level, held half a second", {{"scene", "RezirEderi-Level-1"}, {"minimumSeconds", 0.5}}, "RezirEderi-Level-1", 28},
+        {"a scene the build lacks", {{"scene", "Nowhere"}}, "Sample", 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MenuGame g("StartMenu");
+        g.Register("Sample", LoaderMenu(c.loader).c_str());
+        ASSERT_EQ(g.h.scene->LoadSceneNow("Sample"), "");
+        g.h.RunFrames(1);
+        g.h.Find("Menu/Loading")->SetActive(true);
+        EXPECT_FLOAT_EQ(FillShare(g), 0) << "an empty bar at first";
+        float last = 0;
+        for (int i = 0; i < c.framesBefore; ++i) {
+            g.h.RunFrames(1);
+            ASSERT_EQ(g.h.scene->ActiveSceneName(), "Sample") << "frame " << i;
+            EXPECT_GE(FillShare(g), last) << "the bar only fills";
+            last = FillShare(g);
+        }
+        g.h.RunFrames(4);
+        EXPECT_EQ(g.h.scene->ActiveSceneName(), c.opened);
+        if (std::string(c.opened) == "Sample") {
+            EXPECT_EQ(g.h.log.Count("Scene \"Nowhere\" is not in the build"), 1u);
+        }
+    }
+}
+
+// With a loader on its loading screen, Play leaves the opening of the level to it.
+TEST(StartMenu, PlayOpensTheLevelThroughTheLoadingScreensLoader) {
+    MenuGame g("StartMenu");
+    g.Register("StartMenu", LoaderMenu({{"scene", "RezirEderi-Level-1"}, {"minimumSeconds", 0.4}}).c_str());
+    ASSERT_EQ(g.h.scene->LoadSceneNow("StartMenu"), "");
+    g.h.RunFrames(1);
+    playertest::Script(g.h, R"([{"click": "Menu/Play"}])");
+    g.h.RunFrames(12);
+    EXPECT_EQ(g.h.scene->ActiveSceneName(), "StartMenu") << "the loading screen is up";
+    EXPECT_TRUE(g.Active("Menu/Loading"));
+    EXPECT_NEAR(FillShare(g), 0.5f, 0.1f) << "its bar half full";
+    g.h.RunFrames(16);
+    EXPECT_EQ(g.h.scene->ActiveSceneName(), "RezirEderi-Level-1");
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "platform/data/BuildSettingsFile.h"
 #include "platform/data/SceneFileLoader.h"
 #include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiSystem.h"
@@ -131,5 +134,31 @@ TEST(StartMenuLayout, MenuButtonsOpenThePanelsAndScenes) {
             ASSERT_NE(shown, nullptr);
             EXPECT_TRUE(shown->ActiveInHierarchy());
         }
+    }
+}
+
+// While Play's loading screen is up it covers the whole menu: a tap where the
+// reset or a level button lies reaches neither, and the first level opens.
+TEST(StartMenuLayout, TheLoadingScreenCoversEveryButtonBehindIt) {
+    for (const char* behind : {"LevelMenus/Reset", "LevelMenus/Strip/L02"}) {
+        SCOPED_TRACE(behind);
+        std::unique_ptr<platform::Engine> engine = StartMenuAt(1280, 720);
+        ASSERT_NE(engine, nullptr);
+        platform::Scene& scene = engine->GetScene();
+        engine->GetServices().store->SetInt("levelAt", 4);
+        engine->Frame(1.0f / 60);
+        platform::UiSystem& ui = *engine->GetServices().ui;
+        std::optional<platform::RectPixels> rect = ui.RectOf(*scene.FindPath(behind));
+        ASSERT_TRUE(rect.has_value()) << "shown on the menu";
+        ASSERT_TRUE(ui.Click("Canvas/Menu/Play"));
+        for (int i = 0; i < 3; ++i) engine->Frame(1.0f / 60);
+        ASSERT_EQ(scene.ActiveSceneName(), "StartMenu") << "the loading screen is up";
+        std::vector<platform::Vec2> touches{{rect->x + rect->w / 2, rect->y + rect->h / 2}};
+        engine->SetInputHook([&](platform::Input& input) { input.SetTouches(touches); });
+        engine->Frame(1.0f / 60);
+        touches.clear();
+        for (int i = 0; i < 40 && scene.ActiveSceneName() == "StartMenu"; ++i) engine->Frame(1.0f / 60);
+        EXPECT_EQ(scene.ActiveSceneName(), "RezirEderi-Level-1");
+        EXPECT_EQ(engine->GetServices().store->GetInt("levelAt", 0), 4) << "the progress kept";
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "player/GameControl.h"
+#include "player/HeartSystem.h"
 #include "player/PlayerFixture.h"
 #include "support/Harness.h"
 
@@ -115,18 +116,22 @@ TEST(Vehicle, TheStickPushesTheTruckAtHalfSpeedOnFootAndFullSpeedInside) {
         bool inside;
         float axis;
         float speed;  // the truck's horizontal velocity
+        float heroSpeed = 0;  // the hero's PlayerStats speed; 0: none
     };
     const Case cases[] = {
         {"on foot, full stick", false, 1, 5},
         {"inside, full stick", true, 1, 10},
         {"inside, half stick back", true, -0.5f, -5},
         {"on foot, no stick", false, 0, 0},
+        {"on foot, a hero who runs at 3 pushes at 3", false, 1, 3, 3},
+        {"inside, the hero's own speed does not matter", true, 1, 10, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Harness h;
         nlohmann::json scene = VehicleScene(true);
         scene["objects"][0]["position"] = {1, 0};
+        if (c.heroSpeed > 0) scene["objects"][0]["components"]["PlayerStats"] = {{"speed", c.heroSpeed}};
         h.Load(scene.dump());
         h.RunFrames(3, kStep);
         if (c.inside) PressCarButton(h);
@@ -189,4 +194,56 @@ TEST(Vehicle, TheHeroInPlayIsTheOneWhoEntersAndLeaves) {
     EXPECT_FALSE(h.Find("Hero")->ActiveSelf()) << "the hero not in play stays off";
     EXPECT_NEAR(h.Find("Hero[1]")->GetTransform().Position().x, 1, 1e-4f);
     EXPECT_EQ(HeroMaterial(h, "Hero[1]"), Material::Normal) << "his own material, not the other's";
+}
+
+// In the cab the hero goes where the truck goes, whatever his own body does, and
+// an enemy's hit box on the road never reaches him; out again, it does.
+TEST(Vehicle, InsideTheHeroRidesWithTheTruckAndNothingOutsideReachesHim) {
+    Harness h;
+    nlohmann::json scene = VehicleScene();
+    scene["objects"][0]["position"] = {1, 0};
+    scene["objects"][0]["components"]["HeartSystem"] = {{"maxHealth", 3}};
+    scene["objects"].push_back(nlohmann::json::parse(R"({"name": "Spikes", "layer": "Enemy", "position": [6, 0],
+        "components": {"BoxCollider2D": {"isTrigger": true, "size": [1, 3]}, "Enemy_HitBox": {"damage": 1}}})"));
+    h.Load(scene.dump());
+    h.RunFrames(3, kStep);
+    PressCarButton(h);
+    h.Get<Rigidbody2D>("Hero")->SetVelocity({-4, 3});  // his own movement pulls elsewhere
+    h.SetAxis(1);
+    h.RunFrames(60, kStep);
+    Vec2 hero = h.Find("Hero")->GetTransform().Position();
+    Vec2 door = h.Find("Truck/Door")->GetTransform().Position();
+    EXPECT_GT(door.x, 8) << "the truck drove past the hit box";
+    EXPECT_NEAR(hero.x, door.x, 1e-3f) << "he sits at the door";
+    EXPECT_NEAR(hero.y, door.y, 1e-3f);
+    EXPECT_EQ(h.Get<varnok::HeartSystem>("Hero")->CurrentHealth(), 3) << "the hit box passed him by";
+
+    h.SetAxis(0);
+    h.RunFrames(2, kStep);
+    PressCarButton(h);
+    MoveTo(h, "Hero", {6, 0});
+    EXPECT_EQ(h.Get<varnok::HeartSystem>("Hero")->CurrentHealth(), 2) << "on foot he is reachable again";
+}
+
+// The door flag is class-wide: a reload, a restart or a new level starts with
+// nobody at the door, and the hero gets in only from it.
+TEST(Vehicle, AfterAReloadTheButtonShowsOnlyAtTheDoor) {
+    Harness h;
+    nlohmann::json scene = VehicleScene();
+    scene["objects"][0]["position"] = {1, 0};
+    h.Load(scene.dump());
+    h.RunFrames(3, kStep);
+    ASSERT_TRUE(ButtonShown(h));
+
+    scene["objects"][0]["position"] = {-6, 0};
+    h.Load(scene.dump());  // the same level again, the hero far from the door
+    h.RunFrames(3, kStep);
+    EXPECT_FALSE(ButtonShown(h));
+    h.Get<GameControl>("GameControl")->EnterExitCar();
+    h.RunFrames(1, kStep);
+    EXPECT_EQ(HeroMaterial(h), Material::Flash) << "not in from afar";
+    EXPECT_FALSE(ButtonShown(h));
+
+    MoveTo(h, "Hero", {1, 0});
+    EXPECT_TRUE(ButtonShown(h)) << "and shown again at the door";
 }

@@ -105,6 +105,7 @@ def graphs():
         "GoblinWalk": single("Walk", _frames("enemy", ["walk%d" % i for i in range(4)]), 8, True),
         "ZombieWalk": single("Walk", _frames("zombie", ["walk%d" % i for i in range(4)]), 8, True),
         "Spark": single("Burst", _frames("effects", ["spark%d" % i for i in range(4)]), 16, False),
+        "Poof": single("Burst", _frames("effects", ["poof%d" % i for i in range(5)]), 14, False),
         "Dust": single("Puff", _frames("effects", ["dust%d" % i for i in range(4)]), 12, False),
         "Truck": truck(),
     }

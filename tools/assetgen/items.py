@@ -238,6 +238,38 @@ def effects_frames():
     for p in ring(8, 8, 3.2, 2.2):
         dot.blend(p[0], p[1], with_alpha(WHITE, 110))
     f.append(("dot", dot))
+    f.extend(_poof_frames())
+    return f
+
+
+def _poof_frames():
+    """A beaten enemy's puff: a white flash, then a smoke ball that swells,
+    breaks into lobes and thins out."""
+    f = []
+    smoke, smoke_hi, smoke_lo = rgb("b8aec8"), rgb("ece6f4"), rgb("6e6484")
+    flash = Canvas(16, 16)
+    for p in circle(7.5, 7.5, 4.6):
+        flash.put(p[0], p[1], smoke_hi)
+    for p in circle(7.5, 7.5, 2.8):
+        flash.put(p[0], p[1], WHITE)
+    for k in range(8):
+        ang = k * math.pi / 4
+        for t in (6, 7):
+            flash.put(int(round(7.5 + math.cos(ang) * t)), int(round(7.5 + math.sin(ang) * t)), WHITE)
+    f.append(("poof0", flash))
+    lobes = [(-3, 1), (3, 1), (0, -3), (-2, -2), (2, -2), (0, 2)]
+    for i in range(1, 5):
+        cv = Canvas(16, 16)
+        a = [255, 235, 170, 100][i - 1]
+        spread = [0.5, 0.9, 1.25, 1.5][i - 1]
+        r = [3.2, 3.0, 2.6, 2.0][i - 1]
+        for (dx, dy) in lobes:
+            cx, cy = 7.5 + dx * spread, 7.5 + dy * spread - (i - 1) * 0.5
+            for p in circle(cx, cy, r):
+                lo = (p[0] - cx) + (p[1] - cy) > 1.5
+                hi = (p[0] - cx) + (p[1] - cy) < -2
+                cv.blend(p[0], p[1], with_alpha(smoke_lo if lo else smoke_hi if hi else smoke, a))
+        f.append(("poof%d" % i, cv))
     return f
 
 

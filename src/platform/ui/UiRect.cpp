@@ -1,5 +1,7 @@
 #include "platform/ui/UiRect.h"
 
+#include <algorithm>
+
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/UiSystem.h"
@@ -9,6 +11,10 @@ namespace platform::ui {
 platform::UiRect UiRect::Placement() const {
     Vec2 offsetMin = anchoredPosition - Vec2{pivot.x * size.x, pivot.y * size.y};
     return platform::UiRect{anchorMin, anchorMax, offsetMin, offsetMin + size};
+}
+
+void UiRect::SetFillShare(float share) {
+    anchorMax.x = anchorMin.x + (1 - anchorMin.x) * std::clamp(share, 0.0f, 1.0f);
 }
 
 namespace {

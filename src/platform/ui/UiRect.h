@@ -26,6 +26,9 @@ public:
 
     // The same placement as the renderer's layout value.
     platform::UiRect Placement() const;
+    // A bar's fill: its right anchor moves from its left anchor (share 0) to the
+    // parent's right edge (share 1); the share is clamped to 0..1.
+    void SetFillShare(float share);
 
     // An element that comes or goes (created, destroyed, switched on or off with
     // its object or an ancestor) asks the UI for a fresh layout.
