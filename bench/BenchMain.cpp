@@ -141,7 +141,7 @@ void PrintSummary(const CollectingReporter& r) {
                     s->seconds * 1e3);
 }
 
-// The figures with targets, as a markdown table (README.md's "Performance").
+// The figures with targets, as a markdown table (docs/performance.md's "The figures with targets").
 void PrintPerformanceTable(const CollectingReporter& r) {
     std::printf("\n| measure | engine | bare | ratio | target |\n|---|---|---|---|---|\n");
     auto counter = [](const Result* x, const char* name) {

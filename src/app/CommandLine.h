@@ -14,7 +14,7 @@ struct Capture {
     std::string file;
 };
 
-// The options of the executable; see README.md.
+// The options of the executable; see docs/command-line.md.
 struct Options {
     std::string scene;  // a name, or a build index as digits; empty: build index 0
     bool headless = false;
