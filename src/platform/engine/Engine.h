@@ -12,11 +12,11 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Services.h"
 #include "platform/data/BuildSettings.h"
-#include "platform/data/SceneLoader.h"
 
 namespace platform {
 
 class InputScript;
+class SceneLoader;
 class DataFolder;
 class Clock;
 class ManualClock;
