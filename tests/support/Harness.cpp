@@ -6,6 +6,9 @@
 #include "platform/data/BuildSettings.h"
 #include "platform/data/Json.h"
 #include "platform/data/SceneLoader.h"
+#include "support/JsonOnce.h"
+
+template class nlohmann::basic_json<>;  // the one copy every test uses (support/JsonOnce.h)
 
 namespace testing_support {
 
