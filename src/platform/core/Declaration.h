@@ -103,15 +103,19 @@ private:
     static constexpr bool Visits = requires(F& v, const RefVisitor& visit) { FieldCodec<F>::VisitRefs(v, visit); };
 };
 
-// Picks the codec of a field type; the engine's own types and the containers of
-// them have theirs in FieldCodecs.h.
-template <class F, class Enable = void>
-struct CodecSelect {
+// The one instance of a codec class.
+template <class Codec>
+struct CodecInstance {
     static const FieldCodecBase& Get() {
-        static const BridgeCodec<F> codec;
+        static const Codec codec;
         return codec;
     }
 };
+
+// Picks the codec of a field type; the engine's own types and the containers of
+// them have theirs in FieldCodecs.h.
+template <class F, class Enable = void>
+struct CodecSelect : CodecInstance<BridgeCodec<F>> {};
 
 template <class F>
 const FieldCodecBase& CodecOf() {
@@ -359,8 +363,5 @@ bool RegisterComponent(const char* name) {
     struct CodecSelect<__VA_ARGS__> { \
         static const FieldCodecBase& Get(); \
     }
-#define VARNOK_FIELD_CODEC_DEFINE(...)                                \
-    const FieldCodecBase& CodecSelect<__VA_ARGS__>::Get() {         \
-        static const BridgeCodec<__VA_ARGS__> codec;                \
-        return codec;                                               \
-    }
+#define VARNOK_FIELD_CODEC_DEFINE(...) \
+    const FieldCodecBase& CodecSelect<__VA_ARGS__>::Get() { return CodecInstance<BridgeCodec<__VA_ARGS__>>::Get(); }

@@ -150,12 +150,7 @@ private:
 };
 
 template <class T>
-struct CodecSelect<ComponentRef<T>> {
-    static const FieldCodecBase& Get() {
-        static const ComponentRefCodecOf<T> codec;
-        return codec;
-    }
-};
+struct CodecSelect<ComponentRef<T>> : CodecInstance<ComponentRefCodecOf<T>> {};
 template <class T>
 struct FieldCodec<ComponentRef<T>> : CodecForward<ComponentRef<T>> {};
 
@@ -189,12 +184,7 @@ protected:
 };
 
 template <class E>
-struct CodecSelect<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static const FieldCodecBase& Get() {
-        static const EnumCodecOf<E> codec;
-        return codec;
-    }
-};
+struct CodecSelect<E, std::enable_if_t<std::is_enum_v<E>>> : CodecInstance<EnumCodecOf<E>> {};
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> : CodecForward<E> {};
 
@@ -236,12 +226,7 @@ private:
 };
 
 template <class F>
-struct CodecSelect<std::vector<F>> {
-    static const FieldCodecBase& Get() {
-        static const VectorCodec<F> codec;
-        return codec;
-    }
-};
+struct CodecSelect<std::vector<F>> : CodecInstance<VectorCodec<F>> {};
 template <class F>
 struct FieldCodec<std::vector<F>> : CodecForward<std::vector<F>> {};
 
@@ -283,12 +268,7 @@ private:
 };
 
 template <class F>
-struct CodecSelect<std::map<std::string, F>> {
-    static const FieldCodecBase& Get() {
-        static const StringMapCodec<F> codec;
-        return codec;
-    }
-};
+struct CodecSelect<std::map<std::string, F>> : CodecInstance<StringMapCodec<F>> {};
 template <class F>
 struct FieldCodec<std::map<std::string, F>> : CodecForward<std::map<std::string, F>> {};
 

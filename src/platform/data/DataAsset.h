@@ -107,12 +107,7 @@ private:
 };
 
 template <class T>
-struct CodecSelect<AssetRef<T>> {
-    static const FieldCodecBase& Get() {
-        static const AssetRefCodecOf<T> codec;
-        return codec;
-    }
-};
+struct CodecSelect<AssetRef<T>> : CodecInstance<AssetRefCodecOf<T>> {};
 template <class T>
 struct FieldCodec<AssetRef<T>> : CodecForward<AssetRef<T>> {};
 
