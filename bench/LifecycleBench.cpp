@@ -11,6 +11,7 @@
 #include "BenchSupport.h"
 #include "platform/core/Declaration.h"
 #include "platform/core/Log.h"
+#include "platform/data/SceneFileLoader.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace bench {

@@ -4,6 +4,7 @@
 # tests/fuzz/FuzzTargets.cpp, which the replay test of tests/ runs too.
 add_executable(varnok_soak fuzz/Soak.cpp)
 target_link_libraries(varnok_soak PRIVATE varnok_game varnok_engine)
+target_precompile_headers(varnok_soak REUSE_FROM varnok_engine)
 
 if(VARNOK_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

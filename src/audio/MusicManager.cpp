@@ -1,5 +1,7 @@
 #include "audio/MusicManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -86,3 +88,22 @@ void MusicManager::Declare(Declaration<MusicManager>& d) {
 VARNOK_COMPONENT(MusicManager);
 
 }  // namespace varnok
+
+namespace platform {
+
+bool FieldCodec<std::vector<bool>>::Load(const nlohmann::json& j, std::vector<bool>& v, LoadContext& ctx) {
+    std::vector<int> flags;
+    if (!FieldCodec<std::vector<int>>::Load(j, flags, ctx)) return false;
+    v.assign(flags.begin(), flags.end());
+    return true;
+}
+
+nlohmann::json FieldCodec<std::vector<bool>>::Dump(const std::vector<bool>& v) {
+    nlohmann::json out = nlohmann::json::array();
+    for (bool flag : v) out.push_back(flag);
+    return out;
+}
+
+VARNOK_FIELD_CODEC_DEFINE(std::vector<bool>)
+
+}  // namespace platform

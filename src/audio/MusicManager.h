@@ -45,17 +45,9 @@ namespace platform {
 // A list of flags (std::vector<bool> holds no bool to bind a reference to).
 template <>
 struct FieldCodec<std::vector<bool>> {
-    static bool Load(const nlohmann::json& j, std::vector<bool>& v, LoadContext& ctx) {
-        std::vector<int> flags;
-        if (!FieldCodec<std::vector<int>>::Load(j, flags, ctx)) return false;
-        v.assign(flags.begin(), flags.end());
-        return true;
-    }
-    static nlohmann::json Dump(const std::vector<bool>& v) {
-        nlohmann::json out = nlohmann::json::array();
-        for (bool flag : v) out.push_back(flag);
-        return out;
-    }
+    static bool Load(const nlohmann::json& j, std::vector<bool>& v, LoadContext& ctx);
+    static nlohmann::json Dump(const std::vector<bool>& v);
 };
+VARNOK_FIELD_CODEC(std::vector<bool>);
 
 }  // namespace platform

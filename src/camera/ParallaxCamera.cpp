@@ -1,5 +1,7 @@
 #include "camera/ParallaxCamera.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/FieldCodecs.h"
 
 namespace varnok {
@@ -45,5 +47,7 @@ bool FieldCodec<varnok::CameraTranslateEvent>::Load(const nlohmann::json&, varno
 nlohmann::json FieldCodec<varnok::CameraTranslateEvent>::Dump(const varnok::CameraTranslateEvent& v) {
     return v.Count();
 }
+
+VARNOK_FIELD_CODEC_DEFINE(varnok::CameraTranslateEvent)
 
 }  // namespace platform

@@ -49,5 +49,6 @@ struct FieldCodec<varnok::CameraTranslateEvent> {
     static bool Load(const nlohmann::json& j, varnok::CameraTranslateEvent& v, LoadContext& ctx);
     static nlohmann::json Dump(const varnok::CameraTranslateEvent& v);
 };
+VARNOK_FIELD_CODEC(varnok::CameraTranslateEvent);
 
 }  // namespace platform

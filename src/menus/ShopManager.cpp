@@ -1,6 +1,7 @@
 #include "menus/ShopManager.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Log.h"
@@ -55,6 +56,8 @@ bool FieldCodec<varnok::BulletBluePrint>::Load(const nlohmann::json& j, varnok::
 nlohmann::json FieldCodec<varnok::BulletBluePrint>::Dump(const varnok::BulletBluePrint& v) {
     return {{"name", v.name}, {"index", v.index}, {"price", v.price}, {"isUnlocked", v.isUnlocked}};
 }
+
+VARNOK_FIELD_CODEC_DEFINE(varnok::BulletBluePrint)
 
 }  // namespace platform
 

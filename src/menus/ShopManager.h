@@ -53,5 +53,6 @@ struct FieldCodec<varnok::BulletBluePrint> {
     static bool Load(const nlohmann::json& j, varnok::BulletBluePrint& v, LoadContext& ctx);
     static nlohmann::json Dump(const varnok::BulletBluePrint& v);
 };
+VARNOK_FIELD_CODEC(varnok::BulletBluePrint);
 
 }  // namespace platform

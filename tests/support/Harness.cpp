@@ -6,6 +6,9 @@
 #include "platform/data/BuildSettingsFile.h"
 #include "platform/data/Json.h"
 #include "platform/data/SceneFileLoader.h"
+#include "support/JsonOnce.h"
+
+template class nlohmann::basic_json<>;  // the one copy every test uses (support/JsonOnce.h)
 
 namespace testing_support {
 

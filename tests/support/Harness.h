@@ -3,11 +3,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <vector>
 #include <string>
 
 #include "platform/audio/SimulatedMixer.h"
 #include "platform/data/BuildSettingsFile.h"
+#include "platform/data/SceneFileLoader.h"  // tests reach the engine's loader and build scenes from JSON
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/services/ScriptedAdService.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <SDL_thread.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -61,6 +62,7 @@ inline bool FinishesWithin(std::chrono::seconds limit, std::function<void()> wor
     std::future<void> finished = done->get_future();
     std::thread([done, work = std::move(work)] {
         work();
+        SDL_TLSCleanup();  // SDL frees a thread's last error message only for threads it made
         done->set_value();
     }).detach();
     return finished.wait_for(limit) == std::future_status::ready;

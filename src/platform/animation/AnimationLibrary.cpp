@@ -1,5 +1,7 @@
 #include "platform/animation/AnimationLibrary.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Services.h"
 #include "platform/data/AssetPath.h"
@@ -76,5 +78,7 @@ bool FieldCodec<AnimatorControllerRef>::Load(const nlohmann::json& j, AnimatorCo
 nlohmann::json FieldCodec<AnimatorControllerRef>::Dump(const AnimatorControllerRef& v) {
     return v.name.empty() ? nlohmann::json(nullptr) : nlohmann::json(v.name);
 }
+
+VARNOK_FIELD_CODEC_DEFINE(AnimatorControllerRef)
 
 }  // namespace platform

@@ -53,5 +53,6 @@ struct FieldCodec<AnimatorControllerRef> {
     static bool Load(const nlohmann::json& j, AnimatorControllerRef& v, LoadContext& ctx);
     static nlohmann::json Dump(const AnimatorControllerRef& v);
 };
+VARNOK_FIELD_CODEC(AnimatorControllerRef);
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/audio/AudioSource.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Scene.h"
 #include "platform/data/AssetPath.h"
@@ -75,5 +77,7 @@ void AudioSource::Declare(Declaration<AudioSource>& d) {
 }
 
 VARNOK_COMPONENT(AudioSource);
+
+VARNOK_FIELD_CODEC_DEFINE(SoundClip)
 
 }  // namespace platform

@@ -20,6 +20,7 @@ struct FieldCodec<SoundClip> {
     static bool Load(const nlohmann::json& j, SoundClip& v, LoadContext& ctx);
     static nlohmann::json Dump(const SoundClip& v);
 };
+VARNOK_FIELD_CODEC(SoundClip);
 
 // Plays one clip at a time on the mixer.
 class AudioSource : public Component {

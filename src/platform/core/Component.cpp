@@ -116,7 +116,7 @@ const ComponentType* ComponentRegistry::FindByCppName(std::string_view cppName) 
 void ComponentRegistry::ResetShared() const {
     for (const auto& t : types_)
         for (const auto& f : t->fields)
-            if (f.reset) f.reset();
+            f.reset();
 }
 
 std::vector<const ComponentType*> ComponentRegistry::All() const {

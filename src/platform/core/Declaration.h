@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -40,14 +41,10 @@ public:
 };
 
 // How one field type is read from data and written into the dump. Specialise it
-// for a new field type next to the type.
+// for a new field type next to the type, declaring Load and Dump there and defining
+// them in the type's source file, and name the type with VARNOK_FIELD_CODEC (below).
 template <class F, class Enable = void>
 struct FieldCodec;
-
-// A codec whose values hold references to objects says so with VisitRefs, so a
-// clone of a template can point its references at its own objects.
-template <class F>
-concept HoldsReferences = requires(F& v, const RefVisitor& visit) { FieldCodec<F>::VisitRefs(v, visit); };
 
 // Names of an enum's values in data; specialise next to the enum:
 //   static constexpr std::pair<E, const char*> names[] = {{E::A, "A"}, ...};
@@ -62,17 +59,131 @@ const char* EnumName(E value) {
     return nullptr;
 }
 
+// One field type's loading, dumping and copying, over a pointer to a value of the
+// type: one instance per type, which every field of that type points at. The JSON
+// work lives in source files, so declaring a field compiles no JSON code.
+class FieldCodecBase {
+public:
+    virtual ~FieldCodecBase() = default;
+    virtual bool Load(const nlohmann::json& j, void* value, LoadContext& ctx) const = 0;
+    virtual nlohmann::json Dump(const void* value) const = 0;
+    virtual void Copy(void* to, const void* from) const = 0;
+    // Set when the type's values hold object references (a clone re-points them).
+    virtual bool HoldsReferences() const { return false; }
+    virtual void VisitRefs(void* value, const RefVisitor& visit) const;
+};
+
+// The codec of a type that has its own FieldCodec<F> (Load, Dump and, when its values
+// hold references, VisitRefs). Its functions need the JSON library's full header where
+// it is made: in the type's source file when the header names the type with
+// VARNOK_FIELD_CODEC, else wherever a field of the type is declared.
+template <class F>
+struct JsonOf {  // nlohmann::json, named through F so it need be complete only where used
+    using type = nlohmann::json;
+};
+
+template <class F>
+class BridgeCodec final : public FieldCodecBase {
+public:
+    bool Load(const nlohmann::json& j, void* value, LoadContext& ctx) const override {
+        return FieldCodec<F>::Load(j, *static_cast<F*>(value), ctx);
+    }
+    typename JsonOf<F>::type Dump(const void* value) const override {
+        return FieldCodec<F>::Dump(*static_cast<const F*>(value));
+    }
+    void Copy(void* to, const void* from) const override {
+        if constexpr (std::is_copy_assignable_v<F>) *static_cast<F*>(to) = *static_cast<const F*>(from);
+    }
+    bool HoldsReferences() const override { return Visits; }
+    void VisitRefs(void* value, const RefVisitor& visit) const override {
+        if constexpr (Visits) FieldCodec<F>::VisitRefs(*static_cast<F*>(value), visit);
+    }
+
+private:
+    static constexpr bool Visits = requires(F& v, const RefVisitor& visit) { FieldCodec<F>::VisitRefs(v, visit); };
+};
+
+// The one instance of a codec class.
+template <class Codec>
+struct CodecInstance {
+    static const FieldCodecBase& Get() {
+        static const Codec codec;
+        return codec;
+    }
+};
+
+// Picks the codec of a field type; the engine's own types and the containers of
+// them have theirs in FieldCodecs.h.
+template <class F, class Enable = void>
+struct CodecSelect : CodecInstance<BridgeCodec<F>> {};
+
+template <class F>
+const FieldCodecBase& CodecOf() {
+    return CodecSelect<F>::Get();
+}
+
+// FieldCodec<F> for a type whose codec is a CodecSelect one, so code that reads or
+// writes such a value itself keeps calling FieldCodec<F>::Load and ::Dump.
+template <class F>
+struct CodecForward {
+    static bool Load(const nlohmann::json& j, F& v, LoadContext& ctx) { return CodecOf<F>().Load(j, &v, ctx); }
+    static typename JsonOf<F>::type Dump(const F& v) { return CodecOf<F>().Dump(&v); }
+    static void VisitRefs(F& v, const RefVisitor& visit) { CodecOf<F>().VisitRefs(&v, visit); }
+};
+
+// Where a declared value lives in an object of class Object: a data member of the
+// declaring class, kept as the member pointer's bytes and read back by a function made
+// for its class and type.
+template <class Object>
+class MemberSlot {
+public:
+    template <class T, class F, class B>
+    static MemberSlot Of(F B::*member) {
+        static_assert(std::is_base_of_v<B, T> && std::is_base_of_v<Object, T>);
+        static_assert(sizeof member <= sizeof bytes_ && std::is_trivially_copyable_v<F B::*>);
+        MemberSlot slot;
+        std::memcpy(slot.bytes_, &member, sizeof member);
+        slot.at_ = [](const MemberSlot& s, Object& o) -> void* {
+            F B::*m;
+            std::memcpy(&m, s.bytes_, sizeof m);
+            return &(static_cast<T&>(o).*m);
+        };
+        return slot;
+    }
+    // A value every object of the class has (such as Component's enabled flag).
+    static MemberSlot Fixed(void* (*at)(const MemberSlot&, Object&)) {
+        MemberSlot slot;
+        slot.at_ = at;
+        return slot;
+    }
+    explicit operator bool() const { return at_ != nullptr; }
+    void* In(Object& o) const { return at_(*this, o); }
+    const void* In(const Object& o) const { return at_(*this, const_cast<Object&>(o)); }
+
+private:
+    alignas(void*) unsigned char bytes_[2 * sizeof(void*)] = {};
+    void* (*at_)(const MemberSlot&, Object&) = nullptr;
+};
+
+// One declared field. Its functions carry the names of the callables they replaced, so
+// code written against those keeps its spelling.
 struct FieldInfo {
     std::string name;
     bool authored = true;  // false: run-time state, dumped but not read from data
-    std::function<bool(Component&, const nlohmann::json&, LoadContext&)> load;
-    std::function<nlohmann::json(const Component&)> dump;
+    const FieldCodecBase* codec = nullptr;
+    MemberSlot<Component> member;  // where the value is in a component; unset for a class-wide value
+    void* shared = nullptr;        // a class-wide value
+    std::shared_ptr<const void> initial;            // the class-wide value as it was at start-up
+    std::vector<std::pair<double, double>> bounds;  // Within(lo, hi), in the order declared
+
+    bool load(Component& c, const nlohmann::json& j, LoadContext& ctx) const;
+    nlohmann::json dump(const Component& c) const;
     // Authored fields: copies the value from a template's prototype into a clone.
-    std::function<void(Component& to, const Component& from)> copy;
-    // Set when the field's type holds object references (a clone re-points them).
-    std::function<void(Component&, const RefVisitor&)> visitRefs;
+    void copy(Component& to, const Component& from) const;
+    // Re-points the object references the value holds (a clone of a template).
+    void visitRefs(Component& c, const RefVisitor& visit) const;
     // Class-wide values: puts the value back as it was at start-up (between tests).
-    std::function<void()> reset;
+    void reset() const;
 };
 
 struct OperationInfo {
@@ -114,12 +225,6 @@ private:
     std::vector<std::unique_ptr<ComponentType>> types_;
 };
 
-namespace detail {
-// True when every number in j lies in lo..hi; otherwise an error in ctx naming the first
-// one outside.
-bool NumbersWithin(const nlohmann::json& j, double lo, double hi, LoadContext& ctx);
-}  // namespace detail
-
 template <class T>
 class Declaration {
 public:
@@ -140,8 +245,9 @@ public:
         FieldInfo f;
         f.name = std::move(name);
         f.authored = false;
-        f.dump = [value](const Component&) { return FieldCodec<F>::Dump(*value); };
-        f.reset = [value, initial = *value] { *value = initial; };
+        f.codec = &CodecOf<F>();
+        f.shared = value;
+        f.initial = std::make_shared<const F>(*value);
         type_.fields.push_back(std::move(f));
         return *this;
     }
@@ -151,11 +257,9 @@ public:
     Declaration& EnabledFlag(std::string name = "enabled") {
         FieldInfo f;
         f.name = std::move(name);
-        f.load = [](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-            return FieldCodec<Flag>::Load(j, c.enabled_, ctx);
-        };
-        f.dump = [](const Component& c) { return FieldCodec<Flag>::Dump(c.enabled_); };
-        f.copy = [](Component& to, const Component& from) { to.enabled_ = from.enabled_; };
+        f.codec = &CodecOf<Flag>();
+        f.member = MemberSlot<Component>::Fixed(
+            [](const MemberSlot<Component>&, Component& c) -> void* { return &c.enabled_; });
         type_.fields.push_back(std::move(f));
         return *this;
     }
@@ -163,10 +267,7 @@ public:
     // Bounds the field declared last: every number in its authored value (each part of a
     // vector, each element of a list) must lie in lo..hi, or it is an error at its path.
     Declaration& Within(double lo, double hi) {
-        FieldInfo& f = type_.fields.back();
-        f.load = [lo, hi, load = std::move(f.load)](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-            return detail::NumbersWithin(j, lo, hi, ctx) && load(c, j, ctx);
-        };
+        type_.fields.back().bounds.emplace_back(lo, hi);
         return *this;
     }
 
@@ -221,20 +322,8 @@ private:
         FieldInfo f;
         f.name = std::move(name);
         f.authored = authored;
-        f.load = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-            return FieldCodec<F>::Load(j, static_cast<T&>(c).*member, ctx);
-        };
-        f.dump = [member](const Component& c) {
-            return FieldCodec<F>::Dump(static_cast<const T&>(c).*member);
-        };
-        if (authored)
-            f.copy = [member](Component& to, const Component& from) {
-                static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
-            };
-        if constexpr (HoldsReferences<F>)
-            f.visitRefs = [member](Component& c, const RefVisitor& visit) {
-                FieldCodec<F>::VisitRefs(static_cast<T&>(c).*member, visit);
-            };
+        f.codec = &CodecOf<F>();
+        f.member = MemberSlot<Component>::Of<T>(member);
         type_.fields.push_back(std::move(f));
         return *this;
     }
@@ -269,3 +358,14 @@ bool RegisterComponent(const char* name) {
 // from another of that name (UiImage is "Image" in data).
 #define VARNOK_COMPONENT_NAMED(T, name) \
     [[maybe_unused]] static const bool varnokRegistered_##T = ::platform::RegisterComponent<T>(#name)
+
+// In namespace platform, after the FieldCodec<T> of a type that has one: its codec is
+// made once, in the type's source file (VARNOK_FIELD_CODEC_DEFINE there, with the JSON
+// library's full header), so declaring a field of the type needs no JSON code.
+#define VARNOK_FIELD_CODEC(...)   \
+    template <>                   \
+    struct CodecSelect<__VA_ARGS__> { \
+        static const FieldCodecBase& Get(); \
+    }
+#define VARNOK_FIELD_CODEC_DEFINE(...) \
+    const FieldCodecBase& CodecSelect<__VA_ARGS__>::Get() { return CodecInstance<BridgeCodec<__VA_ARGS__>>::Get(); }

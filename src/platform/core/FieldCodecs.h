@@ -1,10 +1,12 @@
 #pragma once
 
-// Field codecs for the engine's own value types. A component's source file
-// includes this (through Declaration use) so its declared fields load and dump.
+// Field codecs for the engine's own value types and the lists, maps, enums and
+// component references made of them. A component's source file includes this
+// (through Declaration use) so its declared fields load and dump. The JSON work is
+// in FieldCodecs.cpp: nothing here needs more of the JSON library than its names.
 
 #include <map>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -19,81 +21,66 @@ std::string JsonTypeName(const nlohmann::json& j);
 const std::string& TemplateName(const ObjectTemplate& t);
 
 namespace detail {
-inline bool Expect(bool ok, const nlohmann::json& j, const char* what, LoadContext& ctx) {
-    if (!ok) ctx.Error(std::string("expected ") + what + ", found " + JsonTypeName(j));
-    return ok;
-}
+bool Expect(bool ok, const nlohmann::json& j, const char* what, LoadContext& ctx);
 // True when the number fits a float; otherwise an error in ctx.
 bool FloatInRange(const nlohmann::json& j, LoadContext& ctx);
 // Reads an array of floats of length min..max into out.
 bool ReadFloats(const nlohmann::json& j, float* out, size_t min, size_t max, const char* what,
                 LoadContext& ctx);
+// True when every number in j lies in lo..hi; otherwise an error in ctx naming the first
+// one outside.
+bool NumbersWithin(const nlohmann::json& j, double lo, double hi, LoadContext& ctx);
 }  // namespace detail
 
 template <>
 struct FieldCodec<bool> {
-    static bool Load(const nlohmann::json& j, bool& v, LoadContext& ctx) {
-        if (!detail::Expect(j.is_boolean(), j, "a boolean", ctx)) return false;
-        v = j.get<bool>();
-        return true;
-    }
-    static nlohmann::json Dump(bool v) { return v; }
+    static bool Load(const nlohmann::json& j, bool& v, LoadContext& ctx);
+    static nlohmann::json Dump(bool v);
 };
+VARNOK_FIELD_CODEC(bool);
 
 template <>
 struct FieldCodec<int> {
     static bool Load(const nlohmann::json& j, int& v, LoadContext& ctx);
-    static nlohmann::json Dump(int v) { return v; }
+    static nlohmann::json Dump(int v);
 };
+VARNOK_FIELD_CODEC(int);
 
 template <>
 struct FieldCodec<float> {
-    static bool Load(const nlohmann::json& j, float& v, LoadContext& ctx) {
-        if (!detail::Expect(j.is_number(), j, "a number", ctx) || !detail::FloatInRange(j, ctx)) return false;
-        v = j.get<float>();
-        return true;
-    }
-    static nlohmann::json Dump(float v) { return v; }
+    static bool Load(const nlohmann::json& j, float& v, LoadContext& ctx);
+    static nlohmann::json Dump(float v);
 };
+VARNOK_FIELD_CODEC(float);
 
 template <>
 struct FieldCodec<std::string> {
-    static bool Load(const nlohmann::json& j, std::string& v, LoadContext& ctx) {
-        if (!detail::Expect(j.is_string(), j, "a string", ctx)) return false;
-        v = j.get<std::string>();
-        return true;
-    }
-    static nlohmann::json Dump(const std::string& v) { return v; }
+    static bool Load(const nlohmann::json& j, std::string& v, LoadContext& ctx);
+    static nlohmann::json Dump(const std::string& v);
 };
+VARNOK_FIELD_CODEC(std::string);
 
 template <>
 struct FieldCodec<Vec2> {
-    static bool Load(const nlohmann::json& j, Vec2& v, LoadContext& ctx) {
-        float f[2];
-        if (!detail::ReadFloats(j, f, 2, 2, "[x, y]", ctx)) return false;
-        v = {f[0], f[1]};
-        return true;
-    }
-    static nlohmann::json Dump(Vec2 v) { return {v.x, v.y}; }
+    static bool Load(const nlohmann::json& j, Vec2& v, LoadContext& ctx);
+    static nlohmann::json Dump(Vec2 v);
 };
+VARNOK_FIELD_CODEC(Vec2);
 
 template <>
 struct FieldCodec<Vec3> {
-    static bool Load(const nlohmann::json& j, Vec3& v, LoadContext& ctx) {
-        float f[3] = {0, 0, 0};
-        if (!detail::ReadFloats(j, f, 2, 3, "[x, y] or [x, y, z]", ctx)) return false;
-        v = {f[0], f[1], f[2]};
-        return true;
-    }
-    static nlohmann::json Dump(Vec3 v) { return {v.x, v.y, v.z}; }
+    static bool Load(const nlohmann::json& j, Vec3& v, LoadContext& ctx);
+    static nlohmann::json Dump(Vec3 v);
 };
+VARNOK_FIELD_CODEC(Vec3);
 
 // Authored as [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
 template <>
 struct FieldCodec<Color> {
     static bool Load(const nlohmann::json& j, Color& v, LoadContext& ctx);
-    static nlohmann::json Dump(Color v) { return {v.r, v.g, v.b, v.a}; }
+    static nlohmann::json Dump(Color v);
 };
+VARNOK_FIELD_CODEC(Color);
 
 template <>
 struct FieldCodec<ObjectRef> {
@@ -101,136 +88,188 @@ struct FieldCodec<ObjectRef> {
     static nlohmann::json Dump(const ObjectRef& v);
     static void VisitRefs(ObjectRef& v, const RefVisitor& visit) { visit(v); }
 };
-
-// "PATH" names the first component of the type on that object; "PATH#Type:label"
-// names the one with that label, as the state dump names it.
-template <class T>
-struct FieldCodec<ComponentRef<T>> {
-    static bool Load(const nlohmann::json& j, ComponentRef<T>& v, LoadContext& ctx) {
-        if (j.is_null()) {
-            v.object.Reset();
-            v.label.clear();
-            return true;
-        }
-        if (!detail::Expect(j.is_string(), j, "an object path or null", ctx)) return false;
-        std::string path = j.get<std::string>();
-        v.label.clear();
-        if (size_t hash = path.rfind('#'); hash != std::string::npos) {
-            std::string component = path.substr(hash + 1);
-            path.resize(hash);
-            size_t colon = component.find(':');
-            if (colon == std::string::npos || colon + 1 == component.size()) {
-                ctx.Error("expected \"PATH#Type:label\", found " + j.dump());
-                return false;
-            }
-            v.label = component.substr(colon + 1);
-        }
-        ctx.ReferenceObject(v.object, path, [label = v.label](SceneObject& o) -> std::string {
-            ComponentRef<T> probe;
-            probe.object = o.Ref();
-            probe.label = label;
-            if (probe.Get()) return "";
-            if (!label.empty())
-                return "object \"" + o.Path() + "\" has no component of the referenced type labelled \"" + label + "\"";
-            return "object \"" + o.Path() + "\" has no component of the referenced type";
-        });
-        return true;
-    }
-    static nlohmann::json Dump(const ComponentRef<T>& v) {
-        nlohmann::json path = FieldCodec<ObjectRef>::Dump(v.object);
-        if (path.is_string() && !v.label.empty()) {
-            const T* c = v.Get();
-            path = path.get<std::string>() + "#" + (c ? c->TypeName() : std::string("?")) + ":" + v.label;
-        }
-        return path;
-    }
-    static void VisitRefs(ComponentRef<T>& v, const RefVisitor& visit) { visit(v.object); }
-};
+VARNOK_FIELD_CODEC(ObjectRef);
 
 template <>
 struct FieldCodec<TemplateRef> {
     static bool Load(const nlohmann::json& j, TemplateRef& v, LoadContext& ctx);
     static nlohmann::json Dump(const TemplateRef& v);
 };
+VARNOK_FIELD_CODEC(TemplateRef);
 
 template <>
 struct FieldCodec<LayerMask> {
     static bool Load(const nlohmann::json& j, LayerMask& v, LoadContext& ctx);
     static nlohmann::json Dump(const LayerMask& v);
 };
+VARNOK_FIELD_CODEC(LayerMask);
+
+// The codecs below do their JSON work in FieldCodecs.cpp, once for every type; the
+// class template of each only reaches into values of its own type.
+
+// "PATH" names the first component of the type on that object; "PATH#Type:label"
+// names the one with that label, as the state dump names it.
+class ComponentRefCodec : public FieldCodecBase {
+public:
+    bool Load(const nlohmann::json& j, void* value, LoadContext& ctx) const override;
+    nlohmann::json Dump(const void* value) const override;
+    bool HoldsReferences() const override { return true; }
+    void VisitRefs(void* value, const RefVisitor& visit) const override { visit(Object(value)); }
+
+protected:
+    virtual ObjectRef& Object(void* value) const = 0;
+    virtual std::string& Label(void* value) const = 0;
+    // The type name of the component referred to; "" when there is none.
+    virtual std::string TargetTypeName(const void* value) const = 0;
+    // Whether o holds a component the reference may name (with the label, when one is set).
+    virtual bool Holds(SceneObject& o, const std::string& label) const = 0;
+};
+
+template <class T>
+class ComponentRefCodecOf final : public ComponentRefCodec {
+public:
+    void Copy(void* to, const void* from) const override { Ref(to) = Ref(from); }
+
+protected:
+    ObjectRef& Object(void* value) const override { return Ref(value).object; }
+    std::string& Label(void* value) const override { return Ref(value).label; }
+    std::string TargetTypeName(const void* value) const override {
+        const T* c = Ref(value).Get();
+        return c ? c->TypeName() : std::string();
+    }
+    bool Holds(SceneObject& o, const std::string& label) const override {
+        ComponentRef<T> probe;
+        probe.object = o.Ref();
+        probe.label = label;
+        return probe.Get() != nullptr;
+    }
+
+private:
+    static ComponentRef<T>& Ref(void* v) { return *static_cast<ComponentRef<T>*>(v); }
+    static const ComponentRef<T>& Ref(const void* v) { return *static_cast<const ComponentRef<T>*>(v); }
+};
+
+template <class T>
+struct CodecSelect<ComponentRef<T>> : CodecInstance<ComponentRefCodecOf<T>> {};
+template <class T>
+struct FieldCodec<ComponentRef<T>> : CodecForward<ComponentRef<T>> {};
+
+// An enum, authored as the name of one of its values (EnumNames).
+class EnumCodec : public FieldCodecBase {
+public:
+    bool Load(const nlohmann::json& j, void* value, LoadContext& ctx) const override;
+    nlohmann::json Dump(const void* value) const override;
+
+protected:
+    struct Name {
+        long long value;
+        const char* name;
+    };
+    std::vector<Name> names_;  // in EnumNames' order
+    virtual long long Get(const void* value) const = 0;
+    virtual void Set(void* value, long long v) const = 0;
+};
 
 template <class E>
-struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static bool Load(const nlohmann::json& j, E& v, LoadContext& ctx) {
-        if (j.is_string()) {
-            for (auto& [value, name] : EnumNames<E>::names)
-                if (j.get<std::string>() == name) {
-                    v = value;
-                    return true;
-                }
-        }
-        std::string options;
-        for (auto& [value, name] : EnumNames<E>::names)
-            options += (options.empty() ? "\"" : ", \"") + std::string(name) + "\"";
-        ctx.Error("expected one of " + options + ", found " + j.dump());
-        return false;
+class EnumCodecOf final : public EnumCodec {
+public:
+    EnumCodecOf() {
+        for (const auto& [value, name] : EnumNames<E>::names) names_.push_back({static_cast<long long>(value), name});
     }
-    static nlohmann::json Dump(E v) {
-        const char* name = EnumName(v);
-        return name ? nlohmann::json(name) : nlohmann::json(nullptr);
-    }
+    void Copy(void* to, const void* from) const override { *static_cast<E*>(to) = *static_cast<const E*>(from); }
+
+protected:
+    long long Get(const void* value) const override { return static_cast<long long>(*static_cast<const E*>(value)); }
+    void Set(void* value, long long v) const override { *static_cast<E*>(value) = static_cast<E>(v); }
+};
+
+template <class E>
+struct CodecSelect<E, std::enable_if_t<std::is_enum_v<E>>> : CodecInstance<EnumCodecOf<E>> {};
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> : CodecForward<E> {};
+
+// A JSON array, each element read with the element type's codec.
+class ListCodec : public FieldCodecBase {
+public:
+    explicit ListCodec(const FieldCodecBase& element) : element_(element) {}
+    bool Load(const nlohmann::json& j, void* value, LoadContext& ctx) const override;
+    nlohmann::json Dump(const void* value) const override;
+    bool HoldsReferences() const override { return element_.HoldsReferences(); }
+    void VisitRefs(void* value, const RefVisitor& visit) const override;
+
+protected:
+    virtual size_t Size(const void* value) const = 0;
+    virtual void Resize(void* value, size_t size) const = 0;  // to size default elements
+    virtual void* At(void* value, size_t i) const = 0;
+    const void* At(const void* value, size_t i) const { return At(const_cast<void*>(value), i); }
+
+private:
+    const FieldCodecBase& element_;
 };
 
 template <class F>
-struct FieldCodec<std::vector<F>> {
-    static bool Load(const nlohmann::json& j, std::vector<F>& v, LoadContext& ctx) {
-        if (!detail::Expect(j.is_array(), j, "an array", ctx)) return false;
-        v.clear();
-        v.resize(j.size());
-        bool ok = true;
-        for (size_t i = 0; i < j.size(); ++i) {
-            ctx.PushPath(std::to_string(i));
-            ok = FieldCodec<F>::Load(j[i], v[i], ctx) && ok;
-            ctx.PopPath();
-        }
-        return ok;
+class VectorCodec final : public ListCodec {
+public:
+    VectorCodec() : ListCodec(CodecOf<F>()) {}
+    void Copy(void* to, const void* from) const override { List(to) = *static_cast<const std::vector<F>*>(from); }
+
+protected:
+    size_t Size(const void* value) const override { return static_cast<const std::vector<F>*>(value)->size(); }
+    void Resize(void* value, size_t size) const override {
+        List(value).clear();
+        List(value).resize(size);
     }
-    static nlohmann::json Dump(const std::vector<F>& v) {
-        nlohmann::json out = nlohmann::json::array();
-        for (const auto& e : v) out.push_back(FieldCodec<F>::Dump(e));
-        return out;
-    }
-    static void VisitRefs(std::vector<F>& v, const RefVisitor& visit)
-        requires HoldsReferences<F>
-    {
-        for (auto& e : v) FieldCodec<F>::VisitRefs(e, visit);
-    }
+    void* At(void* value, size_t i) const override { return &List(value)[i]; }
+
+private:
+    static std::vector<F>& List(void* v) { return *static_cast<std::vector<F>*>(v); }
 };
+
+template <class F>
+struct CodecSelect<std::vector<F>> : CodecInstance<VectorCodec<F>> {};
+template <class F>
+struct FieldCodec<std::vector<F>> : CodecForward<std::vector<F>> {};
 
 // A JSON object whose values all have one type, keyed by name.
-template <class F>
-struct FieldCodec<std::map<std::string, F>> {
-    static bool Load(const nlohmann::json& j, std::map<std::string, F>& v, LoadContext& ctx) {
-        if (!detail::Expect(j.is_object(), j, "an object", ctx)) return false;
-        v.clear();
-        bool ok = true;
-        for (auto& [key, value] : j.items()) {
-            ctx.PushPath(key);
-            ok = FieldCodec<F>::Load(value, v[key], ctx) && ok;
-            ctx.PopPath();
-        }
-        return ok;
-    }
-    static nlohmann::json Dump(const std::map<std::string, F>& v) {
-        nlohmann::json out = nlohmann::json::object();
-        for (const auto& [key, value] : v) out[key] = FieldCodec<F>::Dump(value);
-        return out;
-    }
-    static void VisitRefs(std::map<std::string, F>& v, const RefVisitor& visit)
-        requires HoldsReferences<F>
-    {
-        for (auto& [key, value] : v) FieldCodec<F>::VisitRefs(value, visit);
-    }
+class MapCodec : public FieldCodecBase {
+public:
+    explicit MapCodec(const FieldCodecBase& element) : element_(element) {}
+    bool Load(const nlohmann::json& j, void* value, LoadContext& ctx) const override;
+    nlohmann::json Dump(const void* value) const override;
+    bool HoldsReferences() const override { return element_.HoldsReferences(); }
+    void VisitRefs(void* value, const RefVisitor& visit) const override;
+
+protected:
+    using Visit = std::function<void(const std::string& key, void* element)>;
+    virtual void Clear(void* value) const = 0;
+    virtual void* Entry(void* value, const std::string& key) const = 0;  // made when missing
+    virtual void Each(void* value, const Visit& visit) const = 0;        // in key order
+
+private:
+    const FieldCodecBase& element_;
 };
+
+template <class F>
+class StringMapCodec final : public MapCodec {
+public:
+    StringMapCodec() : MapCodec(CodecOf<F>()) {}
+    void Copy(void* to, const void* from) const override { Map(to) = *static_cast<const Type*>(from); }
+
+protected:
+    using Type = std::map<std::string, F>;
+    void Clear(void* value) const override { Map(value).clear(); }
+    void* Entry(void* value, const std::string& key) const override { return &Map(value)[key]; }
+    void Each(void* value, const Visit& visit) const override {
+        for (auto& [key, element] : Map(value)) visit(key, &element);
+    }
+
+private:
+    static Type& Map(void* v) { return *static_cast<Type*>(v); }
+};
+
+template <class F>
+struct CodecSelect<std::map<std::string, F>> : CodecInstance<StringMapCodec<F>> {};
+template <class F>
+struct FieldCodec<std::map<std::string, F>> : CodecForward<std::map<std::string, F>> {};
 
 }  // namespace platform

@@ -121,4 +121,28 @@ std::shared_ptr<const DataAsset> DataAssetLoader::Load(const std::string& name, 
     return made;
 }
 
+bool DataAssetType::Field::load(DataAsset& asset, const nlohmann::json& j, LoadContext& ctx) const {
+    return codec->Load(j, member.In(asset), ctx);
+}
+
+bool AssetRefCodec::Load(const nlohmann::json& j, void* value, LoadContext& ctx) const {
+    Assign(value, nullptr);
+    if (j.is_null()) return true;
+    if (!j.is_string()) {
+        ctx.Error("expected the name of a data asset in assets/data/, found " + JsonTypeName(j));
+        return false;
+    }
+    std::string error;
+    std::shared_ptr<const DataAsset> asset = DataAssetLoader::Load(j.get<std::string>(), ctx, error);
+    bool held = asset && Assign(value, asset);
+    if (asset && !held) error = "the data asset \"" + j.get<std::string>() + "\" is not of the type this field needs";
+    if (!held) ctx.Error(error);
+    return held;
+}
+
+nlohmann::json AssetRefCodec::Dump(const void* value) const {
+    const DataAsset* asset = Get(value);
+    return asset ? nlohmann::json(asset->Name()) : nlohmann::json(nullptr);
+}
+
 }  // namespace platform

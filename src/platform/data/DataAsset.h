@@ -30,7 +30,9 @@ struct DataAssetType {
     std::function<std::unique_ptr<DataAsset>()> create;
     struct Field {
         std::string name;
-        std::function<bool(DataAsset&, const nlohmann::json&, LoadContext&)> load;
+        const FieldCodecBase* codec = nullptr;
+        MemberSlot<DataAsset> member;
+        bool load(DataAsset& asset, const nlohmann::json& j, LoadContext& ctx) const;
     };
     std::vector<Field> fields;
 };
@@ -43,9 +45,7 @@ public:
     template <class F, class B>
     AssetDeclaration& Field(std::string name, F B::*member) {
         static_assert(std::is_base_of_v<B, T>);
-        type_.fields.push_back({std::move(name), [member](DataAsset& a, const nlohmann::json& j, LoadContext& ctx) {
-                                    return FieldCodec<F>::Load(j, static_cast<T&>(a).*member, ctx);
-                                }});
+        type_.fields.push_back({std::move(name), &CodecOf<F>(), MemberSlot<DataAsset>::Of<T>(member)});
         return *this;
     }
 
@@ -78,26 +78,38 @@ struct AssetRef {
     explicit operator bool() const { return asset != nullptr; }
 };
 
-template <class T>
-struct FieldCodec<AssetRef<T>> {
-    static bool Load(const nlohmann::json& j, AssetRef<T>& v, LoadContext& ctx) {
-        v.asset.reset();
-        if (j.is_null()) return true;
-        if (!j.is_string()) {
-            ctx.Error("expected the name of a data asset in assets/data/, found " + JsonTypeName(j));
-            return false;
-        }
-        std::string error;
-        std::shared_ptr<const DataAsset> asset = DataAssetLoader::Load(j.get<std::string>(), ctx, error);
-        if (asset) v.asset = std::dynamic_pointer_cast<const T>(asset);
-        if (asset && !v.asset) error = "the data asset \"" + j.get<std::string>() + "\" is not of the type this field needs";
-        if (!v.asset) ctx.Error(error);
-        return v.asset != nullptr;
-    }
-    static nlohmann::json Dump(const AssetRef<T>& v) {
-        return v.asset ? nlohmann::json(v.asset->Name()) : nlohmann::json(nullptr);
-    }
+// Authored as the asset's name, or null for none.
+class AssetRefCodec : public FieldCodecBase {
+public:
+    bool Load(const nlohmann::json& j, void* value, LoadContext& ctx) const override;
+    nlohmann::json Dump(const void* value) const override;
+
+protected:
+    // Holds asset in the reference when it is of the reference's type; false when not.
+    virtual bool Assign(void* value, const std::shared_ptr<const DataAsset>& asset) const = 0;
+    virtual const DataAsset* Get(const void* value) const = 0;
 };
+
+template <class T>
+class AssetRefCodecOf final : public AssetRefCodec {
+public:
+    void Copy(void* to, const void* from) const override { Ref(to) = *static_cast<const AssetRef<T>*>(from); }
+
+protected:
+    bool Assign(void* value, const std::shared_ptr<const DataAsset>& asset) const override {
+        Ref(value).asset = std::dynamic_pointer_cast<const T>(asset);
+        return Ref(value).asset != nullptr;
+    }
+    const DataAsset* Get(const void* value) const override { return static_cast<const AssetRef<T>*>(value)->Get(); }
+
+private:
+    static AssetRef<T>& Ref(void* v) { return *static_cast<AssetRef<T>*>(v); }
+};
+
+template <class T>
+struct CodecSelect<AssetRef<T>> : CodecInstance<AssetRefCodecOf<T>> {};
+template <class T>
+struct FieldCodec<AssetRef<T>> : CodecForward<AssetRef<T>> {};
 
 template <class T>
 bool RegisterDataAsset(const char* name) {

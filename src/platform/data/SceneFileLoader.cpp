@@ -449,7 +449,7 @@ SceneObject* SceneFileLoader::CopyPrototype(const SceneObject& prototype, SceneO
             Component& made = scene_.AddComponent(to, c->Type());
             made.label_ = c->label_;
             for (const FieldInfo& f : c->Type().fields)
-                if (f.copy) f.copy(made, *c);
+                f.copy(made, *c);
         }
         copies.push_back({from, &to});
         const auto& children = from->GetTransform().Children();
@@ -465,7 +465,7 @@ SceneObject* SceneFileLoader::CopyPrototype(const SceneObject& prototype, SceneO
     for (auto& [from, to] : copies)
         for (const auto& c : to->Components())
             for (const FieldInfo& f : c->Type().fields)
-                if (f.visitRefs) f.visitRefs(*c, repoint);
+                f.visitRefs(*c, repoint);
     return root;
 }
 

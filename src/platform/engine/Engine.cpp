@@ -4,6 +4,7 @@
 
 #include "platform/animation/AnimationLibrary.h"
 #include "platform/audio/Mixer.h"
+#include "platform/data/SceneFileLoader.h"
 #include "platform/files/DataFolder.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"

@@ -12,11 +12,11 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Services.h"
 #include "platform/data/BuildSettingsFile.h"
-#include "platform/data/SceneFileLoader.h"
 
 namespace platform {
 
 class InputScript;
+class SceneFileLoader;
 class DataFolder;
 class Clock;
 class ManualClock;

@@ -1,5 +1,7 @@
 #include "platform/physics/Rigidbody2D.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/PhysicsLimits.h"
 #include "platform/physics/PhysicsSystem.h"

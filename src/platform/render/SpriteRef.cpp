@@ -1,5 +1,7 @@
 #include "platform/render/SpriteRef.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Services.h"
 #include "platform/files/DataFolder.h"
@@ -78,5 +80,7 @@ bool FieldCodec<SpriteRef>::Load(const nlohmann::json& j, SpriteRef& v, LoadCont
 nlohmann::json FieldCodec<SpriteRef>::Dump(const SpriteRef& v) {
     return v.name.empty() ? nlohmann::json(nullptr) : nlohmann::json(v.name);
 }
+
+VARNOK_FIELD_CODEC_DEFINE(SpriteRef)
 
 }  // namespace platform

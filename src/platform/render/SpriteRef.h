@@ -34,5 +34,6 @@ struct FieldCodec<SpriteRef> {
     static bool Load(const nlohmann::json& j, SpriteRef& v, LoadContext& ctx);
     static nlohmann::json Dump(const SpriteRef& v);
 };
+VARNOK_FIELD_CODEC(SpriteRef);
 
 }  // namespace platform

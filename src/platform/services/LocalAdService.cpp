@@ -126,7 +126,7 @@ std::optional<std::string> LocalAdService::ShownBanner() const { return shownBan
 void LocalAdService::Load(const std::string& placement, AdLoadListener* listener) {
     const void* owner = dynamic_cast<const void*>(listener);
     WhenStarted(owner, [this, placement, listener, owner] {
-        auto fail = [&](float seconds, LoadError error, std::string message) {
+        auto fail = [&](float seconds, LoadError error, const std::string& message) {
             Later(seconds, owner, [listener, placement, error, message] {
                 listener->OnAdFailedToLoad(placement, error, message);
             });
@@ -145,7 +145,7 @@ void LocalAdService::Load(const std::string& placement, AdLoadListener* listener
 
 void LocalAdService::Show(const std::string& placement, AdShowListener* listener) {
     const void* owner = dynamic_cast<const void*>(listener);
-    auto fail = [&](float seconds, ShowError error, std::string message) {
+    auto fail = [&](float seconds, ShowError error, const std::string& message) {
         Later(seconds, owner, [listener, placement, error, message] { listener->OnShowFailure(placement, error, message); });
     };
     if (start_ != Start::Ready) fail(0, ShowError::NotInitialized, "the advert service has not started");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Log.h"
@@ -190,5 +191,8 @@ bool FieldCodec<ui::ValueHandler>::Load(const nlohmann::json& j, ui::ValueHandle
 nlohmann::json FieldCodec<ui::ValueHandler>::Dump(const ui::ValueHandler& v) {
     return FieldCodec<ui::BoundOperation>::Dump(v);
 }
+
+VARNOK_FIELD_CODEC_DEFINE(ui::BoundOperation)
+VARNOK_FIELD_CODEC_DEFINE(ui::ValueHandler)
 
 }  // namespace platform

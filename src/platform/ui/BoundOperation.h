@@ -42,6 +42,7 @@ struct FieldCodec<ui::BoundOperation> {
     static nlohmann::json Dump(const ui::BoundOperation& v);
     static void VisitRefs(ui::BoundOperation& v, const RefVisitor& visit) { visit(v.target); }
 };
+VARNOK_FIELD_CODEC(ui::BoundOperation);
 
 template <>
 struct FieldCodec<ui::ValueHandler> {
@@ -49,5 +50,6 @@ struct FieldCodec<ui::ValueHandler> {
     static nlohmann::json Dump(const ui::ValueHandler& v);
     static void VisitRefs(ui::ValueHandler& v, const RefVisitor& visit) { visit(v.target); }
 };
+VARNOK_FIELD_CODEC(ui::ValueHandler);
 
 }  // namespace platform

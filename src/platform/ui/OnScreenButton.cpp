@@ -1,5 +1,7 @@
 #include "platform/ui/OnScreenButton.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/FieldCodecs.h"
 
 namespace platform::ui {
@@ -30,5 +32,7 @@ bool FieldCodec<ui::VirtualButton>::Load(const nlohmann::json& j, ui::VirtualBut
 nlohmann::json FieldCodec<ui::VirtualButton>::Dump(const ui::VirtualButton& v) {
     return std::string(Input::ButtonName(v.button));
 }
+
+VARNOK_FIELD_CODEC_DEFINE(ui::VirtualButton)
 
 }  // namespace platform

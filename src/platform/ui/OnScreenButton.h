@@ -44,5 +44,6 @@ struct FieldCodec<ui::VirtualButton> {
     static bool Load(const nlohmann::json& j, ui::VirtualButton& v, LoadContext& ctx);
     static nlohmann::json Dump(const ui::VirtualButton& v);
 };
+VARNOK_FIELD_CODEC(ui::VirtualButton);
 
 }  // namespace platform

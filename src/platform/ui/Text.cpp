@@ -1,6 +1,7 @@
 #include "platform/ui/Text.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "platform/render/Renderer.h"
 #include "platform/render/TextTexture.h"
@@ -81,5 +82,7 @@ bool FieldCodec<ui::FontFile>::Load(const nlohmann::json& j, ui::FontFile& v, Lo
 }
 
 nlohmann::json FieldCodec<ui::FontFile>::Dump(const ui::FontFile& v) { return v.path; }
+
+VARNOK_FIELD_CODEC_DEFINE(ui::FontFile)
 
 }  // namespace platform

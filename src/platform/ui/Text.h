@@ -66,6 +66,7 @@ struct FieldCodec<ui::FontFile> {
     static bool Load(const nlohmann::json& j, ui::FontFile& v, LoadContext& ctx);
     static nlohmann::json Dump(const ui::FontFile& v);
 };
+VARNOK_FIELD_CODEC(ui::FontFile);
 
 template <>
 struct EnumNames<ui::HorizontalAlignment> {

@@ -1,5 +1,7 @@
 #include "platform/ui/UiImage.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Log.h"
 #include "platform/core/Services.h"
@@ -97,5 +99,7 @@ bool FieldCodec<ui::Picture>::Load(const nlohmann::json& j, ui::Picture& v, Load
 nlohmann::json FieldCodec<ui::Picture>::Dump(const ui::Picture& v) {
     return v.path.empty() ? nlohmann::json(nullptr) : nlohmann::json(v.path);
 }
+
+VARNOK_FIELD_CODEC_DEFINE(ui::Picture)
 
 }  // namespace platform

@@ -58,5 +58,6 @@ struct FieldCodec<ui::Picture> {
     static bool Load(const nlohmann::json& j, ui::Picture& v, LoadContext& ctx);
     static nlohmann::json Dump(const ui::Picture& v);
 };
+VARNOK_FIELD_CODEC(ui::Picture);
 
 }  // namespace platform
