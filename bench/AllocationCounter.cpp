@@ -95,7 +95,9 @@ int posix_memalign(void** out, std::size_t align, std::size_t size) noexcept {
 
 namespace bench {
 
-bool AllocationCounter::Available() { return VARNOK_COUNT_MALLOC != 0; }
+bool AllocationCounter::Available() {
+    return VARNOK_COUNT_MALLOC != 0;
+}
 
 void AllocationCounter::Start(bool keepSites) {
     if (keepSites) {
@@ -125,13 +127,15 @@ std::string AllocationCounter::Sites(int most) {
     }
     std::vector<std::pair<int, const std::vector<void*>*>> ranked;
     for (const auto& [stack, count] : byStack) ranked.push_back({count, &stack});
-    std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::sort(ranked.begin(), ranked.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
     std::string out;
     for (int i = 0; i < most && i < static_cast<int>(ranked.size()); ++i) {
         const std::vector<void*>& stack = *ranked[i].second;
         out += std::to_string(ranked[i].first) + " x\n";
         char** names = backtrace_symbols(stack.data(), static_cast<int>(stack.size()));
-        for (std::size_t f = 0; names && f < stack.size(); ++f) out += std::string("    ") + names[f] + "\n";
+        for (std::size_t f = 0; names && f < stack.size(); ++f)
+            out += std::string("    ") + names[f] + "\n";
         std::free(names);
     }
     return out;

@@ -59,9 +59,15 @@ constexpr float kMass = 1;                // a body's default mass
 // The step of the run now: both sides read it to pick who probes in a step.
 int gStep = 0;
 
-bool OverlapsThisStep(int slot) { return (slot + gStep) % 10 == 0; }
-bool CastsThisStep(int slot) { return (slot + gStep) % 10 == 5; }
-float PlatformVelocity(int slot) { return ((gStep + slot) / kPlatformLegSteps) % 2 == 0 ? kPlatformSpeed : -kPlatformSpeed; }
+bool OverlapsThisStep(int slot) {
+    return (slot + gStep) % 10 == 0;
+}
+bool CastsThisStep(int slot) {
+    return (slot + gStep) % 10 == 5;
+}
+float PlatformVelocity(int slot) {
+    return ((gStep + slot) / kPlatformLegSteps) % 2 == 0 ? kPlatformSpeed : -kPlatformSpeed;
+}
 
 // Where everything starts, the same for both sides.
 struct Plan {
@@ -99,16 +105,21 @@ Plan MakePlan(int bodies) {
     int rows = (props + columns - 1) / columns;
     plan.width = static_cast<float>(columns) + 2;
     for (int i = 0; i < props; ++i)
-        plan.props.push_back({{1.5f + static_cast<float>(i % columns), 1.0f + static_cast<float>(i / columns)}, i % 3 == 2});
+        plan.props.push_back(
+            {{1.5f + static_cast<float>(i % columns), 1.0f + static_cast<float>(i / columns)},
+             i % 3 == 2});
     // Above the props: rows of platforms, a bullet lane between each two.
     int perRow = std::max(1, static_cast<int>(plan.width / 4));
     int platformRows = (platforms + perRow - 1) / perRow;
     float base = 2.0f + static_cast<float>(rows);
     for (int i = 0; i < platforms; ++i)
-        plan.platforms.push_back({2.5f + 4.0f * static_cast<float>(i % perRow), base + 1.5f * static_cast<float>(i / perRow)});
+        plan.platforms.push_back({2.5f + 4.0f * static_cast<float>(i % perRow),
+                                  base + 1.5f * static_cast<float>(i / perRow)});
     int perLane = std::max(1, static_cast<int>((plan.width - 2) / 2));
     int lanes = std::max(platformRows, (bullets + perLane - 1) / perLane);
-    for (int k = 0; k < lanes; ++k) plan.lanes.push_back({base + 0.75f + 1.5f * static_cast<float>(k), k % 2 == 0 ? 1.0f : -1.0f});
+    for (int k = 0; k < lanes; ++k)
+        plan.lanes.push_back(
+            {base + 0.75f + 1.5f * static_cast<float>(k), k % 2 == 0 ? 1.0f : -1.0f});
     for (int i = 0; i < bullets; ++i) {
         int lane = i % lanes;
         float along = 1.0f + 2.0f * static_cast<float>(i / lanes);
@@ -127,7 +138,8 @@ void Probe(platform::Component& c, int slot) {
     platform::PhysicsSystem& physics = c.Physics();
     platform::Vec2 below = c.GetTransform().Position() - platform::Vec2{0, kProbeDrop};
     if (OverlapsThisStep(slot)) {
-        if (physics.OverlapCircle(below, kProbeRadius, physics.DefaultMask())) ++anchorCounts.overlapHits;
+        if (physics.OverlapCircle(below, kProbeRadius, physics.DefaultMask()))
+            ++anchorCounts.overlapHits;
     } else if (physics.Raycast(below, {0, -1}, kRayLength)) {
         ++anchorCounts.rayHits;
     }
@@ -137,7 +149,9 @@ class AnchorProp : public platform::Component {
 public:
     int slot = 0;
     void OnPhysicsStep() override { Probe(*this, slot); }
-    static void Declare(platform::Declaration<AnchorProp>& d) { d.Field("slot", &AnchorProp::slot); }
+    static void Declare(platform::Declaration<AnchorProp>& d) {
+        d.Field("slot", &AnchorProp::slot);
+    }
 };
 
 class AnchorPlatform : public platform::Component {
@@ -148,7 +162,9 @@ public:
         body_->SetVelocity({PlatformVelocity(slot), 0});
         Probe(*this, slot);
     }
-    static void Declare(platform::Declaration<AnchorPlatform>& d) { d.Field("slot", &AnchorPlatform::slot); }
+    static void Declare(platform::Declaration<AnchorPlatform>& d) {
+        d.Field("slot", &AnchorPlatform::slot);
+    }
 
 private:
     platform::Rigidbody2D* body_ = nullptr;
@@ -160,9 +176,12 @@ public:
     int slot = 0;
     float direction = 1;
     platform::Vec2 laneStart;
-    platform::TemplateRef self;  // the template it is made from (set on the scene's shots, passed on)
+    platform::TemplateRef
+        self;  // the template it is made from (set on the scene's shots, passed on)
 
-    void OnStart() override { GetComponent<platform::Rigidbody2D>()->SetVelocity({kBulletSpeed * direction, 0}); }
+    void OnStart() override {
+        GetComponent<platform::Rigidbody2D>()->SetVelocity({kBulletSpeed * direction, 0});
+    }
     void OnPhysicsStep() override { Probe(*this, slot); }
     void OnCollisionBegin(const platform::Collision&) override {
         if (Object().IsDestroyed()) return;
@@ -187,10 +206,14 @@ VARNOK_COMPONENT(AnchorProp);
 VARNOK_COMPONENT(AnchorPlatform);
 VARNOK_COMPONENT(AnchorShot);
 
-nlohmann::json At(platform::Vec2 p) { return {p.x, p.y}; }
+nlohmann::json At(platform::Vec2 p) {
+    return {p.x, p.y};
+}
 
 nlohmann::json StaticBox(const std::string& name, platform::Vec2 at, platform::Vec2 size) {
-    return {{"name", name}, {"position", At(at)}, {"components", {{"BoxCollider2D", {{"size", At(size)}}}}}};
+    return {{"name", name},
+            {"position", At(at)},
+            {"components", {{"BoxCollider2D", {{"size", At(size)}}}}}};
 }
 
 nlohmann::json AnchorScene(const Plan& plan) {
@@ -201,11 +224,15 @@ nlohmann::json AnchorScene(const Plan& plan) {
     objects.push_back(StaticBox("WallRight", {plan.width + 0.5f, plan.top / 2}, {1, plan.top}));
     for (size_t i = 0; i < plan.props.size(); ++i) {
         const Plan::Prop& p = plan.props[i];
-        nlohmann::json shape = p.circle ? nlohmann::json{{"CircleCollider2D", {{"radius", kPropSize / 2}}}}
-                                        : nlohmann::json{{"BoxCollider2D", {{"size", {kPropSize, kPropSize}}}}};
-        nlohmann::json components = {{"Rigidbody2D", nlohmann::json::object()}, {"AnchorProp", {{"slot", i}}}};
+        nlohmann::json shape =
+            p.circle ? nlohmann::json{{"CircleCollider2D", {{"radius", kPropSize / 2}}}}
+                     : nlohmann::json{{"BoxCollider2D", {{"size", {kPropSize, kPropSize}}}}};
+        nlohmann::json components = {{"Rigidbody2D", nlohmann::json::object()},
+                                     {"AnchorProp", {{"slot", i}}}};
         components.update(shape);
-        objects.push_back({{"name", "Prop" + std::to_string(i)}, {"position", At(p.at)}, {"components", components}});
+        objects.push_back({{"name", "Prop" + std::to_string(i)},
+                           {"position", At(p.at)},
+                           {"components", components}});
     }
     for (size_t i = 0; i < plan.bullets.size(); ++i) {
         const Plan::Bullet& b = plan.bullets[i];
@@ -220,12 +247,13 @@ nlohmann::json AnchorScene(const Plan& plan) {
                                {"laneStart", At(plan.LaneStart(b.lane))}}}}}});
     }
     for (size_t i = 0; i < plan.platforms.size(); ++i)
-        objects.push_back({{"name", "Platform" + std::to_string(i)},
-                           {"position", At(plan.platforms[i])},
-                           {"components",
-                            {{"Rigidbody2D", {{"bodyType", "Kinematic"}}},
-                             {"BoxCollider2D", {{"size", At({kPlatformWidth, kPlatformHeight})}}},
-                             {"AnchorPlatform", {{"slot", plan.PlatformSlot(static_cast<int>(i))}}}}}});
+        objects.push_back(
+            {{"name", "Platform" + std::to_string(i)},
+             {"position", At(plan.platforms[i])},
+             {"components",
+              {{"Rigidbody2D", {{"bodyType", "Kinematic"}}},
+               {"BoxCollider2D", {{"size", At({kPlatformWidth, kPlatformHeight})}}},
+               {"AnchorPlatform", {{"slot", plan.PlatformSlot(static_cast<int>(i))}}}}}});
     return {{"objects", objects}};
 }
 
@@ -241,13 +269,15 @@ nlohmann::json ShotTemplate() {
 
 AnchorEngine::AnchorEngine(int bodies) : engine_(MakeEngine(data_.Path())), bodies_(bodies) {
     name_ = "Anchor" + std::to_string(bodies);
-    if (engine_->GetScene().Build().fixedDeltaTime != kStep) Fail("the build's physics step is not 0.02 s");
+    if (engine_->GetScene().Build().fixedDeltaTime != kStep)
+        Fail("the build's physics step is not 0.02 s");
 }
 
 AnchorEngine::~AnchorEngine() = default;
 
 void AnchorEngine::Load() {
-    if (!registered_) {  // on first use, so that the engine's own start can be measured without the scene
+    if (!registered_) {  // on first use, so that the engine's own start can be measured without the
+                         // scene
         engine_->Loader().RegisterTemplate("AnchorShot", ShotTemplate());
         engine_->Loader().RegisterScene(name_, AnchorScene(MakePlan(bodies_)));
         registered_ = true;
@@ -259,11 +289,14 @@ void AnchorEngine::Load() {
 
 void AnchorEngine::Step() {
     engine_->Frame(kStep);
-    if (engine_->GetScene().PhysicsStepsLastFrame() != 1) Fail("an anchor frame did not run exactly one physics step");
+    if (engine_->GetScene().PhysicsStepsLastFrame() != 1)
+        Fail("an anchor frame did not run exactly one physics step");
     ++gStep;
 }
 
-platform::PhysicsSystem& AnchorEngine::Physics() { return *engine_->GetServices().physics; }
+platform::PhysicsSystem& AnchorEngine::Physics() {
+    return *engine_->GetServices().physics;
+}
 
 // ---- The bare side ---------------------------------------------------------
 
@@ -283,7 +316,8 @@ struct BulletHits : b2ContactListener {
     void Note(b2Fixture* f) {
         b2Body* body = f->GetBody();
         auto* tag = reinterpret_cast<BareTag*>(body->GetUserData().pointer);
-        if (tag->kind != Kind::Bullet || std::find(hit.begin(), hit.end(), body) != hit.end()) return;
+        if (tag->kind != Kind::Bullet || std::find(hit.begin(), hit.end(), body) != hit.end())
+            return;
         hit.push_back(body);
     }
     void BeginContact(b2Contact* contact) override {
@@ -307,8 +341,8 @@ void SetMass(b2Body* body) {
 struct AnchorBare::Impl {
     Plan plan;
     std::unique_ptr<b2World> world;
-    std::vector<BareTag> tags;       // one a slot, and one for every static piece
-    std::vector<b2Body*> bySlot;     // the body in each slot now
+    std::vector<BareTag> tags;    // one a slot, and one for every static piece
+    std::vector<b2Body*> bySlot;  // the body in each slot now
     BulletHits hits;
     std::vector<b2Fixture*> overlaps;  // reused by every overlap
 
@@ -316,8 +350,10 @@ struct AnchorBare::Impl {
     static b2PolygonShape Box(platform::Vec2 center, float width, float height) {
         b2Vec2 corners[4];
         int k = 0;
-        for (platform::Vec2 sign : {platform::Vec2{-1, -1}, platform::Vec2{1, -1}, platform::Vec2{1, 1}, platform::Vec2{-1, 1}})
-            corners[k++] = b2Vec2(sign.x * width * 0.5f + center.x, sign.y * height * 0.5f + center.y);
+        for (platform::Vec2 sign : {platform::Vec2{-1, -1}, platform::Vec2{1, -1},
+                                    platform::Vec2{1, 1}, platform::Vec2{-1, 1}})
+            corners[k++] =
+                b2Vec2(sign.x * width * 0.5f + center.x, sign.y * height * 0.5f + center.y);
         b2PolygonShape box;
         box.Set(corners, 4);
         return box;
@@ -358,7 +394,8 @@ struct AnchorBare::Impl {
     void Build() {
         world = std::make_unique<b2World>(b2Vec2(0, -9.81f));
         world->SetContactListener(&hits);
-        int slots = static_cast<int>(plan.props.size() + plan.bullets.size() + plan.platforms.size());
+        int slots =
+            static_cast<int>(plan.props.size() + plan.bullets.size() + plan.platforms.size());
         tags.assign(slots + 1, {});  // the last: every static piece
         bySlot.assign(slots, nullptr);
         for (size_t i = 0; i < plan.props.size(); ++i) {
@@ -398,7 +435,8 @@ struct AnchorBare::Impl {
         for (size_t i = 0; i < plan.bullets.size(); ++i)
             ShapeBullet(bySlot[plan.BulletSlot(static_cast<int>(i))], plan.bullets[i].lane);
         for (size_t i = 0; i < plan.platforms.size(); ++i)
-            AddFixture(bySlot[plan.PlatformSlot(static_cast<int>(i))], Box({0, 0}, kPlatformWidth, kPlatformHeight));
+            AddFixture(bySlot[plan.PlatformSlot(static_cast<int>(i))],
+                       Box({0, 0}, kPlatformWidth, kPlatformHeight));
     }
 
     bool Overlap(b2Vec2 center) {
@@ -411,7 +449,8 @@ struct AnchorBare::Impl {
             bool ReportFixture(b2Fixture* f) override {
                 b2Transform identity;
                 identity.SetIdentity();
-                if (b2TestOverlap(circle, 0, f->GetShape(), 0, identity, f->GetBody()->GetTransform()))
+                if (b2TestOverlap(circle, 0, f->GetShape(), 0, identity,
+                                  f->GetBody()->GetTransform()))
                     found->push_back(f);
                 return true;
             }
@@ -429,7 +468,8 @@ struct AnchorBare::Impl {
     bool Cast(b2Vec2 origin) {
         struct Closest : b2RayCastCallback {
             b2Fixture* fixture = nullptr;
-            float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2&, float fraction) override {
+            float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2&,
+                                float fraction) override {
                 fixture = f;
                 return fraction;
             }
@@ -441,7 +481,8 @@ struct AnchorBare::Impl {
     void Step() {
         for (int slot = 0; slot < static_cast<int>(bySlot.size()); ++slot) {
             b2Body* body = bySlot[slot];
-            if (tags[slot].kind == Kind::Platform) body->SetLinearVelocity(b2Vec2(PlatformVelocity(slot), 0));
+            if (tags[slot].kind == Kind::Platform)
+                body->SetLinearVelocity(b2Vec2(PlatformVelocity(slot), 0));
             if (!OverlapsThisStep(slot) && !CastsThisStep(slot)) continue;
             b2Vec2 below = body->GetPosition() - b2Vec2(0, kProbeDrop);
             if (OverlapsThisStep(slot)) {
@@ -451,7 +492,8 @@ struct AnchorBare::Impl {
             }
         }
         hits.hit.clear();
-        world->Step(kStep, platform::PhysicsWorld::kVelocityIterations, platform::PhysicsWorld::kPositionIterations);
+        world->Step(kStep, platform::PhysicsWorld::kVelocityIterations,
+                    platform::PhysicsWorld::kPositionIterations);
         for (b2Body* body : hits.hit) {
             BareTag tag = *reinterpret_cast<BareTag*>(body->GetUserData().pointer);
             world->DestroyBody(body);
@@ -462,7 +504,9 @@ struct AnchorBare::Impl {
     }
 };
 
-AnchorBare::AnchorBare(int bodies) : impl_(std::make_unique<Impl>()) { impl_->plan = MakePlan(bodies); }
+AnchorBare::AnchorBare(int bodies) : impl_(std::make_unique<Impl>()) {
+    impl_->plan = MakePlan(bodies);
+}
 AnchorBare::~AnchorBare() = default;
 
 void AnchorBare::Load() {
@@ -471,9 +515,13 @@ void AnchorBare::Load() {
     gStep = 0;
 }
 
-void AnchorBare::Step() { impl_->Step(); }
+void AnchorBare::Step() {
+    impl_->Step();
+}
 
-bool AnchorBare::OverlapAt(platform::Vec2 center) { return impl_->Overlap(b2Vec2(center.x, center.y)); }
+bool AnchorBare::OverlapAt(platform::Vec2 center) {
+    return impl_->Overlap(b2Vec2(center.x, center.y));
+}
 
 std::vector<platform::Vec2> AnchorProbePoints(int bodies, int count) {
     Plan plan = MakePlan(bodies);
@@ -529,7 +577,8 @@ bool MeasureInChild(const char* side, int bodies, long& startKb, long& peakKb) {
     ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (length <= 0) return false;
     exe[length] = 0;
-    std::string command = std::string("'") + exe + "' --anchor-memory " + side + " " + std::to_string(bodies);
+    std::string command =
+        std::string("'") + exe + "' --anchor-memory " + side + " " + std::to_string(bodies);
     FILE* child = popen(command.c_str(), "r");
     if (!child) return false;
     int read = std::fscanf(child, "%ld %ld", &startKb, &peakKb);
@@ -545,7 +594,8 @@ int AnchorMemoryChild(const std::string& side, int bodies) {
     constexpr int kSteps = kWarmUpSteps + 200;
     long start = 0;
     if (side == "engine") {
-        AnchorEngine engine(bodies);  // the engine with its assets; the scene comes with the first load
+        AnchorEngine engine(
+            bodies);  // the engine with its assets; the scene comes with the first load
         start = StatusKb("VmHWM:");
         engine.Load();
         for (int s = 0; s < kSteps; ++s) engine.Step();
@@ -555,7 +605,8 @@ int AnchorMemoryChild(const std::string& side, int bodies) {
         bare.Load();
         for (int s = 0; s < kSteps; ++s) bare.Step();
     } else {
-        std::fprintf(stderr, "varnok_bench: --anchor-memory takes engine or bare, not %s\n", side.c_str());
+        std::fprintf(stderr, "varnok_bench: --anchor-memory takes engine or bare, not %s\n",
+                     side.c_str());
         return 2;
     }
     std::printf("%ld %ld\n", start, StatusKb("VmHWM:"));
@@ -602,7 +653,8 @@ void RunAnchor(AnchorResults& out) {
         int engineFound = 0, bareFound = 0;
         for (int r = 0; r < 15; ++r) {
             auto t0 = Clock::now();
-            for (platform::Vec2 p : points) engineFound += physics.OverlapCircle(p, kProbeRadius, mask);
+            for (platform::Vec2 p : points)
+                engineFound += physics.OverlapCircle(p, kProbeRadius, mask);
             auto t1 = Clock::now();
             for (platform::Vec2 p : points) bareFound += bare.OverlapAt(p);
             auto t2 = Clock::now();
@@ -617,30 +669,39 @@ void RunAnchor(AnchorResults& out) {
     }
     out.memoryBodies = 10000;
     if (max && out.memoryBodies > std::atoi(max)) return;
-    out.memoryMeasured = MeasureInChild("engine", out.memoryBodies, out.engineStartKb, out.enginePeakKb) &&
-                         MeasureInChild("bare", out.memoryBodies, out.bareStartKb, out.barePeakKb);
+    out.memoryMeasured =
+        MeasureInChild("engine", out.memoryBodies, out.engineStartKb, out.enginePeakKb) &&
+        MeasureInChild("bare", out.memoryBodies, out.bareStartKb, out.barePeakKb);
 }
 
 void PrintAnchor(const AnchorResults& r) {
-    std::printf("\nAnchor workload: 60%% props, 30%% bullets, 10%% kinematic platforms; 10%% overlaps and 10%% ray casts a step\n");
-    std::printf("(%d timed steps of %.2f s after %d warm-up steps; medians of alternating rounds)\n", kTimedSteps, kStep,
-                kWarmUpSteps);
-    std::printf("  %-8s %7s %14s %14s %9s %12s %14s   %s\n", "bodies", "rounds", "engine us/step", "bare us/step",
-                "ratio", "target", "bullets made", "overlap / ray hits (engine; bare)");
+    std::printf(
+        "\nAnchor workload: 60%% props, 30%% bullets, 10%% kinematic platforms; 10%% overlaps and "
+        "10%% ray casts a step\n");
+    std::printf(
+        "(%d timed steps of %.2f s after %d warm-up steps; medians of alternating rounds)\n",
+        kTimedSteps, kStep, kWarmUpSteps);
+    std::printf("  %-8s %7s %14s %14s %9s %12s %14s   %s\n", "bodies", "rounds", "engine us/step",
+                "bare us/step", "ratio", "target", "bullets made",
+                "overlap / ray hits (engine; bare)");
     for (const auto& w : r.workloads) {
         double ratio = w.engineSeconds / w.bareSeconds;
-        std::printf("  %-8d %7d %14.1f %14.1f %8.2fx %12s %6ld /%6ld   %ld / %ld; %ld / %ld\n", w.bodies, w.rounds,
-                    w.engineSeconds * 1e6, w.bareSeconds * 1e6, ratio, ratio <= 1.25 ? "<= 1.25 ok" : "<= 1.25 MISSED",
-                    w.counts.bulletsMade, w.counts.bareBulletsMade, w.counts.overlapHits, w.counts.rayHits,
+        std::printf("  %-8d %7d %14.1f %14.1f %8.2fx %12s %6ld /%6ld   %ld / %ld; %ld / %ld\n",
+                    w.bodies, w.rounds, w.engineSeconds * 1e6, w.bareSeconds * 1e6, ratio,
+                    ratio <= 1.25 ? "<= 1.25 ok" : "<= 1.25 MISSED", w.counts.bulletsMade,
+                    w.counts.bareBulletsMade, w.counts.overlapHits, w.counts.rayHits,
                     w.counts.bareOverlapHits, w.counts.bareRayHits);
     }
-    std::printf("\nOne circle overlap (r = 0.1) in the anchor scene after its warm-up (median of 15 rounds of 4,096)\n");
-    std::printf("  %-8s %16s %16s %9s %12s   %s\n", "bodies", "PhysicsSystem us", "bare b2World us", "ratio", "target",
-                "hits a round (engine; bare)");
+    std::printf(
+        "\nOne circle overlap (r = 0.1) in the anchor scene after its warm-up (median of 15 rounds "
+        "of 4,096)\n");
+    std::printf("  %-8s %16s %16s %9s %12s   %s\n", "bodies", "PhysicsSystem us", "bare b2World us",
+                "ratio", "target", "hits a round (engine; bare)");
     for (const auto& w : r.workloads) {
         double ratio = w.engineQuerySeconds / w.bareQuerySeconds;
-        std::printf("  %-8d %16.3f %16.3f %8.2fx %12s   %d; %d\n", w.bodies, w.engineQuerySeconds * 1e6,
-                    w.bareQuerySeconds * 1e6, ratio, ratio <= 1.5 ? "<= 1.5 ok" : "<= 1.5 MISSED", w.queryHitsEngine,
+        std::printf("  %-8d %16.3f %16.3f %8.2fx %12s   %d; %d\n", w.bodies,
+                    w.engineQuerySeconds * 1e6, w.bareQuerySeconds * 1e6, ratio,
+                    ratio <= 1.5 ? "<= 1.5 ok" : "<= 1.5 MISSED", w.queryHitsEngine,
                     w.queryHitsBare);
     }
     if (!r.memoryMeasured) {
@@ -650,10 +711,16 @@ void PrintAnchor(const AnchorResults& r) {
     // The engine's own start (libraries, assets, the build) is what it holds before the scene.
     long assets = r.engineStartKb - r.bareStartKb;
     double ratio = static_cast<double>(r.enginePeakKb - assets) / static_cast<double>(r.barePeakKb);
-    std::printf("\nPeak memory at %d bodies (VmHWM of a child process: set-up, warm-up, 200 steps)\n", r.memoryBodies);
-    std::printf("  engine %.1f MB (%.1f MB before the scene: libraries and assets), bare Box2D %.1f MB (%.1f MB at start)\n",
-                r.enginePeakKb / 1024.0, r.engineStartKb / 1024.0, r.barePeakKb / 1024.0, r.bareStartKb / 1024.0);
-    std::printf("  (engine peak - its assets) / bare peak = %.2fx   target <= 2: %s\n", ratio, ratio <= 2 ? "ok" : "MISSED");
+    std::printf(
+        "\nPeak memory at %d bodies (VmHWM of a child process: set-up, warm-up, 200 steps)\n",
+        r.memoryBodies);
+    std::printf(
+        "  engine %.1f MB (%.1f MB before the scene: libraries and assets), bare Box2D %.1f MB "
+        "(%.1f MB at start)\n",
+        r.enginePeakKb / 1024.0, r.engineStartKb / 1024.0, r.barePeakKb / 1024.0,
+        r.bareStartKb / 1024.0);
+    std::printf("  (engine peak - its assets) / bare peak = %.2fx   target <= 2: %s\n", ratio,
+                ratio <= 2 ? "ok" : "MISSED");
 }
 
 }  // namespace bench

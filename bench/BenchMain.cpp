@@ -19,7 +19,8 @@ struct Result {
     std::map<std::string, double> counters;
 };
 
-// The name without the "/min_time:...", "/iterations:..." or "/repeats:..." that the run options add.
+// The name without the "/min_time:...", "/iterations:..." or "/repeats:..." that the run options
+// add.
 std::string BaseName(std::string name) {
     for (const char* option : {"/min_time:", "/iterations:", "/repeats:"}) {
         size_t at = name.find(option);
@@ -50,35 +51,47 @@ const Result* Find(const CollectingReporter& r, const std::string& name) {
     return it == r.results.end() ? nullptr : &it->second;
 }
 
-void Ratio(const CollectingReporter& r, const std::string& label, const std::string& engine, const std::string& raw) {
+void Ratio(const CollectingReporter& r, const std::string& label, const std::string& engine,
+           const std::string& raw) {
     const Result* a = Find(r, engine);
     const Result* b = Find(r, raw);
     if (!a || !b || b->seconds <= 0) return;
-    std::printf("  %-44s %10.3f ms %10.3f ms   x%.2f\n", label.c_str(), a->seconds * 1e3, b->seconds * 1e3,
-                a->seconds / b->seconds);
+    std::printf("  %-44s %10.3f ms %10.3f ms   x%.2f\n", label.c_str(), a->seconds * 1e3,
+                b->seconds * 1e3, a->seconds / b->seconds);
 }
 
 void PrintSummary(const CollectingReporter& r) {
     std::printf("\nEngine against the bare libraries (time per iteration; ratio = engine / raw)\n");
     std::printf("  %-44s %13s %13s   %s\n", "", "engine", "raw", "ratio");
     for (int n : {100, 1000, 10000}) {
-        // Appended rather than "literal" + string: GCC 12 at -O3 warns falsely on the latter (-Wrestrict).
+        // Appended rather than "literal" + string: GCC 12 at -O3 warns falsely on the latter
+        // (-Wrestrict).
         std::string count = std::to_string(n);
         std::string arg = std::string("/").append(count);
         std::string label = std::string("60 steps, ").append(count).append(" bodies, ");
-        Ratio(r, label + "components", std::string("ComponentBodies").append(arg), std::string("RawBox2D").append(arg));
-        Ratio(r, label + "PhysicsWorld", std::string("WrappedWorld").append(arg), std::string("RawBox2D").append(arg));
+        Ratio(r, label + "components", std::string("ComponentBodies").append(arg),
+              std::string("RawBox2D").append(arg));
+        Ratio(r, label + "PhysicsWorld", std::string("WrappedWorld").append(arg),
+              std::string("RawBox2D").append(arg));
     }
-    Ratio(r, "settings write (SqliteStore::SetInt)", "StoreWrite/SqliteStore", "StoreWrite/RawSqlite");
-    if (const Result *a = Find(r, "IdleCollidersEngine"), *b = Find(r, "IdleCollidersRawBox2D"); a && b)
+    Ratio(r, "settings write (SqliteStore::SetInt)", "StoreWrite/SqliteStore",
+          "StoreWrite/RawSqlite");
+    if (const Result* a = Find(r, "IdleCollidersEngine"), *b = Find(r, "IdleCollidersRawBox2D");
+        a && b)
         std::printf("  %-44s %10.1f us %10.1f us   engine overhead %.1f us a step\n",
-                    "one step, 5,000 idle colliders", a->seconds * 1e6, b->seconds * 1e6, (a->seconds - b->seconds) * 1e6);
-    if (const Result *a = Find(r, "MovingWithoutBody"), *b = Find(r, "MovingKinematicBodies"); a && b)
+                    "one step, 5,000 idle colliders", a->seconds * 1e6, b->seconds * 1e6,
+                    (a->seconds - b->seconds) * 1e6);
+    if (const Result* a = Find(r, "MovingWithoutBody"), *b = Find(r, "MovingKinematicBodies");
+        a && b)
         std::printf("  %-44s %10.1f us %10.1f us   x%.2f (without a body / kinematic)\n",
-                    "one step, 500 moving colliders", a->seconds * 1e6, b->seconds * 1e6, a->seconds / b->seconds);
+                    "one step, 500 moving colliders", a->seconds * 1e6, b->seconds * 1e6,
+                    a->seconds / b->seconds);
 
-    std::printf("\nObject lifecycle (one frame, including its sweep; idle = the same frame, nothing destroyed)\n");
-    std::printf("  %-30s %12s %12s %12s %14s\n", "scene", "frame ms", "idle ms", "removal ms", "us per object");
+    std::printf(
+        "\nObject lifecycle (one frame, including its sweep; idle = the same frame, nothing "
+        "destroyed)\n");
+    std::printf("  %-30s %12s %12s %12s %14s\n", "scene", "frame ms", "idle ms", "removal ms",
+                "us per object");
     for (int n : {4000, 16000, 64000}) {
         const Result* idle = Find(r, "IdleFrame/" + std::to_string(n));
         for (const char* share : {"DestroyQuarter", "DestroyHundredth"}) {
@@ -87,19 +100,23 @@ void PrintSummary(const CollectingReporter& r) {
             double removal = d->seconds - idle->seconds;
             double objects = d->counters.count("destroyed") ? d->counters.at("destroyed") : 0;
             std::string label = std::string(share).append(" of ").append(std::to_string(n));
-            std::printf("  %-30s %12.3f %12.3f %12.3f %14.3f\n", label.c_str(), d->seconds * 1e3, idle->seconds * 1e3,
-                        removal * 1e3, objects > 0 ? removal * 1e6 / objects : 0);
+            std::printf("  %-30s %12.3f %12.3f %12.3f %14.3f\n", label.c_str(), d->seconds * 1e3,
+                        idle->seconds * 1e3, removal * 1e3,
+                        objects > 0 ? removal * 1e6 / objects : 0);
         }
     }
     if (const Result* c = Find(r, "CloneBullet"); c && c->counters.count("us_per_clone"))
-        std::printf("  clone of the shipped bullet (prototype copy, body included, no file access): %.3f us\n",
-                    c->counters.at("us_per_clone"));
+        std::printf(
+            "  clone of the shipped bullet (prototype copy, body included, no file access): %.3f "
+            "us\n",
+            c->counters.at("us_per_clone"));
 
     const double budget = bench::kFrameSeconds;
     const Result* readback = Find(r, "Readback1280x720");
-    std::printf("\nShipped scenes (frames of 1/60 s; the budget of a frame is %.1f ms)\n", budget * 1e3);
-    std::printf("  %-22s %10s %12s %10s %10s %9s %13s %13s\n", "scene", "sim ms", "sim+draw ms", "draw ms", "budget",
-                "load ms", "allocs/100f", "drawn allocs");
+    std::printf("\nShipped scenes (frames of 1/60 s; the budget of a frame is %.1f ms)\n",
+                budget * 1e3);
+    std::printf("  %-22s %10s %12s %10s %10s %9s %13s %13s\n", "scene", "sim ms", "sim+draw ms",
+                "draw ms", "budget", "load ms", "allocs/100f", "drawn allocs");
     for (const std::string& scene : bench::ShippedScenes()) {
         const Result* sim = Find(r, "Frame/Simulation/" + scene);
         const Result* drawn = Find(r, "Frame/SimulationAndDrawing/" + scene);
@@ -107,38 +124,48 @@ void PrintSummary(const CollectingReporter& r) {
         const Result* allocs = Find(r, "SteadyFrameAllocations/" + scene);
         const Result* drawnAllocs = Find(r, "SteadyFrameAllocations/Drawn/" + scene);
         auto ms = [](const Result* x) { return x ? x->seconds * 1e3 : -1.0; };
-        // The forced drawing reads the picture back; take that out to show the frame as a window draws it.
+        // The forced drawing reads the picture back; take that out to show the frame as a window
+        // draws it.
         double drawnMs = drawn ? (drawn->seconds - (readback ? readback->seconds : 0)) * 1e3 : -1;
         double drawOnly = drawn && sim ? drawnMs - ms(sim) : -1;
         auto count = [](const Result* x) { return x ? x->counters.at("allocs") : -1.0; };
         double share = drawn ? 100 * drawnMs / (budget * 1e3) : -1;
-        std::printf("  %-22s %10.3f %12.3f %10.3f %9.0f%% %9.3f %13.0f %13.0f\n", scene.c_str(), ms(sim), drawnMs,
-                    drawOnly, share, ms(load), count(allocs), count(drawnAllocs));
+        std::printf("  %-22s %10.3f %12.3f %10.3f %9.0f%% %9.3f %13.0f %13.0f\n", scene.c_str(),
+                    ms(sim), drawnMs, drawOnly, share, ms(load), count(allocs), count(drawnAllocs));
     }
     if (readback)
-        std::printf("  sim+draw excludes the %.3f ms the forced capture spends reading the picture back; budget is\n"
-                    "  sim+draw against the frame; allocs: heap allocations (malloc level) in 100 steady frames (drawn: with\n"
-                    "  the capture, whose picture buffer is one of them)\n",
-                    readback->seconds * 1e3);
-    std::printf("\nLevels in play, the hero firing every 20th frame (heap allocations at malloc level%s)\n",
-                bench::AllocationCounter::Available() ? "" : "; NOT COUNTED in this build");
-    std::printf("  %-22s %10s %22s %30s\n", "scene", "per shot", "per other making frame", "in steady frames (target 0)");
+        std::printf(
+            "  sim+draw excludes the %.3f ms the forced capture spends reading the picture back; "
+            "budget is\n"
+            "  sim+draw against the frame; allocs: heap allocations (malloc level) in 100 steady "
+            "frames (drawn: with\n"
+            "  the capture, whose picture buffer is one of them)\n",
+            readback->seconds * 1e3);
+    std::printf(
+        "\nLevels in play, the hero firing every 20th frame (heap allocations at malloc level%s)\n",
+        bench::AllocationCounter::Available() ? "" : "; NOT COUNTED in this build");
+    std::printf("  %-22s %10s %22s %30s\n", "scene", "per shot", "per other making frame",
+                "in steady frames (target 0)");
     for (const char* scene : {"RezirEderi-Level-1", "RezirEderi-Level-3"})
         if (const Result* f = Find(r, std::string("FiringFrameAllocations/") + scene))
-            std::printf("  %-22s %10.1f %12.1f (%3.0f frames) %16.0f in %3.0f frames\n", scene, f->counters.at("per_shot"),
-                        f->counters.at("per_making"), f->counters.at("making_frames"), f->counters.at("steady"),
+            std::printf("  %-22s %10.1f %12.1f (%3.0f frames) %16.0f in %3.0f frames\n", scene,
+                        f->counters.at("per_shot"), f->counters.at("per_making"),
+                        f->counters.at("making_frames"), f->counters.at("steady"),
                         f->counters.at("steady_frames"));
-    std::printf("\nEndless level (median frame with the hero at the far end; ratio = after 10,000 / after 10)\n");
+    std::printf(
+        "\nEndless level (median frame with the hero at the far end; ratio = after 10,000 / after "
+        "10)\n");
     for (const char* kind : {"Simulation", "SimulationAndDrawing"}) {
         const Result* few = Find(r, std::string("EndlessFrame/").append(kind).append("/10"));
         const Result* many = Find(r, std::string("EndlessFrame/").append(kind).append("/10000"));
         if (few && many && few->seconds > 0)
-            std::printf("  %-22s %10.3f ms %10.3f ms   x%.3f\n", kind, few->seconds * 1e3, many->seconds * 1e3,
-                        many->seconds / few->seconds);
+            std::printf("  %-22s %10.3f ms %10.3f ms   x%.3f\n", kind, few->seconds * 1e3,
+                        many->seconds * 1e3, many->seconds / few->seconds);
     }
     if (const Result* s = Find(r, "StartUpToFirstFrame"))
-        std::printf("  start-up to first frame (Engine::Create + StartScene(\"\") + one Frame): %.3f ms\n",
-                    s->seconds * 1e3);
+        std::printf(
+            "  start-up to first frame (Engine::Create + StartScene(\"\") + one Frame): %.3f ms\n",
+            s->seconds * 1e3);
 }
 
 // The figures with targets, as a markdown table (docs/performance.md's "The figures with targets").
@@ -154,11 +181,14 @@ void PrintPerformanceTable(const CollectingReporter& r) {
             std::snprintf(bareText, sizeof bareText, "%.3f", bare);
             std::snprintf(ratioText, sizeof ratioText, "x%.2f", engine / bare);
         }
-        std::printf("| %s | %.3f | %s | %s | %s |\n", measure.c_str(), engine, bareText, ratioText, target);
+        std::printf("| %s | %.3f | %s | %s | %s |\n", measure.c_str(), engine, bareText, ratioText,
+                    target);
     };
     if (const Result* s = Find(r, "StartUpProcess")) {
-        row("start to first frame, headless, ms", counter(s, "game_headless_ms"), counter(s, "bare_headless_ms"), "<= x1.3");
-        row("start to first frame, window, ms", counter(s, "game_window_ms"), counter(s, "bare_window_ms"), "<= x1.2");
+        row("start to first frame, headless, ms", counter(s, "game_headless_ms"),
+            counter(s, "bare_headless_ms"), "<= x1.3");
+        row("start to first frame, window, ms", counter(s, "game_window_ms"),
+            counter(s, "bare_window_ms"), "<= x1.2");
     }
     double largestLoad = -1;
     std::string largest;
@@ -167,23 +197,31 @@ void PrintPerformanceTable(const CollectingReporter& r) {
         const Result* sim = Find(r, "Frame/Simulation/" + scene);
         const Result* draw = Find(r, "Draw/" + scene);
         if (sim) row(scene + ": simulation, ms a frame", sim->seconds * 1e3, -1, "<= 0.5 ms");
-        row(scene + ": drawing 1280x720, ms", counter(draw, "engine_ms"), counter(draw, "bare_ms"), "<= x1.1");
+        row(scene + ": drawing 1280x720, ms", counter(draw, "engine_ms"), counter(draw, "bare_ms"),
+            "<= x1.1");
         row(scene + ": pixels filled, screens", counter(draw, "screens"), -1, "<= 1.6");
         if (const Result* load = Find(r, "SceneLoad/" + scene); load && load->seconds > largestLoad)
             largestLoad = load->seconds, largest = scene;
     }
-    if (largestLoad > 0) row("largest level load (" + largest + "), ms", largestLoad * 1e3, -1, "<= 10 ms");
+    if (largestLoad > 0)
+        row("largest level load (" + largest + "), ms", largestLoad * 1e3, -1, "<= 10 ms");
 
-    std::printf("\nDrawing before overdraw was cut (every sprite whole, every frame cleared), same frames:\n");
-    std::printf("  %-22s %10s %10s %8s %8s %11s %11s\n", "scene", "engine ms", "bare ms", "screens", "calls",
-                "px changed", "worst diff");
+    std::printf(
+        "\nDrawing before overdraw was cut (every sprite whole, every frame cleared), same "
+        "frames:\n");
+    std::printf("  %-22s %10s %10s %8s %8s %11s %11s\n", "scene", "engine ms", "bare ms", "screens",
+                "calls", "px changed", "worst diff");
     for (const std::string& scene : bench::ShippedScenes())
         if (const Result* d = Find(r, "Draw/" + scene))
-            std::printf("  %-22s %10.3f %10.3f %8.2f %8.0f %10.3f%% %11.0f\n", scene.c_str(), counter(d, "whole_engine_ms"),
-                        counter(d, "whole_bare_ms"), counter(d, "whole_screens"), counter(d, "whole_calls"),
+            std::printf("  %-22s %10.3f %10.3f %8.2f %8.0f %10.3f%% %11.0f\n", scene.c_str(),
+                        counter(d, "whole_engine_ms"), counter(d, "whole_bare_ms"),
+                        counter(d, "whole_screens"), counter(d, "whole_calls"),
                         100 * counter(d, "differing_share"), counter(d, "worst_difference"));
-    std::printf("  (px changed, worst diff: pixels of the cut frame that differ from the whole one, and the largest\n"
-                "  difference of a colour channel, 0-255; VARNOK_BENCH_PICTURES=DIR writes both pictures)\n");
+    std::printf(
+        "  (px changed, worst diff: pixels of the cut frame that differ from the whole one, and "
+        "the largest\n"
+        "  difference of a colour channel, 0-255; VARNOK_BENCH_PICTURES=DIR writes both "
+        "pictures)\n");
 }
 
 }  // namespace
@@ -193,7 +231,8 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // The child of the anchor's memory measurement.
-    if (argc == 4 && std::string(argv[1]) == "--anchor-memory") return bench::AnchorMemoryChild(argv[2], std::atoi(argv[3]));
+    if (argc == 4 && std::string(argv[1]) == "--anchor-memory")
+        return bench::AnchorMemoryChild(argv[2], std::atoi(argv[3]));
     // --no-anchor leaves out the anchor workload (it takes a minute or two).
     bool anchor = true;
     for (int i = 1; i < argc; ++i)

@@ -34,7 +34,8 @@ std::unique_ptr<platform::Engine> MakeEngine(const std::string& dataDir) {
     return std::move(std::get<std::unique_ptr<platform::Engine>>(made));
 }
 
-std::unique_ptr<platform::Engine> StartedEngine(const TempFolder& data, const std::string& scene, int warmUpFrames) {
+std::unique_ptr<platform::Engine> StartedEngine(const TempFolder& data, const std::string& scene,
+                                                int warmUpFrames) {
     auto engine = MakeEngine(data.Path());
     std::string error = engine->StartScene(scene);
     if (!error.empty()) Fail("scene " + scene + " did not load: " + error);

@@ -27,7 +27,8 @@ private:
 std::unique_ptr<platform::Engine> MakeEngine(const std::string& dataDir);
 // MakeEngine, then the scene started and run for warmUpFrames frames, so that it
 // has settled; aborts the run when the scene does not load.
-std::unique_ptr<platform::Engine> StartedEngine(const TempFolder& data, const std::string& scene, int warmUpFrames = 300);
+std::unique_ptr<platform::Engine> StartedEngine(const TempFolder& data, const std::string& scene,
+                                                int warmUpFrames = 300);
 // The scenes of the shipped build, in build order.
 const std::vector<std::string>& ShippedScenes();
 // Stops the run with a message (a benchmark that cannot set up measures nothing).

@@ -24,7 +24,7 @@ namespace bench {
 
 namespace {
 
-constexpr int kRounds = 15;          // interleaved rounds; the medians are reported
+constexpr int kRounds = 15;  // interleaved rounds; the medians are reported
 constexpr int kDrawsPerRound = 8;
 
 void Replay(SDL_Renderer* sdl, const std::vector<platform::DrawCall>& calls) {
@@ -52,8 +52,10 @@ void Replay(SDL_Renderer* sdl, const std::vector<platform::DrawCall>& calls) {
                 SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
                 SDL_SetRenderDrawColor(sdl, k[0], k[1], k[2], k[3]);
                 SDL_FRect r{c.dst[0], c.dst[1], c.dst[2], c.dst[3]};
-                if (c.kind == Kind::FillRect) SDL_RenderFillRectF(sdl, &r);
-                else SDL_RenderDrawRectF(sdl, &r);
+                if (c.kind == Kind::FillRect)
+                    SDL_RenderFillRectF(sdl, &r);
+                else
+                    SDL_RenderDrawRectF(sdl, &r);
                 break;
             }
             case Kind::Line:
@@ -137,7 +139,8 @@ void DrawFrame(benchmark::State& state, std::string scene) {
     state.counters["whole_bare_ms"] = Median(whole.bareMs);
     state.counters["whole_screens"] = whole.fill.Screens(size.width, size.height);
     state.counters["whole_calls"] = whole.fill.calls;
-    state.counters["differing_share"] = a.empty() ? 1 : static_cast<double>(differing) / (a.size() / 4.0);
+    state.counters["differing_share"] =
+        a.empty() ? 1 : static_cast<double>(differing) / (a.size() / 4.0);
     state.counters["worst_difference"] = worst;
 }
 
@@ -145,7 +148,9 @@ void DrawFrame(benchmark::State& state, std::string scene) {
 
 void RegisterDrawBenchmarks() {
     for (const std::string& scene : ShippedScenes())
-        benchmark::RegisterBenchmark(("Draw/" + scene).c_str(), DrawFrame, scene)->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Draw/" + scene).c_str(), DrawFrame, scene)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace bench

@@ -35,7 +35,9 @@ struct EndlessRun {
         hero->GetTransform().SetPosition({x, 0.05f});
         camera->GetTransform().SetPosition({x, 2.5f});
     }
-    int Parts() const { return int((generator->LastEndPosition().x - firstEnd) / kPartLength + 0.5f); }
+    int Parts() const {
+        return int((generator->LastEndPosition().x - firstEnd) / kPartLength + 0.5f);
+    }
     float firstEnd = 0;
 };
 
@@ -55,7 +57,8 @@ EndlessRun& Run(int parts) {
     run->hero = scene.FindWithTag("Player");
     run->camera = scene.FindWithTag("MainCamera");
     run->generator = scene.FindComponent<varnok::PlatformGenerator>();
-    if (!run->hero || !run->camera || !run->generator) Fail("the endless level has no hero, camera or generator");
+    if (!run->hero || !run->camera || !run->generator)
+        Fail("the endless level has no hero, camera or generator");
     run->firstEnd = run->generator->LastEndPosition().x - 5 * kPartLength;
     while (run->Parts() < parts) {
         run->PlaceHero(3 * kPartLength);
@@ -76,7 +79,8 @@ void EndlessFrame(benchmark::State& state, bool drawn) {
         run.engine->Frame(kFrameSeconds);
     }
     if (run.Parts() != before) state.SkipWithError("parts were added while measuring");
-    if (run.engine->GetScene().TimeScale() == 0) state.SkipWithError("the game stopped (the hero fell or died)");
+    if (run.engine->GetScene().TimeScale() == 0)
+        state.SkipWithError("the game stopped (the hero fell or died)");
     state.counters["parts"] = run.Parts();
     if (drawn) state.counters["sprites"] = rendering.SpritesDrawn();
 }
@@ -85,8 +89,9 @@ void EndlessFrame(benchmark::State& state, bool drawn) {
 
 void RegisterEndlessBenchmarks() {
     for (bool drawn : {false, true}) {
-        benchmark::RegisterBenchmark(drawn ? "EndlessFrame/SimulationAndDrawing" : "EndlessFrame/Simulation",
-                                     EndlessFrame, drawn)
+        benchmark::RegisterBenchmark(
+            drawn ? "EndlessFrame/SimulationAndDrawing" : "EndlessFrame/Simulation", EndlessFrame,
+            drawn)
             ->Arg(10)
             ->Arg(10000)
             ->Unit(benchmark::kMillisecond)

@@ -21,8 +21,9 @@ std::string LargeScene(int megabytes) {
     const std::size_t target = static_cast<std::size_t>(megabytes) << 20;
     for (int i = 0; text.size() < target; ++i) {
         if (i > 0) text += ",\n";
-        text += "  {\"name\": \"Crate" + std::to_string(i) + "\", \"tag\": \"Ground\", \"position\": [" +
-                std::to_string(i % 1000) + ".5, " + std::to_string(i / 1000) +
+        text += "  {\"name\": \"Crate" + std::to_string(i) +
+                "\", \"tag\": \"Ground\", \"position\": [" + std::to_string(i % 1000) + ".5, " +
+                std::to_string(i / 1000) +
                 "], \"components\": {\"Rigidbody2D\": {\"mass\": 2, \"gravityScale\": 1}, "
                 "\"BoxCollider2D\": {\"size\": [1, 1], \"friction\": 0.4}}, "
                 "\"children\": [{\"name\": \"Label \\\"x\\\"\", \"position\": [0, 0.75]}]}";
@@ -34,7 +35,8 @@ std::string LongInputScript(int events) {
     std::string text = "{\"events\": [\n";
     for (int i = 0; i < events; ++i) {
         if (i > 0) text += ",\n";
-        text += "  {\"frame\": " + std::to_string(i * 2) + (i % 2 ? ", \"press\": [\"Jump\"]}" : ", \"release\": [\"Jump\"]}");
+        text += "  {\"frame\": " + std::to_string(i * 2) +
+                (i % 2 ? ", \"press\": [\"Jump\"]}" : ", \"release\": [\"Jump\"]}");
     }
     return text + "\n]}\n";
 }
@@ -47,7 +49,8 @@ void ParseScene(benchmark::State& state) {
         if (!error.empty()) Fail(error);
         benchmark::DoNotOptimize(scene);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(text.size()));
 }
 
 void ParseInputScript(benchmark::State& state) {
@@ -64,7 +67,8 @@ void MakeScene(benchmark::State& state) {
     TempFolder data;
     auto engine = MakeEngine(data.Path());
     nlohmann::json scene;
-    if (std::string error = platform::ParseJson(LargeScene(static_cast<int>(state.range(0))), "Large.json", scene);
+    if (std::string error =
+            platform::ParseJson(LargeScene(static_cast<int>(state.range(0))), "Large.json", scene);
         !error.empty())
         Fail(error);
     const auto objects = static_cast<int64_t>(scene["objects"].size());

@@ -68,17 +68,24 @@ void DestroyShare(benchmark::State& state, int every) {
         state.ResumeTiming();
         destroyed = 0;
         if (every > 0)
-            for (size_t i = 0; i < parts.size(); i += every, ++destroyed) engine->GetScene().Destroy(*parts[i].Get());
+            for (size_t i = 0; i < parts.size(); i += every, ++destroyed)
+                engine->GetScene().Destroy(*parts[i].Get());
         engine->Frame(kFrameSeconds);
     }
     state.counters["destroyed"] = destroyed;
 }
 
-void DestroyQuarter(benchmark::State& state) { DestroyShare(state, 4); }
-void DestroyHundredth(benchmark::State& state) { DestroyShare(state, 100); }
+void DestroyQuarter(benchmark::State& state) {
+    DestroyShare(state, 4);
+}
+void DestroyHundredth(benchmark::State& state) {
+    DestroyShare(state, 100);
+}
 // The same frame of the same fresh scene with nothing destroyed: what the others
 // pay besides removal.
-void IdleFrame(benchmark::State& state) { DestroyShare(state, 0); }
+void IdleFrame(benchmark::State& state) {
+    DestroyShare(state, 0);
+}
 
 // A copy of the assets that goes away once the bullet's prototype is made: a
 // clone that reached for a file would find nothing and log it.
@@ -86,14 +93,17 @@ class VanishingAssets {
 public:
     VanishingAssets() {
         namespace fs = std::filesystem;
-        fs::copy(platform::FindAssetsRoot(), folder_.Path() + "/assets", fs::copy_options::recursive);
+        fs::copy(platform::FindAssetsRoot(), folder_.Path() + "/assets",
+                 fs::copy_options::recursive);
         if (const char* old = std::getenv("VARNOK_ASSETS")) saved_ = old;
         setenv("VARNOK_ASSETS", (folder_.Path() + "/assets").c_str(), 1);
     }
     void Vanish() { std::filesystem::remove_all(folder_.Path() + "/assets"); }
     ~VanishingAssets() {
-        if (saved_) setenv("VARNOK_ASSETS", saved_->c_str(), 1);
-        else unsetenv("VARNOK_ASSETS");
+        if (saved_)
+            setenv("VARNOK_ASSETS", saved_->c_str(), 1);
+        else
+            unsetenv("VARNOK_ASSETS");
     }
 
 private:
@@ -120,7 +130,8 @@ void CloneBullet(benchmark::State& state) {
         for (int i = 0; i < kClones; ++i) clones[i] = scene.Clone("BulletBasic", {0.01f * i, 0});
         state.PauseTiming();
         for (platform::SceneObject* c : clones) {
-            if (!c || !c->GetComponent<platform::SpriteRenderer>()->sprite.Valid()) Fail("a clone came out broken");
+            if (!c || !c->GetComponent<platform::SpriteRenderer>()->sprite.Valid())
+                Fail("a clone came out broken");
             scene.Destroy(*c);
         }
         engine->Frame(kFrameSeconds);
@@ -128,8 +139,9 @@ void CloneBullet(benchmark::State& state) {
     }
     if (engine->GetLog().Lines().size() != linesBefore)
         state.SkipWithError(("cloning logged: " + engine->GetLog().Lines().back()).c_str());
-    state.counters["us_per_clone"] = benchmark::Counter(static_cast<double>(kClones) * state.iterations() * 1e-6,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_clone"] =
+        benchmark::Counter(static_cast<double>(kClones) * state.iterations() * 1e-6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace
@@ -138,14 +150,29 @@ void RegisterLifecycleBenchmarks() {
     using benchmark::kMillisecond;
     for (int n : {4000, 16000, 64000}) {
         // Medians of several rounds: the removal is a difference of two frames.
-        benchmark::RegisterBenchmark("DestroyQuarter", DestroyQuarter)->Arg(n)->Unit(kMillisecond)->Iterations(5)
-            ->Repetitions(7)->ReportAggregatesOnly(true);
-        benchmark::RegisterBenchmark("DestroyHundredth", DestroyHundredth)->Arg(n)->Unit(kMillisecond)->Iterations(5)
-            ->Repetitions(7)->ReportAggregatesOnly(true);
-        benchmark::RegisterBenchmark("IdleFrame", IdleFrame)->Arg(n)->Unit(kMillisecond)->Iterations(5)
-            ->Repetitions(7)->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark("DestroyQuarter", DestroyQuarter)
+            ->Arg(n)
+            ->Unit(kMillisecond)
+            ->Iterations(5)
+            ->Repetitions(7)
+            ->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark("DestroyHundredth", DestroyHundredth)
+            ->Arg(n)
+            ->Unit(kMillisecond)
+            ->Iterations(5)
+            ->Repetitions(7)
+            ->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark("IdleFrame", IdleFrame)
+            ->Arg(n)
+            ->Unit(kMillisecond)
+            ->Iterations(5)
+            ->Repetitions(7)
+            ->ReportAggregatesOnly(true);
     }
-    benchmark::RegisterBenchmark("CloneBullet", CloneBullet)->Unit(kMillisecond)->Iterations(3)->Repetitions(5)
+    benchmark::RegisterBenchmark("CloneBullet", CloneBullet)
+        ->Unit(kMillisecond)
+        ->Iterations(3)
+        ->Repetitions(5)
         ->ReportAggregatesOnly(true);
 }
 

@@ -21,9 +21,12 @@ constexpr int kSteps = 60;
 constexpr float kBoxSize = 0.5f;
 constexpr float kSpacing = 0.6f;
 
-int Columns(int count) { return static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count)))); }
+int Columns(int count) {
+    return static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
+}
 platform::Vec2 Spot(int i, int columns) {
-    return {(static_cast<float>(i % columns) - columns * 0.5f) * kSpacing, 2.0f + static_cast<float>(i / columns) * kSpacing};
+    return {(static_cast<float>(i % columns) - columns * 0.5f) * kSpacing,
+            2.0f + static_cast<float>(i / columns) * kSpacing};
 }
 
 void WrappedWorld(benchmark::State& state) {
@@ -32,7 +35,8 @@ void WrappedWorld(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         platform::Log log;
-        auto world = std::make_unique<platform::PhysicsWorld>(log, platform::Vec2{0, -9.81f}, platform::PhysicsLayers{});
+        auto world = std::make_unique<platform::PhysicsWorld>(log, platform::Vec2{0, -9.81f},
+                                                              platform::PhysicsLayers{});
         platform::BodyDef groundDef;
         groundDef.type = platform::BodyType::Static;
         platform::ColliderDef groundBox;
@@ -58,8 +62,8 @@ void WrappedWorld(benchmark::State& state) {
         world.reset();
         state.ResumeTiming();
     }
-    state.counters["body_steps/s"] =
-        benchmark::Counter(static_cast<double>(count) * kSteps, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["body_steps/s"] = benchmark::Counter(
+        static_cast<double>(count) * kSteps, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void RawBox2D(benchmark::State& state) {
@@ -92,23 +96,25 @@ void RawBox2D(benchmark::State& state) {
         world.reset();
         state.ResumeTiming();
     }
-    state.counters["body_steps/s"] =
-        benchmark::Counter(static_cast<double>(count) * kSteps, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["body_steps/s"] = benchmark::Counter(
+        static_cast<double>(count) * kSteps, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // The scene of count boxes on a ground, as a level file would give it.
 nlohmann::json BodiesScene(int count) {
     int columns = Columns(count);
     nlohmann::json objects = nlohmann::json::array();
-    objects.push_back({{"name", "Ground"},
-                       {"position", {0, 0}},
-                       {"components", {{"BoxCollider2D", {{"size", {columns * kSpacing * 2 + 10, 1}}}}}}});
+    objects.push_back(
+        {{"name", "Ground"},
+         {"position", {0, 0}},
+         {"components", {{"BoxCollider2D", {{"size", {columns * kSpacing * 2 + 10, 1}}}}}}});
     for (int i = 0; i < count; ++i) {
         platform::Vec2 at = Spot(i, columns);
         objects.push_back({{"name", "Box" + std::to_string(i)},
                            {"position", {at.x, at.y}},
-                           {"components", {{"Rigidbody2D", nlohmann::json::object()},
-                                           {"BoxCollider2D", {{"size", {kBoxSize, kBoxSize}}}}}}});
+                           {"components",
+                            {{"Rigidbody2D", nlohmann::json::object()},
+                             {"BoxCollider2D", {{"size", {kBoxSize, kBoxSize}}}}}}});
     }
     return {{"objects", objects}};
 }
@@ -132,7 +138,8 @@ void ComponentBodies(benchmark::State& state) {
         // The first frame starts the components and makes every body and fixture:
         // set-up, off the clock as the bare cases' creation is.
         engine->Frame(step);
-        if (scene.PhysicsStepsLastFrame() != 1) bench::Fail("the first frame did not run one physics step");
+        if (scene.PhysicsStepsLastFrame() != 1)
+            bench::Fail("the first frame did not run one physics step");
         state.ResumeTiming();
         for (int s = 0; s < kSteps; ++s) {
             engine->Frame(step);
@@ -141,13 +148,31 @@ void ComponentBodies(benchmark::State& state) {
     }
     if (steps != static_cast<long long>(kSteps) * state.iterations())
         state.SkipWithError("a frame did not run exactly one physics step");
-    state.counters["body_steps/s"] =
-        benchmark::Counter(static_cast<double>(count) * kSteps, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["body_steps/s"] = benchmark::Counter(
+        static_cast<double>(count) * kSteps, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // Repeated, so even the 10,000-body cases give a median, not one sample.
-BENCHMARK(ComponentBodies)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(WrappedWorld)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(RawBox2D)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(ComponentBodies)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+BENCHMARK(WrappedWorld)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+BENCHMARK(RawBox2D)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
 }  // namespace

@@ -30,7 +30,9 @@ nlohmann::json Box(int i, bool body, const char* bodyType = "Dynamic") {
     platform::Vec2 at = Spot(i);
     nlohmann::json components = {{"BoxCollider2D", {{"size", {0.5, 0.5}}}}};
     if (body) components["Rigidbody2D"] = {{"bodyType", bodyType}, {"gravityScale", 0}};
-    return {{"name", "Box" + std::to_string(i)}, {"position", {at.x, at.y}}, {"components", components}};
+    return {{"name", "Box" + std::to_string(i)},
+            {"position", {at.x, at.y}},
+            {"components", components}};
 }
 
 // An engine with the scene loaded, its physics system and its step length.
@@ -40,7 +42,8 @@ struct Loaded {
     platform::PhysicsSystem* physics = nullptr;
     float step = 0;
 
-    explicit Loaded(const std::string& name, const nlohmann::json& scene) : engine(bench::MakeEngine(data.Path())) {
+    explicit Loaded(const std::string& name, const nlohmann::json& scene)
+        : engine(bench::MakeEngine(data.Path())) {
         platform::Scene& s = engine->GetScene();
         engine->Loader().RegisterScene(name, scene);
         std::string error = s.LoadSceneNow(name);
@@ -51,7 +54,8 @@ struct Loaded {
     }
     std::vector<platform::Transform*> Transforms() const {
         std::vector<platform::Transform*> out;
-        for (platform::SceneObject* o : engine->GetScene().Roots()) out.push_back(&o->GetTransform());
+        for (platform::SceneObject* o : engine->GetScene().Roots())
+            out.push_back(&o->GetTransform());
         return out;
     }
 };
@@ -62,7 +66,8 @@ void IdleCollidersEngine(benchmark::State& state) {
     Loaded scene("IdleColliders", {{"objects", objects}});
     for (int s = 0; s < 60; ++s) scene.physics->PhysicsStep(scene.step);  // the bodies fall asleep
     for (platform::SceneObject* o : scene.engine->GetScene().Roots())
-        if (auto* rb = o->GetComponent<platform::Rigidbody2D>(); rb && scene.physics->World().IsAwake(rb->Body()))
+        if (auto* rb = o->GetComponent<platform::Rigidbody2D>();
+            rb && scene.physics->World().IsAwake(rb->Body()))
             bench::Fail("a body of the idle scene is still awake");
     for (auto _ : state) scene.physics->PhysicsStep(scene.step);
 }
@@ -87,7 +92,9 @@ void IdleCollidersRawBox2D(benchmark::State& state) {
         world.CreateBody(&def)->CreateFixture(&fd);
     }
     const float step = 0.02f;
-    for (auto _ : state) world.Step(step, platform::PhysicsWorld::kVelocityIterations, platform::PhysicsWorld::kPositionIterations);
+    for (auto _ : state)
+        world.Step(step, platform::PhysicsWorld::kVelocityIterations,
+                   platform::PhysicsWorld::kPositionIterations);
 }
 
 // Moves every root of the scene along a bob, then runs one physics step.
@@ -100,7 +107,8 @@ void Bob(benchmark::State& state, const nlohmann::json& scene) {
     for (auto _ : state) {
         time += loaded.step;
         for (size_t i = 0; i < movers.size(); ++i)
-            movers[i]->SetPosition(origins[i] + platform::Vec2{0, 0.5f * std::sin(time * 2 + static_cast<float>(i))});
+            movers[i]->SetPosition(
+                origins[i] + platform::Vec2{0, 0.5f * std::sin(time * 2 + static_cast<float>(i))});
         loaded.physics->PhysicsStep(loaded.step);
     }
 }

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <iterator>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,7 +31,8 @@ void FrameSimulation(benchmark::State& state, std::string scene) {
     auto engine = StartedEngine(data, scene);
     long long drawnBefore = engine->Rendering().FramesDrawn();
     for (auto _ : state) engine->Frame(kFrameSeconds);
-    if (engine->Rendering().FramesDrawn() != drawnBefore) state.SkipWithError("a headless frame was drawn");
+    if (engine->Rendering().FramesDrawn() != drawnBefore)
+        state.SkipWithError("a headless frame was drawn");
 }
 
 // A headless engine draws only frames whose picture is wanted, so each frame asks
@@ -43,10 +44,12 @@ void FrameSimulationAndDrawing(benchmark::State& state, std::string scene) {
     long long drawnBefore = rendering.FramesDrawn();
     int captured = 0;
     for (auto _ : state) {
-        rendering.CaptureImage([&captured](const platform::Image& image) { captured += image.Empty() ? 0 : 1; });
+        rendering.CaptureImage(
+            [&captured](const platform::Image& image) { captured += image.Empty() ? 0 : 1; });
         engine->Frame(kFrameSeconds);
     }
-    if (rendering.FramesDrawn() - drawnBefore != state.iterations() || captured != state.iterations())
+    if (rendering.FramesDrawn() - drawnBefore != state.iterations() ||
+        captured != state.iterations())
         state.SkipWithError("not every frame was drawn and captured");
 }
 
@@ -109,10 +112,12 @@ void SteadyFrameAllocations(benchmark::State& state, std::string scene, bool dra
     state.counters["bytes"] = static_cast<double>(totals.bytes);
     if (sites)
         std::fprintf(stderr, "Allocation sites in %d steady %sframes of %s:\n%s", kCountedFrames,
-                     drawn ? "drawn " : "", scene.c_str(), AllocationCounter::Sites(std::atoi(sites)).c_str());
+                     drawn ? "drawn " : "", scene.c_str(),
+                     AllocationCounter::Sites(std::atoi(sites)).c_str());
 }
 
-// Every object of the scene by its reference key (slot and generation: a made object has a new one).
+// Every object of the scene by its reference key (slot and generation: a made object has a new
+// one).
 void ObjectKeys(const platform::Scene& scene, std::vector<std::uint64_t>& keys) {
     keys.clear();
     scene.ForEachObject([&keys](platform::SceneObject& o) { keys.push_back(o.Ref().Key()); });
@@ -137,10 +142,12 @@ void FiringFrameAllocations(benchmark::State& state, std::string scene) {
     if (!gun) Fail("scene " + scene + " has no hero with a gun");
     int frame = 0;
     engine->SetInputHook([&frame](platform::Input& input) {
-        input.SetButton(platform::Button::Shoot, platform::InputSource::Script, frame % kShotEvery == 0);
+        input.SetButton(platform::Button::Shoot, platform::InputSource::Script,
+                        frame % kShotEvery == 0);
     });
     const char* sites = std::getenv("VARNOK_BENCH_ALLOC_SITES");
-    std::size_t shotAllocs = 0, makingAllocs = 0, steadyAllocs = 0, shots = 0, makings = 0, steadyFrames = 0;
+    std::size_t shotAllocs = 0, makingAllocs = 0, steadyAllocs = 0, shots = 0, makings = 0,
+                steadyFrames = 0;
     std::vector<std::uint64_t> before, after, made;
     for (auto _ : state) {
         for (frame = 0; frame < kFrames; ++frame) {
@@ -152,8 +159,10 @@ void FiringFrameAllocations(benchmark::State& state, std::string scene) {
             AllocationCounter::Totals t = AllocationCounter::Stop();
             ObjectKeys(world, after);
             made.clear();
-            std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(made));
-            // A press in a frame without a physics step fires in the next one: the shot is where the ammunition went.
+            std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                                std::back_inserter(made));
+            // A press in a frame without a physics step fires in the next one: the shot is where
+            // the ammunition went.
             if (gun->CurrentAmmo() < ammo) {
                 shotAllocs += t.calls;
                 ++shots;
@@ -164,8 +173,8 @@ void FiringFrameAllocations(benchmark::State& state, std::string scene) {
                 steadyAllocs += t.calls;
                 ++steadyFrames;
                 if (sites && t.calls > 0)
-                    std::fprintf(stderr, "Allocation sites in steady frame %d of %s:\n%s", frame, scene.c_str(),
-                                 AllocationCounter::Sites(std::atoi(sites)).c_str());
+                    std::fprintf(stderr, "Allocation sites in steady frame %d of %s:\n%s", frame,
+                                 scene.c_str(), AllocationCounter::Sites(std::atoi(sites)).c_str());
             }
         }
     }
@@ -187,25 +196,35 @@ void RegisterSceneBenchmarks() {
     using benchmark::kMillisecond;
     for (const std::string& scene : ShippedScenes()) {
         benchmark::RegisterBenchmark(("Frame/Simulation/" + scene).c_str(), FrameSimulation, scene)
-            ->Unit(kMillisecond)->MinTime(0.3);
-        benchmark::RegisterBenchmark(("Frame/SimulationAndDrawing/" + scene).c_str(), FrameSimulationAndDrawing, scene)
-            ->Unit(kMillisecond)->MinTime(0.3);
+            ->Unit(kMillisecond)
+            ->MinTime(0.3);
+        benchmark::RegisterBenchmark(("Frame/SimulationAndDrawing/" + scene).c_str(),
+                                     FrameSimulationAndDrawing, scene)
+            ->Unit(kMillisecond)
+            ->MinTime(0.3);
         benchmark::RegisterBenchmark(("SceneLoad/" + scene).c_str(), SceneLoad, scene)
-            ->Unit(kMillisecond)->MinTime(0.3);
+            ->Unit(kMillisecond)
+            ->MinTime(0.3);
     }
     benchmark::RegisterBenchmark("Readback1280x720", Readback)->Unit(kMillisecond)->MinTime(0.3);
-    benchmark::RegisterBenchmark("StartUpToFirstFrame", StartUpToFirstFrame)->Unit(kMillisecond)->MinTime(0.5);
+    benchmark::RegisterBenchmark("StartUpToFirstFrame", StartUpToFirstFrame)
+        ->Unit(kMillisecond)
+        ->MinTime(0.5);
     for (const std::string& scene : ShippedScenes()) {
-        benchmark::RegisterBenchmark(("SteadyFrameAllocations/" + scene).c_str(), SteadyFrameAllocations, scene, false)
-            ->Iterations(1)->Unit(kMillisecond);
-        benchmark::RegisterBenchmark(("SteadyFrameAllocations/Drawn/" + scene).c_str(), SteadyFrameAllocations, scene,
-                                     true)
-            ->Iterations(1)->Unit(kMillisecond);
+        benchmark::RegisterBenchmark(("SteadyFrameAllocations/" + scene).c_str(),
+                                     SteadyFrameAllocations, scene, false)
+            ->Iterations(1)
+            ->Unit(kMillisecond);
+        benchmark::RegisterBenchmark(("SteadyFrameAllocations/Drawn/" + scene).c_str(),
+                                     SteadyFrameAllocations, scene, true)
+            ->Iterations(1)
+            ->Unit(kMillisecond);
     }
     for (const char* scene : {"RezirEderi-Level-1", "RezirEderi-Level-3"})
-        benchmark::RegisterBenchmark((std::string("FiringFrameAllocations/") + scene).c_str(), FiringFrameAllocations,
-                                     std::string(scene))
-            ->Iterations(1)->Unit(kMillisecond);
+        benchmark::RegisterBenchmark((std::string("FiringFrameAllocations/") + scene).c_str(),
+                                     FiringFrameAllocations, std::string(scene))
+            ->Iterations(1)
+            ->Unit(kMillisecond);
 }
 
 }  // namespace bench

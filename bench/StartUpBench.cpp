@@ -34,7 +34,9 @@ std::vector<std::string> Environment(const std::vector<std::pair<std::string, st
     std::vector<std::string> out;
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
-        bool replaced = std::any_of(set.begin(), set.end(), [&](const auto& kv) { return entry.rfind(kv.first + "=", 0) == 0; });
+        bool replaced = std::any_of(set.begin(), set.end(), [&](const auto& kv) {
+            return entry.rfind(kv.first + "=", 0) == 0;
+        });
         if (!replaced) out.push_back(entry);
     }
     for (const auto& [name, value] : set) out.push_back(name + "=" + value);
@@ -87,7 +89,8 @@ public:
             int number = 90 + getpid() % 400;
             std::string display = ":" + std::to_string(number);
             // 85% of this screen is the 1280x720 window the game opens on a fresh start.
-            server_ = Spawn({xvfb, display, "-screen", "0", "1506x848x24", "-nolisten", "tcp"}, Environment({}));
+            server_ = Spawn({xvfb, display, "-screen", "0", "1506x848x24", "-nolisten", "tcp"},
+                            Environment({}));
             std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
             for (int i = 0; i < 100 && server_ > 0 && !std::filesystem::exists(socket); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -119,14 +122,17 @@ void StartUp(benchmark::State& state) {
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
             TempFolder a, b;
-            gameHeadless.push_back(Run({game, "--headless", "--frames", "1", "--data-dir", a.Path()}, headlessEnv));
+            gameHeadless.push_back(
+                Run({game, "--headless", "--frames", "1", "--data-dir", a.Path()}, headlessEnv));
             bareHeadless.push_back(Run({bare, "headless"}, headlessEnv));
             if (!windowed) continue;
             gameWindow.push_back(Run({game, "--frames", "1", "--data-dir", b.Path()}, windowEnv));
             bareWindow.push_back(Run({bare}, windowEnv));
         }
     }
-    auto failed = [](const std::vector<double>& v) { return std::any_of(v.begin(), v.end(), [](double x) { return x < 0; }); };
+    auto failed = [](const std::vector<double>& v) {
+        return std::any_of(v.begin(), v.end(), [](double x) { return x < 0; });
+    };
     if (failed(gameHeadless) || failed(bareHeadless) || failed(gameWindow) || failed(bareWindow))
         state.SkipWithError("a start-up run failed");
     state.counters["game_headless_ms"] = Median(gameHeadless);
@@ -138,7 +144,9 @@ void StartUp(benchmark::State& state) {
 }  // namespace
 
 void RegisterStartUpBenchmarks() {
-    benchmark::RegisterBenchmark("StartUpProcess", StartUp)->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("StartUpProcess", StartUp)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace bench

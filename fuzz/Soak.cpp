@@ -50,7 +50,8 @@ constexpr float kFrameSeconds = 1.0f / 60;
 constexpr long long kMaxGrowthBytes = 1 << 20;
 
 long long HeapBytes() {
-    if (__sanitizer_get_current_allocated_bytes) return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+    if (__sanitizer_get_current_allocated_bytes)
+        return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
     const struct mallinfo2 info = mallinfo2();
     return static_cast<long long>(info.uordblks + info.hblkhd);
 }
@@ -58,7 +59,7 @@ long long HeapBytes() {
 struct Options {
     long long frames = 100000;
     unsigned long long seed = 1;
-    int sceneFrames = 900;  // frames of each visit to a scene in a round
+    int sceneFrames = 900;            // frames of each visit to a scene in a round
     std::vector<std::string> scenes;  // empty: every scene of the build, in build order
 };
 
@@ -78,11 +79,16 @@ bool ParseOptions(int argc, char** argv, Options& o) {
         char* end = nullptr;
         const double n = std::strtod(v.c_str(), &end);
         if (end == v.c_str() || *end != '\0' || !(n > 0) || n > 1e12) return false;
-        if (a == "--frames") o.frames = static_cast<long long>(n);
-        else if (a == "--seconds") o.frames = static_cast<long long>(n / kFrameSeconds);
-        else if (a == "--seed") o.seed = static_cast<unsigned long long>(n);
-        else if (a == "--scene-frames") o.sceneFrames = static_cast<int>(n);
-        else return false;
+        if (a == "--frames")
+            o.frames = static_cast<long long>(n);
+        else if (a == "--seconds")
+            o.frames = static_cast<long long>(n / kFrameSeconds);
+        else if (a == "--seed")
+            o.seed = static_cast<unsigned long long>(n);
+        else if (a == "--scene-frames")
+            o.sceneFrames = static_cast<int>(n);
+        else
+            return false;
     }
     return true;
 }
@@ -114,7 +120,8 @@ public:
         }
         static const Button kButtons[] = {Button::Jump, Button::Shoot, Button::Down};
         for (int b = 0; b < 3; ++b) {
-            if (held_[b] > 0 && --held_[b] == 0) in.SetButton(kButtons[b], InputSource::Script, false);
+            if (held_[b] > 0 && --held_[b] == 0)
+                in.SetButton(kButtons[b], InputSource::Script, false);
             else if (held_[b] == 0 && random_.Range(0, 25) == 0) {
                 in.SetButton(kButtons[b], InputSource::Script, true);
                 held_[b] = random_.Range(1, 30);
@@ -122,10 +129,10 @@ public:
         }
         // Keys of play and of the menus; never P, which clears the progress. Return,
         // Space and Jump also press the selected button.
-        static const platform::Key kKeys[] = {platform::Key::Space, platform::Key::Escape, platform::Key::R,
-                                              platform::Key::M,     platform::Key::Return, platform::Key::A,
-                                              platform::Key::D,     platform::Key::Left,   platform::Key::Right,
-                                              platform::Key::Up,    platform::Key::Down,   platform::Key::J};
+        static const platform::Key kKeys[] = {
+            platform::Key::Space,  platform::Key::Escape, platform::Key::R,    platform::Key::M,
+            platform::Key::Return, platform::Key::A,      platform::Key::D,    platform::Key::Left,
+            platform::Key::Right,  platform::Key::Up,     platform::Key::Down, platform::Key::J};
         if (keyHeld_ >= 0) {
             in.SetKey(kKeys[keyHeld_], false, InputSource::Script);
             keyHeld_ = -1;
@@ -136,7 +143,8 @@ public:
             in.SetKey(kKeys[keyHeld_], true, InputSource::Script);
         }
         if (random_.Range(0, 240) == 0) in.AddWheel(random_.Range(-1.0f, 1.0f));
-        if (touchFrames_ > 0 && --touchFrames_ == 0) in.SetTouches({});
+        if (touchFrames_ > 0 && --touchFrames_ == 0)
+            in.SetTouches({});
         else if (touchFrames_ == 0 && random_.Range(0, 300) == 0) {
             std::vector<platform::Vec2> touches(static_cast<size_t>(random_.Range(1, 3)));
             for (auto& t : touches) t = {random_.Range(0.0f, 1280.0f), random_.Range(0.0f, 720.0f)};
@@ -153,11 +161,14 @@ private:
     void ClickSomething(platform::Scene& scene) {
         std::vector<platform::ui::Button*> buttons;
         scene.ForEachObject([&](platform::SceneObject& o) {
-            if (auto* b = o.GetComponent<platform::ui::Button>(); b && !o.IsDestroyed() && b->CanBePressed())
+            if (auto* b = o.GetComponent<platform::ui::Button>();
+                b && !o.IsDestroyed() && b->CanBePressed())
                 buttons.push_back(b);
         });
         if (buttons.empty()) return;
-        if (buttons[static_cast<size_t>(random_.Range(0, static_cast<int>(buttons.size())))]->Press()) ++clicks;
+        if (buttons[static_cast<size_t>(random_.Range(0, static_cast<int>(buttons.size())))]
+                ->Press())
+            ++clicks;
     }
 
     platform::Random random_;
@@ -169,7 +180,8 @@ private:
 
 // Progress that only ever goes up while nobody clears it.
 const char* const kForwardKeys[] = {varnok::keys::NumberOfDeaths, varnok::keys::ScoreValue,
-                                    varnok::keys::EnemyCounter, varnok::keys::LevelAt, varnok::keys::LevelPassed};
+                                    varnok::keys::EnemyCounter, varnok::keys::LevelAt,
+                                    varnok::keys::LevelPassed};
 
 std::string IntegrityCheck(const std::string& file) {
     sqlite3* db = nullptr;
@@ -181,7 +193,8 @@ std::string IntegrityCheck(const std::string& file) {
         if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK) {
             result = sqlite3_errmsg(db);
         } else {
-            while (sqlite3_step(st) == SQLITE_ROW) result += reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            while (sqlite3_step(st) == SQLITE_ROW)
+                result += reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         }
         sqlite3_finalize(st);
     }
@@ -194,7 +207,9 @@ std::string IntegrityCheck(const std::string& file) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: varnok_soak [--frames N | --seconds S] [--seed N] [--scene-frames N] [--scenes A,B,...]\n");
+        std::fprintf(stderr,
+                     "usage: varnok_soak [--frames N | --seconds S] [--seed N] [--scene-frames N] "
+                     "[--scenes A,B,...]\n");
         return 2;
     }
     char folderPattern[] = "/tmp/varnok-soak-XXXXXX";
@@ -222,7 +237,8 @@ int main(int argc, char** argv) {
         player.Feed(in, engine->GetScene());
     });
 
-    const std::vector<std::string> scenes = options.scenes.empty() ? engine->Build().scenes : options.scenes;
+    const std::vector<std::string> scenes =
+        options.scenes.empty() ? engine->Build().scenes : options.scenes;
     platform::SettingsStore& store = *engine->GetServices().store;
     std::map<std::string, int> highest;
     std::set<std::string> wentBack;  // keys already reported
@@ -232,14 +248,16 @@ int main(int argc, char** argv) {
     long long warmLog = 0, lastLog = 0;
     auto logBytes = [&] {
         long long n = 0;
-        for (const std::string& line : engine->GetLog().Lines()) n += static_cast<long long>(sizeof line + line.capacity());
+        for (const std::string& line : engine->GetLog().Lines())
+            n += static_cast<long long>(sizeof line + line.capacity());
         return n;
     };
     int rounds = 0;
     std::string seen;
     // Whole rounds only, at least two, so the heap is measured at the same point each time.
     const long long roundFrames = static_cast<long long>(scenes.size()) * options.sceneFrames;
-    const long long roundsWanted = std::max(2LL, (options.frames + roundFrames - 1) / std::max(1LL, roundFrames));
+    const long long roundsWanted =
+        std::max(2LL, (options.frames + roundFrames - 1) / std::max(1LL, roundFrames));
     const long long warmUpRounds = std::max(1LL, roundsWanted / 4);
     bool stopped = false;
     for (int round = 0; round < roundsWanted && !stopped; ++round) {
@@ -250,7 +268,8 @@ int main(int argc, char** argv) {
             }
             for (int f = 0; f < options.sceneFrames; ++f, ++frames) {
                 if (!engine->Frame(kFrameSeconds)) {
-                    failures.push_back("the game stopped in " + engine->GetScene().ActiveSceneName());
+                    failures.push_back("the game stopped in " +
+                                       engine->GetScene().ActiveSceneName());
                     stopped = true;
                     break;
                 }
@@ -264,8 +283,10 @@ int main(int argc, char** argv) {
                         const int value = store.GetInt(key);
                         auto [it, fresh] = highest.emplace(key, value);
                         if (!fresh && value < it->second && wentBack.insert(key).second)
-                            failures.push_back(std::string(key) + " went back from " + std::to_string(it->second) +
-                                               " to " + std::to_string(value) + " at frame " + std::to_string(frames));
+                            failures.push_back(std::string(key) + " went back from " +
+                                               std::to_string(it->second) + " to " +
+                                               std::to_string(value) + " at frame " +
+                                               std::to_string(frames));
                         it->second = std::max(it->second, value);
                     }
                 }
@@ -300,20 +321,26 @@ int main(int argc, char** argv) {
             if (reopened.GetInt(key) != value.first || reopened.GetFloat(key) != value.second)
                 failures.push_back("the store file holds another value of " + key);
         }
-        for (const std::string& line : log.Lines()) failures.push_back("reopening the store: " + line);
+        for (const std::string& line : log.Lines())
+            failures.push_back("reopening the store: " + line);
         const std::string check = IntegrityCheck(reopened.Path());
         if (check != "ok") failures.push_back("integrity check: " + check);
     }
 
     const long long growth = warmHeap >= 0 && lastHeap >= 0 ? lastHeap - warmHeap : 0;
-    if (growth >= kMaxGrowthBytes) failures.push_back("the heap grew by " + std::to_string(growth) + " bytes");
-    std::printf("soak: seed %llu, %lld frames (%.0f s of game time), %d rounds of %zu scenes, %lld scene changes, "
-                "%lld clicks\n",
-                options.seed, frames, static_cast<double>(frames) * kFrameSeconds, rounds, scenes.size(),
-                sceneChanges, clicks);
-    std::printf("soak: heap after the warm-up of %lld rounds %lld bytes, at the end %lld, growth %lld bytes "
-                "(limit %lld), peak %lld\n",
-                warmUpRounds, warmHeap, lastHeap, growth, kMaxGrowthBytes, peakHeap);
+    if (growth >= kMaxGrowthBytes)
+        failures.push_back("the heap grew by " + std::to_string(growth) + " bytes");
+    std::printf(
+        "soak: seed %llu, %lld frames (%.0f s of game time), %d rounds of %zu scenes, %lld scene "
+        "changes, "
+        "%lld clicks\n",
+        options.seed, frames, static_cast<double>(frames) * kFrameSeconds, rounds, scenes.size(),
+        sceneChanges, clicks);
+    std::printf(
+        "soak: heap after the warm-up of %lld rounds %lld bytes, at the end %lld, growth %lld "
+        "bytes "
+        "(limit %lld), peak %lld\n",
+        warmUpRounds, warmHeap, lastHeap, growth, kMaxGrowthBytes, peakHeap);
     std::printf("soak: of the growth, the log's lines %lld bytes\n", lastLog - warmLog);
     for (const char* key : kForwardKeys) std::printf("soak: %s reached %d\n", key, highest[key]);
     for (const std::string& f : failures) std::printf("soak: FAILED: %s\n", f.c_str());

@@ -19,20 +19,29 @@ void BannerAds::OnStart() {
     ShowBannerAd();  // does not wait for the load
 }
 
-void BannerAds::LoadBanner() { AdsOf(*this).LoadBanner(_adUnitId, this); }
-void BannerAds::ShowBannerAd() { AdsOf(*this).ShowBanner(_adUnitId, this); }
-void BannerAds::HideBannerAd() { AdsOf(*this).HideBanner(false); }
+void BannerAds::LoadBanner() {
+    AdsOf(*this).LoadBanner(_adUnitId, this);
+}
+void BannerAds::ShowBannerAd() {
+    AdsOf(*this).ShowBanner(_adUnitId, this);
+}
+void BannerAds::HideBannerAd() {
+    AdsOf(*this).HideBanner(false);
+}
 
 void BannerAds::OnBannerLoaded() {
     Log().Write("Banner loaded");
     ShowBannerAd();
 }
 
-void BannerAds::OnBannerError(const std::string& message) { Log().Write("Banner Error: " + message); }
+void BannerAds::OnBannerError(const std::string& message) {
+    Log().Write("Banner Error: " + message);
+}
 
 void BannerAds::OnDestroy() {
     AdsOf(*this).ForgetListener(this);
-    for (const ComponentRef<ui::Button>* button : {&_loadBannerButton, &_showBannerButton, &_hideBannerButton}) {
+    for (const ComponentRef<ui::Button>* button :
+         {&_loadBannerButton, &_showBannerButton, &_hideBannerButton}) {
         ui::Button* b = button->Get();
         if (!b) return;
         b->RemoveAllListeners();

@@ -1,7 +1,7 @@
 #include "ads/BasicNotification.h"
 
-#include "platform/core/Scene.h"
 #include "platform/core/LocalTime.h"
+#include "platform/core/Scene.h"
 #include "platform/services/NotificationService.h"
 
 namespace varnok {

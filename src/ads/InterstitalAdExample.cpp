@@ -23,15 +23,19 @@ void InterstitalAdExample::ShowAd() {
     LoadAd();
 }
 
-void InterstitalAdExample::OnAdFailedToLoad(const std::string& placement, LoadError error, const std::string& message) {
+void InterstitalAdExample::OnAdFailedToLoad(const std::string& placement, LoadError error,
+                                            const std::string& message) {
     Log().Write("Error loading Ad Unit: " + placement + " - " + EnumName(error) + " - " + message);
 }
 
-void InterstitalAdExample::OnShowFailure(const std::string& placement, ShowError error, const std::string& message) {
+void InterstitalAdExample::OnShowFailure(const std::string& placement, ShowError error,
+                                         const std::string& message) {
     Log().Write(ShowErrorLine(placement, error, message));
 }
 
-void InterstitalAdExample::OnDestroy() { AdsOf(*this).ForgetListener(this); }
+void InterstitalAdExample::OnDestroy() {
+    AdsOf(*this).ForgetListener(this);
+}
 
 void InterstitalAdExample::Declare(Declaration<InterstitalAdExample>& d) {
     d.Field("_androidAdUnitId", &InterstitalAdExample::_androidAdUnitId)

@@ -21,8 +21,10 @@ public:
     void ShowAd();
 
     void OnAdLoaded(const std::string&) override {}
-    void OnAdFailedToLoad(const std::string& placement, platform::LoadError error, const std::string& message) override;
-    void OnShowFailure(const std::string& placement, platform::ShowError error, const std::string& message) override;
+    void OnAdFailedToLoad(const std::string& placement, platform::LoadError error,
+                          const std::string& message) override;
+    void OnShowFailure(const std::string& placement, platform::ShowError error,
+                       const std::string& message) override;
     void OnShowStart(const std::string&) override {}
     void OnShowClick(const std::string&) override {}
     void OnShowComplete(const std::string&, platform::ShowCompletionState) override {}

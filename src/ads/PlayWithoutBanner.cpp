@@ -4,7 +4,9 @@
 
 namespace varnok {
 
-void PlayWithoutBanner::OnStart() { AdsOf(*this).HideBanner(false); }
+void PlayWithoutBanner::OnStart() {
+    AdsOf(*this).HideBanner(false);
+}
 
 VARNOK_COMPONENT(PlayWithoutBanner);
 

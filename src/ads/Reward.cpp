@@ -47,11 +47,13 @@ void Reward::OnShowComplete(const std::string& placement, ShowCompletionState st
     AdsOf(*this).Load(_adUnitId, this);
 }
 
-void Reward::OnAdFailedToLoad(const std::string& placement, LoadError error, const std::string& message) {
+void Reward::OnAdFailedToLoad(const std::string& placement, LoadError error,
+                              const std::string& message) {
     Log().Write("Error loading Ad Unit " + placement + ": " + EnumName(error) + " - " + message);
 }
 
-void Reward::OnShowFailure(const std::string& placement, ShowError error, const std::string& message) {
+void Reward::OnShowFailure(const std::string& placement, ShowError error,
+                           const std::string& message) {
     Log().Write(ShowErrorLine(placement, error, message));
 }
 

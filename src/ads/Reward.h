@@ -15,7 +15,9 @@ namespace varnok {
 //
 // Reward grants nothing beyond its log line; the other members of the family
 // (Rewarded, Revive, WatchAnAd) derive from it and differ only in GrantReward.
-class Reward : public platform::Component, public platform::AdLoadListener, public platform::AdShowListener {
+class Reward : public platform::Component,
+               public platform::AdLoadListener,
+               public platform::AdShowListener {
 public:
     platform::ComponentRef<platform::ui::Button> _showAdButton;
     std::string _androidAdUnitId = "Rewarded_Android";
@@ -26,8 +28,10 @@ public:
     void ShowAd();
 
     void OnAdLoaded(const std::string& placement) override;
-    void OnAdFailedToLoad(const std::string& placement, platform::LoadError error, const std::string& message) override;
-    void OnShowFailure(const std::string& placement, platform::ShowError error, const std::string& message) override;
+    void OnAdFailedToLoad(const std::string& placement, platform::LoadError error,
+                          const std::string& message) override;
+    void OnShowFailure(const std::string& placement, platform::ShowError error,
+                       const std::string& message) override;
     void OnShowStart(const std::string&) override {}
     void OnShowClick(const std::string&) override {}
     void OnShowComplete(const std::string& placement, platform::ShowCompletionState state) override;

@@ -14,17 +14,23 @@ void sdk::InitializeAds() {
     const BuildSettings& build = Scene().Build();
     if (_androidGameId.empty()) _androidGameId = build.Setting("androidGameId");
     if (_iOsGameId.empty()) _iOsGameId = build.Setting("iOsGameId");
-    _gameId = Scene().GetServices().platform->Kind() == PlatformKind::IPhone ? _iOsGameId : _androidGameId;
+    _gameId = Scene().GetServices().platform->Kind() == PlatformKind::IPhone ? _iOsGameId
+                                                                             : _androidGameId;
     AdsOf(*this).Initialize(_gameId, _testMode, this);
 }
 
-void sdk::OnInitializationComplete() { Log().Write("Ovantis Ads Initialization complete."); }
-
-void sdk::OnInitializationFailed(InitializationError error, const std::string& message) {
-    Log().Write(std::string("Ovantis Ads Initialization Failed: ") + EnumName(error) + " - " + message);
+void sdk::OnInitializationComplete() {
+    Log().Write("Ovantis Ads Initialization complete.");
 }
 
-void sdk::OnDestroy() { AdsOf(*this).ForgetListener(this); }
+void sdk::OnInitializationFailed(InitializationError error, const std::string& message) {
+    Log().Write(std::string("Ovantis Ads Initialization Failed: ") + EnumName(error) + " - " +
+                message);
+}
+
+void sdk::OnDestroy() {
+    AdsOf(*this).ForgetListener(this);
+}
 
 void sdk::Declare(Declaration<sdk>& d) {
     d.Field("_androidGameId", &sdk::_androidGameId)

@@ -14,11 +14,12 @@ public:
     std::string _androidGameId;  // "": the build setting "androidGameId"
     std::string _iOsGameId;      // "": the build setting "iOsGameId"
     bool _testMode = true;
-    std::string _gameId;         // the identifier in use, chosen on creation
+    std::string _gameId;  // the identifier in use, chosen on creation
 
     void InitializeAds();
     void OnInitializationComplete() override;
-    void OnInitializationFailed(platform::InitializationError error, const std::string& message) override;
+    void OnInitializationFailed(platform::InitializationError error,
+                                const std::string& message) override;
 
     void OnCreate() override { InitializeAds(); }
     void OnDestroy() override;

@@ -56,13 +56,15 @@ std::variant<Options, std::string> ParseCommandLine(const std::vector<std::strin
         } else if (arg == "--frames") {
             if (!(error = value(v)).empty()) return error;
             long long n;
-            if (!ParseNumber(v, n) || n < 0) return "--frames expects a whole number of frames, not \"" + v + "\"";
+            if (!ParseNumber(v, n) || n < 0)
+                return "--frames expects a whole number of frames, not \"" + v + "\"";
             o.frames = n;
         } else if (arg == "--dt") {
             if (!(error = value(v)).empty()) return error;
             float dt;
             if (!ParseNumber(v, dt) || !std::isfinite(dt) || dt <= 0 || dt > 1)
-                return "--dt expects a frame length in seconds above 0 and at most 1, not \"" + v + "\"";
+                return "--dt expects a frame length in seconds above 0 and at most 1, not \"" + v +
+                       "\"";
             o.dt = dt;
         } else if (arg == "--input") {
             if (!(error = value(o.inputFile)).empty()) return error;
@@ -85,8 +87,8 @@ std::variant<Options, std::string> ParseCommandLine(const std::vector<std::strin
             if (!(error = value(v)).empty()) return error;
             size_t colon = v.find(':');
             Capture c;
-            if (colon == std::string::npos || !ParseNumber(v.substr(0, colon), c.frame) || c.frame < 0 ||
-                colon + 1 == v.size())
+            if (colon == std::string::npos || !ParseNumber(v.substr(0, colon), c.frame) ||
+                c.frame < 0 || colon + 1 == v.size())
                 return "--capture expects FRAME:FILE, not \"" + v + "\"";
             c.file = v.substr(colon + 1);
             o.captures.push_back(c);
@@ -100,8 +102,8 @@ std::variant<Options, std::string> ParseCommandLine(const std::vector<std::strin
             if (!(error = value(v)).empty()) return error;
             size_t x = v.find('x');
             int w = 0, h = 0;
-            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) || w < 16 ||
-                h < 16 || w > 16384 || h > 16384)
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
+                !ParseNumber(v.substr(x + 1), h) || w < 16 || h < 16 || w > 16384 || h > 16384)
                 return "--size expects WIDTHxHEIGHT in pixels, 16 to 16384 each, not \"" + v + "\"";
             o.size = {w, h};
         } else {

@@ -29,7 +29,7 @@ struct Options {
     std::string platform;  // empty: android headless, desktop in a window
     bool debugColliders = false;
     std::optional<std::pair<int, int>> size;  // --size: pixels of the window or picture
-    std::string adFailures = "none";  // checked by the engine
+    std::string adFailures = "none";          // checked by the engine
     bool listNotifications = false;
     bool help = false;
 };

@@ -5,13 +5,13 @@
 #include <thread>
 
 #include "app/CommandLine.h"
-#include "platform/engine/Engine.h"
+#include "platform/core/LocalTime.h"
 #include "platform/data/StateDump.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/InputScript.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/services/PlatformInfo.h"
-#include "platform/core/LocalTime.h"
 #include "platform/services/NotificationService.h"
+#include "platform/services/PlatformInfo.h"
 
 namespace app {
 
@@ -39,7 +39,8 @@ int GameMain(int argc, char** argv) {
     if (!options.inputFile.empty()) {
         auto loaded = platform::InputScript::Load(options.inputFile);
         if (auto* error = std::get_if<std::string>(&loaded)) return Fail(*error);
-        script = std::make_unique<platform::InputScript>(std::move(std::get<platform::InputScript>(loaded)));
+        script = std::make_unique<platform::InputScript>(
+            std::move(std::get<platform::InputScript>(loaded)));
     }
 
     platform::EngineOptions engineOptions;
@@ -57,10 +58,11 @@ int GameMain(int argc, char** argv) {
     engineOptions.adFailures = options.adFailures;
     // Listing the notifications opens the store and nothing else.
     if (options.listNotifications) engineOptions.headless = true;
-    engineOptions.seed = options.seed ? *options.seed
-                         : options.headless
-                             ? 1
-                             : std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    engineOptions.seed =
+        options.seed ? *options.seed
+        : options.headless
+            ? 1
+            : std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     auto created = platform::Engine::Create(engineOptions);
     if (auto* error = std::get_if<std::string>(&created)) return Fail(*error);
     platform::Engine& engine = *std::get<std::unique_ptr<platform::Engine>>(created);
@@ -68,8 +70,8 @@ int GameMain(int argc, char** argv) {
         std::vector<platform::ScheduledNotification> pending = engine.Notifications().Pending();
         if (pending.empty()) std::puts("No pending notifications.");
         for (const platform::ScheduledNotification& n : pending)
-            std::printf("%s  [%s] %s - %s\n", platform::FormatLocal(n.fireTime).c_str(), n.channel.c_str(),
-                        n.title.c_str(), n.text.c_str());
+            std::printf("%s  [%s] %s - %s\n", platform::FormatLocal(n.fireTime).c_str(),
+                        n.channel.c_str(), n.title.c_str(), n.text.c_str());
         return 0;
     }
     if (script) engine.SetInputScript(std::move(script));
@@ -101,9 +103,11 @@ int GameMain(int argc, char** argv) {
     int status = engine.Rendering().FailedCaptures() > 0 ? 1 : 0;
 
     std::string whyNot;
-    if (!options.dumpFile.empty() && !platform::WriteStateDump(engine.GetScene(), options.dumpFile, &whyNot))
+    if (!options.dumpFile.empty() &&
+        !platform::WriteStateDump(engine.GetScene(), options.dumpFile, &whyNot))
         status = Fail("cannot write the dump " + options.dumpFile + ": " + whyNot);
-    if (const std::string& fatal = engine.GetScene().FatalError(); !fatal.empty()) status = Fail(fatal);
+    if (const std::string& fatal = engine.GetScene().FatalError(); !fatal.empty())
+        status = Fail(fatal);
     return status;
 }
 

@@ -21,7 +21,9 @@ void SampleZone::OnFrame() {
     shown = entries;
 }
 
-void SampleZone::DropBall() { Scene().Clone(ball, dropPoint + Vec2{Random().Range(-1.5f, 1.5f), 0}); }
+void SampleZone::DropBall() {
+    Scene().Clone(ball, dropPoint + Vec2{Random().Range(-1.5f, 1.5f), 0});
+}
 
 void SampleZone::Declare(Declaration<SampleZone>& d) {
     d.Field("burst", &SampleZone::burst)

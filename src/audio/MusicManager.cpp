@@ -56,7 +56,9 @@ void MusicManager::DrawSong() {
 
 void MusicManager::ChangeSong(int songPicked) {
     AudioSource* source = _audiosource.Get();
-    if (!source || songPicked < 0 || songPicked >= int(songs.size()) || _beenPlayed.size() != songs.size()) return;
+    if (!source || songPicked < 0 || songPicked >= int(songs.size()) ||
+        _beenPlayed.size() != songs.size())
+        return;
     if (_beenPlayed[songPicked]) {
         // Heard already in this cycle: silence, and the next frame draws again.
         source->Stop();
@@ -91,7 +93,8 @@ VARNOK_COMPONENT(MusicManager);
 
 namespace platform {
 
-bool FieldCodec<std::vector<bool>>::Load(const nlohmann::json& j, std::vector<bool>& v, LoadContext& ctx) {
+bool FieldCodec<std::vector<bool>>::Load(const nlohmann::json& j, std::vector<bool>& v,
+                                         LoadContext& ctx) {
     std::vector<int> flags;
     if (!FieldCodec<std::vector<int>>::Load(j, flags, ctx)) return false;
     v.assign(flags.begin(), flags.end());

@@ -32,7 +32,8 @@ void SoundManager::ChangeVolume() {
 }
 
 void SoundManager::Save() {
-    if (ui::Slider* slider = volumeSlider.Get()) Store().SetFloat(keys::MusicVolume, slider->Value());
+    if (ui::Slider* slider = volumeSlider.Get())
+        Store().SetFloat(keys::MusicVolume, slider->Value());
 }
 
 void SoundManager::Declare(Declaration<SoundManager>& d) {

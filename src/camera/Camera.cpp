@@ -17,7 +17,9 @@ void Camera::OnFrame() {
     GetTransform().SetLocalPosition({p.x, p.y, kDepth});
 }
 
-void Camera::Declare(Declaration<Camera>& d) { d.Field("target", &Camera::target); }
+void Camera::Declare(Declaration<Camera>& d) {
+    d.Field("target", &Camera::target);
+}
 
 VARNOK_COMPONENT(Camera);
 

@@ -6,8 +6,8 @@
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Scene.h"
 #include "platform/render/OrthographicCamera.h"
-#include "platform/render/Renderer.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/Renderer.h"
 #include "world/LevelBounds.h"
 
 namespace varnok {
@@ -44,7 +44,8 @@ void CameraFollow::OnStart() {
     threshold = {t.x, t.y};
     // Running at full speed the target rides the front of the slid zone:
     // half view - threshold + slide ahead of it, which is lookAhead of the width.
-    if (lookAhead > 0) fullShift = std::max(0.0f, (2 * lookAhead - 1) * HalfView(*this).x + threshold.x);
+    if (lookAhead > 0)
+        fullShift = std::max(0.0f, (2 * lookAhead - 1) * HalfView(*this).x + threshold.x);
     if (std::optional<LevelBounds::Box> box = LevelBounds::Of(Scene())) {
         hasBounds = true;
         boundsMin = box->min;
@@ -83,7 +84,8 @@ float CameraFollow::SlideLookAhead(float runVelocity) {
 Vec3 CameraFollow::KeptInBounds(Vec3 c) const {
     if (!hasBounds) return c;
     Vec2 half = HalfView(*this);
-    return {Clamp(c.x, boundsMin.x, boundsMax.x, half.x), Clamp(c.y, boundsMin.y, boundsMax.y, half.y), c.z};
+    return {Clamp(c.x, boundsMin.x, boundsMax.x, half.x),
+            Clamp(c.y, boundsMin.y, boundsMax.y, half.y), c.z};
 }
 
 void CameraFollow::OnPhysicsStep() {
@@ -103,17 +105,19 @@ void CameraFollow::OnPhysicsStep() {
     if (jumpPending) {
         // The view a run gives: the target at the front of the slid dead zone.
         jumpPending = false;
-        GetTransform().SetLocalPosition(KeptInBounds({ahead - float(runDirection) * threshold.x, p.y, c.z}));
+        GetTransform().SetLocalPosition(
+            KeptInBounds({ahead - float(runDirection) * threshold.x, p.y, c.z}));
         return;
     }
-    Vec3 goal = KeptInBounds(
-        {std::fabs(c.x - ahead) >= threshold.x ? ahead : c.x, std::fabs(c.y - p.y) >= threshold.y ? p.y : c.y, c.z});
+    Vec3 goal = KeptInBounds({std::fabs(c.x - ahead) >= threshold.x ? ahead : c.x,
+                              std::fabs(c.y - p.y) >= threshold.y ? p.y : c.y, c.z});
     float targetSpeed = velocity.Length();
     float followSpeed = (targetSpeed > speed ? targetSpeed : speed) + slide / Time().deltaTime;
     Vec3 toGoal = goal - c;
     float distance = std::sqrt(toGoal.x * toGoal.x + toGoal.y * toGoal.y + toGoal.z * toGoal.z);
     float step = followSpeed * Time().deltaTime;
-    GetTransform().SetLocalPosition(KeptInBounds(distance <= step || distance == 0 ? goal : c + toGoal * (step / distance)));
+    GetTransform().SetLocalPosition(
+        KeptInBounds(distance <= step || distance == 0 ? goal : c + toGoal * (step / distance)));
 }
 
 void CameraFollow::OnFrame() {

@@ -45,9 +45,9 @@ private:
     platform::Vec2 threshold;
     platform::ComponentRef<platform::Rigidbody2D> rb;
     platform::ObjectRef following;  // followObject, or the active object of its name
-    float lookShift = 0;            // how far the dead zone has slid back, units (signed by the run)
-    float fullShift = 0;            // the slide at full look-ahead, set on start
-    int runDirection = 0;           // +1 right, -1 left, 0 not run yet
+    float lookShift = 0;   // how far the dead zone has slid back, units (signed by the run)
+    float fullShift = 0;   // the slide at full look-ahead, set on start
+    int runDirection = 0;  // +1 right, -1 left, 0 not run yet
     bool hasBounds = false;
     platform::Vec2 boundsMin, boundsMax;
     bool jumpPending = false;

@@ -19,13 +19,15 @@ void PanZoom::zoom(float increment) {
     OrthographicCamera* camera = OrthographicCamera::Main(Scene());
     if (!camera) return;
     // Written so that limits authored the wrong way round still give one size.
-    camera->orthographicSize = std::min(std::max(camera->orthographicSize - increment, zoomOutMin), zoomOutMax);
+    camera->orthographicSize =
+        std::min(std::max(camera->orthographicSize - increment, zoomOutMin), zoomOutMax);
 }
 
 void PanZoom::OnFrame() {
     if (Input().TouchCount() == 2) {
         Touch first = Input().GetTouch(0), second = Input().GetTouch(1);
-        float before = Distance(first.position - first.deltaPosition, second.position - second.deltaPosition);
+        float before =
+            Distance(first.position - first.deltaPosition, second.position - second.deltaPosition);
         float now = Distance(first.position, second.position);
         zoom((now - before) * kUnitsPerPixel);
     }

@@ -19,7 +19,9 @@ void CameraTranslateEvent::Invoke(float deltaMovement) {
         if (subscribers_[i].owner) subscribers_[i].handler(deltaMovement);
 }
 
-void ParallaxCamera::OnStart() { oldPosition = GetTransform().Position().x; }
+void ParallaxCamera::OnStart() {
+    oldPosition = GetTransform().Position().x;
+}
 
 void ParallaxCamera::OnPhysicsStep() {
     float x = GetTransform().Position().x;
@@ -29,7 +31,8 @@ void ParallaxCamera::OnPhysicsStep() {
 }
 
 void ParallaxCamera::Declare(Declaration<ParallaxCamera>& d) {
-    d.State("onCameraTranslate", &ParallaxCamera::onCameraTranslate).State("oldPosition", &ParallaxCamera::oldPosition);
+    d.State("onCameraTranslate", &ParallaxCamera::onCameraTranslate)
+        .State("oldPosition", &ParallaxCamera::oldPosition);
 }
 
 VARNOK_COMPONENT(ParallaxCamera);
@@ -38,13 +41,15 @@ VARNOK_COMPONENT(ParallaxCamera);
 
 namespace platform {
 
-bool FieldCodec<varnok::CameraTranslateEvent>::Load(const nlohmann::json&, varnok::CameraTranslateEvent&,
+bool FieldCodec<varnok::CameraTranslateEvent>::Load(const nlohmann::json&,
+                                                    varnok::CameraTranslateEvent&,
                                                     LoadContext& ctx) {
     ctx.Error("subscribers are added while the game runs, not authored");
     return false;
 }
 
-nlohmann::json FieldCodec<varnok::CameraTranslateEvent>::Dump(const varnok::CameraTranslateEvent& v) {
+nlohmann::json FieldCodec<varnok::CameraTranslateEvent>::Dump(
+    const varnok::CameraTranslateEvent& v) {
     return v.Count();
 }
 

@@ -13,7 +13,8 @@ void ParallaxLayer::Move(float delta) {
 }
 
 void ParallaxLayer::Declare(Declaration<ParallaxLayer>& d) {
-    d.Field("parallaxFactor", &ParallaxLayer::parallaxFactor).Operation("Move", &ParallaxLayer::Move);
+    d.Field("parallaxFactor", &ParallaxLayer::parallaxFactor)
+        .Operation("Move", &ParallaxLayer::Move);
 }
 
 VARNOK_COMPONENT(ParallaxLayer);

@@ -69,7 +69,8 @@ void AIPatrol::OnPhysicsStep() {
     }
     SceneObject* probe = groundCheckPos.Get();
     if (!probe) return;
-    mustTurn = !Physics().OverlapCircle(probe->GetTransform().Position(), kGroundProbeRadius, groundLayer);
+    mustTurn =
+        !Physics().OverlapCircle(probe->GetTransform().Position(), kGroundProbeRadius, groundLayer);
     SetAnimation("canWalk", true);
 }
 

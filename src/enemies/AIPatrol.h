@@ -20,9 +20,9 @@ public:
     platform::ComponentRef<platform::Rigidbody2D> rb;
     platform::ObjectRef groundCheckPos;  // ahead of the feet, where ground is probed
     platform::LayerMask groundLayer;
-    platform::ObjectRef shootPos;        // the muzzle
-    platform::ObjectRef player;          // the object tagged "Player"
-    platform::TemplateRef bullet;        // a template with a physics body
+    platform::ObjectRef shootPos;  // the muzzle
+    platform::ObjectRef player;    // the object tagged "Player"
+    platform::TemplateRef bullet;  // a template with a physics body
 
     void Patrol();
     void Flip();

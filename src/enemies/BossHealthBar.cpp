@@ -8,7 +8,9 @@ namespace varnok {
 
 using namespace platform;
 
-void BossHealthBar::OnStart() { SetActive(bar, false); }
+void BossHealthBar::OnStart() {
+    SetActive(bar, false);
+}
 
 void BossHealthBar::OnFrame() {
     const Boss_Health_Script* health = GetComponent<Boss_Health_Script>();
@@ -17,11 +19,14 @@ void BossHealthBar::OnFrame() {
     fighting = fighting || (machine && machine->inRange) || health->Health() < health->startHealth;
     SetActive(bar, fighting && health->IsActive());
     ui::UiRect* rect = fill.Get();
-    if (rect) rect->SetFillShare(health->startHealth > 0 ? health->Health() / health->startHealth : 0);
+    if (rect)
+        rect->SetFillShare(health->startHealth > 0 ? health->Health() / health->startHealth : 0);
 }
 
 void BossHealthBar::Declare(Declaration<BossHealthBar>& d) {
-    d.Field("bar", &BossHealthBar::bar).Field("fill", &BossHealthBar::fill).State("fighting", &BossHealthBar::fighting);
+    d.Field("bar", &BossHealthBar::bar)
+        .Field("fill", &BossHealthBar::fill)
+        .State("fighting", &BossHealthBar::fighting);
 }
 
 VARNOK_COMPONENT(BossHealthBar);

@@ -14,7 +14,9 @@ void EnemyFalling::OnFrame() {
     if (Falling) doSomethingWhenFalling();
 }
 
-void EnemyFalling::doSomethingWhenFalling() { Scene().Destroy(Object()); }
+void EnemyFalling::doSomethingWhenFalling() {
+    Scene().Destroy(Object());
+}
 
 void EnemyFalling::Declare(Declaration<EnemyFalling>& d) {
     d.Field("rb", &EnemyFalling::rb)

@@ -10,8 +10,8 @@ namespace varnok {
 class EnemyFalling : public platform::Component {
 public:
     platform::ComponentRef<platform::Rigidbody2D> rb;  // the body of its own object, taken on start
-    float FallingThreshold = -100;                     // vertical speed, world units per second; negative is down
-    bool Falling = false;                              // it counted as falling on the last frame
+    float FallingThreshold = -100;  // vertical speed, world units per second; negative is down
+    bool Falling = false;           // it counted as falling on the last frame
 
     void doSomethingWhenFalling();
 

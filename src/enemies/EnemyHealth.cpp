@@ -15,15 +15,19 @@ namespace varnok {
 
 using namespace platform;
 
-void EnemyHealth::ScoreHit() { keys::RaiseAndStore(Store(), ScoreCounter::scoreValue, keys::ScoreValue); }
+void EnemyHealth::ScoreHit() {
+    keys::RaiseAndStore(Store(), ScoreCounter::scoreValue, keys::ScoreValue);
+}
 
-void EnemyHealth::CountKill() { keys::RaiseAndStore(Store(), EnemyCounter::enemyCounter, keys::EnemyCounter); }
+void EnemyHealth::CountKill() {
+    keys::RaiseAndStore(Store(), EnemyCounter::enemyCounter, keys::EnemyCounter);
+}
 
 namespace {
 
 constexpr const char* kRestLayer = "Ground";  // what a drop comes to rest on
-constexpr float kRestAbove = 0.5f;            // the search for it starts this far above the enemy's origin
-constexpr float kRestBelow = 4;               // and reaches this far below it
+constexpr float kRestAbove = 0.5f;  // the search for it starts this far above the enemy's origin
+constexpr float kRestBelow = 4;     // and reaches this far below it
 
 // The middle of what is drawn for the object (its own sprite or its children's),
 // or its position when nothing is.
@@ -43,8 +47,10 @@ bool EnemyHealth::RollDrop(float chance, const TemplateRef& drop) {
     const SpriteRenderer* picture = made->GetComponentInChildren<SpriteRenderer>();
     if (ground < 0 || !picture) return true;
     LayerMask mask{1u << ground};
-    std::optional<RaycastHit> floor = Physics().Raycast({at.x, at.y + kRestAbove}, {0, -1}, kRestAbove + kRestBelow, mask);
-    if (!floor || floor->distance <= 0) return true;  // none below, or the enemy stood inside the ground
+    std::optional<RaycastHit> floor =
+        Physics().Raycast({at.x, at.y + kRestAbove}, {0, -1}, kRestAbove + kRestBelow, mask);
+    if (!floor || floor->distance <= 0)
+        return true;  // none below, or the enemy stood inside the ground
     made->GetTransform().SetPosition({at.x, at.y + floor->point.y - picture->Bounds().min.y});
     return true;
 }
@@ -60,8 +66,8 @@ void EnemyHealth::DropAndRemove(float chance, const TemplateRef& drop) {
 
 void EnemyHealth::CheckDrop(float chance, const TemplateRef& drop) {
     if (chance > 0 && !drop)
-        Log().Write(TypeName() + " on " + Object().Path() + ": chanceToSpawnAmmo is " + std::to_string(chance) +
-                    " but ammoDrop is not set; it drops nothing");
+        Log().Write(TypeName() + " on " + Object().Path() + ": chanceToSpawnAmmo is " +
+                    std::to_string(chance) + " but ammoDrop is not set; it drops nothing");
 }
 
 }  // namespace varnok

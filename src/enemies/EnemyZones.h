@@ -23,7 +23,9 @@ public:
         platform::SetActive(enemy->hotZone, true);
     }
 
-    static void Declare(platform::Declaration<TriggerAreaFor>& d) { d.State("enemyParent", &TriggerAreaFor::enemyParent); }
+    static void Declare(platform::Declaration<TriggerAreaFor>& d) {
+        d.State("enemyParent", &TriggerAreaFor::enemyParent);
+    }
 
 private:
     platform::ComponentRef<Enemy> enemyParent;
@@ -62,7 +64,9 @@ public:
     }
 
     static void Declare(platform::Declaration<HotZoneFor>& d) {
-        d.State("enemyParent", &HotZoneFor::enemyParent).State("inRange", &HotZoneFor::inRange).State("anim", &HotZoneFor::anim);
+        d.State("enemyParent", &HotZoneFor::enemyParent)
+            .State("inRange", &HotZoneFor::inRange)
+            .State("anim", &HotZoneFor::anim);
     }
 
 private:

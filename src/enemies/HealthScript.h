@@ -10,7 +10,7 @@ namespace varnok {
 class HealthScript : public EnemyHealth {
 public:
     float startHealth = 0;
-    float chanceToSpawnAmmo = 0;  // percent, 0 to 100
+    float chanceToSpawnAmmo = 0;       // percent, 0 to 100
     platform::TemplateRef diePEffect;  // the death effect, cloned where the enemy is beaten
     platform::TemplateRef ammoDrop;
 

@@ -8,7 +8,9 @@ namespace varnok {
 // The hot zone of an ordinary melee enemy.
 class HotZoneCheck : public HotZoneFor<Enemy_Behaviour> {
 public:
-    static void Declare(platform::Declaration<HotZoneCheck>& d) { d.Inherit<HotZoneFor<Enemy_Behaviour>>(); }
+    static void Declare(platform::Declaration<HotZoneCheck>& d) {
+        d.Inherit<HotZoneFor<Enemy_Behaviour>>();
+    }
 };
 
 }  // namespace varnok

@@ -11,7 +11,9 @@ using namespace platform;
 
 namespace {
 
-Vec2 PositionOf(const SceneObject& o) { return o.GetTransform().Position(); }
+Vec2 PositionOf(const SceneObject& o) {
+    return o.GetTransform().Position();
+}
 
 }  // namespace
 
@@ -61,7 +63,8 @@ void MeleeEnemy::SelectTarget() {
     SceneObject* right = rightLimit.Get();
     if (!left || !right) return;
     Vec2 here = GetTransform().Position();
-    target = Distance(here, PositionOf(*left)) > Distance(here, PositionOf(*right)) ? leftLimit : rightLimit;
+    target = Distance(here, PositionOf(*left)) > Distance(here, PositionOf(*right)) ? leftLimit
+                                                                                    : rightLimit;
     Flip();
 }
 

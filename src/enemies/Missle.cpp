@@ -14,7 +14,9 @@ void Missle::FindTarget() {
     target = player ? player->Ref() : ObjectRef();
 }
 
-void Missle::OnCreate() { FindTarget(); }
+void Missle::OnCreate() {
+    FindTarget();
+}
 
 void Missle::OnStart() {
     rb = GetComponent<Rigidbody2D>();
@@ -43,7 +45,8 @@ void Missle::OnPhysicsStep() {
     float mass = world.Mass(body->Body());
     Vec2 gravity = world.Gravity() * world.GravityScale(body->Body());
     float drag = 1 + dt * body->linearDrag;
-    Vec2 after = (body->Velocity() + (force * (1 / (mass > 0 ? mass : 1)) + gravity) * dt) * (1 / drag);
+    Vec2 after =
+        (body->Velocity() + (force * (1 / (mass > 0 ? mass : 1)) + gravity) * dt) * (1 / drag);
     if (after.Length() > Speed) after = Speed > 0 ? after.Normalized() * Speed : Vec2{};
     body->SetVelocity(after * drag - gravity * dt);
 }

@@ -14,7 +14,8 @@ public:
     platform::ObjectRef target;  // the object tagged "Player", found on creation and on start
     float Speed = 0;             // top speed, world units per second
     float Acceleration = 0;      // thrust force along the nose
-    float RotationControl = 0;   // degrees per second when the target is at a right angle to the nose
+    float RotationControl =
+        0;  // degrees per second when the target is at a right angle to the nose
 
     void OnCreate() override;
     void OnStart() override;

@@ -12,8 +12,9 @@ class MissleFollow : public platform::Component {
 public:
     platform::ObjectRef target;  // the active object named "Varnok" when the missile is made
     platform::ComponentRef<platform::Rigidbody2D> rb;
-    float angleChangingSpeed = 90;  // degrees per second when the target is at a right angle to the nose
-    float movementSpeed = 10;       // world units per second
+    float angleChangingSpeed =
+        90;                    // degrees per second when the target is at a right angle to the nose
+    float movementSpeed = 10;  // world units per second
 
     void OnCreate() override;
     void OnPhysicsStep() override;

@@ -13,6 +13,8 @@ inline platform::Vec2 Heading(platform::Vec2 v) {
 }
 
 // The z component of the cross product: positive when b lies counter-clockwise of a.
-inline float Cross(platform::Vec2 a, platform::Vec2 b) { return a.x * b.y - a.y * b.x; }
+inline float Cross(platform::Vec2 a, platform::Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 }  // namespace varnok

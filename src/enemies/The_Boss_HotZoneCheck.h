@@ -8,7 +8,9 @@ namespace varnok {
 // The hot zone of the boss.
 class The_Boss_HotZoneCheck : public HotZoneFor<TheBoss> {
 public:
-    static void Declare(platform::Declaration<The_Boss_HotZoneCheck>& d) { d.Inherit<HotZoneFor<TheBoss>>(); }
+    static void Declare(platform::Declaration<The_Boss_HotZoneCheck>& d) {
+        d.Inherit<HotZoneFor<TheBoss>>();
+    }
 };
 
 }  // namespace varnok

@@ -8,7 +8,9 @@ namespace varnok {
 // The trigger area of an ordinary melee enemy.
 class TriggerAreaCheck : public TriggerAreaFor<Enemy_Behaviour> {
 public:
-    static void Declare(platform::Declaration<TriggerAreaCheck>& d) { d.Inherit<TriggerAreaFor<Enemy_Behaviour>>(); }
+    static void Declare(platform::Declaration<TriggerAreaCheck>& d) {
+        d.Inherit<TriggerAreaFor<Enemy_Behaviour>>();
+    }
 };
 
 }  // namespace varnok

@@ -13,12 +13,17 @@ void LinkToast::Open(Component& from, const std::string& address) {
     bool opened = from.Scene().GetServices().addresses->Open(address);
     LinkToast* toast = from.Scene().FindComponent<LinkToast>();
     if (!toast) return;
-    if (!opened) toast->Show("The page could not be opened");
-    else if (address.rfind("market://", 0) == 0) toast->Show("Opened in the store");
-    else toast->Show("Opened in your browser");
+    if (!opened)
+        toast->Show("The page could not be opened");
+    else if (address.rfind("market://", 0) == 0)
+        toast->Show("Opened in the store");
+    else
+        toast->Show("Opened in your browser");
 }
 
-void LinkToast::OnStart() { SetActive(box, false); }
+void LinkToast::OnStart() {
+    SetActive(box, false);
+}
 
 void LinkToast::Show(const std::string& text) {
     if (ui::Text* t = label.Get()) t->text = text;
@@ -32,7 +37,9 @@ Sequence LinkToast::HideLater(int shown) {
 }
 
 void LinkToast::Declare(Declaration<LinkToast>& d) {
-    d.Field("box", &LinkToast::box).Field("label", &LinkToast::label).Field("seconds", &LinkToast::seconds);
+    d.Field("box", &LinkToast::box)
+        .Field("label", &LinkToast::label)
+        .Field("seconds", &LinkToast::seconds);
 }
 
 VARNOK_COMPONENT(LinkToast);

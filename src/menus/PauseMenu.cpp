@@ -75,7 +75,8 @@ void PauseMenu::OnFrame() {
     if (Input().GetKeyDown(Key::R)) Scene().LoadScene(Scene().ActiveSceneName());
     // A window that loses the focus mid-play comes back to the pause menu; time
     // already stopped (paused, game over, won) is left as it is.
-    if (Input().FocusLost() && Scene().TimeScale() != 0 && Store().GetInt(keys::PauseOnFocusLoss, 1) != 0)
+    if (Input().FocusLost() && Scene().TimeScale() != 0 &&
+        Store().GetInt(keys::PauseOnFocusLoss, 1) != 0)
         pauseButton();
 }
 

@@ -12,7 +12,9 @@ void SceneSwitch::Open(const std::string& sceneName) {
     if (Scene().LoadScene(sceneName)) Scene().SetTimeScale(1);
 }
 
-void SceneSwitch::Declare(Declaration<SceneSwitch>& d) { d.Operation("Open", &SceneSwitch::Open); }
+void SceneSwitch::Declare(Declaration<SceneSwitch>& d) {
+    d.Operation("Open", &SceneSwitch::Open);
+}
 
 VARNOK_COMPONENT(SceneSwitch);
 

@@ -16,8 +16,8 @@ using namespace platform;
 
 std::string ScreenShots::FileName(const LocalDateTime& when) {
     char name[64];
-    std::snprintf(name, sizeof name, "Screenshot%02d-%02d-%04d-%02d-%02d-%02d.png", when.day, when.month, when.year,
-                  when.hour, when.minute, when.second);
+    std::snprintf(name, sizeof name, "Screenshot%02d-%02d-%04d-%02d-%02d-%02d.png", when.day,
+                  when.month, when.year, when.hour, when.minute, when.second);
     return name;
 }
 
@@ -38,8 +38,9 @@ Sequence ScreenShots::CaptureIt() {
     }
     // Shared with the capture's callback, which may outlive this sequence.
     auto saved = std::make_shared<std::optional<bool>>();
-    services.rendering->CaptureToFile(FreePath(services.dataFolder->Path(), services.clock->LocalNow()),
-                                      [saved](bool ok) { *saved = ok; });
+    services.rendering->CaptureToFile(
+        FreePath(services.dataFolder->Path(), services.clock->LocalNow()),
+        [saved](bool ok) { *saved = ok; });
     // Waits of frames, not of game time: a picture taken while paused completes.
     co_await WaitEndOfFrame();
     // The file may be written after the end-of-frame waits resume; then it is

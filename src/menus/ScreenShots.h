@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Declaration.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Declaration.h"
 
 namespace varnok {
 

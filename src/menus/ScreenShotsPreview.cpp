@@ -17,12 +17,18 @@ void ScreenShotsPreview::OnStart() {
     if (DataFolder* folder = Scene().GetServices().dataFolder)
         files = DataFolder::ListFilesNewestFirst(folder->Path(), "*.png");
     SetActive(emptyNote, files.empty());
-    if (!files.empty()) GetPictureAndShowIt();
-    else if (ui::Text* label = pageText.Get()) label->text = "";
+    if (!files.empty())
+        GetPictureAndShowIt();
+    else if (ui::Text* label = pageText.Get())
+        label->text = "";
 }
 
-void ScreenShotsPreview::NextPicture() { Page(1); }
-void ScreenShotsPreview::PreviousPicture() { Page(-1); }
+void ScreenShotsPreview::NextPicture() {
+    Page(1);
+}
+void ScreenShotsPreview::PreviousPicture() {
+    Page(-1);
+}
 
 void ScreenShotsPreview::Page(int step) {
     if (files.empty()) return;
@@ -43,7 +49,8 @@ void ScreenShotsPreview::GetPictureAndShowIt() {
     image->SetPicture(*picture);
     target->SetActive(true);  // a canvas may wait switched off until it has a picture
     if (ui::Text* label = pageText.Get())
-        label->text = std::to_string(whichScreenShotIsShown + 1) + " / " + std::to_string(files.size());
+        label->text =
+            std::to_string(whichScreenShotIsShown + 1) + " / " + std::to_string(files.size());
 }
 
 std::optional<platform::Image> ScreenShotsPreview::GetScreenshotImage(const std::string& filePath) {

@@ -14,10 +14,11 @@ namespace varnok {
 // canvas's image, paged with two arrows that wrap round.
 class ScreenShotsPreview : public platform::Component {
 public:
-    platform::ObjectRef canvas;  // holds the Image the picture is shown on; switched on with the first picture
+    platform::ObjectRef
+        canvas;  // holds the Image the picture is shown on; switched on with the first picture
     std::vector<std::string> files;
     int whichScreenShotIsShown = 0;
-    platform::ObjectRef emptyNote;                       // optional: shown when there is no picture
+    platform::ObjectRef emptyNote;  // optional: shown when there is no picture
     platform::ComponentRef<platform::ui::Text> pageText;  // optional: "2 / 5"
 
     void NextPicture();

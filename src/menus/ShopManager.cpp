@@ -11,8 +11,10 @@
 
 namespace platform {
 
-bool FieldCodec<varnok::BulletBluePrint>::Load(const nlohmann::json& j, varnok::BulletBluePrint& v, LoadContext& ctx) {
-    if (!detail::Expect(j.is_object(), j, "a bullet entry {\"name\", \"index\", \"price\"}", ctx)) return false;
+bool FieldCodec<varnok::BulletBluePrint>::Load(const nlohmann::json& j, varnok::BulletBluePrint& v,
+                                               LoadContext& ctx) {
+    if (!detail::Expect(j.is_object(), j, "a bullet entry {\"name\", \"index\", \"price\"}", ctx))
+        return false;
     bool ok = true;
     for (auto it = j.begin(); it != j.end(); ++it) {
         ctx.PushPath(it.key());
@@ -22,8 +24,9 @@ bool FieldCodec<varnok::BulletBluePrint>::Load(const nlohmann::json& j, varnok::
             // purchase overwrite the purse or the progress.
             for (const char* fixed : varnok::keys::All)
                 if (v.name == fixed) {
-                    ctx.Error("\"" + v.name +
-                              "\" is already a key of the saved progress; give the bullet another name");
+                    ctx.Error(
+                        "\"" + v.name +
+                        "\" is already a key of the saved progress; give the bullet another name");
                     ok = false;
                 }
             if (v.name.empty()) {
@@ -65,22 +68,27 @@ namespace varnok {
 
 using namespace platform;
 
-bool ShopManager::Usable() const { return !bullets.empty() && bulletModels.size() == bullets.size(); }
+bool ShopManager::Usable() const {
+    return !bullets.empty() && bulletModels.size() == bullets.size();
+}
 
 void ShopManager::OnStart() {
     if (!Usable()) {
         Log().Write("ShopManager on \"" + Object().Path() +
                     "\": needs as many bullet models as bullets, at least one (has " +
-                    std::to_string(bulletModels.size()) + " models, " + std::to_string(bullets.size()) + " bullets)");
+                    std::to_string(bulletModels.size()) + " models, " +
+                    std::to_string(bullets.size()) + " bullets)");
         SetEnabled(false);
         return;
     }
     for (size_t i = 0; i < bullets.size(); ++i)
         for (size_t j = 0; j < i; ++j)
             if (bullets[i].name == bullets[j].name)
-                Log().Write("ShopManager on \"" + Object().Path() + "\": bullets " + std::to_string(j) + " and " +
-                            std::to_string(i) + " are both named \"" + bullets[i].name + "\" and share one purchase");
-    for (BulletBluePrint& b : bullets) b.isUnlocked = b.price == 0 || Store().GetInt(b.name, 0) != 0;
+                Log().Write("ShopManager on \"" + Object().Path() + "\": bullets " +
+                            std::to_string(j) + " and " + std::to_string(i) + " are both named \"" +
+                            bullets[i].name + "\" and share one purchase");
+    for (BulletBluePrint& b : bullets)
+        b.isUnlocked = b.price == 0 || Store().GetInt(b.name, 0) != 0;
     currentBulletIndex = Store().GetInt(keys::SelectedBullet, 0);
     // A stored choice outside the list (the list was shortened since) shows the
     // first entry, the one the levels arm in that case too.
@@ -110,8 +118,12 @@ void ShopManager::UpdateUI() {
     button->interactable = entry.price <= coins;
 }
 
-void ShopManager::ChangeNext() { Page(1); }
-void ShopManager::ChangePrevious() { Page(-1); }
+void ShopManager::ChangeNext() {
+    Page(1);
+}
+void ShopManager::ChangePrevious() {
+    Page(-1);
+}
 
 void ShopManager::Page(int step) {
     if (!Usable()) return;
@@ -119,7 +131,8 @@ void ShopManager::Page(int step) {
     ShowModel(currentBulletIndex, false);
     currentBulletIndex = ((currentBulletIndex + step) % count + count) % count;
     ShowModel(currentBulletIndex, true);
-    if (bullets[currentBulletIndex].isUnlocked) Store().SetInt(keys::SelectedBullet, currentBulletIndex);
+    if (bullets[currentBulletIndex].isUnlocked)
+        Store().SetInt(keys::SelectedBullet, currentBulletIndex);
 }
 
 void ShopManager::UnlockCar() {

@@ -13,8 +13,8 @@ namespace varnok {
 // One bullet type on sale. Its name is also the store key of its purchase flag.
 struct BulletBluePrint {
     std::string name;
-    int index = 0;        // the entry's place, for the designer; nothing reads it
-    int price = 0;        // coins; 0: free, always unlocked
+    int index = 0;            // the entry's place, for the designer; nothing reads it
+    int price = 0;            // coins; 0: free, always unlocked
     bool isUnlocked = false;  // worked out on start, never taken from data
 };
 
@@ -27,7 +27,8 @@ public:
     std::vector<BulletBluePrint> bullets;
     platform::ComponentRef<platform::ui::Button> buyButton;
     platform::ComponentRef<platform::AudioSource> purchasedSound;
-    platform::ComponentRef<platform::ui::Text> coinsText;  // optional: the stored purse, kept current
+    platform::ComponentRef<platform::ui::Text>
+        coinsText;  // optional: the stored purse, kept current
 
     void ChangeNext();
     void ChangePrevious();

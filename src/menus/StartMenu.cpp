@@ -1,18 +1,20 @@
 #include "menus/StartMenu.h"
 
+#include "menus/LinkToast.h"
 #include "menus/SceneLoader.h"
+#include "platform/core/BuildSettings.h"
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/core/BuildSettings.h"
-#include "menus/LinkToast.h"
 #include "platform/ui/UiSystem.h"
 
 namespace varnok {
 
 using namespace platform;
 
-void StartMenu::OnStart() { Ui().SetCursorVisible(true); }
+void StartMenu::OnStart() {
+    Ui().SetCursorVisible(true);
+}
 
 void StartMenu::Play() {
     if (!SetActive(loadingScreen, true)) return;

@@ -1,10 +1,10 @@
 #include "menus/WebLinks.h"
 
+#include "menus/LinkToast.h"
+#include "platform/core/BuildSettings.h"
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/core/BuildSettings.h"
-#include "menus/LinkToast.h"
 #include "platform/services/PlatformInfo.h"
 
 namespace varnok {
@@ -26,11 +26,21 @@ void WebLinks::RateUs() {
     const std::string& package = Scene().Build().Setting("packageId");
     Open(package.empty() ? "" : "market://details?id=" + package, "Opening Playstore!");
 }
-void WebLinks::HomePage() { Open(Scene().Build().Setting("homePage"), "Opening our webpage"); }
-void WebLinks::Twitter() { Open("", "Opening our twitter page"); }
-void WebLinks::Youtube() { Open("", "Opening our youtube channel"); }
-void WebLinks::Tiktok() { Open(Scene().Build().Setting("tiktokPage"), "Opening our tiktok channel"); }
-void WebLinks::Facebook() { Open(Scene().Build().Setting("facebookPage"), "Opening our Facebook"); }
+void WebLinks::HomePage() {
+    Open(Scene().Build().Setting("homePage"), "Opening our webpage");
+}
+void WebLinks::Twitter() {
+    Open("", "Opening our twitter page");
+}
+void WebLinks::Youtube() {
+    Open("", "Opening our youtube channel");
+}
+void WebLinks::Tiktok() {
+    Open(Scene().Build().Setting("tiktokPage"), "Opening our tiktok channel");
+}
+void WebLinks::Facebook() {
+    Open(Scene().Build().Setting("facebookPage"), "Opening our Facebook");
+}
 
 void WebLinks::Declare(Declaration<WebLinks>& d) {
     d.Operation("RateUs", &WebLinks::RateUs)

@@ -36,7 +36,8 @@ void Bullet::OnStart() {
     auto* shape = GetComponent<CircleCollider2D>();
     if (!shape) return;
     LayerMask solid = Physics().CollisionMask(Object().layer);
-    for (SceneObject* other : Physics().OverlapCircleAll(GetTransform().Position(), shape->radius, solid)) {
+    for (SceneObject* other :
+         Physics().OverlapCircleAll(GetTransform().Position(), shape->radius, solid)) {
         // The hero it leaves is no target: what lies beyond him still is.
         if (other == &Object() || other->CompareTag("Player")) continue;
         for (Collider2D* c : other->GetComponents<Collider2D>()) {
@@ -57,7 +58,8 @@ void Bullet::Hit(SceneObject& other) {
         health->TakeDamage(stats->damage);  // the damage of this moment, not of the shot
     }
     Die();
-    Renderer().Shake().Shake(3 * kShakeWorldUnits, 4, 0.1f, 1);  // magnitude 3, roughness 4, in 0.1 s, out 1 s
+    Renderer().Shake().Shake(3 * kShakeWorldUnits, 4, 0.1f,
+                             1);  // magnitude 3, roughness 4, in 0.1 s, out 1 s
 }
 
 void Bullet::Die() {

@@ -17,14 +17,16 @@ void BulletSelector::OnStart() {
     // A stored choice outside the list (the list was shortened since) arms the
     // first bullet type rather than none.
     if (currentBulletIndex < 0 || currentBulletIndex >= int(bullets.size())) {
-        Log().Write("SelectedBullet " + std::to_string(currentBulletIndex) + " is not a bullet type here; using 0");
+        Log().Write("SelectedBullet " + std::to_string(currentBulletIndex) +
+                    " is not a bullet type here; using 0");
         currentBulletIndex = 0;
     }
     if (SceneObject* o = bullets[currentBulletIndex].Get()) o->SetActive(true);
 }
 
 void BulletSelector::Declare(Declaration<BulletSelector>& d) {
-    d.Field("currentBulletIndex", &BulletSelector::currentBulletIndex).Field("bullets", &BulletSelector::bullets);
+    d.Field("currentBulletIndex", &BulletSelector::currentBulletIndex)
+        .Field("bullets", &BulletSelector::bullets);
 }
 
 VARNOK_COMPONENT(BulletSelector);

@@ -64,7 +64,8 @@ void GameControl::Ride() {
     // own movement asked: placed again before each step and after the frame's steps.
     hero->GetTransform().SetPosition(seat->GetTransform().Position());
     Rigidbody2D* truck = carRb.Get();
-    if (Rigidbody2D* body = hero->GetComponent<Rigidbody2D>()) body->SetVelocity(truck ? truck->Velocity() : Vec2{});
+    if (Rigidbody2D* body = hero->GetComponent<Rigidbody2D>())
+        body->SetVelocity(truck ? truck->Velocity() : Vec2{});
 }
 
 void GameControl::Shelter(SceneObject& hero, bool inside) {

@@ -44,10 +44,11 @@ private:
     platform::ComponentRef<platform::SpriteRenderer> SpriteRend;
     platform::Material OGMaterial = platform::Material::Normal;
     bool inCar = false;
-    float dirX = 0;       // the vehicle's horizontal velocity for the next physics step
-    float moveSpeed = 0;  // units per second at full stick
+    float dirX = 0;               // the vehicle's horizontal velocity for the next physics step
+    float moveSpeed = 0;          // units per second at full stick
     platform::ObjectRef current;  // the player object SpriteRend belongs to
-    std::vector<platform::ComponentRef<platform::Collider2D>> sheltered;  // his colliders switched off inside
+    std::vector<platform::ComponentRef<platform::Collider2D>>
+        sheltered;  // his colliders switched off inside
 };
 
 }  // namespace varnok

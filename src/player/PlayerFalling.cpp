@@ -22,7 +22,8 @@ void PlayerFalling::OnFrame() {
 
 bool PlayerFalling::SafeUnder(Vec2 feet) {
     for (float side : {-safeMargin, 0.0f, safeMargin}) {
-        std::optional<RaycastHit> hit = Physics().Raycast({feet.x + side, feet.y + 0.25f}, {0, -1}, 0.5f, safeGround);
+        std::optional<RaycastHit> hit =
+            Physics().Raycast({feet.x + side, feet.y + 0.25f}, {0, -1}, 0.5f, safeGround);
         if (!hit || !hit->object || !hit->object->GetComponentInParent<SafeGround>()) return false;
     }
     return true;
@@ -39,8 +40,8 @@ void PlayerFalling::OnPhysicsStep() {
 
 void PlayerFalling::doSomethingWhenFalling() {
     fell = true;
-    if (!SetActive(UiController, false) || !SetActive(gameOver, true) || !SetActive(pauseButton, false) ||
-        !SetActive(Menu, false))
+    if (!SetActive(UiController, false) || !SetActive(gameOver, true) ||
+        !SetActive(pauseButton, false) || !SetActive(Menu, false))
         return;
     Scene().SetTimeScale(0);
     Ui().SetCursorVisible(true);

@@ -23,7 +23,8 @@ void PlayerMovement::OnPhysicsStep() {
     if (!feet) return;
     // Components move before the physics engine does, so the first ground test
     // after a jump still finds the feet on the ground: that refunds the jump.
-    isGrounded = Physics().OverlapCircle(feet->GetTransform().Position(), checkRadius, whatIsGround);
+    isGrounded =
+        Physics().OverlapCircle(feet->GetTransform().Position(), checkRadius, whatIsGround);
     moveInput = Input().GetAxis(Axis::Horizontal);
     PlayerStats* stats = PlayerStats::instance.Get();
     Rigidbody2D* body = rb.Get();
@@ -68,7 +69,9 @@ void PlayerMovement::SetMoveSpeed(float newSpeedAdjustment) {
     if (PlayerStats* stats = PlayerStats::instance.Get()) stats->speed += newSpeedAdjustment;
 }
 
-void PlayerMovement::SetJumpBoost(int newExtraJumpValue) { extraJumpsValue += newExtraJumpValue; }
+void PlayerMovement::SetJumpBoost(int newExtraJumpValue) {
+    extraJumpsValue += newExtraJumpValue;
+}
 
 void PlayerMovement::Flip() {
     if (ParticleSystem* puff = dust.Get()) puff->Play();

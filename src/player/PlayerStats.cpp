@@ -12,7 +12,9 @@ void PlayerStats::OnCreate() {
 }
 
 void PlayerStats::Declare(platform::Declaration<PlayerStats>& d) {
-    d.Shared("instance", &instance).Field("speed", &PlayerStats::speed).Field("damage", &PlayerStats::damage);
+    d.Shared("instance", &instance)
+        .Field("speed", &PlayerStats::speed)
+        .Field("damage", &PlayerStats::damage);
 }
 
 VARNOK_COMPONENT(PlayerStats);

@@ -19,7 +19,9 @@ void TakeDamage::OnTriggerBegin(SceneObject& other) {
 }
 
 // A player's bullet strikes an enemy's solid body: the flash answers that too.
-void TakeDamage::OnCollisionBegin(const Collision& collision) { Touched(collision.other); }
+void TakeDamage::OnCollisionBegin(const Collision& collision) {
+    Touched(collision.other);
+}
 
 void TakeDamage::Touched(SceneObject& other) {
     if (!other.CompareTag("Bullet")) return;

@@ -14,7 +14,8 @@ namespace varnok {
 class TakeDamage : public platform::Component {
 public:
     platform::Material changedMaterial = platform::Material::Flash;
-    bool fromTriggers = true;  // a bullet in one of its triggers flashes it (off: only a collision does)
+    bool fromTriggers =
+        true;  // a bullet in one of its triggers flashes it (off: only a collision does)
 
     void OnStart() override;
     void OnTriggerBegin(platform::SceneObject& other) override;

@@ -35,7 +35,8 @@ void Weapons::OnFrame() {
     // At 60 frames a second with 50 physics steps, one frame in six runs no step;
     // a press that went down in such a frame waits for the next step instead of
     // being lost. While time is stopped nothing waits.
-    if (Input().GetButtonDown(Button::Shoot) && Scene().PhysicsStepsLastFrame() == 0 && Scene().TimeScale() > 0)
+    if (Input().GetButtonDown(Button::Shoot) && Scene().PhysicsStepsLastFrame() == 0 &&
+        Scene().TimeScale() > 0)
         pressWaiting = true;
 }
 
@@ -45,7 +46,8 @@ Sequence Weapons::Shoot() {
     SceneObject* shot = muzzle ? Scene().Clone(bullet, muzzle->GetTransform().Position()) : nullptr;
     if (!shot) co_return;
     float d = direction();
-    if (auto* body = shot->GetComponent<Rigidbody2D>()) body->SetVelocity({Time().fixedDeltaTime * shootSpeed * d, 0});
+    if (auto* body = shot->GetComponent<Rigidbody2D>())
+        body->SetVelocity({Time().fixedDeltaTime * shootSpeed * d, 0});
     Vec3 scale = shot->GetTransform().LocalScale();
     shot->GetTransform().SetLocalScale({scale.x * d, scale.y, scale.z});
     if (Animator* a = anim.Get()) a->SetBool("isShooting", true);
@@ -60,7 +62,8 @@ void Weapons::UpdateAmmo(int ammo) {
 }
 
 void Weapons::RefreshLabel() {
-    if (ui::Text* label = ammoText.Get()) label->text = std::to_string(currentAmmo) + "/" + std::to_string(maxAmmo);
+    if (ui::Text* label = ammoText.Get())
+        label->text = std::to_string(currentAmmo) + "/" + std::to_string(maxAmmo);
 }
 
 void Weapons::Declare(Declaration<Weapons>& d) {

@@ -5,7 +5,8 @@
 
 namespace varnok {
 
-// The coin counter of a level: "x " and the purse, as the hearts read "x 3"; pickups raise its copy.
+// The coin counter of a level: "x " and the purse, as the hearts read "x 3"; pickups raise its
+// copy.
 class CoinManager : public HudCounter {
 public:
     static int numberOfCoins;  // the class-wide copy of "NumberOfCoins"

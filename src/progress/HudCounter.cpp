@@ -9,7 +9,9 @@ void HudCounter::OnCreate() {
     loaded_ = copy_;
 }
 
-void HudCounter::OnStart() { label = GetComponent<platform::ui::Text>(); }
+void HudCounter::OnStart() {
+    label = GetComponent<platform::ui::Text>();
+}
 
 void HudCounter::OnFrame() {
     platform::ui::Text* text = label.Get();

@@ -22,7 +22,8 @@ public:
     int Loaded() const { return loaded_; }
 
 protected:
-    HudCounter(int& copy, const char* key, const char* prefix) : copy_(copy), key_(key), prefix_(prefix) {}
+    HudCounter(int& copy, const char* key, const char* prefix)
+        : copy_(copy), key_(key), prefix_(prefix) {}
 
     platform::ComponentRef<platform::ui::Text> label;
 

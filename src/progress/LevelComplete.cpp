@@ -12,7 +12,9 @@ void LevelComplete::OnTriggerBegin(SceneObject& other) {
     if (!other.CompareTag("Player")) return;
     Scene().SetTimeScale(0);
     Ui().SetCursorVisible(true);
-    if (!SetActive(pauseButton, false) || !SetActive(UiController, false) || !SetActive(winningLevel, true)) return;
+    if (!SetActive(pauseButton, false) || !SetActive(UiController, false) ||
+        !SetActive(winningLevel, true))
+        return;
     if (AudioSource* sound = missionCompleted.Get()) sound->Play();
 }
 

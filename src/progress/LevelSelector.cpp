@@ -31,15 +31,19 @@ void LevelSelector::ShowLevel(ui::Button& button, int level) {
     SceneObject& o = button.Object();
     if (SceneObject* label = o.FindChild("Label"))
         if (auto* text = label->GetComponent<ui::Text>())
-            text->text = std::to_string(level - kFirstLevelIndex + 1) + ". " + LevelName(Scene().Build(), level);
+            text->text = std::to_string(level - kFirstLevelIndex + 1) + ". " +
+                         LevelName(Scene().Build(), level);
     SceneObject* best = o.FindChild("Best");
     auto* text = best ? best->GetComponent<ui::Text>() : nullptr;
     if (!text) return;
     const std::string key = keys::BestTime(Scene().Build().scenes[level]);
-    text->text = Store().HasKey(key) ? "Best " + ClockText(Store().GetFloat(key, 0)) : "Not finished yet";
+    text->text =
+        Store().HasKey(key) ? "Best " + ClockText(Store().GetFloat(key, 0)) : "Not finished yet";
 }
 
-void LevelSelector::Declare(Declaration<LevelSelector>& d) { d.Field("lvlButtons", &LevelSelector::lvlButtons); }
+void LevelSelector::Declare(Declaration<LevelSelector>& d) {
+    d.Field("lvlButtons", &LevelSelector::lvlButtons);
+}
 
 VARNOK_COMPONENT(LevelSelector);
 

@@ -18,8 +18,11 @@ void LevelSummary::OnEnable() {
         if (ui::Text* t = label.Get()) t->text = text;
     };
     write(levelName, LevelName(Scene().Build(), Scene().ActiveSceneIndex()));
-    // What this visit gained; never below 0 (an advert's coins count, a purchase cannot happen here).
-    auto gained = [](const HudCounter* counter) { return std::to_string(std::max(0, counter->Count() - counter->Loaded())); };
+    // What this visit gained; never below 0 (an advert's coins count, a purchase cannot happen
+    // here).
+    auto gained = [](const HudCounter* counter) {
+        return std::to_string(std::max(0, counter->Count() - counter->Loaded()));
+    };
     if (const CoinManager* counter = coinCounter.Get()) write(coins, gained(counter));
     if (const EnemyCounter* counter = killCounter.Get()) write(kills, gained(counter));
     TimeTaken* taken = levelTime.Get();
@@ -45,8 +48,7 @@ void LevelSummary::Declare(Declaration<LevelSummary>& d) {
         .Field("time", &LevelSummary::time)
         .Field("coins", &LevelSummary::coins)
         .Field("kills", &LevelSummary::kills)
-        .Field("best", &LevelSummary::best)
-;
+        .Field("best", &LevelSummary::best);
 }
 
 VARNOK_COMPONENT(LevelSummary);

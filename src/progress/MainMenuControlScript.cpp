@@ -19,8 +19,9 @@ constexpr int kFirstButtonLevel = kFirstLevelIndex + 1;
 template <class Step>
 void MainMenuControlScript::ForEachButton(Step step) {
     int level = kFirstButtonLevel;
-    for (auto* ref : {&level02Button, &level03Button, &level04Button, &level05Button, &level06Button, &level07Button,
-                      &level08Button, &level09Button, &level10Button}) {
+    for (auto* ref :
+         {&level02Button, &level03Button, &level04Button, &level05Button, &level06Button,
+          &level07Button, &level08Button, &level09Button, &level10Button}) {
         ui::Button* button = ref->Get();
         if (!button) return;
         step(*button, level++);
@@ -32,7 +33,8 @@ void MainMenuControlScript::OnStart() {
     int levelAt = Store().GetInt(keys::LevelAt, kFirstLevelIndex);
     const BuildSettings& build = Scene().Build();
     ForEachButton([&](ui::Button& button, int level) {
-        bool open = levelPassed == 2 || (levelPassed == 1 && level == kFirstButtonLevel) || level <= levelAt;
+        bool open = levelPassed == 2 || (levelPassed == 1 && level == kFirstButtonLevel) ||
+                    level <= levelAt;
         button.interactable = open && IsLevel(build, level);
         if (!IsLevel(build, level)) button.Object().SetActive(false);
     });
@@ -40,7 +42,8 @@ void MainMenuControlScript::OnStart() {
 
 void MainMenuControlScript::levelToLoad(int level) {
     if (!IsLevel(Scene().Build(), level)) {
-        Log().Write("levelToLoad: build index " + std::to_string(level) + " is not a level of this build");
+        Log().Write("levelToLoad: build index " + std::to_string(level) +
+                    " is not a level of this build");
         return;
     }
     Scene().LoadScene(level);

@@ -16,8 +16,8 @@ namespace varnok {
 // have are hidden.
 class MainMenuControlScript : public platform::Component {
 public:
-    platform::ComponentRef<platform::ui::Button> level02Button, level03Button, level04Button, level05Button,
-        level06Button, level07Button, level08Button, level09Button, level10Button;
+    platform::ComponentRef<platform::ui::Button> level02Button, level03Button, level04Button,
+        level05Button, level06Button, level07Button, level08Button, level09Button, level10Button;
 
     void OnStart() override;
     void levelToLoad(int level);  // a build index; anything but a level of the build is refused

@@ -9,14 +9,18 @@ namespace varnok {
 
 using namespace platform;
 
-void MoveToNextLevel::OnStart() { nextSceneLoad = Scene().ActiveSceneIndex() + 1; }
+void MoveToNextLevel::OnStart() {
+    nextSceneLoad = Scene().ActiveSceneIndex() + 1;
+}
 
 void MoveToNextLevel::OnTriggerBegin(SceneObject& other) {
     if (!other.CompareTag("Player")) return;
     if (nextSceneLoad > Store().GetInt(keys::LevelAt)) Store().SetInt(keys::LevelAt, nextSceneLoad);
 
     int finished = nextSceneLoad - 1;
-    int stage = finished >= LastLevelIndex(Scene().Build()) ? 2 : finished == kFirstLevelIndex ? 1 : 0;
+    int stage = finished >= LastLevelIndex(Scene().Build()) ? 2
+                : finished == kFirstLevelIndex              ? 1
+                                                            : 0;
     if (stage > Store().GetInt(keys::LevelPassed)) Store().SetInt(keys::LevelPassed, stage);
 }
 

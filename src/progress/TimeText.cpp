@@ -11,7 +11,9 @@ std::string RoundedText(float value) {
     return std::to_string(rounded);
 }
 
-std::string CutText(float value) { return std::to_string(static_cast<long>(std::trunc(value))); }
+std::string CutText(float value) {
+    return std::to_string(static_cast<long>(std::trunc(value)));
+}
 
 std::string PlainText(float value) {
     char buffer[32];
@@ -20,7 +22,8 @@ std::string PlainText(float value) {
 }
 
 std::string ClockText(float seconds) {
-    long whole = std::isfinite(seconds) && seconds > 0 ? static_cast<long>(std::min(seconds, 359999.0f)) : 0;
+    long whole =
+        std::isfinite(seconds) && seconds > 0 ? static_cast<long>(std::min(seconds, 359999.0f)) : 0;
     std::string s = std::to_string(whole % 60);
     return std::to_string(whole / 60) + (s.size() < 2 ? ":0" : ":") + s;
 }

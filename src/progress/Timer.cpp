@@ -8,7 +8,9 @@ namespace varnok {
 
 using namespace platform;
 
-void Timer::OnStart() { currentTime = startingTime; }
+void Timer::OnStart() {
+    currentTime = startingTime;
+}
 
 void Timer::OnFrame() {
     currentTime -= Time().deltaTime;

@@ -10,22 +10,27 @@ namespace varnok::keys {
 
 inline constexpr const char* NumberOfCoins = "NumberOfCoins";    // int: the coin purse
 inline constexpr const char* NumberOfDeaths = "NumberOfDeaths";  // int: deaths over all play
-inline constexpr const char* ScoreValue = "ScoreValue";          // int: one point per hit on an enemy
-inline constexpr const char* EnemyCounter = "EnemyCounter";      // int: enemies killed
-inline constexpr const char* LevelAt = "levelAt";                // int: build index of the highest open level
-inline constexpr const char* LevelPassed = "LevelPassed";        // int: unlock stage of the menu's level buttons
+inline constexpr const char* ScoreValue = "ScoreValue";      // int: one point per hit on an enemy
+inline constexpr const char* EnemyCounter = "EnemyCounter";  // int: enemies killed
+inline constexpr const char* LevelAt = "levelAt";  // int: build index of the highest open level
+inline constexpr const char* LevelPassed =
+    "LevelPassed";  // int: unlock stage of the menu's level buttons
 inline constexpr const char* SelectedBullet = "SelectedBullet";  // int: chosen bullet type
 inline constexpr const char* MusicVolume = "musicVolume";        // float: the volume slider
-inline constexpr const char* PauseOnFocusLoss = "PauseOnFocusLoss";  // int: 0 keeps a level running unfocused; absent: 1
+inline constexpr const char* PauseOnFocusLoss =
+    "PauseOnFocusLoss";  // int: 0 keeps a level running unfocused; absent: 1
 // The fixed keys above, which no bullet type of the shop may take as its name.
-inline constexpr const char* All[] = {NumberOfCoins, NumberOfDeaths, ScoreValue,     EnemyCounter,     LevelAt,
-                                      LevelPassed,   SelectedBullet, MusicVolume,    PauseOnFocusLoss};
+inline constexpr const char* All[] = {NumberOfCoins,  NumberOfDeaths, ScoreValue,
+                                      EnemyCounter,   LevelAt,        LevelPassed,
+                                      SelectedBullet, MusicVolume,    PauseOnFocusLoss};
 // Each bullet type of the shop is also a key of its own: its name, an int purchase flag.
 
 // float: the shortest time in which the level with this scene name was finished,
 // in seconds of game time; written when the level is completed. A bullet type's
 // name must not start with "BestTime:".
-inline std::string BestTime(const std::string& sceneName) { return "BestTime:" + sceneName; }
+inline std::string BestTime(const std::string& sceneName) {
+    return "BestTime:" + sceneName;
+}
 
 // Raise-and-store, the rule of every counted pickup, death, hit and kill: the
 // class-wide copy goes up by one and the copy, not the stored value, is written.

@@ -30,7 +30,9 @@ bool Checkpoint::restoring = false;
 
 namespace {
 
-bool Near(Vec2 a, Vec2 b) { return std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y - b.y) < 0.01f; }
+bool Near(Vec2 a, Vec2 b) {
+    return std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y - b.y) < 0.01f;
+}
 
 }  // namespace
 
@@ -60,7 +62,8 @@ void Checkpoint::OnFrame() {
 
 void Checkpoint::Show(bool on) {
     lit = on;
-    if (SpriteRenderer* lantern = GetComponent<SpriteRenderer>()) lantern->SetSprite(on ? litSprite : unlitSprite);
+    if (SpriteRenderer* lantern = GetComponent<SpriteRenderer>())
+        lantern->SetSprite(on ? litSprite : unlitSprite);
 }
 
 void Checkpoint::OnTriggerBegin(SceneObject& other) {
@@ -89,7 +92,8 @@ void Checkpoint::Save() {
 
 void Checkpoint::Restore() {
     for (int i : savedGone)
-        if (SceneObject* o = i < int(startObjects.size()) ? startObjects[i].Get() : nullptr) Scene().Destroy(*o);
+        if (SceneObject* o = i < int(startObjects.size()) ? startObjects[i].Get() : nullptr)
+            Scene().Destroy(*o);
     // Every player object (a level arms one of several), so the armed one is there.
     for (SceneObject* root : Scene().Roots()) {
         if (!root->CompareTag("Player")) continue;

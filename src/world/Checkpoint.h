@@ -33,7 +33,9 @@ public:
     static bool restoring;              // the next load of savedScene restores it
 
     // Whether a checkpoint of the named scene is lit.
-    static bool LitIn(const std::string& scene) { return !savedScene.empty() && savedScene == scene; }
+    static bool LitIn(const std::string& scene) {
+        return !savedScene.empty() && savedScene == scene;
+    }
     bool Lit() const { return lit; }
 
     void OnStart() override;

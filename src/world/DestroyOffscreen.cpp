@@ -13,12 +13,14 @@ void DestroyOffscreen::OnFrame() {
     if (!camera || Object().IsDestroyed()) return;
     WorldBounds view = camera->VisibleBounds();
     Vec2 p = GetTransform().Position();
-    bool inside = p.x >= view.min.x - margin && p.x <= view.max.x + margin && p.y >= view.min.y - margin &&
-                  p.y <= view.max.y + margin;
+    bool inside = p.x >= view.min.x - margin && p.x <= view.max.x + margin &&
+                  p.y >= view.min.y - margin && p.y <= view.max.y + margin;
     if (!inside) Scene().Destroy(Object());
 }
 
-void DestroyOffscreen::Declare(Declaration<DestroyOffscreen>& d) { d.Field("margin", &DestroyOffscreen::margin); }
+void DestroyOffscreen::Declare(Declaration<DestroyOffscreen>& d) {
+    d.Field("margin", &DestroyOffscreen::margin);
+}
 
 VARNOK_COMPONENT(DestroyOffscreen);
 

@@ -6,7 +6,9 @@ namespace varnok {
 
 using namespace platform;
 
-void DestroyThis::OnStart() { Scene().Destroy(Object(), lifetime); }
+void DestroyThis::OnStart() {
+    Scene().Destroy(Object(), lifetime);
+}
 
 void DestroyThis::Declare(Declaration<DestroyThis>&) {}
 

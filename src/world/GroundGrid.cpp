@@ -19,7 +19,8 @@ constexpr const char* kTerrain = "terrain";
 bool GroundGrid::IsTerrain(int column, int row) const {
     if (row < 0 || row >= int(rows.size())) return false;
     const int width = int(rows[row].size());
-    if (openEnds && width > 0 && (column < 0 || column >= width)) column = column < 0 ? 0 : width - 1;
+    if (openEnds && width > 0 && (column < 0 || column >= width))
+        column = column < 0 ? 0 : width - 1;
     if (column < 0 || column >= width) return false;
     auto it = legend.find(std::string(1, rows[row][column]));
     return it != legend.end() && it->second == kTerrain;
@@ -31,7 +32,10 @@ std::string GroundGrid::TerrainSprite(int column, int row) const {
     bool top = row == 0 || column >= int(rows[row - 1].size()) ||
                !legend.count(std::string(1, rows[row - 1][column])) ||
                decorative.find(rows[row - 1][column]) != std::string::npos;
-    const char* edge = left && right ? "mid" : !left && right ? "left" : left && !right ? "right" : "mid";
+    const char* edge = left && right    ? "mid"
+                       : !left && right ? "left"
+                       : left && !right ? "right"
+                                        : "mid";
     if (top) return std::string("ground/grass_") + edge;
     if (!left && right) return "ground/dirt_left";
     if (left && !right) return "ground/dirt_right";
@@ -93,10 +97,12 @@ void GroundGrid::OnCreate() {
         for (int column = 0; column < int(rows[row].size()); ++column) {
             auto it = legend.find(std::string(1, rows[row][column]));
             if (it == legend.end()) continue;
-            std::string spriteName = it->second == kTerrain ? TerrainSprite(column, row) : it->second;
+            std::string spriteName =
+                it->second == kTerrain ? TerrainSprite(column, row) : it->second;
             SceneObject& tile = Scene().CreateObject("Tile", &self);
             tile.layer = self.layer;
-            tile.GetTransform().SetLocalPosition({(column + 0.5f) * tileSize, (height - 1 - row + 0.5f) * tileSize, 0});
+            tile.GetTransform().SetLocalPosition(
+                {(column + 0.5f) * tileSize, (height - 1 - row + 0.5f) * tileSize, 0});
             auto& r = Scene().AddComponent<SpriteRenderer>(tile);
             r.sortingOrder = sortingOrder;
             r.SetSprite(spriteName);
@@ -107,7 +113,8 @@ void GroundGrid::OnCreate() {
         SceneObject& box = Scene().CreateObject("Collider", &self);
         box.layer = self.layer;
         box.tag = self.tag;
-        box.GetTransform().SetLocalPosition({(b.x + b.width * 0.5f) * tileSize, (b.y + b.height * 0.5f) * tileSize, 0});
+        box.GetTransform().SetLocalPosition(
+            {(b.x + b.width * 0.5f) * tileSize, (b.y + b.height * 0.5f) * tileSize, 0});
         auto& c = Scene().AddComponent<BoxCollider2D>(box);
         c.size = {b.width * tileSize, b.height * tileSize};
         c.friction = 0;  // the player slides along walls rather than sticking to them

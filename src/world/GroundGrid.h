@@ -36,7 +36,8 @@ public:
         bool operator==(const Box&) const = default;
     };
     // The boxes that cover the solid cells, wide rows first, then stacked runs merged.
-    static std::vector<Box> MergeSolid(const std::vector<std::string>& rows, const std::string& solidSymbols);
+    static std::vector<Box> MergeSolid(const std::vector<std::string>& rows,
+                                       const std::string& solidSymbols);
 
 private:
     std::string TerrainSprite(int column, int row) const;

@@ -10,7 +10,9 @@ public:
     int amount = 0;
 
     void Apply(platform::SceneObject& target) const override;
-    static void Declare(platform::AssetDeclaration<HealthBuff>& d) { d.Field("amount", &HealthBuff::amount); }
+    static void Declare(platform::AssetDeclaration<HealthBuff>& d) {
+        d.Field("amount", &HealthBuff::amount);
+    }
 };
 
 }  // namespace varnok

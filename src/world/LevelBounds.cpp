@@ -27,7 +27,8 @@ void AddGrids(SceneObject& object, std::optional<LevelBounds::Box>& box) {
 }  // namespace
 
 std::optional<LevelBounds::Box> LevelBounds::Of(platform::Scene& scene) {
-    if (const LevelBounds* authored = scene.FindComponent<LevelBounds>()) return Box{authored->min, authored->max};
+    if (const LevelBounds* authored = scene.FindComponent<LevelBounds>())
+        return Box{authored->min, authored->max};
     std::optional<Box> box;
     for (SceneObject* root : scene.Roots()) AddGrids(*root, box);
     return box;

@@ -22,16 +22,20 @@ float Distance(Vec3 a, Vec3 b) {
 
 void PlatformGenerator::OnCreate() {
     if (SceneObject* start = levelPart_Start.Get())
-        if (SceneObject* end = start->FindChild(kEndPosition)) lastEndPosition = end->GetTransform().WorldPosition3();
+        if (SceneObject* end = start->FindChild(kEndPosition))
+            lastEndPosition = end->GetTransform().WorldPosition3();
     for (int i = 0; i < kPartsBeforePlay; ++i) SpawnLevelPart();
 }
 
-void PlatformGenerator::OnStart() { player = Scene().FindWithTag("Player"); }
+void PlatformGenerator::OnStart() {
+    player = Scene().FindWithTag("Player");
+}
 
 void PlatformGenerator::OnFrame() {
     SceneObject* p = player.Get();
     if (!p) return;
-    if (Distance(p->GetTransform().WorldPosition3(), lastEndPosition) < PLAYER_DISTANCE_SPAWN_LEVEL_PART)
+    if (Distance(p->GetTransform().WorldPosition3(), lastEndPosition) <
+        PLAYER_DISTANCE_SPAWN_LEVEL_PART)
         SpawnLevelPart();
 }
 
@@ -40,7 +44,8 @@ void PlatformGenerator::SpawnLevelPart() {
     const TemplateRef& chosen = levelPartList[size_t(Random().Range(0, int(levelPartList.size())))];
     SceneObject* part = SpawnLevelPart(chosen, lastEndPosition);
     if (!part) return;
-    if (SceneObject* end = part->FindChild(kEndPosition)) lastEndPosition = end->GetTransform().WorldPosition3();
+    if (SceneObject* end = part->FindChild(kEndPosition))
+        lastEndPosition = end->GetTransform().WorldPosition3();
 }
 
 SceneObject* PlatformGenerator::SpawnLevelPart(const TemplateRef& levelPart, Vec3 spawnPosition) {

@@ -26,7 +26,8 @@ public:
     void SpawnLevelPart();
     // A clone of levelPart at spawnPosition, with no rotation; null when the
     // template is empty.
-    platform::SceneObject* SpawnLevelPart(const platform::TemplateRef& levelPart, platform::Vec3 spawnPosition);
+    platform::SceneObject* SpawnLevelPart(const platform::TemplateRef& levelPart,
+                                          platform::Vec3 spawnPosition);
     // Where the next part will be placed: the open end.
     platform::Vec3 LastEndPosition() const { return lastEndPosition; }
 

@@ -17,12 +17,16 @@ float DistanceSquared(Vec3 a, Vec3 b) {
     Vec3 d = a - b;
     return d.x * d.x + d.y * d.y + d.z * d.z;
 }
-bool SamePlace(Vec3 a, Vec3 b) { return DistanceSquared(a, b) < 1e-10f; }
+bool SamePlace(Vec3 a, Vec3 b) {
+    return DistanceSquared(a, b) < 1e-10f;
+}
 }  // namespace
 
 void PlatformMovementHorizontal::OnStart() {
-    if (SceneObject* start = startPos.Get()) nextPos = start->GetTransform().WorldPosition3();
-    else nextPos = GetTransform().WorldPosition3();
+    if (SceneObject* start = startPos.Get())
+        nextPos = start->GetTransform().WorldPosition3();
+    else
+        nextPos = GetTransform().WorldPosition3();
 }
 
 void PlatformMovementHorizontal::OnFrame() {

@@ -12,7 +12,9 @@ void PowerUp::OnTriggerBegin(SceneObject& other) {
     if (const PowerUpEffect* effect = powerupEffect.Get()) effect->Apply(other);
 }
 
-void PowerUp::Declare(Declaration<PowerUp>& d) { d.Field("powerupEffect", &PowerUp::powerupEffect); }
+void PowerUp::Declare(Declaration<PowerUp>& d) {
+    d.Field("powerupEffect", &PowerUp::powerupEffect);
+}
 
 VARNOK_COMPONENT(PowerUp);
 

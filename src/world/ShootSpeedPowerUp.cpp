@@ -4,7 +4,9 @@
 
 namespace varnok {
 
-void ShootSpeedPowerUp::Declare(platform::Declaration<ShootSpeedPowerUp>& d) { DeclareFamily(d, "speedIncreaseAmount"); }
+void ShootSpeedPowerUp::Declare(platform::Declaration<ShootSpeedPowerUp>& d) {
+    DeclareFamily(d, "speedIncreaseAmount");
+}
 
 VARNOK_COMPONENT(ShootSpeedPowerUp);
 

@@ -12,7 +12,9 @@ public:
     static void Declare(platform::Declaration<ShootSpeedPowerUp>& d);
 
 protected:
-    void Change(Weapons& target, float by) override { target.SetMoveSpeed(by); }  // raises shootSpeed
+    void Change(Weapons& target, float by) override {
+        target.SetMoveSpeed(by);
+    }  // raises shootSpeed
 };
 
 }  // namespace varnok

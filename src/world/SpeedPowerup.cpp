@@ -4,7 +4,9 @@
 
 namespace varnok {
 
-void SpeedPowerup::Declare(platform::Declaration<SpeedPowerup>& d) { DeclareFamily(d, "speedIncreaseAmount"); }
+void SpeedPowerup::Declare(platform::Declaration<SpeedPowerup>& d) {
+    DeclareFamily(d, "speedIncreaseAmount");
+}
 
 VARNOK_COMPONENT(SpeedPowerup);
 

@@ -4,7 +4,9 @@
 
 namespace varnok {
 
-void jumpBoostPowerup::Declare(platform::Declaration<jumpBoostPowerup>& d) { DeclareFamily(d, "jumpBoostAmount"); }
+void jumpBoostPowerup::Declare(platform::Declaration<jumpBoostPowerup>& d) {
+    DeclareFamily(d, "jumpBoostAmount");
+}
 
 VARNOK_COMPONENT(jumpBoostPowerup);
 

@@ -35,7 +35,8 @@ TEST(SdkTest, ChoosesTheGameIdOfThePlatformAndAsksForTestAdvertsUnlessSetOff) {
     } cases[] = {
         {"android", R"("_androidGameId": "A1", "_iOsGameId": "I1")", "A1", true},
         {"iphone", R"("_androidGameId": "A1", "_iOsGameId": "I1")", "I1", true},
-        {"iphone", R"("_androidGameId": "A1", "_iOsGameId": "I1", "_testMode": false)", "I1", false},
+        {"iphone", R"("_androidGameId": "A1", "_iOsGameId": "I1", "_testMode": false)", "I1",
+         false},
         // Unauthored identifiers are the build's settings.
         {"android", "", "4410327", true},
         {"iphone", "", "4410326", true},
@@ -43,7 +44,8 @@ TEST(SdkTest, ChoosesTheGameIdOfThePlatformAndAsksForTestAdvertsUnlessSetOff) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.platform) + " " + c.fields);
         testing_support::Harness h(testing_support::Harness::Options{.platform = c.platform});
-        h.Load(std::string(R"({"objects": [{"name": "Ads", "components": {"sdk": {)") + c.fields + "}}}]}");
+        h.Load(std::string(R"({"objects": [{"name": "Ads", "components": {"sdk": {)") + c.fields +
+               "}}}]}");
         ASSERT_EQ(h.ads->Count(Kind::Initialize), 1);
         EXPECT_EQ(h.ads->requests[0].placement, c.gameId);
         EXPECT_EQ(h.ads->requests[0].flag, c.testMode);
@@ -52,8 +54,10 @@ TEST(SdkTest, ChoosesTheGameIdOfThePlatformAndAsksForTestAdvertsUnlessSetOff) {
 
 TEST(SdkTest, LogsBothOutcomesOfTheStart) {
     testing_support::Harness h;
-    h.Load(R"({"objects": [{"name": "A", "components": {"sdk": {}}}, {"name": "B", "components": {"sdk": {}}}]})");
-    EXPECT_EQ(h.ads->Count(Kind::Initialize), 2);  // every sdk asks, none remembers an earlier start
+    h.Load(
+        R"({"objects": [{"name": "A", "components": {"sdk": {}}}, {"name": "B", "components": {"sdk": {}}}]})");
+    EXPECT_EQ(h.ads->Count(Kind::Initialize),
+              2);  // every sdk asks, none remembers an earlier start
     ASSERT_TRUE(h.ads->CompleteInitialization());
     ASSERT_TRUE(h.ads->FailInitialization(InitializationError::InvalidArgument, "unknown game"));
     EXPECT_EQ(Lines(h.log, "Ovantis Ads Initialization complete."), 1);
@@ -88,8 +92,10 @@ TEST(BannerAdsTest, AsksToShowAtOnceAndAgainWhenLoadedButOnlyOnceAfterALoadError
         EXPECT_EQ(h.ads->requests[1].kind, Kind::LoadBanner);
         EXPECT_EQ(h.ads->requests[1].placement, "Banner_Android");
         EXPECT_EQ(h.ads->requests[2].kind, Kind::ShowBanner);  // before the load has answered
-        if (loads) ASSERT_TRUE(h.ads->BannerLoaded());
-        else ASSERT_TRUE(h.ads->BannerFailed("no fill"));
+        if (loads)
+            ASSERT_TRUE(h.ads->BannerLoaded());
+        else
+            ASSERT_TRUE(h.ads->BannerFailed("no fill"));
         EXPECT_EQ(h.ads->Count(Kind::ShowBanner, "Banner_Android"), loads ? 2 : 1);
         EXPECT_EQ(Lines(h.log, "Banner loaded"), loads ? 1 : 0);
         EXPECT_EQ(Lines(h.log, "Banner Error: no fill"), loads ? 0 : 1);
@@ -139,8 +145,8 @@ TEST(BannerCleanUpTest, RemovesEveryHandlerOfTheButtonsUpToTheFirstUnsetOne) {
           {"name": "Load", "components": {"UiRect": {}, "Button": {"onClick": [{"target": "/Ads", "operation": "LoadBanner"}]}}},
           {"name": "Show", "components": {"UiRect": {}, "Button": {"onClick": [{"target": "/Ads", "operation": "ShowBannerAd"}]}}},
           {"name": "Hide", "components": {"UiRect": {}, "Button": {"onClick": [{"target": "/Ads", "operation": "HideBannerAd"}]}}},
-          {"name": "Ads", "components": {")") + c.type + "\": {" +
-               (c.loadButtonSet ? R"("_loadBannerButton": "/Load", )" : "") +
+          {"name": "Ads", "components": {")") +
+               c.type + "\": {" + (c.loadButtonSet ? R"("_loadBannerButton": "/Load", )" : "") +
                R"("_showBannerButton": "/Show", "_hideBannerButton": "/Hide"}}}]})");
         h.RunFrames(1);
         if (c.loadButtonSet) {
@@ -245,7 +251,8 @@ TEST(RewardedTest, AFailedLoadAfterAPressLeavesTheButtonDisabledUntilALaterLoadS
     ASSERT_TRUE(s.h.ads->Loaded("Rewarded_Android"));
     s.button().Press();
     ASSERT_TRUE(s.h.ads->LoadFailed("Rewarded_Android", LoadError::NoFill, "nothing to show"));
-    EXPECT_TRUE(s.h.log.Contains("Error loading Ad Unit Rewarded_Android: NoFill - nothing to show"));
+    EXPECT_TRUE(
+        s.h.log.Contains("Error loading Ad Unit Rewarded_Android: NoFill - nothing to show"));
     EXPECT_FALSE(s.button().interactable);
     EXPECT_EQ(s.loads(), 2);  // not retried
     ASSERT_TRUE(s.h.ads->ShowCompleted("Rewarded_Android", ShowCompletionState::Completed));
@@ -288,7 +295,8 @@ TEST(RewardedTest, DestructionRemovesTheButtonsHandlersAndLaterAnswersReachNobod
 TEST(InterstitialTest, ChoosesItsPlacementByPlatformAndLogsOnlyFailures) {
     for (const char* platform : {"android", "iphone"}) {
         SCOPED_TRACE(platform);
-        const std::string placement = std::string(platform) == "iphone" ? "Interstitial_iOS" : "Interstitial_Android";
+        const std::string placement =
+            std::string(platform) == "iphone" ? "Interstitial_iOS" : "Interstitial_Android";
         testing_support::Harness h(testing_support::Harness::Options{.platform = platform});
         h.Load(R"({"objects": [{"name": "Ad", "components": {"InterstitalAdExample": {}}}]})");
         h.RunFrames(1);
@@ -305,7 +313,8 @@ TEST(InterstitialTest, ChoosesItsPlacementByPlatformAndLogsOnlyFailures) {
         EXPECT_TRUE(h.log.Contains("Error loading Ad Unit: " + placement + " - Timeout - slow"));
         h.scene->FindPath("Ad")->GetComponent<Component>()->Invoke("ShowAd");
         ASSERT_TRUE(h.ads->ShowFailed(placement, ShowError::NotReady, "none loaded"));
-        EXPECT_TRUE(h.log.Contains("Error showing Ad Unit " + placement + ": NotReady - none loaded"));
+        EXPECT_TRUE(
+            h.log.Contains("Error showing Ad Unit " + placement + ": NotReady - none loaded"));
     }
 }
 
@@ -322,8 +331,10 @@ TEST(AdPlacementsTest, EveryComponentAsksForThePlacementOfItsPlatform) {
         const char* iphone;
         const char* fields;
     } cases[] = {
-        {"BannerAds", Kind::LoadBanner, "Banner_Android", "Banner_iOS", R"("_loadBannerButton": "/B")"},
-        {"PauseMenuAds", Kind::LoadBanner, "Banner_Android", "Banner_iOS", R"("_loadBannerButton": "/B")"},
+        {"BannerAds", Kind::LoadBanner, "Banner_Android", "Banner_iOS",
+         R"("_loadBannerButton": "/B")"},
+        {"PauseMenuAds", Kind::LoadBanner, "Banner_Android", "Banner_iOS",
+         R"("_loadBannerButton": "/B")"},
         {"Reward", Kind::Load, "Rewarded_Android", "Rewarded_iOS", R"("_showAdButton": "/B")"},
         {"Rewarded", Kind::Load, "Rewarded_Android", "Rewarded_iOS", R"("_showAdButton": "/B")"},
         {"Revive", Kind::Load, "Rewarded_Android", "Rewarded_iOS", R"("_showAdButton": "/B")"},
@@ -335,8 +346,10 @@ TEST(AdPlacementsTest, EveryComponentAsksForThePlacementOfItsPlatform) {
             SCOPED_TRACE(std::string(c.type) + " on " + platform);
             const std::string placement = std::string(platform) == "iphone" ? c.iphone : c.android;
             testing_support::Harness h(testing_support::Harness::Options{.platform = platform});
-            h.Load(std::string(R"({"objects": [{"name": "B", "components": {"UiRect": {}, "Button": {}}},
-              {"name": "Ad", "components": {")") + c.type + "\": {" + c.fields + "}}}]}");
+            h.Load(std::string(
+                       R"({"objects": [{"name": "B", "components": {"UiRect": {}, "Button": {}}},
+              {"name": "Ad", "components": {")") +
+                   c.type + "\": {" + c.fields + "}}}]}");
             h.RunFrames(1);
             EXPECT_EQ(h.ads->Count(c.request), 1);
             EXPECT_EQ(h.ads->Count(c.request, placement), 1);

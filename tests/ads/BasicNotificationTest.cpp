@@ -9,9 +9,12 @@ using namespace platform;
 
 namespace {
 
-const char* kReminder = R"({"objects": [{"name": "Reminder", "components": {"BasicNotification": {}}}]})";
+const char* kReminder =
+    R"({"objects": [{"name": "Reminder", "components": {"BasicNotification": {}}}]})";
 
-ManualClock& ClockOf(testing_support::Harness& h) { return static_cast<ManualClock&>(*h.engine->GetServices().clock); }
+ManualClock& ClockOf(testing_support::Harness& h) {
+    return static_cast<ManualClock&>(*h.engine->GetServices().clock);
+}
 
 TEST(BasicNotificationTest, EveryStartSchedulesOneMoreTwelveHoursAfterItOnTheLocalClock) {
     testing_support::Harness h;
@@ -47,7 +50,8 @@ TEST(NotificationServiceTest, ADueNotificationIsLoggedShownAsAToastAndLeavesTheP
     h.RunSeconds(1.0f);
     EXPECT_EQ(h.engine->Notifications().Toast(), nullptr);
     h.RunSeconds(2.5f);
-    const std::string line = "Notification: We need you! - Hi!, what do you think about our game? is it great or good.";
+    const std::string line =
+        "Notification: We need you! - Hi!, what do you think about our game? is it great or good.";
     EXPECT_TRUE(h.log.Contains(line));
     ASSERT_NE(h.engine->Notifications().Toast(), nullptr);
     EXPECT_TRUE(h.engine->Notifications().Pending().empty());
@@ -60,7 +64,8 @@ TEST(NotificationServiceTest, ANotificationOnAChannelNeverRegisteredIsLoggedAndN
     ScheduledNotification n;
     n.title = "Lost";
     EXPECT_EQ(h.engine->Notifications().Schedule(n, "nowhere"), 0);
-    EXPECT_TRUE(h.log.Contains("Notification \"Lost\" not scheduled: no channel \"nowhere\" is registered"));
+    EXPECT_TRUE(h.log.Contains(
+        "Notification \"Lost\" not scheduled: no channel \"nowhere\" is registered"));
     EXPECT_TRUE(h.engine->Notifications().Pending().empty());
 }
 
@@ -70,7 +75,7 @@ TEST(LocalTimeTest, AddingSecondsFollowsTheCalendar) {
         long long seconds;
         LocalDateTime to;
     } cases[] = {
-        {{2024, 2, 28, 18, 0, 0}, 12 * 3600, {2024, 2, 29, 6, 0, 0}},    // a leap day
+        {{2024, 2, 28, 18, 0, 0}, 12 * 3600, {2024, 2, 29, 6, 0, 0}},  // a leap day
         {{2023, 2, 28, 18, 0, 0}, 12 * 3600, {2023, 3, 1, 6, 0, 0}},
         {{2024, 12, 31, 23, 59, 59}, 1, {2025, 1, 1, 0, 0, 0}},
         {{2025, 1, 1, 0, 0, 0}, -1, {2024, 12, 31, 23, 59, 59}},
@@ -84,7 +89,8 @@ TEST(LocalTimeTest, AddingSecondsFollowsTheCalendar) {
         EXPECT_EQ(parsed, c.to);
     }
     LocalDateTime ignored;
-    for (const char* bad : {"", "2024-13-01 00:00:00", "2024-01-01 00:00", "2024-01-01 00:00:00x", "yesterday"})
+    for (const char* bad :
+         {"", "2024-13-01 00:00:00", "2024-01-01 00:00", "2024-01-01 00:00:00x", "yesterday"})
         EXPECT_FALSE(ParseLocal(bad, ignored)) << bad;
 }
 

@@ -30,9 +30,11 @@ TEST(EarlyAdvertsSession, AdvertsAskedForBeforeTheServiceHasStartedAreAnsweredOn
         const char* button;  // a button the answer makes usable, or null
         const char* scene;
     } cases[] = {
-        {"shop at frame 5", "android", R"({"events": [{"frame": 5, "click": "Canvas/Menu/ShopButton"}]})",
+        {"shop at frame 5", "android",
+         R"({"events": [{"frame": 5, "click": "Canvas/Menu/ShopButton"}]})",
          "Ad Loaded: Rewarded_Android", "WatchAnAdButton", "Shop"},
-        {"shop at frame 5 on an iPhone", "iphone", R"({"events": [{"frame": 5, "click": "Canvas/Menu/ShopButton"}]})",
+        {"shop at frame 5 on an iPhone", "iphone",
+         R"({"events": [{"frame": 5, "click": "Canvas/Menu/ShopButton"}]})",
          "Ad Loaded: Rewarded_iOS", "WatchAnAdButton", "Shop"},
         // The level opens at frame 35, after the loading screen's least time.
         {"play at frame 5, then pause", "android",
@@ -44,9 +46,9 @@ TEST(EarlyAdvertsSession, AdvertsAskedForBeforeTheServiceHasStartedAreAnsweredOn
         SCOPED_TRACE(c.name);
         testing_support::TempDir data;
         data.WriteFile("script.json", c.script);
-        ASSERT_EQ(RunGame(std::string("--headless --frames 400 --platform ") + c.platform + " --input " +
-                          (data.path / "script.json").string() + " --data-dir " + data.path.string() + " --dump " +
-                          (data.path / "dump.json").string()),
+        ASSERT_EQ(RunGame(std::string("--headless --frames 400 --platform ") + c.platform +
+                          " --input " + (data.path / "script.json").string() + " --data-dir " +
+                          data.path.string() + " --dump " + (data.path / "dump.json").string()),
                   0);
         auto dump = nlohmann::json::parse(data.ReadFile("dump.json"));
         EXPECT_EQ(dump["scene"]["name"], c.scene);

@@ -19,10 +19,10 @@ using testing_support::RunGame;
 // ahead of him, and only the parts near him are awake.
 TEST(EndlessRun, TheScriptedRunCrossesTheGeneratedPartsWithOnlyTheNearOnesAwake) {
     testing_support::TempDir data;
-    ASSERT_EQ(RunGame("--headless --seed 1 --frames 4800 --scene RezirEderi-Endless --input " VARNOK_SOURCE_DIR
-                      "/tests/data/endless_run.json --data-dir " + data.path.string() + " --dump " +
-                      data.File("dump.json") + " --capture 1:" + data.File("start.png") + " --capture 4700:" +
-                      data.File("far.png")),
+    ASSERT_EQ(RunGame("--headless --seed 1 --frames 4800 --scene RezirEderi-Endless "
+                      "--input " VARNOK_SOURCE_DIR "/tests/data/endless_run.json --data-dir " +
+                      data.path.string() + " --dump " + data.File("dump.json") + " --capture 1:" +
+                      data.File("start.png") + " --capture 4700:" + data.File("far.png")),
               0);
     auto dump = nlohmann::json::parse(data.ReadFile("dump.json"));
     EXPECT_EQ(dump["timeScale"], 1.0) << "still playing";
@@ -34,14 +34,16 @@ TEST(EndlessRun, TheScriptedRunCrossesTheGeneratedPartsWithOnlyTheNearOnesAwake)
 
     const nlohmann::json* generator = DumpedObject(dump, "PlatformGenerator");
     ASSERT_NE(generator, nullptr);
-    EXPECT_GE(float((*generator)["components"]["PlatformGenerator"]["lastEndPosition"][0]), heroX + 200);
+    EXPECT_GE(float((*generator)["components"]["PlatformGenerator"]["lastEndPosition"][0]),
+              heroX + 200);
     int parts = 0, awake = 0;
     for (const auto& o : dump["objects"]) {
         if (!o["components"].contains("SleepWhenFar")) continue;
         ++parts;
         if (o["active"] != true) continue;
         ++awake;
-        EXPECT_LT(std::fabs(float(o["position"][0]) + 25 - heroX), 75) << o["path"] << " is awake far from the hero";
+        EXPECT_LT(std::fabs(float(o["position"][0]) + 25 - heroX), 75)
+            << o["path"] << " is awake far from the hero";
     }
     EXPECT_GE(parts, 14) << "the first part and the generated ones";
     EXPECT_LE(awake, 3);
@@ -60,7 +62,8 @@ TEST(EndlessRun, TheLevelSelectOffersTheEndlessLevelAfterTheHandBuiltOnes) {
     ASSERT_EQ(platform::LoadBuildSettings(platform::FindAssetsRoot(), build), "");
     const int index = build.SceneIndex("RezirEderi-Endless");
     ASSERT_EQ(build.Setting("lastLevel"), "RezirEderi-Endless");
-    const std::string button = "LevelMenus/Panel/Frame/Level" + std::to_string(index - 1);  // the first level is at 2
+    const std::string button =
+        "LevelMenus/Panel/Frame/Level" + std::to_string(index - 1);  // the first level is at 2
     for (int levelAt : {index - 1, index}) {
         SCOPED_TRACE(levelAt);
         testing_support::TempDir data;
@@ -69,11 +72,14 @@ TEST(EndlessRun, TheLevelSelectOffersTheEndlessLevelAfterTheHandBuiltOnes) {
             platform::SqliteStore store(data.path.string(), log);
             store.SetInt("levelAt", levelAt);
         }
-        data.WriteFile("menu.json", R"({"events": [{"frame": 2, "click": "Canvas/Menu/LevelSelectButton"},
-                                                   {"frame": 4, "click": ")" + button + R"("}]})");
-        ASSERT_EQ(RunGame("--headless --frames 12 --scene StartMenu --input " + data.File("menu.json") +
-                          " --data-dir " + data.path.string() + " --dump " + data.File("dump.json")),
-                  0);
+        data.WriteFile("menu.json",
+                       R"({"events": [{"frame": 2, "click": "Canvas/Menu/LevelSelectButton"},
+                                                   {"frame": 4, "click": ")" +
+                           button + R"("}]})");
+        ASSERT_EQ(
+            RunGame("--headless --frames 12 --scene StartMenu --input " + data.File("menu.json") +
+                    " --data-dir " + data.path.string() + " --dump " + data.File("dump.json")),
+            0);
         auto dump = nlohmann::json::parse(data.ReadFile("dump.json"));
         EXPECT_EQ(dump["scene"]["name"], levelAt >= index ? "RezirEderi-Endless" : "StartMenu");
     }

@@ -27,7 +27,8 @@ struct RunResult {
 // Runs the game executable with arguments (trusted, test-made paths only).
 RunResult RunGame(const std::string& args, const std::string& env = "") {
     TempDir errFolder;
-    std::string command = env + " " VARNOK_BINARY " " + args + " >/dev/null 2>" + errFolder.File("stderr");
+    std::string command =
+        env + " " VARNOK_BINARY " " + args + " >/dev/null 2>" + errFolder.File("stderr");
     int raw = std::system(command.c_str());
     RunResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -39,7 +40,8 @@ RunResult RunGame(const std::string& args, const std::string& env = "") {
 int SampleRuns(const TempDir& dir) {
     auto j = nlohmann::json::parse(dir.ReadFile("dump.json"));
     for (const auto& o : j["objects"])
-        if (o["components"].contains("SampleCounter")) return o["components"]["SampleCounter"]["runs"];
+        if (o["components"].contains("SampleCounter"))
+            return o["components"]["SampleCounter"]["runs"];
     return -1;
 }
 
@@ -64,8 +66,8 @@ void MakeSmallAssets(const TempDir& root) {
 
 TEST(Executable, StoreKeepsAValueFromOneRunToTheNext) {
     TempDir data;
-    std::string args = "--headless --scene Sample --frames 5 --data-dir " + data.path.string() + " --dump " +
-                       (data.path / "dump.json").string();
+    std::string args = "--headless --scene Sample --frames 5 --data-dir " + data.path.string() +
+                       " --dump " + (data.path / "dump.json").string();
     ASSERT_EQ(RunGame(args).status, 0);
     EXPECT_EQ(SampleRuns(data), 1);
     ASSERT_EQ(RunGame(args).status, 0);
@@ -74,22 +76,26 @@ TEST(Executable, StoreKeepsAValueFromOneRunToTheNext) {
 
 TEST(Executable, DamagedStoreIsMovedAsideAndTheGameStarts) {
     TempDir data;
-    data.WriteFile("settings.db", "this is not a database, just some bytes" + std::string(5000, 'x'));
-    std::string args = "--headless --scene Sample --frames 5 --data-dir " + data.path.string() + " --dump " +
-                       (data.path / "dump.json").string();
+    data.WriteFile("settings.db",
+                   "this is not a database, just some bytes" + std::string(5000, 'x'));
+    std::string args = "--headless --scene Sample --frames 5 --data-dir " + data.path.string() +
+                       " --dump " + (data.path / "dump.json").string();
     ASSERT_EQ(RunGame(args).status, 0);
     EXPECT_EQ(SampleRuns(data), 1);
-    EXPECT_NE(data.ReadFile("dump.json").find("Settings store damaged, moved aside"), std::string::npos);
+    EXPECT_NE(data.ReadFile("dump.json").find("Settings store damaged, moved aside"),
+              std::string::npos);
     EXPECT_TRUE(fs::exists(data.path / "settings.db.damaged-1"));
 }
 
 TEST(Executable, SameSeedAndInputGiveTheSameDump) {
     TempDir a, b;
-    a.WriteFile("input.json", R"({"events": [{"frame": 3, "press": ["Jump"]}, {"frame": 9, "release": ["Jump"]},
+    a.WriteFile("input.json",
+                R"({"events": [{"frame": 3, "press": ["Jump"]}, {"frame": 9, "release": ["Jump"]},
         {"frame": 20, "axis": {"Horizontal": 0.5}}]})");
     auto args = [&](const TempDir& d) {
-        return "--headless --scene RezirEderi-Level-1 --frames 200 --seed 42 --input " + (a.path / "input.json").string() + " --data-dir " +
-               d.path.string() + " --dump " + (d.path / "dump.json").string();
+        return "--headless --scene RezirEderi-Level-1 --frames 200 --seed 42 --input " +
+               (a.path / "input.json").string() + " --data-dir " + d.path.string() + " --dump " +
+               (d.path / "dump.json").string();
     };
     ASSERT_EQ(RunGame(args(a)).status, 0);
     ASSERT_EQ(RunGame(args(b)).status, 0);
@@ -118,13 +124,18 @@ TEST(Executable, BadOptionsAndBrokenDataStopWithOneLine) {
         {"bad frame count", "--headless --frames ten", "--frames expects a whole number"},
         {"bad capture", "--headless --capture x.png", "--capture expects FRAME:FILE"},
         {"bad platform", "--headless --scene Good --platform windows", "windows"},
-        {"bad advert failure", "--headless --scene Good --ad-failures load,crash", "--ad-failures: expected none"},
-        {"scene not in the build", "--headless --scene Missing", "scene \"Missing\" is not in the build"},
+        {"bad advert failure", "--headless --scene Good --ad-failures load,crash",
+         "--ad-failures: expected none"},
+        {"scene not in the build", "--headless --scene Missing",
+         "scene \"Missing\" is not in the build"},
         {"build index out of range", "--headless --scene 7", "no scene at build index 7"},
-        {"broken scene", "--headless --frames 1", "scenes/Broken.json: /objects/0/components/Nope: unknown component"},
-        {"broken input script", "--headless --scene Good --input " + (assets.path / "bad-input.json").string(),
+        {"broken scene", "--headless --frames 1",
+         "scenes/Broken.json: /objects/0/components/Nope: unknown component"},
+        {"broken input script",
+         "--headless --scene Good --input " + (assets.path / "bad-input.json").string(),
          "/events/0/press/0"},
-        {"torn input script", "--headless --scene Good --input " + (assets.path / "torn-input.json").string(),
+        {"torn input script",
+         "--headless --scene Good --input " + (assets.path / "torn-input.json").string(),
          "torn-input.json: line 1, column 25: malformed JSON"},
         {"missing input script", "--headless --scene Good --input " + noFolder + "/input.json",
          noFolder + "/input.json: cannot open: No such file or directory"},
@@ -134,18 +145,25 @@ TEST(Executable, BadOptionsAndBrokenDataStopWithOneLine) {
          "cannot use the data folder " + aFile + "/data: Not a directory"},
         {"log file in a missing folder", "--headless --scene Good --log " + noFolder + "/log.txt",
          "cannot write the log file " + noFolder + "/log.txt: No such file or directory"},
-        {"dump in a missing folder", "--headless --scene Good --frames 2 --dump " + noFolder + "/dump.json",
-         "cannot write the dump " + noFolder + "/dump.json: cannot open: No such file or directory"},
-        {"capture in a missing folder", "--headless --scene Good --frames 4 --capture 3:" + noFolder + "/c.png",
-         "Picture not saved (cannot create a file in the folder: No such file or directory): " + noFolder + "/c.png"},
-        {"capture frame never reached", "--headless --scene Good --frames 10 --capture 50:" + noFolder + "/c.png",
+        {"dump in a missing folder",
+         "--headless --scene Good --frames 2 --dump " + noFolder + "/dump.json",
+         "cannot write the dump " + noFolder +
+             "/dump.json: cannot open: No such file or directory"},
+        {"capture in a missing folder",
+         "--headless --scene Good --frames 4 --capture 3:" + noFolder + "/c.png",
+         "Picture not saved (cannot create a file in the folder: No such file or directory): " +
+             noFolder + "/c.png"},
+        {"capture frame never reached",
+         "--headless --scene Good --frames 10 --capture 50:" + noFolder + "/c.png",
          "Capture of frame 50 not taken: the run ended after 10 frames (" + noFolder + "/c.png)"},
-        {"empty input script name", "--headless --scene Good --input \"\"", "--input needs an input script file"},
+        {"empty input script name", "--headless --scene Good --input \"\"",
+         "--input needs an input script file"},
         {"empty dump name", "--headless --scene Good --dump \"\"", "--dump needs a file to write"},
         {"empty log name", "--headless --scene Good --log \"\"", "--log needs a file to write"},
         {"capture onto a FIFO", "--headless --scene Good --frames 4 --capture 3:" + fifo,
          "Picture not saved (will not replace what is there: not a regular file): " + fifo},
-        {"capture onto a folder", "--headless --scene Good --frames 4 --capture 3:" + assets.path.string() + "/scenes",
+        {"capture onto a folder",
+         "--headless --scene Good --frames 4 --capture 3:" + assets.path.string() + "/scenes",
          "Picture not saved (will not replace what is there: not a regular file)"},
     };
     for (const Case& c : cases) {
@@ -170,25 +188,32 @@ TEST(Executable, HostileGameFilesStopWithOneLineNamingFileAndReason) {
         std::string expected;  // below assets/
     };
     const Case cases[] = {
-        {"build file linked to itself", [](const TempDir& a) {
+        {"build file linked to itself",
+         [](const TempDir& a) {
              fs::remove(a.File("assets/build.json"));
              ts::MakeLinkLoop(a.File("assets/build.json"));
          },
          "build.json: cannot open: Too many levels of symbolic links"},
-        {"font is a FIFO", [](const TempDir& a) {
+        {"font is a FIFO",
+         [](const TempDir& a) {
              fs::remove(a.File(kFont));
              ts::MakeFifo(a.File(kFont));
          },
          "fonts/DejaVuSans-Bold.ttf: not a regular file"},
         {"font is garbage", [](const TempDir& a) { a.WriteFile(kFont, std::string(3000, 'x')); },
          "fonts/DejaVuSans-Bold.ttf: not a usable font"},
-        {"sheet description is a FIFO", [](const TempDir& a) { ts::MakeFifo(a.File("assets/sprites/block.json")); },
+        {"sheet description is a FIFO",
+         [](const TempDir& a) { ts::MakeFifo(a.File("assets/sprites/block.json")); },
          "sprites/block.json: not a regular file"},
         {"sheet picture is damaged",
-         [](const TempDir& a) { a.WriteFile("assets/sprites/block.png", "\x89PNG\r\n\x1A\n" + std::string(40, 'x')); },
+         [](const TempDir& a) {
+             a.WriteFile("assets/sprites/block.png", "\x89PNG\r\n\x1A\n" + std::string(40, 'x'));
+         },
          "sprites/block.png: damaged PNG"},
         {"sheet picture claims 60000x60000",
-         [](const TempDir& a) { a.WriteFile("assets/sprites/block.png", ts::PngHeaderClaiming(60000, 60000)); },
+         [](const TempDir& a) {
+             a.WriteFile("assets/sprites/block.png", ts::PngHeaderClaiming(60000, 60000));
+         },
          "sprites/block.png: 60000x60000 pixels"},
     };
     auto run = [](const TempDir& root, const TempDir& data) {
@@ -220,14 +245,17 @@ TEST(Executable, StoreNameTakenByAFifoOrAFolderIsMovedAside) {
     for (bool fifo : {true, false}) {
         SCOPED_TRACE(fifo ? "FIFO" : "folder");
         TempDir data;
-        if (fifo) ASSERT_TRUE(testing_support::MakeFifo(data.File("settings.db")));
-        else fs::create_directory(data.File("settings.db"));
-        RunResult r = RunGame("--headless --scene Sample --frames 5 --data-dir " + data.path.string() + " --dump " +
-                                  data.File("dump.json"),
+        if (fifo)
+            ASSERT_TRUE(testing_support::MakeFifo(data.File("settings.db")));
+        else
+            fs::create_directory(data.File("settings.db"));
+        RunResult r = RunGame("--headless --scene Sample --frames 5 --data-dir " +
+                                  data.path.string() + " --dump " + data.File("dump.json"),
                               "timeout -s KILL 30");
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(SampleRuns(data), 1);
-        EXPECT_NE(r.err.find("Settings store damage: not a regular file"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("Settings store damage: not a regular file"), std::string::npos)
+            << r.err;
         EXPECT_EQ(fifo, fs::is_fifo(data.File("settings.db.damaged-1")));
         EXPECT_TRUE(fs::is_regular_file(data.File("settings.db")));
     }
@@ -244,8 +272,10 @@ TEST(Executable, NoSoundDeviceIsOneLine) {
     const std::pair<const char*, std::string> cases[] = {
         {"missing driver", "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=no-such-driver"},
         {"ALSA without a device", "SDL_VIDEODRIVER=offscreen " + alsaWithoutDevice},
-        {"no display server", "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u XDG_RUNTIME_DIR " +
-                                  alsaWithoutDevice},
+        {"no display server",
+         "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u "
+         "XDG_RUNTIME_DIR " +
+             alsaWithoutDevice},
     };
     for (const auto& [name, env] : cases) {
         SCOPED_TRACE(name);

@@ -13,7 +13,8 @@ TEST(InterstitialSession, HomeFromTheLevelShowsAnInterstitialThatClosesIntoTheSt
     testing_support::TempDir data;
     ASSERT_EQ(testing_support::RunGame("--headless --frames 560 --input " VARNOK_SOURCE_DIR
                                        "/tests/data/interstitial_session.json --data-dir " +
-                                       data.path.string() + " --dump " + (data.path / "dump.json").string()),
+                                       data.path.string() + " --dump " +
+                                       (data.path / "dump.json").string()),
               0);
     auto dump = nlohmann::json::parse(data.ReadFile("dump.json"));
     EXPECT_EQ(dump["scene"]["name"], "StartMenu");
@@ -21,7 +22,8 @@ TEST(InterstitialSession, HomeFromTheLevelShowsAnInterstitialThatClosesIntoTheSt
     std::vector<std::string> log = dump["log"];
     auto count = [&](const std::string& line) { return std::count(log.begin(), log.end(), line); };
     EXPECT_EQ(count("Showing Ad: Interstitial_Android"), 1);
-    EXPECT_EQ(count("Ovantis Ads Initialization complete."), 2);  // each start of the menu starts the service
+    EXPECT_EQ(count("Ovantis Ads Initialization complete."),
+              2);  // each start of the menu starts the service
     EXPECT_EQ(count("Banner loaded"), 2);
     for (const std::string& line : log) EXPECT_EQ(line.find("Error"), std::string::npos) << line;
 }

@@ -19,9 +19,12 @@ struct Play {
     nlohmann::json dump;
 
     explicit Play(int frames) {
-        std::string command = VARNOK_BINARY " --headless --scene RezirEderi-Level-3 --frames " + std::to_string(frames) +
-                              " --input " VARNOK_SOURCE_DIR "/tests/data/level3_play.json --data-dir " +
-                              data.path.string() + " --dump " + (data.path / "dump.json").string() + " >/dev/null 2>&1";
+        std::string command = VARNOK_BINARY " --headless --scene RezirEderi-Level-3 --frames " +
+                              std::to_string(frames) +
+                              " --input " VARNOK_SOURCE_DIR
+                              "/tests/data/level3_play.json --data-dir " +
+                              data.path.string() + " --dump " + (data.path / "dump.json").string() +
+                              " >/dev/null 2>&1";
         int raw = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << command;
         dump = nlohmann::json::parse(data.ReadFile("dump.json"));
@@ -31,7 +34,9 @@ struct Play {
             if (o["tag"] == "Player" && o["active"] == true) return &o;
         return nullptr;
     }
-    int Hearts() const { return Hero() ? int((*Hero())["components"]["HeartSystem"]["curHealth"]) : -1; }
+    int Hearts() const {
+        return Hero() ? int((*Hero())["components"]["HeartSystem"]["curHealth"]) : -1;
+    }
     const nlohmann::json* Named(const std::string& name) const {
         for (const auto& o : dump["objects"])
             if (o["name"] == name) return &o;
@@ -39,7 +44,9 @@ struct Play {
     }
 };
 
-float At(const nlohmann::json& o, int axis) { return o["position"][axis]; }
+float At(const nlohmann::json& o, int axis) {
+    return o["position"][axis];
+}
 
 float DistanceToHero(const Play& p, const nlohmann::json& o) {
     return std::hypot(At(o, 0) - At(*p.Hero(), 0), At(o, 1) - At(*p.Hero(), 1));
@@ -53,7 +60,8 @@ TEST(Level3, TheFirstShooterHitsTheHeroBeforeHeFallsToHim) {
     Play before(165), after(200);
     EXPECT_EQ(before.Hearts(), 3);
     ASSERT_NE(before.Named("Shooter"), nullptr);
-    EXPECT_FALSE(before.Named("Shooter")->at("components")["AIPatrol"]["mustPatrol"]) << "stopped to shoot";
+    EXPECT_FALSE(before.Named("Shooter")->at("components")["AIPatrol"]["mustPatrol"])
+        << "stopped to shoot";
     EXPECT_EQ(after.Hearts(), 2);
     EXPECT_EQ(after.Named("Shooter"), nullptr) << "shot dead";
 }

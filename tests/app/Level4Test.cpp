@@ -16,9 +16,10 @@ namespace {
 nlohmann::json PlayUntil(int frames) {
     testing_support::TempDir data;
     std::string dumpFile = (data.path / "dump.json").string();
-    EXPECT_EQ(testing_support::RunGame("--headless --scene RezirEderi-Level-4 --frames " + std::to_string(frames) +
-                                       " --input " VARNOK_SOURCE_DIR "/tests/data/level4_play.json --data-dir " +
-                                       data.path.string() + " --dump " + dumpFile),
+    EXPECT_EQ(testing_support::RunGame(
+                  "--headless --scene RezirEderi-Level-4 --frames " + std::to_string(frames) +
+                  " --input " VARNOK_SOURCE_DIR "/tests/data/level4_play.json --data-dir " +
+                  data.path.string() + " --dump " + dumpFile),
               0);
     return nlohmann::json::parse(data.ReadFile("dump.json"));
 }
@@ -27,7 +28,9 @@ const nlohmann::json& Control(const nlohmann::json& dump) {
     return (*DumpedObject(dump, "GameControl"))["components"]["GameControl"];
 }
 
-float X(const nlohmann::json* o) { return (*o)["position"][0]; }
+float X(const nlohmann::json* o) {
+    return (*o)["position"][0];
+}
 
 }  // namespace
 
@@ -61,8 +64,10 @@ TEST(Level4, TheHeroDrivesTheTruckAndLeavesItAtTheCurb) {
         EXPECT_EQ((*hero)["components"]["SpriteRenderer"]["material"], s.material);
         EXPECT_EQ(DumpedObject(dump, "RoadZombie") == nullptr, s.zombieShot);
         if (s.inCar) {
-            EXPECT_NEAR(X(hero) - X(truck), 1.15f, 0.01f) << "the hero rides in the cab, at its door";
-            EXPECT_EQ(int((*hero)["components"]["HeartSystem"]["curHealth"]), 3) << "nothing outside reaches him";
+            EXPECT_NEAR(X(hero) - X(truck), 1.15f, 0.01f)
+                << "the hero rides in the cab, at its door";
+            EXPECT_EQ(int((*hero)["components"]["HeartSystem"]["curHealth"]), 3)
+                << "nothing outside reaches him";
         }
         if (s.frame == 165) {
             EXPECT_NEAR(float((*truck)["velocity"][0]), 10, 0.01f) << "full stick inside";

@@ -30,7 +30,9 @@ void Tap(testing_support::Harness& h, Vec2 at) {
     h.RunFrames(1);
 }
 
-Vec2 Centre(const RectPixels& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+Vec2 Centre(const RectPixels& r) {
+    return {r.x + r.w / 2, r.y + r.h / 2};
+}
 
 }  // namespace
 
@@ -45,7 +47,8 @@ TEST(ReviveSession, DieWatchTheRewardedAdvertToTheEndAndPlayOnWhereThePlayerFell
     auto& service = static_cast<LocalAdService&>(h.engine->Ads());
 
     h.LoadShipped("StartMenu");
-    ASSERT_TRUE(h.RunUntil([&] { return h.log.Contains("Ovantis Ads Initialization complete."); }, 120));
+    ASSERT_TRUE(
+        h.RunUntil([&] { return h.log.Contains("Ovantis Ads Initialization complete."); }, 120));
     ASSERT_TRUE(h.RunUntil([&] { return service.ShownBanner().has_value(); }, 120));
     h.engine->AddCapture(h.engine->FramesRun(), (pictures / "revive-1-banner.png").string());
     h.RunFrames(1);
@@ -60,7 +63,8 @@ TEST(ReviveSession, DieWatchTheRewardedAdvertToTheEndAndPlayOnWhereThePlayerFell
     const int full = hearts->CurrentHealth();
     ASSERT_GT(full, 0);
     hearts->TakeDamage(full);
-    ASSERT_TRUE(h.RunUntil([&] { return h.scene->TimeScale() == 0; }, 200)) << "the game-over panel stops time";
+    ASSERT_TRUE(h.RunUntil([&] { return h.scene->TimeScale() == 0; }, 200))
+        << "the game-over panel stops time";
     const Vec2 diedAt = hearts->GetTransform().Position();
 
     auto* revive = h.Get<ui::Button>("/HUD/GameOver/Frame/ReviveButton");
@@ -100,7 +104,8 @@ TEST(ReviveSession, DieWatchTheRewardedAdvertToTheEndAndPlayOnWhereThePlayerFell
     h.RunFrames(1);
     EXPECT_GT(hearts->GetTransform().Position().x, diedAt.x + 0.5f) << "plays on from the spot";
     EXPECT_EQ(hearts->CurrentHealth(), full);
-    for (const char* name : {"revive-0-game-over.png", "revive-1-banner.png", "revive-2-advert.png", "revive-3-after.png"})
+    for (const char* name : {"revive-0-game-over.png", "revive-1-banner.png", "revive-2-advert.png",
+                             "revive-3-after.png"})
         EXPECT_TRUE(std::filesystem::exists(pictures / name)) << name;
 }
 
@@ -113,7 +118,8 @@ TEST(ReviveSession, AfterAFallTheHeroComesBackOnTheLastSafeGroundAfterHeartsOnTh
         const char* what;
         bool fall;
     };
-    for (const Case& c : {Case{"a run into the first gap", true}, Case{"a death by hearts", false}}) {
+    for (const Case& c :
+         {Case{"a run into the first gap", true}, Case{"a death by hearts", false}}) {
         SCOPED_TRACE(c.what);
         testing_support::Harness h;
         h.LoadShipped("RezirEderi-Level-1");
@@ -132,7 +138,8 @@ TEST(ReviveSession, AfterAFallTheHeroComesBackOnTheLastSafeGroundAfterHeartsOnTh
             h.RunSeconds(0.3f);
             hearts->TakeDamage(hearts->CurrentHealth());
         }
-        ASSERT_TRUE(h.RunUntil([&] { return h.scene->TimeScale() == 0; }, 400)) << "the game-over panel stops time";
+        ASSERT_TRUE(h.RunUntil([&] { return h.scene->TimeScale() == 0; }, 400))
+            << "the game-over panel stops time";
         h.SetAxis(0);
         const Vec2 endedAt = hero.GetTransform().Position();
         if (c.fall) {

@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <utility>
 #include "platform/core/Log.h"
 #include "platform/files/Pictures.h"
 #include "platform/store/SqliteStore.h"
-#include <utility>
 #include "support/GameRun.h"
 #include "support/TempDir.h"
 
@@ -15,8 +15,9 @@ using testing_support::RunGame;
 
 namespace {
 
-nlohmann::json ReadDump(testing_support::TempDir& dir) { return nlohmann::json::parse(dir.ReadFile("dump.json")); }
-
+nlohmann::json ReadDump(testing_support::TempDir& dir) {
+    return nlohmann::json::parse(dir.ReadFile("dump.json"));
+}
 
 }  // namespace
 
@@ -27,9 +28,10 @@ TEST(ShippedScenes, EachSceneOfTheBuildRunsForFiveHundredFrames) {
     for (const auto& scene : build["scenes"]) {
         SCOPED_TRACE(scene.get<std::string>());
         testing_support::TempDir data;
-        ASSERT_EQ(RunGame("--headless --frames 500 --scene " + scene.get<std::string>() + " --data-dir " +
-                          data.path.string() + " --dump " + (data.path / "dump.json").string()),
-                  0);
+        ASSERT_EQ(
+            RunGame("--headless --frames 500 --scene " + scene.get<std::string>() + " --data-dir " +
+                    data.path.string() + " --dump " + (data.path / "dump.json").string()),
+            0);
         auto dump = ReadDump(data);
         EXPECT_EQ(dump["scene"]["name"], scene);
         EXPECT_EQ(dump["frame"], 500);
@@ -41,10 +43,11 @@ TEST(ShippedScenes, EachSceneOfTheBuildRunsForFiveHundredFrames) {
 // ammunition beyond it and stop before the step.
 TEST(ShippedScenes, ScriptedPlayOfTheFirstLevel) {
     testing_support::TempDir data;
-    ASSERT_EQ(RunGame("--headless --frames 300 --scene RezirEderi-Level-1 --input " VARNOK_SOURCE_DIR
-                      "/tests/data/level1_play.json --data-dir " + data.path.string() + " --dump " +
-                      (data.path / "dump.json").string()),
-              0);
+    ASSERT_EQ(
+        RunGame("--headless --frames 300 --scene RezirEderi-Level-1 --input " VARNOK_SOURCE_DIR
+                "/tests/data/level1_play.json --data-dir " +
+                data.path.string() + " --dump " + (data.path / "dump.json").string()),
+        0);
     auto dump = ReadDump(data);
     const nlohmann::json* player = ActivePlayer(dump);
     ASSERT_NE(player, nullptr);
@@ -54,7 +57,8 @@ TEST(ShippedScenes, ScriptedPlayOfTheFirstLevel) {
     EXPECT_NEAR(y, 0, 0.1f) << "standing on the ground";
     const auto& c = (*player)["components"];
     EXPECT_EQ(c["HeartSystem"]["curHealth"], 3);
-    EXPECT_EQ(c["Weapons"]["currentAmmo"], 20) << "three shots, then a pickup of ten filled it to the cap";
+    EXPECT_EQ(c["Weapons"]["currentAmmo"], 20)
+        << "three shots, then a pickup of ten filled it to the cap";
     EXPECT_EQ(dump["timeScale"], 1.0);
     int nearGoblins = 0;
     for (const auto& o : dump["objects"])
@@ -69,7 +73,8 @@ TEST(ShippedScenes, ScriptedPlayOfTheFirstLevel) {
 namespace {
 
 // Three shots while running right: the goblin on the first stretch falls to them.
-const char* kShootTheGoblin = R"({"frame": 20, "press": ["Shoot"]}, {"frame": 22, "release": ["Shoot"]},
+const char* kShootTheGoblin =
+    R"({"frame": 20, "press": ["Shoot"]}, {"frame": 22, "release": ["Shoot"]},
     {"frame": 50, "press": ["Shoot"]}, {"frame": 52, "release": ["Shoot"]},
     {"frame": 80, "press": ["Shoot"]}, {"frame": 82, "release": ["Shoot"]})";
 
@@ -79,10 +84,12 @@ const char* kShootTheGoblin = R"({"frame": 20, "press": ["Shoot"]}, {"frame": 22
 // stops and no death is counted.
 TEST(ShippedScenes, FallingIntoAGapEndsTheGameWithoutADeath) {
     testing_support::TempDir data;
-    data.WriteFile("run.json", std::string(R"({"events": [{"frame": 1, "axis": {"Horizontal": 1}}, )") +
-                                   kShootTheGoblin + "]}");
-    ASSERT_EQ(RunGame("--headless --frames 400 --scene RezirEderi-Level-1 --input " + (data.path / "run.json").string() +
-                      " --data-dir " + data.path.string() + " --dump " + (data.path / "dump.json").string()),
+    data.WriteFile("run.json",
+                   std::string(R"({"events": [{"frame": 1, "axis": {"Horizontal": 1}}, )") +
+                       kShootTheGoblin + "]}");
+    ASSERT_EQ(RunGame("--headless --frames 400 --scene RezirEderi-Level-1 --input " +
+                      (data.path / "run.json").string() + " --data-dir " + data.path.string() +
+                      " --dump " + (data.path / "dump.json").string()),
               0);
     auto dump = ReadDump(data);
     EXPECT_EQ(dump["timeScale"], 0.0);
@@ -92,7 +99,8 @@ TEST(ShippedScenes, FallingIntoAGapEndsTheGameWithoutADeath) {
     EXPECT_TRUE(panelShown);
     int deaths = -1;
     for (const auto& o : dump["objects"])
-        if (o["path"] == "HUD/Stats/Deaths") deaths = o["components"]["DeathCounter"]["numberOfDeaths"];
+        if (o["path"] == "HUD/Stats/Deaths")
+            deaths = o["components"]["DeathCounter"]["numberOfDeaths"];
     EXPECT_EQ(deaths, 0);
 }
 
@@ -111,12 +119,10 @@ TEST(ShippedScenes, PlayRunPauseResumeAndGoHome) {
     // Play shows the loading screen, its bar filling for 0.4 s, before the level opens at
     // frame 35. By then the advert service has started, so Home shows its interstitial
     // over the start menu, and game time stands still under it until it is closed.
-    const Case cases[] = {{30, "StartMenu", 1.0, false},
-                          {80, "RezirEderi-Level-1", 1.0, false},
-                          {95, "RezirEderi-Level-1", 0.0, true},
-                          {120, "RezirEderi-Level-1", 1.0, false},
-                          {130, "RezirEderi-Level-1", 0.0, true},
-                          {185, "StartMenu", 0.0, false}};
+    const Case cases[] = {
+        {30, "StartMenu", 1.0, false},          {80, "RezirEderi-Level-1", 1.0, false},
+        {95, "RezirEderi-Level-1", 0.0, true},  {120, "RezirEderi-Level-1", 1.0, false},
+        {130, "RezirEderi-Level-1", 0.0, true}, {185, "StartMenu", 0.0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frames);
         testing_support::TempDir data;
@@ -128,8 +134,8 @@ TEST(ShippedScenes, PlayRunPauseResumeAndGoHome) {
             {"frame": 125, "keys_down": ["escape"]}, {"frame": 126, "keys_up": ["escape"]},
             {"frame": 135, "click": "HUD/PauseMenu/Frame/Home"}]})");
         ASSERT_EQ(RunGame("--headless --frames " + std::to_string(c.frames) + " --input " +
-                          (data.path / "flow.json").string() + " --data-dir " + data.path.string() + " --dump " +
-                          (data.path / "dump.json").string()),
+                          (data.path / "flow.json").string() + " --data-dir " + data.path.string() +
+                          " --dump " + (data.path / "dump.json").string()),
                   0);
         auto dump = ReadDump(data);
         EXPECT_EQ(dump["scene"]["name"], c.scene);
@@ -155,10 +161,12 @@ TEST(ShippedScenes, StoredBulletChoiceArmsItsPlayerAndTheCameraFollowsIt) {
         platform::SqliteStore store(data.path.string(), log);
         store.SetInt("SelectedBullet", 1);
     }
-    data.WriteFile("run.json", std::string(R"({"events": [{"frame": 1, "axis": {"Horizontal": 1}}, )") +
-                                   kShootTheGoblin + R"(, {"frame": 120, "axis": {"Horizontal": 0}}]})");
-    ASSERT_EQ(RunGame("--headless --frames 200 --scene RezirEderi-Level-1 --input " + (data.path / "run.json").string() +
-                      " --data-dir " + data.path.string() + " --dump " + (data.path / "dump.json").string()),
+    data.WriteFile("run.json",
+                   std::string(R"({"events": [{"frame": 1, "axis": {"Horizontal": 1}}, )") +
+                       kShootTheGoblin + R"(, {"frame": 120, "axis": {"Horizontal": 0}}]})");
+    ASSERT_EQ(RunGame("--headless --frames 200 --scene RezirEderi-Level-1 --input " +
+                      (data.path / "run.json").string() + " --data-dir " + data.path.string() +
+                      " --dump " + (data.path / "dump.json").string()),
               0);
     auto dump = ReadDump(data);
     const nlohmann::json* player = ActivePlayer(dump);
@@ -179,10 +187,10 @@ TEST(ShippedScenes, StoredBulletChoiceArmsItsPlayerAndTheCameraFollowsIt) {
 // shot that leaves the view is gone), a double jump over the gap, a wait for the
 // last goblin to patrol away, a jump over the hump and three shots, then the
 // run to the exit. The second: its goblin (the hero stops to shoot once he sees
-// him) and zombie, then the boss beaten with bullets; his flag rises, his coin is taken and the exit lies beyond. After
-// either, the level select and the start menu's level strip offer level 2, and
-// level 3 once the second is finished. The fourth: the truck past a zombie and a
-// goblin, the rune that raises the stairs up the cliff, the zombie at the flag.
+// him) and zombie, then the boss beaten with bullets; his flag rises, his coin is taken and the
+// exit lies beyond. After either, the level select and the start menu's level strip offer level 2,
+// and level 3 once the second is finished. The fourth: the truck past a zombie and a goblin, the
+// rune that raises the stairs up the cliff, the zombie at the flag.
 TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
     struct Case {
         const char* scene;
@@ -201,10 +209,11 @@ TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
         testing_support::TempDir data;
-        ASSERT_EQ(RunGame("--headless --frames " + std::to_string(c.frames) + " --scene " + c.scene +
-                          " --input " VARNOK_SOURCE_DIR "/tests/data/" + c.input + " --data-dir " + data.path.string() +
-                          " --dump " + (data.path / "dump.json").string()),
-                  0);
+        ASSERT_EQ(
+            RunGame("--headless --frames " + std::to_string(c.frames) + " --scene " + c.scene +
+                    " --input " VARNOK_SOURCE_DIR "/tests/data/" + c.input + " --data-dir " +
+                    data.path.string() + " --dump " + (data.path / "dump.json").string()),
+            0);
         auto dump = ReadDump(data);
         EXPECT_EQ(dump["timeScale"], 0.0) << "the win screen stops time";
         const nlohmann::json* win = DumpedObject(dump, "HUD/WinScreen");
@@ -224,19 +233,24 @@ TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
         if (c.flag) {
             const nlohmann::json* flag = DumpedObject(dump, c.flag);
             ASSERT_NE(flag, nullptr);
-            EXPECT_EQ((*flag)["active"], true) << "the boss's flag once he is beaten, the stairs once the rune is stepped on";
+            EXPECT_EQ((*flag)["active"], true)
+                << "the boss's flag once he is beaten, the stairs once the rune is stepped on";
         }
         {
             platform::Log log;
             platform::SqliteStore store(data.path.string(), log);
-            EXPECT_EQ(store.GetInt("EnemyCounter", 0), 3) << "two goblins and a zombie, a goblin, a zombie and the boss, or two zombies and a goblin";
+            EXPECT_EQ(store.GetInt("EnemyCounter", 0), 3)
+                << "two goblins and a zombie, a goblin, a zombie and the boss, or two zombies and "
+                   "a goblin";
             EXPECT_EQ(store.GetInt("levelAt", 0), c.levelAt);
             EXPECT_GE(store.GetInt("NumberOfCoins", 0), c.minCoins);
         }
 
-        data.WriteFile("menu.json", R"({"events": [{"frame": 2, "click": "Canvas/Menu/LevelSelectButton"}]})");
-        ASSERT_EQ(RunGame("--headless --frames 6 --scene StartMenu --input " + (data.path / "menu.json").string() +
-                          " --data-dir " + data.path.string() + " --dump " + (data.path / "dump.json").string()),
+        data.WriteFile("menu.json",
+                       R"({"events": [{"frame": 2, "click": "Canvas/Menu/LevelSelectButton"}]})");
+        ASSERT_EQ(RunGame("--headless --frames 6 --scene StartMenu --input " +
+                          (data.path / "menu.json").string() + " --data-dir " + data.path.string() +
+                          " --dump " + (data.path / "dump.json").string()),
                   0);
         auto menu = ReadDump(data);
         const nlohmann::json* panel = DumpedObject(menu, "LevelMenus/Panel");
@@ -249,7 +263,8 @@ TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
             SCOPED_TRACE(tile);
             const nlohmann::json* button = DumpedObject(menu, std::string("LevelMenus/") + tile);
             ASSERT_NE(button, nullptr);
-            bool offered = (*button)["active"] == true && (*button)["components"]["Button"]["interactable"] == true;
+            bool offered = (*button)["active"] == true &&
+                           (*button)["components"]["Button"]["interactable"] == true;
             EXPECT_EQ(offered, open);
         }
     }
@@ -263,19 +278,23 @@ TEST(ShippedScenes, BackgroundsCoverTheViewAtEveryAspect) {
     for (const char* size : sizes) {
         SCOPED_TRACE(size);
         testing_support::TempDir data;
-        ASSERT_EQ(RunGame(std::string("--headless --frames 300 --scene RezirEderi-Level-1 --size ") + size +
-                          " --input " VARNOK_SOURCE_DIR "/tests/data/level1_play.json --data-dir " +
-                          data.path.string() + " --capture 1:" + data.File("start.png") + " --capture 299:" +
-                          data.File("run.png")),
-                  0);
+        ASSERT_EQ(
+            RunGame(std::string("--headless --frames 300 --scene RezirEderi-Level-1 --size ") +
+                    size +
+                    " --input " VARNOK_SOURCE_DIR "/tests/data/level1_play.json --data-dir " +
+                    data.path.string() + " --capture 1:" + data.File("start.png") +
+                    " --capture 299:" + data.File("run.png")),
+            0);
         for (const char* picture : {"start.png", "run.png"}) {
             platform::Log log;
             std::optional<platform::Image> image = platform::LoadPng(data.File(picture), log);
             ASSERT_TRUE(image.has_value()) << picture;
             int bare = 0;
             auto look = [&](int x, int y) {
-                const std::uint8_t* p = &image->rgba[(static_cast<size_t>(y) * image->width + x) * 4];
-                bare += p[0] == 0x7e && p[1] == 0xc8 && p[2] == 0xf0;  // the camera's background colour
+                const std::uint8_t* p =
+                    &image->rgba[(static_cast<size_t>(y) * image->width + x) * 4];
+                bare +=
+                    p[0] == 0x7e && p[1] == 0xc8 && p[2] == 0xf0;  // the camera's background colour
             };
             for (int x = 0; x < image->width; ++x) look(x, 0), look(x, image->height - 1);
             for (int y = 0; y < image->height; ++y) look(0, y), look(image->width - 1, y);

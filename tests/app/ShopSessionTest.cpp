@@ -23,7 +23,8 @@ TEST(ShopSession, BuyABulletFireItInTheLevelAndSeeTheScreenshotInTheGallery) {
         platform::SqliteStore store(data.path.string(), log);
         store.SetInt("NumberOfCoins", 50);  // coins of an earlier play
     }
-    ASSERT_EQ(RunGame("--headless --frames 100 --input " VARNOK_SOURCE_DIR "/tests/data/shop_session.json --data-dir " +
+    ASSERT_EQ(RunGame("--headless --frames 100 --input " VARNOK_SOURCE_DIR
+                      "/tests/data/shop_session.json --data-dir " +
                       data.path.string() + " --dump " + (data.path / "level.json").string()),
               0);
     auto level = nlohmann::json::parse(data.ReadFile("level.json"));
@@ -40,23 +41,27 @@ TEST(ShopSession, BuyABulletFireItInTheLevelAndSeeTheScreenshotInTheGallery) {
     EXPECT_TRUE(fireBulletFlying);
     const nlohmann::json* purse = DumpedObject(level, "HUD/Coins/Count");
     ASSERT_NE(purse, nullptr);
-    EXPECT_EQ((*purse)["components"]["CoinManager"]["numberOfCoins"], 11) << "the HUD shows the saved purse";
+    EXPECT_EQ((*purse)["components"]["CoinManager"]["numberOfCoins"], 11)
+        << "the HUD shows the saved purse";
     const auto& log = level["log"];
     EXPECT_NE(std::find(log.begin(), log.end(), "ScreenShot Captured"), log.end());
     {
         platform::Log storeLog;
         platform::SqliteStore store(data.path.string(), storeLog);
         EXPECT_EQ(store.GetInt("NumberOfCoins", 0), 11)
-            << "50, less one purchase of 40 for the two clicks, and the first coin of the level picked up on the run";
+            << "50, less one purchase of 40 for the two clicks, and the first coin of the level "
+               "picked up on the run";
         EXPECT_EQ(store.GetInt("FireBullet", 0), 1);
         EXPECT_EQ(store.GetInt("SelectedBullet", 0), 1);
     }
     auto pictures = platform::DataFolder::ListFiles(data.path.string(), "Screenshot*.png");
     ASSERT_EQ(pictures.size(), 1u);
 
-    data.WriteFile("gallery.json", R"({"events": [{"frame": 5, "click": "Canvas/Menu/GalleryButton"}]})");
-    ASSERT_EQ(RunGame("--headless --frames 20 --input " + (data.path / "gallery.json").string() + " --data-dir " +
-                      data.path.string() + " --dump " + (data.path / "gallery-dump.json").string()),
+    data.WriteFile("gallery.json",
+                   R"({"events": [{"frame": 5, "click": "Canvas/Menu/GalleryButton"}]})");
+    ASSERT_EQ(RunGame("--headless --frames 20 --input " + (data.path / "gallery.json").string() +
+                      " --data-dir " + data.path.string() + " --dump " +
+                      (data.path / "gallery-dump.json").string()),
               0);
     auto gallery = nlohmann::json::parse(data.ReadFile("gallery-dump.json"));
     EXPECT_EQ(gallery["scene"]["name"], "Gallery");

@@ -16,10 +16,13 @@ namespace {
 
 std::string MusicScene(const std::string& songs, const std::string& name = "Music") {
     return R"({"objects": [{"name": ")" + name +
-           R"(", "components": {"AudioSource": {}, "MusicManager": {"songs": )" + songs + R"(, "volume": 0.8}}}]})";
+           R"(", "components": {"AudioSource": {}, "MusicManager": {"songs": )" + songs +
+           R"(, "volume": 0.8}}}]})";
 }
 
-nlohmann::json State(const Component& c, const char* field) { return c.Type().FindField(field)->dump(c); }
+nlohmann::json State(const Component& c, const char* field) {
+    return c.Type().FindField(field)->dump(c);
+}
 
 struct Player {
     explicit Player(const std::string& songs) {

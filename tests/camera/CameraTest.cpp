@@ -15,17 +15,21 @@ using namespace platform;
 namespace {
 
 // A 1280x720 view of orthographic size 5: half the view is 8.89 x 5 units.
-std::string FollowScene(Vec2 offset, Vec2 target, const char* targetBody = R"("Rigidbody2D": {"bodyType": "Kinematic"})") {
+std::string FollowScene(Vec2 offset, Vec2 target,
+                        const char* targetBody = R"("Rigidbody2D": {"bodyType": "Kinematic"})") {
     return R"({"objects": [
         {"name": "Cam", "tag": "MainCamera", "components": {"OrthographicCamera": {"orthographicSize": 5},
             "CameraFollow": {"followObject": "/Target", "followOffset": [)" +
            std::to_string(offset.x) + ", " + std::to_string(offset.y) + R"(], "speed": 5},
             "PanZoom": {"zoomOutMin": 1, "zoomOutMax": 8}}},
         {"name": "Target", "position": [)" +
-           std::to_string(target.x) + ", " + std::to_string(target.y) + R"(], "components": {)" + targetBody + "}}]}";
+           std::to_string(target.x) + ", " + std::to_string(target.y) + R"(], "components": {)" +
+           targetBody + "}}]}";
 }
 
-Vec2 CameraAt(testing_support::Harness& h) { return h.Find("Cam")->GetTransform().Position(); }
+Vec2 CameraAt(testing_support::Harness& h) {
+    return h.Find("Cam")->GetTransform().Position();
+}
 
 }  // namespace
 
@@ -40,11 +44,27 @@ TEST(CameraFollow, MovesOnlyOnTheAxesWhereTheTargetLeftTheDeadZone) {
     };
     const Case cases[] = {
         {"standing inside never moves it", {2, 1}, {6.5f, 3.5f}, {0, 0}, {0, 0}},
-        {"sideways moves only x, until the target is inside again", {2, 1}, {7.5f, 3.5f}, {0.1f, 0}, {0.7f, 0}},
-        {"upwards moves only y, until the target is inside again", {2, 1}, {-3, 4.25f}, {0, 0.1f}, {0, 0.3f}},
+        {"sideways moves only x, until the target is inside again",
+         {2, 1},
+         {7.5f, 3.5f},
+         {0.1f, 0},
+         {0.7f, 0}},
+        {"upwards moves only y, until the target is inside again",
+         {2, 1},
+         {-3, 4.25f},
+         {0, 0.1f},
+         {0, 0.3f}},
         {"both axes out moves along the diagonal", {2, 1}, {12, 9}, {0.08f, 0.06f}, {4, 3}},
-        {"a margin wider than half the view chases x every step", {10, 1}, {0.05f, 0.5f}, {0.05f, 0}, {0.05f, 0}},
-        {"a margin taller than half the view chases y every step", {2, 6}, {0.5f, -0.04f}, {0, -0.04f}, {0, -0.04f}},
+        {"a margin wider than half the view chases x every step",
+         {10, 1},
+         {0.05f, 0.5f},
+         {0.05f, 0},
+         {0.05f, 0}},
+        {"a margin taller than half the view chases y every step",
+         {2, 6},
+         {0.5f, -0.04f},
+         {0, -0.04f},
+         {0, -0.04f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -95,7 +115,7 @@ TEST(PanZoom, WheelAndTwoFingerPinchZoomWithinTheLimits) {
         const char* what;
         float authoredSize;
         std::vector<std::vector<Vec2>> touches;  // one list a frame
-        float wheel;                              // in the last frame
+        float wheel;                             // in the last frame
         float sizeAfter;
     };
     const Case cases[] = {
@@ -103,17 +123,29 @@ TEST(PanZoom, WheelAndTwoFingerPinchZoomWithinTheLimits) {
         {"a size below the limit is pulled in on the first frame", 0.5f, {}, 0, 1},
         {"the wheel forward zooms in", 5, {}, 1.5f, 3.5f},
         {"the wheel backward zooms out up to the limit", 5, {}, -10, 8},
-        {"spreading two fingers by 100 pixels zooms in one unit", 5, {{{500, 300}, {600, 300}}, {{450, 300}, {650, 300}}}, 0, 4},
-        {"pinching them together zooms out", 5, {{{400, 300}, {800, 300}}, {{500, 300}, {700, 300}}}, 0, 7},
+        {"spreading two fingers by 100 pixels zooms in one unit",
+         5,
+         {{{500, 300}, {600, 300}}, {{450, 300}, {650, 300}}},
+         0,
+         4},
+        {"pinching them together zooms out",
+         5,
+         {{{400, 300}, {800, 300}}, {{500, 300}, {700, 300}}},
+         0,
+         7},
         {"one finger does not zoom", 5, {{{500, 300}}, {{300, 300}}}, 0, 5},
-        {"three fingers do not zoom", 5,
-         {{{500, 300}, {600, 300}, {700, 300}}, {{400, 300}, {700, 300}, {900, 300}}}, 0, 5},
+        {"three fingers do not zoom",
+         5,
+         {{{500, 300}, {600, 300}, {700, 300}}, {{400, 300}, {700, 300}, {900, 300}}},
+         0,
+         5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testing_support::Harness h;
         h.Load(R"({"objects": [{"name": "Cam", "tag": "MainCamera", "components": {
-            "OrthographicCamera": {"orthographicSize": )" + std::to_string(c.authoredSize) + R"(},
+            "OrthographicCamera": {"orthographicSize": )" +
+               std::to_string(c.authoredSize) + R"(},
             "PanZoom": {"zoomOutMin": 1, "zoomOutMax": 8}}}]})");
         for (const std::vector<Vec2>& frame : c.touches) {
             h.Queue([frame](Input& input) { input.SetTouches(frame); });
@@ -129,7 +161,8 @@ TEST(PanZoom, WheelAndTwoFingerPinchZoomWithinTheLimits) {
 // loop at the display's rate.
 TEST(CameraComponents, CameraSitsOverItsTargetAndTargetFpsFollowsTheDisplay) {
     testing_support::Harness h;
-    h.Load(R"({"objects": [{"name": "Cam", "components": {"Camera": {"target": "/Hero"}, "TargetFps": {}}},
+    h.Load(
+        R"({"objects": [{"name": "Cam", "components": {"Camera": {"target": "/Hero"}, "TargetFps": {}}},
                            {"name": "Hero", "position": [3, -2, 5]}]})");
     h.RunFrames(1);
     EXPECT_EQ(h.Find("Cam")->GetTransform().LocalPosition(), (Vec3{3, -2, -20}));
@@ -148,14 +181,17 @@ namespace {
 std::string RunScene(const std::string& followExtra, const std::string& more = "") {
     return R"({"objects": [
         {"name": "Cam", "tag": "MainCamera", "components": {"OrthographicCamera": {"orthographicSize": 5},
-            "CameraFollow": {"followObject": "/Target", "followOffset": [5, 2], "speed": 5)" + followExtra + R"(}}},
-        {"name": "Target", "components": {"Rigidbody2D": {"bodyType": "Kinematic"}}})" + more + "]}";
+            "CameraFollow": {"followObject": "/Target", "followOffset": [5, 2], "speed": 5)" +
+           followExtra + R"(}}},
+        {"name": "Target", "components": {"Rigidbody2D": {"bodyType": "Kinematic"}}})" +
+           more + "]}";
 }
 
 // The share of the view's width that lies ahead of the target in its run.
 float ShareAhead(testing_support::Harness& h, float direction) {
     const float half = 5 * 1280.0f / 720.0f;
-    float ahead = (CameraAt(h).x - h.Find("Target")->GetTransform().Position().x) * direction + half;
+    float ahead =
+        (CameraAt(h).x - h.Find("Target")->GetTransform().Position().x) * direction + half;
     return ahead / (2 * half);
 }
 
@@ -209,8 +245,10 @@ TEST(CameraFollow, LookAheadKeepsItsShareOfTheViewAheadOfTheRun) {
 // bottom; JumpToTarget takes the camera to the target at once, within the bounds.
 TEST(CameraFollow, TheViewStaysInsideTheLevelBounds) {
     const float halfW = 5 * 1280.0f / 720.0f, halfH = 5;
-    const std::string authored = R"(, {"name": "Bounds", "components": {"LevelBounds": {"min": [-10, -4], "max": [60, 20]}}})";
-    const std::string ground = R"(, {"name": "Ground", "position": [-10, -4], "components": {"GroundGrid": {
+    const std::string authored =
+        R"(, {"name": "Bounds", "components": {"LevelBounds": {"min": [-10, -4], "max": [60, 20]}}})";
+    const std::string ground =
+        R"(, {"name": "Ground", "position": [-10, -4], "components": {"GroundGrid": {
         "legend": {"G": "ground/stone"}, "rows": ["GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG"]}}})";
     struct Case {
         const char* what;

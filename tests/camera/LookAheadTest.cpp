@@ -23,7 +23,8 @@ struct Feature {
 
 // The gaps of the level's ground (runs of columns with no solid cell in any
 // grid) and its enemies, from the hero's start to `reach` units ahead of it.
-std::vector<Feature> GapsAndEnemies(Scene& scene, float from, float reach, std::vector<SceneObject*>& enemies) {
+std::vector<Feature> GapsAndEnemies(Scene& scene, float from, float reach,
+                                    std::vector<SceneObject*>& enemies) {
     std::vector<Feature> found;
     std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
         if (o.tag == "Enemy" && o.GetComponent<Rigidbody2D>()) {
@@ -58,9 +59,10 @@ std::vector<Feature> GapsAndEnemies(Scene& scene, float from, float reach, std::
 // nothing stops him), every gap and every enemy of each shipped level comes into
 // the 1280x720 view at least 1.5 seconds of game time before the hero reaches it.
 TEST(CameraLookAhead, EveryGapAndEnemyShowsAtLeastOneAndAHalfSecondsAhead) {
-    const char* levels[] = {"RezirEderi-Level-1", "RezirEderi-Level-2", "RezirEderi-Level-3", "RezirEderi-Level-4",
-                            "RezirEderi-Endless"};
-    std::printf("%-20s %-14s %7s %9s %9s %9s\n", "level", "what", "x", "in view", "reached", "warning");
+    const char* levels[] = {"RezirEderi-Level-1", "RezirEderi-Level-2", "RezirEderi-Level-3",
+                            "RezirEderi-Level-4", "RezirEderi-Endless"};
+    std::printf("%-20s %-14s %7s %9s %9s %9s\n", "level", "what", "x", "in view", "reached",
+                "warning");
     for (const char* level : levels) {
         SCOPED_TRACE(level);
         testing_support::Harness h;
@@ -81,12 +83,14 @@ TEST(CameraLookAhead, EveryGapAndEnemyShowsAtLeastOneAndAHalfSecondsAhead) {
         hero->GetComponent<Rigidbody2D>()->SetBodyType(BodyType::Kinematic);
         h.SetAxis(1);
 
-        const float halfWidth = camera->GetComponent<OrthographicCamera>()->orthographicSize * 1280.0f / 720.0f;
+        const float halfWidth =
+            camera->GetComponent<OrthographicCamera>()->orthographicSize * 1280.0f / 720.0f;
         std::vector<float> inView(features.size(), -1), reached(features.size(), -1);
         float last = 0;
         for (const Feature& f : features) last = std::max(last, f.x);
         float t = 0;
-        for (int frame = 0; frame < 60 * 60 && hero->GetTransform().Position().x < last + 1; ++frame) {
+        for (int frame = 0; frame < 60 * 60 && hero->GetTransform().Position().x < last + 1;
+             ++frame) {
             float right = camera->GetTransform().Position().x + halfWidth;
             float at = hero->GetTransform().Position().x;
             for (std::size_t i = 0; i < features.size(); ++i) {
@@ -101,8 +105,8 @@ TEST(CameraLookAhead, EveryGapAndEnemyShowsAtLeastOneAndAHalfSecondsAhead) {
             ASSERT_GE(reached[i], 0) << "the run reaches it";
             ASSERT_GE(inView[i], 0);
             float warning = reached[i] - inView[i];
-            std::printf("%-20s %-14s %7.1f %8.2fs %8.2fs %8.2fs\n", level, features[i].what.c_str(), features[i].x,
-                        inView[i], reached[i], warning);
+            std::printf("%-20s %-14s %7.1f %8.2fs %8.2fs %8.2fs\n", level, features[i].what.c_str(),
+                        features[i].x, inView[i], reached[i], warning);
             EXPECT_GE(warning, 1.5f);
         }
     }

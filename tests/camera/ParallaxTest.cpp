@@ -9,9 +9,13 @@ using namespace platform;
 
 namespace {
 
-float X(testing_support::Harness& h, const std::string& path) { return h.Find(path)->GetTransform().Position().x; }
+float X(testing_support::Harness& h, const std::string& path) {
+    return h.Find(path)->GetTransform().Position().x;
+}
 
-void MoveCamera(testing_support::Harness& h, float x) { h.Find("Cam")->GetTransform().SetPosition({x, 0}); }
+void MoveCamera(testing_support::Harness& h, float x) {
+    h.Find("Cam")->GetTransform().SetPosition({x, 0});
+}
 
 }  // namespace
 
@@ -22,8 +26,8 @@ TEST(Parallax, FollowsItsShareOfTheCameraAndStepsOneWidthAStep) {
     struct Case {
         const char* what;
         float effect;
-        float cameraX;               // the camera jumps there before the first step
-        std::vector<float> stripX;   // after each physics step
+        float cameraX;              // the camera jumps there before the first step
+        std::vector<float> stripX;  // after each physics step
     };
     const Case cases[] = {
         {"effect 1 keeps the offset and never steps", 1, 7, {9, 9, 9}},
@@ -37,7 +41,8 @@ TEST(Parallax, FollowsItsShareOfTheCameraAndStepsOneWidthAStep) {
         testing_support::Harness h;
         h.Load(R"({"objects": [{"name": "Cam"},
             {"name": "Strip", "position": [2, 3], "components": {"SpriteRenderer": {"sprite": "background_sky"},
-                "Parallax": {"cam": "/Cam", "parallaxEffect": )" + std::to_string(c.effect) + "}}}]}");
+                "Parallax": {"cam": "/Cam", "parallaxEffect": )" +
+               std::to_string(c.effect) + "}}}]}");
         MoveCamera(h, c.cameraX);
         for (size_t step = 0; step < c.stripX.size(); ++step) {
             h.RunFrames(1, 0.02f);

@@ -32,14 +32,17 @@ const char* kDrop = R"({"name": "Drop", "tag": "Drop"})";
 std::string EnemyScene(float startHealth, float chance, bool withDrop = true) {
     nlohmann::json health = {{"startHealth", startHealth}, {"chanceToSpawnAmmo", chance}};
     if (withDrop) health["ammoDrop"] = "Drop";
-    nlohmann::json scene = {{"objects",
-                             {{{"name", "Score"}, {"components", {{"ScoreCounter", nlohmann::json::object()}}}},
-                              {{"name", "Kills"}, {"components", {{"EnemyCounter", nlohmann::json::object()}}}},
-                              {{"name", "Enemy"}, {"position", {3, 1}}, {"components", {{"HealthScript", health}}}}}}};
+    nlohmann::json scene = {
+        {"objects",
+         {{{"name", "Score"}, {"components", {{"ScoreCounter", nlohmann::json::object()}}}},
+          {{"name", "Kills"}, {"components", {{"EnemyCounter", nlohmann::json::object()}}}},
+          {{"name", "Enemy"}, {"position", {3, 1}}, {"components", {{"HealthScript", health}}}}}}};
     return scene.dump();
 }
 
-int Drops(Harness& h) { return static_cast<int>(h.scene->FindAllWithTag("Drop").size()); }
+int Drops(Harness& h) {
+    return static_cast<int>(h.scene->FindAllWithTag("Drop").size());
+}
 
 }  // namespace
 
@@ -86,7 +89,8 @@ TEST(HealthScript, DropChanceDecidesTheAmmunitionLeftBehind) {
         bool withDrop;
         int lowest, highest;  // drops out of 200 kills
     };
-    const Case cases[] = {{0, true, 0, 0}, {50, true, 75, 125}, {100, true, 200, 200}, {100, false, 0, 0}};
+    const Case cases[] = {
+        {0, true, 0, 0}, {50, true, 75, 125}, {100, true, 200, 200}, {100, false, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chance);
         Harness h;
@@ -116,13 +120,16 @@ std::string BossScene(float chance, bool withBoss = true) {
         {"name": "Kills", "components": {"EnemyCounter": {}}},
         {"name": "Flag"},
         {"name": "Watcher", "components": {"Boss_Script": {"boss": "Boss", "flag": "Flag"}}}])");
-    nlohmann::json boss = nlohmann::json::parse(R"({"name": "Boss", "position": [2, 0], "components": {
+    nlohmann::json boss =
+        nlohmann::json::parse(R"({"name": "Boss", "position": [2, 0], "components": {
         "SpriteRenderer": {"sprite": "varnok/idle0"}, "CapsuleCollider2D": {}, "TheBoss": {},
         "Boss_Health_Script": {"startHealth": 20, "flag": "Flag", "collider": "Boss", "renderer": "Boss", "ammoDrop": "Drop"}},
         "children": [{"name": "HitBox", "components": {"BoxCollider2D": {"isTrigger": true}, "Enemy_HitBox": {"damage": 1}}}]})");
     boss["components"]["Boss_Health_Script"]["chanceToSpawnAmmo"] = chance;
-    if (withBoss) objects.push_back(boss);
-    else objects[3]["components"]["Boss_Script"].erase("boss");
+    if (withBoss)
+        objects.push_back(boss);
+    else
+        objects[3]["components"]["Boss_Script"].erase("boss");
     return nlohmann::json{{"objects", objects}}.dump();
 }
 

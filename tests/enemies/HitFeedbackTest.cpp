@@ -39,19 +39,20 @@ nlohmann::json Range() {
 
 struct Enemy {
     const char* name;  // the template
-    float y;           // where it stands: most have their origin at the feet, the walker at its middle
+    float y;  // where it stands: most have their origin at the feet, the walker at its middle
     const char* effect;
 };
 
 // Every shipped enemy template.
 const Enemy kEnemies[] = {
-    {"Goblin", 0, "EnemyPoof"},      {"Zombie", 0, "EnemyPoof"},  {"Shooter", 0, "EnemyPoof"},
-    {"Walker", 0.5f, "EnemyPoof"},   {"LedgeWalker", 0, "EnemyPoof"}, {"TheBoss", 0, "BossPoof"},
+    {"Goblin", 0, "EnemyPoof"},    {"Zombie", 0, "EnemyPoof"},      {"Shooter", 0, "EnemyPoof"},
+    {"Walker", 0.5f, "EnemyPoof"}, {"LedgeWalker", 0, "EnemyPoof"}, {"TheBoss", 0, "BossPoof"},
 };
 
 struct Field {
     Harness h;
-    explicit Field(const Enemy& e, float x = 4, nlohmann::json overrides = nlohmann::json::object()) {
+    explicit Field(const Enemy& e, float x = 4,
+                   nlohmann::json overrides = nlohmann::json::object()) {
         nlohmann::json scene = Range();
         nlohmann::json enemy = {{"template", e.name}, {"name", "Enemy"}, {"position", {x, e.y}}};
         if (!overrides.empty()) enemy["components"] = overrides;
@@ -64,7 +65,9 @@ struct Field {
         shot->GetComponent<Rigidbody2D>()->SetVelocity({18, 0});
         return shot;
     }
-    SpriteRenderer& Picture() const { return *h.Find("Enemy")->GetComponentInChildren<SpriteRenderer>(); }
+    SpriteRenderer& Picture() const {
+        return *h.Find("Enemy")->GetComponentInChildren<SpriteRenderer>();
+    }
     EnemyHealth& Health() const { return *h.Find("Enemy")->GetComponent<EnemyHealth>(); }
 };
 
@@ -79,11 +82,13 @@ TEST(HitFeedback, EveryEnemyFlashesWhenABulletHitsIt) {
         Field f(e);
         Material start = f.Picture().material;
         f.Fire(1);
-        ASSERT_TRUE(f.h.RunUntil([&] { return f.h.log.Count("Enemy Hit") > 0; }, 30)) << "the flash answered the hit";
+        ASSERT_TRUE(f.h.RunUntil([&] { return f.h.log.Count("Enemy Hit") > 0; }, 30))
+            << "the flash answered the hit";
         EXPECT_EQ(f.Picture().material, Material::Flash);
         f.h.RunFrames(12);
         EXPECT_EQ(f.Picture().material, start) << "and is over a moment later";
-        EXPECT_EQ(f.h.log.Count("Enemy Hit"), 1u) << "once: the shot flew through the enemy's zones first";
+        EXPECT_EQ(f.h.log.Count("Enemy Hit"), 1u)
+            << "once: the shot flew through the enemy's zones first";
     }
 }
 
@@ -108,7 +113,8 @@ TEST(HitFeedback, EveryBeatenEnemyLeavesADeathEffect) {
 // neither sunk into it nor hanging above it.
 TEST(HitFeedback, AnAmmunitionDropRestsOnTheGround) {
     for (const Enemy& e : kEnemies) {
-        if (std::string(e.name) == "TheBoss") continue;  // his drops come over several frames; same roll
+        if (std::string(e.name) == "TheBoss")
+            continue;  // his drops come over several frames; same roll
         SCOPED_TRACE(e.name);
         Field f(e, 4, {{"HealthScript", {{"chanceToSpawnAmmo", 100}}}});
         float x = f.h.Find("Enemy")->GetTransform().Position().x;
@@ -145,7 +151,8 @@ TEST(HitFeedback, AShotThatLeavesTheViewIsGone) {
         EXPECT_EQ(static_cast<HealthScript&>(f.Health()).Health() < before, c.hit);
         EXPECT_TRUE(f.h.scene->FindAllWithTag("Bullet").empty());
         if (!c.hit) {
-            EXPECT_EQ(f.h.scene->Find("BulletImpact"), nullptr) << "it leaves nothing where nobody sees";
+            EXPECT_EQ(f.h.scene->Find("BulletImpact"), nullptr)
+                << "it leaves nothing where nobody sees";
         }
     }
 }

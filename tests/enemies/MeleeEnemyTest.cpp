@@ -15,10 +15,10 @@
 
 using namespace platform;
 using namespace varnok;
-using testing_support::Harness;
 using meleetest::kStep;
 using meleetest::Melee;
 using meleetest::MeleeScene;
+using testing_support::Harness;
 
 TEST(Enemy_Behaviour, PatrolsToTheFartherLimitAndTurnsOnReachingIt) {
     struct Case {
@@ -43,8 +43,10 @@ TEST(Enemy_Behaviour, PatrolsToTheFartherLimitAndTurnsOnReachingIt) {
             m.h.RunFrames(1, kStep);
             ++frames;
         }
-        EXPECT_NEAR(frames * kStep, std::abs(limitX - c.startX) / 2, 2 * kStep) << "walked there at moveSpeed";
-        EXPECT_EQ(m.X(), limitX) << "came to rest exactly on the limit's x, which counts as outside: turned";
+        EXPECT_NEAR(frames * kStep, std::abs(limitX - c.startX) / 2, 2 * kStep)
+            << "walked there at moveSpeed";
+        EXPECT_EQ(m.X(), limitX)
+            << "came to rest exactly on the limit's x, which counts as outside: turned";
         EXPECT_NEAR(m.Facing(), 180 - c.firstFacing, 0.01f);
         EXPECT_TRUE(m.Anim().GetBool("canWalk"));
         m.Run(1);
@@ -104,9 +106,11 @@ TEST(Enemy_Behaviour, CoolsDownBetweenStrikesAndStrikesAgain) {
         }
     }
     EXPECT_GE(coolDowns.size(), 3u) << "strike, cool down, strike again";
-    for (int frames : coolDowns) EXPECT_NEAR(frames, 0.5f / kStep, 1) << "each cool-down lasts timer seconds";
+    for (int frames : coolDowns)
+        EXPECT_NEAR(frames, 0.5f / kStep, 1) << "each cool-down lasts timer seconds";
     EXPECT_EQ(m.X(), x);
-    EXPECT_EQ(m.h.Get<HeartSystem>("Player")->CurrentHealth(), 19) << "one contact with the hit box, one heart";
+    EXPECT_EQ(m.h.Get<HeartSystem>("Player")->CurrentHealth(), 19)
+        << "one contact with the hit box, one heart";
 }
 
 TEST(Enemy_Behaviour, PlayerLeavingTheHotZoneDuringAnAttackLeavesItHeld) {
@@ -164,8 +168,9 @@ TEST(Zombie_Behaviour, TakesItsLimitsAndFirstTargetFromItsOwnChildren) {
     machine["hotZone"] = "Zombie/HotZone";
     machine["triggerArea"] = "Zombie/TriggerArea";
     zombie["components"]["Zombie_Behaviour"] = machine;
-    for (const char* marker : {R"({"name": "Left", "position": [-3, 0]})", R"({"name": "Right", "position": [3, 0]})",
-                               R"({"name": "Varnok", "position": [2, 0]})"})
+    for (const char* marker :
+         {R"({"name": "Left", "position": [-3, 0]})", R"({"name": "Right", "position": [3, 0]})",
+          R"({"name": "Varnok", "position": [2, 0]})"})
         zombie["children"].push_back(nlohmann::json::parse(marker));
     Harness h;
     h.Load(scene.dump());
@@ -175,5 +180,6 @@ TEST(Zombie_Behaviour, TakesItsLimitsAndFirstTargetFromItsOwnChildren) {
     EXPECT_EQ(z->rightLimit.Get(), h.Find("Zombie/Right"));
     EXPECT_EQ(z->target.Get(), h.Find("Zombie/Varnok"));
     h.RunFrames(50, kStep);
-    EXPECT_NEAR(h.Find("Zombie")->GetTransform().Position().x, 2, 0.05f) << "its markers walk along with it";
+    EXPECT_NEAR(h.Find("Zombie")->GetTransform().Position().x, 2, 0.05f)
+        << "its markers walk along with it";
 }

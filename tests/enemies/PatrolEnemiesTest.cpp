@@ -28,7 +28,8 @@ const char* kShot = R"({"name": "Shot", "tag": "EnemyShot", "layer": "EnemyBulle
 // A shooter at the origin on a floor from x = -10 to 10 (its top at y = 0), with
 // its ledge probe 0.6 ahead and its muzzle 0.5 ahead; the player far off, moved by
 // the test. Without gravity the floor is only there for the probe.
-nlohmann::json ShooterScene(float walkSpeed = 100, float scaleX = 1, float gravity = 0, bool floor = true) {
+nlohmann::json ShooterScene(float walkSpeed = 100, float scaleX = 1, float gravity = 0,
+                            bool floor = true) {
     nlohmann::json scene = nlohmann::json::parse(R"({"objects": [
         {"name": "Floor", "tag": "Ground", "layer": "Ground", "position": [0, -0.5], "components": {
             "BoxCollider2D": {"size": [20, 1]}}},
@@ -70,7 +71,9 @@ struct Shooter {
     AIPatrol& Patrol() const { return *Object().GetComponent<AIPatrol>(); }
     Rigidbody2D& Body() const { return *Object().GetComponent<Rigidbody2D>(); }
     float ScaleX() const { return Object().GetTransform().LocalScale().x; }
-    void PlayerTo(float x, float y) { h.scene->FindWithTag("Player")->GetTransform().SetPosition({x, y}); }
+    void PlayerTo(float x, float y) {
+        h.scene->FindWithTag("Player")->GetTransform().SetPosition({x, y});
+    }
     SceneObject* Shot() const { return h.scene->FindWithTag("EnemyShot"); }
 };
 
@@ -90,7 +93,8 @@ TEST(AIPatrol, WalksAtWalkSpeedTimesTheStepAndTurnsAtTheLedge) {
 TEST(AIPatrol, ThePlayerAtExactlyRangeStopsItToShoot) {
     for (float gap : {4.0f, 4.01f}) {
         SCOPED_TRACE(gap);
-        Shooter s(ShooterScene(0, 1, 0, false));  // standing in the air, touching nothing: the gap stays as set
+        Shooter s(ShooterScene(
+            0, 1, 0, false));  // standing in the air, touching nothing: the gap stays as set
         s.PlayerTo(gap, 0.5f);
         s.h.RunFrames(10, kStep);
         bool inRange = gap <= 4;
@@ -104,7 +108,8 @@ TEST(AIPatrol, StandingToShootInTheAirZeroesTheWholeVelocityEveryFrame) {
     s.PlayerTo(2, 0.5f);
     s.h.RunFrames(50, kStep);  // a second: a free fall would drop 4.9 units
     EXPECT_EQ(s.Body().Velocity().y, 0.0f);
-    EXPECT_GT(s.Object().GetTransform().Position().y, 0.2f) << "sinks by one frame's gravity at a time";
+    EXPECT_GT(s.Object().GetTransform().Position().y, 0.2f)
+        << "sinks by one frame's gravity at a time";
 }
 
 TEST(AIPatrol, FacesThePlayerUnlessItsScaleIsZero) {
@@ -126,7 +131,8 @@ TEST(AIPatrol, FacesThePlayerUnlessItsScaleIsZero) {
 // With the player straight above there is no side to face, so the turn stays.
 TEST(AIPatrol, AGroundContactTurnsItEvenWhileItStandsToShoot) {
     nlohmann::json scene = PlayerOnTop(ShooterScene());
-    scene["objects"].push_back(nlohmann::json::parse(R"({"name": "Wall", "tag": "Ground", "layer": "Ground",
+    scene["objects"].push_back(
+        nlohmann::json::parse(R"({"name": "Wall", "tag": "Ground", "layer": "Ground",
         "position": [20, 0.5], "components": {"BoxCollider2D": {"isTrigger": true, "size": [0.2, 1]}}})"));
     Shooter s(scene);
     s.h.RunFrames(5, kStep);
@@ -160,9 +166,9 @@ TEST(AIPatrol, TheShotFliesByWalkSpeedAndIsMirroredByTheScale) {
         float velocity, shotScale;
     };
     const Case cases[] = {
-        {100, 1, 4, 1},     // 2 x 100 x 0.02 to the right, drawn facing right
+        {100, 1, 4, 1},  // 2 x 100 x 0.02 to the right, drawn facing right
         {-100, -1, -4, -1},
-        {-100, 1, -4, 1},   // the two disagree: it flies left drawn facing right
+        {-100, 1, -4, 1},  // the two disagree: it flies left drawn facing right
         {100, -1, 4, -1},
     };
     for (const Case& c : cases) {
@@ -264,7 +270,9 @@ nlohmann::json LedgeScene(bool ledge) {
     return scene;
 }
 
-float Yaw(const Harness& h) { return h.Find("Walker")->GetTransform().Rotation().ToEuler().y; }
+float Yaw(const Harness& h) {
+    return h.Find("Walker")->GetTransform().Rotation().ToEuler().y;
+}
 
 }  // namespace
 
@@ -308,11 +316,13 @@ TEST(EnemyFalling, RemovesItsEnemyOnlyBeyondTheThreshold) {
         float velocity;
         bool removed;
     };
-    const Case cases[] = {{-100, -100, false}, {-100, -150, false}, {-20, -20, false}, {-20, -20.5f, true}};
+    const Case cases[] = {
+        {-100, -100, false}, {-100, -150, false}, {-20, -20, false}, {-20, -20.5f, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.threshold) + " " + std::to_string(c.velocity));
         Harness h;
-        nlohmann::json scene = nlohmann::json::parse(R"({"objects": [{"name": "Enemy", "components": {
+        nlohmann::json scene =
+            nlohmann::json::parse(R"({"objects": [{"name": "Enemy", "components": {
             "Rigidbody2D": {"gravityScale": 0}, "EnemyFalling": {}}}]})");
         scene["objects"][0]["components"]["EnemyFalling"]["FallingThreshold"] = c.threshold;
         h.Load(scene.dump());

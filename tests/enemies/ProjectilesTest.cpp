@@ -88,7 +88,7 @@ TEST(Enemy_Bullet, WhatOneHitDoesByTarget) {
 
 TEST(Enemy_Bullet, AMissEndsAfterItsLifetimeInGameSecondsWithItsEffect) {
     Range r;
-    r.Fire(-3);  // below everything
+    r.Fire(-3);                // below everything
     r.h.RunFrames(20, kStep);  // 0.4 s
     EXPECT_EQ(r.Count("EnemyShot"), 1u);
     r.h.scene->SetTimeScale(0);
@@ -104,7 +104,8 @@ namespace {
 
 // A missile at the origin, nose along +x (Missle) or +y (MissleFollow), without
 // gravity or drag, and a target; the test places both.
-nlohmann::json MissileScene(const char* component, const nlohmann::json& fields, const char* targetName = "Varnok") {
+nlohmann::json MissileScene(const char* component, const nlohmann::json& fields,
+                            const char* targetName = "Varnok") {
     nlohmann::json scene = nlohmann::json::parse(R"({"objects": [
         {"name": "Hero", "tag": "Player", "position": [0, 5]},
         {"name": "Missile", "layer": "EnemyBullet", "components": {
@@ -160,7 +161,8 @@ TEST(Missle, TurnsTowardsTheTargetThrustsAndDampsDrift) {
 // A shooter facing left mirrors the missile it fires: the nose is the one drawn.
 TEST(Missle, AMirroredMissileHasItsNoseOnTheLeft) {
     Harness h;
-    nlohmann::json scene = MissileScene("Missle", {{"Speed", 100}, {"Acceleration", 5}, {"RotationControl", 90}});
+    nlohmann::json scene =
+        MissileScene("Missle", {{"Speed", 100}, {"Acceleration", 5}, {"RotationControl", 90}});
     scene["objects"][0]["position"] = {-5, 0};
     scene["objects"][1]["scale"] = {-1, 1};
     h.Load(scene.dump());
@@ -190,13 +192,26 @@ TEST(Missle, NeverFliesFasterThanItsTopSpeed) {
         Vec2 velocity;
     };
     const Case cases[] = {
-        {"top speed 3, chasing straight ahead", {{"Speed", 3}, {"Acceleration", 20}, {"RotationControl", 90}},
-         nlohmann::json::object(), {40, 0}, {}},
-        {"the default top speed of 0 holds it still", {{"Acceleration", 5}}, nlohmann::json::object(), {5, 0}, {4, 0}},
+        {"top speed 3, chasing straight ahead",
+         {{"Speed", 3}, {"Acceleration", 20}, {"RotationControl", 90}},
+         nlohmann::json::object(),
+         {40, 0},
+         {}},
+        {"the default top speed of 0 holds it still",
+         {{"Acceleration", 5}},
+         nlohmann::json::object(),
+         {5, 0},
+         {4, 0}},
         {"the shipped missile's tuning, turning round a target behind it",
-         {{"Speed", 4.5}, {"Acceleration", 6}, {"RotationControl", 220}}, nlohmann::json::object(), {-3, 2}, {}},
-        {"falling, with gravity and drag on the body", {{"Speed", 3}, {"Acceleration", 20}, {"RotationControl", 90}},
-         {{"gravityScale", 2}, {"linearDrag", 0.5}, {"mass", 2}}, {40, -40}, {0, -2}},
+         {{"Speed", 4.5}, {"Acceleration", 6}, {"RotationControl", 220}},
+         nlohmann::json::object(),
+         {-3, 2},
+         {}},
+        {"falling, with gravity and drag on the body",
+         {{"Speed", 3}, {"Acceleration", 20}, {"RotationControl", 90}},
+         {{"gravityScale", 2}, {"linearDrag", 0.5}, {"mass", 2}},
+         {40, -40},
+         {0, -2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -44,7 +44,9 @@ void MoveTo(Harness& h, const char* path, float x) {
     h.RunFrames(3, kStep);
 }
 
-int Hearts(Harness& h, const char* path) { return h.Get<HeartSystem>(path)->CurrentHealth(); }
+int Hearts(Harness& h, const char* path) {
+    return h.Get<HeartSystem>(path)->CurrentHealth();
+}
 
 }  // namespace
 

@@ -29,9 +29,11 @@ TEST(FuzzCases, EveryKeptInputIsHandled) {
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
             std::ifstream in(file, std::ios::binary);
-            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
             SCOPED_TRACE(file.string());
-            EXPECT_EQ(target->run(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "");
+            EXPECT_EQ(
+                target->run(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "");
         }
     }
 }

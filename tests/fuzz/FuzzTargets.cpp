@@ -39,7 +39,8 @@ std::string CheckErrorLine(const std::string& error, std::string_view file) {
     if (verbose) std::fprintf(stderr, "refused: %s\n", error.c_str());
     if (error.empty()) return "refused with an empty error";
     if (error.find('\n') != std::string::npos) return "error of more than one line: " + error;
-    if (error.find(file) == std::string::npos) return "error that does not name " + std::string(file) + ": " + error;
+    if (error.find(file) == std::string::npos)
+        return "error that does not name " + std::string(file) + ": " + error;
     return "";
 }
 
@@ -89,7 +90,8 @@ std::string LoadAndPlay(platform::Engine& engine, nlohmann::json scene, bool& lo
 std::string RunScene(const std::uint8_t* data, std::size_t size) {
     auto engine = MakeEngine();
     nlohmann::json desc;
-    if (std::string error = platform::ParseJson(Text(data, size), "scenes/Fuzz.json", desc); !error.empty())
+    if (std::string error = platform::ParseJson(Text(data, size), "scenes/Fuzz.json", desc);
+        !error.empty())
         return CheckErrorLine(error, "scenes/Fuzz.json");
     bool loaded = false;
     return LoadAndPlay(*engine, std::move(desc), loaded);
@@ -99,11 +101,13 @@ std::string RunScene(const std::uint8_t* data, std::size_t size) {
 std::string RunTemplate(const std::uint8_t* data, std::size_t size) {
     auto engine = MakeEngine();
     nlohmann::json desc;
-    if (std::string error = platform::ParseJson(Text(data, size), "templates/Fuzz.json", desc); !error.empty())
+    if (std::string error = platform::ParseJson(Text(data, size), "templates/Fuzz.json", desc);
+        !error.empty())
         return CheckErrorLine(error, "templates/Fuzz.json");
     engine->Loader().RegisterTemplate("Fuzz", std::move(desc));
     bool loaded = false;
-    std::string problem = LoadAndPlay(*engine, nlohmann::json::parse(R"({"objects": [{"template": "Fuzz"}]})"), loaded);
+    std::string problem = LoadAndPlay(
+        *engine, nlohmann::json::parse(R"({"objects": [{"template": "Fuzz"}]})"), loaded);
     if (!loaded) return problem;
     engine->GetScene().Clone("Fuzz", {2, 1});
     for (int i = 0; i < kFramesAfterLoad; ++i) engine->Frame(kFrameSeconds);
@@ -152,17 +156,21 @@ std::string RunSheet(const std::uint8_t* data, std::size_t size) {
     platform::SpriteSheet sheet;
     sheet.name = "fuzz";
     std::string error;
-    const bool ok = platform::SpriteSheet::Cut(text, "sprites/fuzz.json", width, height, sheet, error);
+    const bool ok =
+        platform::SpriteSheet::Cut(text, "sprites/fuzz.json", width, height, sheet, error);
     if (!ok) {
-        if (std::string problem = CheckErrorLine(error, "sprites/fuzz.json"); !problem.empty()) return problem;
+        if (std::string problem = CheckErrorLine(error, "sprites/fuzz.json"); !problem.empty())
+            return problem;
     }
     if (sheet.frames.empty()) return "a sheet without frames";
     for (size_t i = 0; i < sheet.frames.size(); ++i) {
         const platform::Sprite& f = sheet.frames[i];
-        if (f.width < 1 || f.height < 1 || f.x < 0 || f.y < 0 || f.x + f.width > width || f.y + f.height > height)
-            return "frame " + std::to_string(i) + " lies outside the " + std::to_string(width) + "x" +
-                   std::to_string(height) + " picture";
-        if (!(f.pixelsPerUnit > 0)) return "frame " + std::to_string(i) + " has no size in the world";
+        if (f.width < 1 || f.height < 1 || f.x < 0 || f.y < 0 || f.x + f.width > width ||
+            f.y + f.height > height)
+            return "frame " + std::to_string(i) + " lies outside the " + std::to_string(width) +
+                   "x" + std::to_string(height) + " picture";
+        if (!(f.pixelsPerUnit > 0))
+            return "frame " + std::to_string(i) + " has no size in the world";
     }
     for (const std::string& name : sheet.frameNames)
         if (!sheet.Frame(name)) return "the frame name \"" + name + "\" finds no frame";
@@ -199,8 +207,10 @@ std::string RunPicture(const std::uint8_t* data, std::size_t size) {
     }
     if (image->width < 1 || image->height < 1 || image->width > platform::kMaxPictureSide ||
         image->height > platform::kMaxPictureSide)
-        return "a decoded picture of " + std::to_string(image->width) + "x" + std::to_string(image->height);
-    if (image->rgba.size() != static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 4)
+        return "a decoded picture of " + std::to_string(image->width) + "x" +
+               std::to_string(image->height);
+    if (image->rgba.size() !=
+        static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 4)
         return "pixels that do not fill the picture";
     return "";
 }

@@ -41,8 +41,10 @@ int main(int argc, char** argv) {
         const char* key = keys[n % std::size(keys)];
         int value = store.GetInt(key) + 1;
         store.SetInt(key, value);
-        for (; logged < log.Lines().size(); ++logged) std::fprintf(stderr, "%s\n", log.Lines()[logged].c_str());
-        if (store.AllSaved() && !Report(std::string("saved ") + key + " " + std::to_string(value) + "\n")) {
+        for (; logged < log.Lines().size(); ++logged)
+            std::fprintf(stderr, "%s\n", log.Lines()[logged].c_str());
+        if (store.AllSaved() &&
+            !Report(std::string("saved ") + key + " " + std::to_string(value) + "\n")) {
             return 1;
         }
     }

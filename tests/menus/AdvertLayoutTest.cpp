@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,12 +27,13 @@ bool Overlap(const RectPixels& a, const RectPixels& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 bool Inside(const RectPixels& inner, const RectPixels& outer) {
-    return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f && inner.x + inner.w <= outer.x + outer.w + 0.5f &&
+    return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f &&
+           inner.x + inner.w <= outer.x + outer.w + 0.5f &&
            inner.y + inner.h <= outer.y + outer.h + 0.5f;
 }
 std::string Describe(const RectPixels& r) {
-    return "(" + std::to_string(int(r.x)) + ", " + std::to_string(int(r.y)) + " " + std::to_string(int(r.w)) + "x" +
-           std::to_string(int(r.h)) + ")";
+    return "(" + std::to_string(int(r.x)) + ", " + std::to_string(int(r.y)) + " " +
+           std::to_string(int(r.w)) + "x" + std::to_string(int(r.h)) + ")";
 }
 
 constexpr float kFrame = 1.0f / 60;
@@ -76,12 +77,15 @@ struct Game {
         std::vector<std::pair<std::string, RectPixels>> frames;
         if (!panel.empty())
             scene().ForEachObject([&](platform::SceneObject& o) {
-                if (o.name != "Frame" || !o.ActiveInHierarchy() || o.Path().rfind(panel + "/", 0) != 0) return;
+                if (o.name != "Frame" || !o.ActiveInHierarchy() ||
+                    o.Path().rfind(panel + "/", 0) != 0)
+                    return;
                 if (auto rect = ui().RectOf(o)) frames.emplace_back(o.Path(), *rect);
             });
         int checked = 0;
         scene().ForEachObject([&](platform::SceneObject& o) {
-            bool control = o.GetComponent<platform::ui::Button>() || o.GetComponent<platform::ui::Slider>() ||
+            bool control = o.GetComponent<platform::ui::Button>() ||
+                           o.GetComponent<platform::ui::Slider>() ||
                            o.GetComponent<platform::ui::OnScreenButton>() ||
                            o.GetComponent<platform::ui::OnScreenJoystick>();
             if (!control && !o.GetComponent<platform::ui::Text>()) return;
@@ -92,7 +96,8 @@ struct Game {
             std::string path = o.Path();
             if (banner) {
                 EXPECT_FALSE(Overlap(*rect, *banner))
-                    << "the banner " << Describe(*banner) << " covers " << path << " " << Describe(*rect);
+                    << "the banner " << Describe(*banner) << " covers " << path << " "
+                    << Describe(*rect);
             }
             if (!control) return;
             EXPECT_TRUE(Inside(*rect, {0, 0, float(width), float(height)}))
@@ -100,7 +105,8 @@ struct Game {
             if (panel.empty() || path.rfind(panel + "/", 0) != 0) return;
             for (auto& [framePath, frame] : frames)
                 EXPECT_TRUE(Inside(*rect, frame) || !Overlap(*rect, frame))
-                    << path << " " << Describe(*rect) << " straddles " << framePath << " " << Describe(frame);
+                    << path << " " << Describe(*rect) << " straddles " << framePath << " "
+                    << Describe(frame);
         });
         EXPECT_GT(checked, 3) << "the view shows its controls";
     }
@@ -122,8 +128,8 @@ void AfterPauseBanner(Game& g, const char* panel) {
     g.Show(panel, true);
 }
 
-const char* kLevels[] = {"RezirEderi-Level-1", "RezirEderi-Level-2", "RezirEderi-Level-3", "RezirEderi-Level-4",
-                         "RezirEderi-Endless"};
+const char* kLevels[] = {"RezirEderi-Level-1", "RezirEderi-Level-2", "RezirEderi-Level-3",
+                         "RezirEderi-Level-4", "RezirEderi-Endless"};
 
 }  // namespace
 
@@ -134,41 +140,54 @@ const char* kLevels[] = {"RezirEderi-Level-1", "RezirEderi-Level-2", "RezirEderi
 TEST(AdvertLayout, NoBannerCoversAControlOrACounterInAnySceneOrPanelAtAnySize) {
     std::vector<View> views = {
         {"start menu", "StartMenu", [](Game&) {}, "", true},
-        {"levels panel", "StartMenu", [](Game& g) { g.Click("Canvas/Menu/LevelSelectButton"); }, "LevelMenus/Panel", true},
-        {"settings panel", "StartMenu", [](Game& g) { g.Click("Canvas/Menu/SettingsButton"); }, "Settings/Panel", true},
+        {"levels panel", "StartMenu", [](Game& g) { g.Click("Canvas/Menu/LevelSelectButton"); },
+         "LevelMenus/Panel", true},
+        {"settings panel", "StartMenu", [](Game& g) { g.Click("Canvas/Menu/SettingsButton"); },
+         "Settings/Panel", true},
         {"shop, equipped", "Shop", [](Game&) {}, "", true},
         {"shop, for sale", "Shop", [](Game& g) { g.Click("Shop/Next"); }, "", true},
         {"gallery", "Gallery", [](Game&) {}, "", true},
     };
     for (const char* level : kLevels) {
         views.push_back({"play", level, [](Game&) {}, "", false});
-        views.push_back({"paused", level, [](Game& g) { g.Click("HUD/PauseButton"); g.Run(1.0f); }, "HUD/PauseMenu", true});
-        views.push_back({"play after the pause menu's banner", level, [](Game& g) {
+        views.push_back({"paused", level,
+                         [](Game& g) {
+                             g.Click("HUD/PauseButton");
+                             g.Run(1.0f);
+                         },
+                         "HUD/PauseMenu", true});
+        views.push_back({"play after the pause menu's banner", level,
+                         [](Game& g) {
                              g.Click("HUD/PauseButton");
                              g.Run(1.0f);
                              g.Click("HUD/PauseMenu/Frame/Resume");
                              g.Show("HUD/Controls", true);
-                         }, "", true});
+                         },
+                         "", true});
         for (const char* panel : {"HUD/GameOver", "HUD/WinScreen"})
-            views.push_back({panel, level, [panel](Game& g) { AfterPauseBanner(g, panel); }, panel, true});
+            views.push_back(
+                {panel, level, [panel](Game& g) { AfterPauseBanner(g, panel); }, panel, true});
     }
-    const std::pair<int, int> sizes[] = {{800, 600},  {1024, 768},  {1600, 1200}, {1280, 720},  {1920, 1080},
-                                         {2560, 1440}, {1560, 720}, {2340, 1080}, {1680, 720}, {2520, 1080},
-                                         {1000, 900}};
+    const std::pair<int, int> sizes[] = {{800, 600},   {1024, 768},  {1600, 1200}, {1280, 720},
+                                         {1920, 1080}, {2560, 1440}, {1560, 720},  {2340, 1080},
+                                         {1680, 720},  {2520, 1080}, {1000, 900}};
     for (auto [width, height] : sizes) {
         Game g(width, height);
         ASSERT_NE(g.engine, nullptr);
         ASSERT_NE(g.ads, nullptr);
         for (const View& v : views) {
-            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " " + v.scene + ": " + v.name);
-            // The start menu starts the service and puts its banner up; it stays up into the next menu.
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " " + v.scene +
+                         ": " + v.name);
+            // The start menu starts the service and puts its banner up; it stays up into the next
+            // menu.
             g.Load("StartMenu");
             g.Run(1.5f);
             ASSERT_TRUE(g.Banner()) << "the start menu's banner is up";
             if (std::string(v.scene) != "StartMenu") g.Load(v.scene);
             v.open(g);
             g.Run(0.1f);
-            EXPECT_EQ(g.Banner().has_value(), v.bannerUp) << "a level starts without the menus' banner";
+            EXPECT_EQ(g.Banner().has_value(), v.bannerUp)
+                << "a level starts without the menus' banner";
             g.CheckLayout(width, height, v.panel);
         }
     }

@@ -21,7 +21,9 @@ using testing_support::Harness;
 
 namespace {
 
-UiSystem& Ui(Harness& h) { return *h.engine->GetServices().ui; }
+UiSystem& Ui(Harness& h) {
+    return *h.engine->GetServices().ui;
+}
 
 std::string FocusedPath(Harness& h) {
     SceneObject* o = Ui(h).Focused();
@@ -56,8 +58,8 @@ bool Shown(Harness& h, const char* path) {
 // itself (the game-over and level-complete panels, by what play does).
 struct Opened {
     const char* scene;
-    const char* keys;         // from the scene's first frames
-    const char* switchOn;     // an object the test switches on as play would, or null
+    const char* keys;      // from the scene's first frames
+    const char* switchOn;  // an object the test switches on as play would, or null
 };
 
 void Open(Harness& h, const Opened& at) {
@@ -78,13 +80,16 @@ std::vector<std::string> Usable(Harness& h) {
         if (!o.ActiveInHierarchy()) return;
         auto* button = o.GetComponent<ui::Button>();
         auto* slider = o.GetComponent<ui::Slider>();
-        if ((button && button->interactable && button->Enabled()) || (slider && slider->interactable))
+        if ((button && button->interactable && button->Enabled()) ||
+            (slider && slider->interactable))
             paths.push_back(o.Path());
     });
     return paths;
 }
 
-bool Under(const std::string& path, const std::string& prefix) { return path.rfind(prefix, 0) == 0; }
+bool Under(const std::string& path, const std::string& prefix) {
+    return path.rfind(prefix, 0) == 0;
+}
 
 }  // namespace
 
@@ -92,8 +97,9 @@ bool Under(const std::string& path, const std::string& prefix) { return path.rfi
 // scene: the focus each sequence ends on and what it did. Escape, Backspace and B
 // close the top panel (or leave the shop and the gallery), and nothing reaches a
 // control behind the panel: → then Return in the level select (the level to the
-// right still locked) opens the first level instead of quitting, four ↓ in the settings end on Done instead of a web link, and ↓ on the
-// game-over and level-complete panels never lands on the camera button.
+// right still locked) opens the first level instead of quitting, four ↓ in the settings end on Done
+// instead of a web link, and ↓ on the game-over and level-complete panels never lands on the camera
+// button.
 TEST(MenuKeys, EverySequenceReachesOnlyTheTopPanel) {
     struct Case {
         Opened at;
@@ -105,8 +111,9 @@ TEST(MenuKeys, EverySequenceReachesOnlyTheTopPanel) {
     };
     const Opened menu{"StartMenu", "", nullptr}, levels{"StartMenu", "down return", nullptr},
         settings{"StartMenu", "down down return", nullptr}, question{"StartMenu", "p", nullptr},
-        shop{"Shop", "", nullptr}, gallery{"Gallery", "", nullptr}, play{"RezirEderi-Level-1", "", nullptr},
-        paused{"RezirEderi-Level-1", "escape", nullptr}, over{"RezirEderi-Level-1", "", "/HUD/GameOver"},
+        shop{"Shop", "", nullptr}, gallery{"Gallery", "", nullptr},
+        play{"RezirEderi-Level-1", "", nullptr}, paused{"RezirEderi-Level-1", "escape", nullptr},
+        over{"RezirEderi-Level-1", "", "/HUD/GameOver"},
         won{"RezirEderi-Level-1", "", "/HUD/WinScreen"}, sample{"Sample", "", nullptr};
     const Case cases[] = {
         {menu, "", "Canvas/Menu/Play", "StartMenu", nullptr, nullptr},
@@ -114,19 +121,26 @@ TEST(MenuKeys, EverySequenceReachesOnlyTheTopPanel) {
         {menu, "down", "Canvas/Menu/LevelSelectButton", "StartMenu", nullptr, nullptr},
         {levels, "", "LevelMenus/Panel/Frame/Level1", "StartMenu", "LevelMenus/Panel", nullptr},
         {levels, "right return", "", "RezirEderi-Level-1", nullptr, nullptr},
-        {levels, "up return", "Canvas/Menu/LevelSelectButton", "StartMenu", nullptr, "LevelMenus/Panel"},
-        {levels, "escape", "Canvas/Menu/LevelSelectButton", "StartMenu", nullptr, "LevelMenus/Panel"},
-        {levels, "backspace", "Canvas/Menu/LevelSelectButton", "StartMenu", nullptr, "LevelMenus/Panel"},
-        {levels, "pad:b", "Canvas/Menu/LevelSelectButton", "StartMenu", nullptr, "LevelMenus/Panel"},
+        {levels, "up return", "Canvas/Menu/LevelSelectButton", "StartMenu", nullptr,
+         "LevelMenus/Panel"},
+        {levels, "escape", "Canvas/Menu/LevelSelectButton", "StartMenu", nullptr,
+         "LevelMenus/Panel"},
+        {levels, "backspace", "Canvas/Menu/LevelSelectButton", "StartMenu", nullptr,
+         "LevelMenus/Panel"},
+        {levels, "pad:b", "Canvas/Menu/LevelSelectButton", "StartMenu", nullptr,
+         "LevelMenus/Panel"},
         {levels, "return", "", "RezirEderi-Level-1", nullptr, nullptr},
         {settings, "", "Settings/Panel/Frame/Volume", "StartMenu", "Settings/Panel", nullptr},
-        {settings, "down down down down", "Settings/Panel/Frame/Close", "StartMenu", "Settings/Panel", nullptr},
-        {settings, "down down down down return", "Canvas/Menu/SettingsButton", "StartMenu", nullptr, "Settings/Panel"},
+        {settings, "down down down down", "Settings/Panel/Frame/Close", "StartMenu",
+         "Settings/Panel", nullptr},
+        {settings, "down down down down return", "Canvas/Menu/SettingsButton", "StartMenu", nullptr,
+         "Settings/Panel"},
         {settings, "escape", "Canvas/Menu/SettingsButton", "StartMenu", nullptr, "Settings/Panel"},
         {question, "", "EraseQuestion/Panel/Frame/No", "StartMenu", "EraseQuestion/Panel", nullptr},
-        {question, "left", "EraseQuestion/Panel/Frame/Yes", "StartMenu", "EraseQuestion/Panel", nullptr},
-        {question, "up down down right right", "EraseQuestion/Panel/Frame/No", "StartMenu", "EraseQuestion/Panel",
+        {question, "left", "EraseQuestion/Panel/Frame/Yes", "StartMenu", "EraseQuestion/Panel",
          nullptr},
+        {question, "up down down right right", "EraseQuestion/Panel/Frame/No", "StartMenu",
+         "EraseQuestion/Panel", nullptr},
         {question, "return", "Canvas/Menu/Play", "StartMenu", nullptr, "EraseQuestion/Panel"},
         {question, "escape", "Canvas/Menu/Play", "StartMenu", nullptr, "EraseQuestion/Panel"},
         {shop, "", "Shop/Previous", "Shop", nullptr, nullptr},
@@ -134,23 +148,29 @@ TEST(MenuKeys, EverySequenceReachesOnlyTheTopPanel) {
         {shop, "pad:b", "Canvas/Menu/Play", "StartMenu", nullptr, nullptr},
         {gallery, "", "Gallery/Previous", "Gallery", nullptr, nullptr},
         {gallery, "backspace", "Canvas/Menu/Play", "StartMenu", nullptr, nullptr},
-        {play, "down up left right return space", "", "RezirEderi-Level-1", nullptr, "HUD/PauseMenu"},
+        {play, "down up left right return space", "", "RezirEderi-Level-1", nullptr,
+         "HUD/PauseMenu"},
         {paused, "", "HUD/PauseMenu/Frame/Resume", "RezirEderi-Level-1", "HUD/PauseMenu", nullptr},
-        {paused, "down down down", "HUD/PauseMenu/Frame/Quit", "RezirEderi-Level-1", "HUD/PauseMenu", nullptr},
+        {paused, "down down down", "HUD/PauseMenu/Frame/Quit", "RezirEderi-Level-1",
+         "HUD/PauseMenu", nullptr},
         {paused, "escape", "", "RezirEderi-Level-1", nullptr, "HUD/PauseMenu"},
         {paused, "return", "", "RezirEderi-Level-1", nullptr, "HUD/PauseMenu"},
         {paused, "pad:a", "", "RezirEderi-Level-1", nullptr, "HUD/PauseMenu"},
         {over, "", "HUD/GameOver/Frame/Restart", "RezirEderi-Level-1", "HUD/GameOver", nullptr},
         {over, "down", "HUD/GameOver/Frame/Home", "RezirEderi-Level-1", "HUD/GameOver", nullptr},
-        {over, "escape", "HUD/GameOver/Frame/Restart", "RezirEderi-Level-1", "HUD/GameOver", "HUD/PauseMenu"},
+        {over, "escape", "HUD/GameOver/Frame/Restart", "RezirEderi-Level-1", "HUD/GameOver",
+         "HUD/PauseMenu"},
         {won, "", "HUD/WinScreen/Frame/Next", "RezirEderi-Level-1", "HUD/WinScreen", nullptr},
-        {won, "down down down", "HUD/WinScreen/Frame/Home", "RezirEderi-Level-1", "HUD/WinScreen", nullptr},
-        {won, "escape", "HUD/WinScreen/Frame/Next", "RezirEderi-Level-1", "HUD/WinScreen", "HUD/PauseMenu"},
+        {won, "down down down", "HUD/WinScreen/Frame/Home", "RezirEderi-Level-1", "HUD/WinScreen",
+         nullptr},
+        {won, "escape", "HUD/WinScreen/Frame/Next", "RezirEderi-Level-1", "HUD/WinScreen",
+         "HUD/PauseMenu"},
         {sample, "", "HUD/DropButton", "Sample", nullptr, nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.at.scene) + (c.at.switchOn ? std::string(" ") + c.at.switchOn : "") + " [" +
-                     c.at.keys + "] then [" + c.keys + "]");
+        SCOPED_TRACE(std::string(c.at.scene) +
+                     (c.at.switchOn ? std::string(" ") + c.at.switchOn : "") + " [" + c.at.keys +
+                     "] then [" + c.keys + "]");
         Harness h;
         Open(h, c.at);
         Keys(h, c.keys);
@@ -200,7 +220,8 @@ TEST(MenuKeys, ArrowsReachEveryControlOfThePanelAndNothingElse) {
         while (!todo.empty()) {
             std::string from = todo.back();
             todo.pop_back();
-            for (const char* key : {"up", "down", "left", "right", "pad:up", "pad:down", "pad:left", "pad:right"}) {
+            for (const char* key :
+                 {"up", "down", "left", "right", "pad:up", "pad:down", "pad:left", "pad:right"}) {
                 Ui(h).Focus(h.Find("/" + from));
                 Keys(h, key);
                 std::string to = FocusedPath(h);
@@ -242,7 +263,8 @@ TEST(MenuKeys, InALevelTheKeysPlayTheHeroUntilAPanelOpens) {
     EXPECT_FALSE(Shown(h, "HUD/PauseMenu"));
     EXPECT_EQ(h.scene->TimeScale(), 1);
     h.RunFrames(2);
-    EXPECT_LT(hero->GetComponent<Rigidbody2D>()->Velocity().y, 1) << "the space that resumed made no jump";
+    EXPECT_LT(hero->GetComponent<Rigidbody2D>()->Velocity().y, 1)
+        << "the space that resumed made no jump";
 }
 
 // Erasing the progress asks first, from the Reset button and from P alike, with No
@@ -255,10 +277,18 @@ TEST(MenuKeys, ErasingTheProgressAsksFirst) {
         bool erased;
     };
     const Case cases[] = {
-        {"reset", "", false},           {"reset", "return", false},     {"reset", "escape", false},
-        {"reset", "left return", true}, {"reset", "click:Yes", true},   {"reset", "click:No", false},
-        {"p", "", false},               {"p", "space", false},          {"p", "pad:b", false},
-        {"p", "left pad:a", true},      {"p", "backspace", false},      {"p", "p return", false},
+        {"reset", "", false},
+        {"reset", "return", false},
+        {"reset", "escape", false},
+        {"reset", "left return", true},
+        {"reset", "click:Yes", true},
+        {"reset", "click:No", false},
+        {"p", "", false},
+        {"p", "space", false},
+        {"p", "pad:b", false},
+        {"p", "left pad:a", true},
+        {"p", "backspace", false},
+        {"p", "p return", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.open) + " then [" + c.answer + "]");

@@ -90,10 +90,17 @@ std::ostream& operator<<(std::ostream& out, const Seen& s) {
 
 Seen Look(MenuGame& g, const ObjectRef& firstPlayer) {
     int shown = 0;
-    for (const char* part : {"HUD/Coins", "HUD/Hearts", "HUD/Ammo", "HUD/Controls", "HUD/Shots"}) shown += g.Active(part);
-    return {g.h.scene->ActiveSceneName(), g.h.scene->TimeScale(), g.Active("HUD/PauseMenu"),
-            g.h.engine->GetServices().ui->CursorVisible(), shown == 5 ? "shown" : shown == 0 ? "hidden" : "mixed",
-            g.Active("HUD/Loading") || g.Active("Menu/Loading"), !firstPlayer && g.h.Find("Player") != nullptr};
+    for (const char* part : {"HUD/Coins", "HUD/Hearts", "HUD/Ammo", "HUD/Controls", "HUD/Shots"})
+        shown += g.Active(part);
+    return {g.h.scene->ActiveSceneName(),
+            g.h.scene->TimeScale(),
+            g.Active("HUD/PauseMenu"),
+            g.h.engine->GetServices().ui->CursorVisible(),
+            shown == 5   ? "shown"
+            : shown == 0 ? "hidden"
+                         : "mixed",
+            g.Active("HUD/Loading") || g.Active("Menu/Loading"),
+            !firstPlayer && g.h.Find("Player") != nullptr};
 }
 
 const char* kLevelName = "RezirEderi-Level-1";
@@ -120,22 +127,27 @@ TEST(PauseMenu, KeysAndButtonsPauseResumeReloadAndGoHome) {
          {{R"({"keys_down": ["escape"], "keys_up": ["escape"]})", kPaused},
           {R"({"keys_down": ["escape"], "keys_up": ["escape"]})", kPlaying}}},
         {"the pause button and resume",
-         {{R"({"click": "HUD/PauseButton"})", kPaused}, {R"({"click": "HUD/PauseMenu/Resume"})", kPlaying}}},
+         {{R"({"click": "HUD/PauseButton"})", kPaused},
+          {R"({"click": "HUD/PauseMenu/Resume"})", kPlaying}}},
         {"unpause resumes time but leaves the overlay hidden and the cursor visible",
          {{R"({"click": "HUD/PauseButton"})", kPaused},
-          {R"({"click": "HUD/PauseMenu/Unpause"})", {kLevelName, 1, false, true, "hidden", false, false}}}},
+          {R"({"click": "HUD/PauseMenu/Unpause"})",
+           {kLevelName, 1, false, true, "hidden", false, false}}}},
         {"Escape and R in one frame: the pause toggles, then the level reloads",
-         {{R"({"keys_down": ["escape", "r"], "keys_up": ["escape", "r"]})", reloadedPaused}, {"{}", reloadedRunning}}},
+         {{R"({"keys_down": ["escape", "r"], "keys_up": ["escape", "r"]})", reloadedPaused},
+          {"{}", reloadedRunning}}},
         {"R while paused reloads without touching time; the level's start resumes it",
          {{R"({"keys_down": ["escape"], "keys_up": ["escape"]})", kPaused},
           {R"({"keys_down": ["r"], "keys_up": ["r"]})", reloadedPaused},
           {"{}", reloadedRunning}}},
         {"restart shows the loading picture, reloads and resumes",
          {{R"({"click": "HUD/PauseButton"})", kPaused},
-          {R"({"click": "HUD/PauseMenu/Restart"})", {kLevelName, 1, false, true, "shown", false, true}}}},
+          {R"({"click": "HUD/PauseMenu/Restart"})",
+           {kLevelName, 1, false, true, "shown", false, true}}}},
         {"home while paused keeps time stopped until the start menu is up",
          {{R"({"click": "HUD/PauseButton"})", kPaused},
-          {R"({"click": "HUD/PauseMenu/Home"})", {kLevelName, 0, true, true, "hidden", true, false}},
+          {R"({"click": "HUD/PauseMenu/Home"})",
+           {kLevelName, 0, true, true, "hidden", true, false}},
           {"{}", {"StartMenu", 1, false, true, "hidden", false, false}}}},
         {"losing the window's focus in play pauses as the button does",
          {{R"({"focus_lost": true})", kPaused}, {R"({"focus_lost": true})", kPaused}}},
@@ -157,7 +169,8 @@ TEST(PauseMenu, KeysAndButtonsPauseResumeReloadAndGoHome) {
 // frames, so it ends although time stands still.
 TEST(PauseMenu, HomeLogsTheBackgroundLoad) {
     MenuGame g;
-    playertest::Script(g.h, R"([{"click": "HUD/PauseButton"}, {"frame": 1, "click": "HUD/PauseMenu/Home"}])");
+    playertest::Script(
+        g.h, R"([{"click": "HUD/PauseButton"}, {"frame": 1, "click": "HUD/PauseMenu/Home"}])");
     g.h.RunFrames(4);
     EXPECT_EQ(g.h.scene->ActiveSceneName(), "StartMenu");
     EXPECT_EQ(g.h.log.Count("Starting Load..."), 1u);
@@ -230,7 +243,8 @@ TEST(StartMenu, PageOpensTheMakersPageWhenItIsSet) {
         build.settings = {{"makerPage", page}, {"homePage", "https://home.test/"}};
         auto& opener = static_cast<RecordingAddressOpener&>(*g.h.engine->GetServices().addresses);
         g.h.Find("Menu")->GetComponent<varnok::StartMenu>()->Invoke("Page");
-        EXPECT_EQ(opener.opened, *page ? std::vector<std::string>{page} : std::vector<std::string>{});
+        EXPECT_EQ(opener.opened,
+                  *page ? std::vector<std::string>{page} : std::vector<std::string>{});
         EXPECT_EQ(g.h.log.Count("Address refused"), 0u);
     }
 }
@@ -255,7 +269,8 @@ TEST(WebLinks, EachButtonOpensItsAddressThenLogs) {
         SCOPED_TRACE(c.operation);
         testing_support::Harness h;
         auto& build = const_cast<BuildSettings&>(h.engine->Build());
-        build.settings = {{"packageId", "pkg.test"}, {"homePage", "https://home.test/"},
+        build.settings = {{"packageId", "pkg.test"},
+                          {"homePage", "https://home.test/"},
                           {"tiktokPage", "https://tiktok.test/@us"}};  // no Facebook page set
         h.Load(R"({"objects": [{"name": "Links", "components": {"WebLinks": {}}}]})");
         auto& opener = static_cast<RecordingAddressOpener&>(*h.engine->GetServices().addresses);
@@ -288,7 +303,8 @@ TEST(WebLinks, RateUsFollowsThePlatformKindAndAToastTellsWhereTheLinkWent) {
         SCOPED_TRACE(std::string(c.platform) + (c.openerStarts ? "" : ", no opener"));
         testing_support::Harness h(testing_support::Harness::Options{.platform = c.platform});
         auto& build = const_cast<BuildSettings&>(h.engine->Build());
-        build.settings = {{"packageId", "pkg.test"}, {"storeWebPage", "https://store.test/pkg.test"}};
+        build.settings = {{"packageId", "pkg.test"},
+                          {"storeWebPage", "https://store.test/pkg.test"}};
         h.Load(R"({"objects": [{"name": "Links", "components": {"WebLinks": {}}},
           {"name": "Toast", "components": {"UiRect": {}, "LinkToast": {"box": "/Toast/Box", "label": "/Toast/Box/Text", "seconds": 2}},
            "children": [{"name": "Box", "components": {"UiRect": {}},
@@ -298,7 +314,8 @@ TEST(WebLinks, RateUsFollowsThePlatformKindAndAToastTellsWhereTheLinkWent) {
         auto& opener = static_cast<RecordingAddressOpener&>(*h.engine->GetServices().addresses);
         opener.startSucceeds = c.openerStarts;
         h.Get<varnok::WebLinks>("Links")->Invoke("RateUs");
-        EXPECT_EQ(opener.opened, c.opened.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opened});
+        EXPECT_EQ(opener.opened, c.opened.empty() ? std::vector<std::string>{}
+                                                  : std::vector<std::string>{c.opened});
         EXPECT_EQ(h.log.Lines().back(), "Opening Playstore!");
         EXPECT_TRUE(h.Find("Toast/Box")->ActiveSelf());
         EXPECT_EQ(h.Get<ui::Text>("Toast/Box/Text")->text, c.toast);
@@ -318,12 +335,15 @@ std::string LoaderMenu(const nlohmann::json& loader) {
     nlohmann::json fields = loader;
     fields["progressBar"] = "/Menu/Loading/Bar/Fill";
     loading["components"]["SceneLoader"] = fields;
-    loading["children"] = nlohmann::json::parse(R"([{"name": "Bar", "components": {"UiRect": {"size": [400, 20]}},
+    loading["children"] =
+        nlohmann::json::parse(R"([{"name": "Bar", "components": {"UiRect": {"size": [400, 20]}},
         "children": [{"name": "Fill", "components": {"UiRect": {"anchorMin": [0, 0], "anchorMax": [0, 1], "size": [0, 0]}}}]}])");
     return scene.dump();
 }
 
-float FillShare(MenuGame& g) { return g.h.Get<platform::ui::UiRect>("Menu/Loading/Bar/Fill")->anchorMax.x; }
+float FillShare(MenuGame& g) {
+    return g.h.Get<platform::ui::UiRect>("Menu/Loading/Bar/Fill")->anchorMax.x;
+}
 
 }  // namespace
 
@@ -339,8 +359,12 @@ TEST(SceneLoader, OpensItsSceneOnceLoadedAndShownItsLeastTime) {
         int framesBefore;    // frames that still show the loading screen
     };
     const Case cases[] = {
-        {"unauthored: the start menu, as soon as it is loaded", nlohmann::json::object(), "StartMenu", 1},
-        {"a level, held half a second", {{"scene", "RezirEderi-Level-1"}, {"minimumSeconds", 0.5}}, "RezirEderi-Level-1", 28},
+        {"unauthored: the start menu, as soon as it is loaded", nlohmann::json::object(),
+         "StartMenu", 1},
+        {"a level, held half a second",
+         {{"scene", "RezirEderi-Level-1"}, {"minimumSeconds", 0.5}},
+         "RezirEderi-Level-1",
+         28},
         {"a scene the build lacks", {{"scene", "Nowhere"}}, "Sample", 60},
     };
     for (const Case& c : cases) {
@@ -369,7 +393,8 @@ TEST(SceneLoader, OpensItsSceneOnceLoadedAndShownItsLeastTime) {
 // With a loader on its loading screen, Play leaves the opening of the level to it.
 TEST(StartMenu, PlayOpensTheLevelThroughTheLoadingScreensLoader) {
     MenuGame g("StartMenu");
-    g.Register("StartMenu", LoaderMenu({{"scene", "RezirEderi-Level-1"}, {"minimumSeconds", 0.4}}).c_str());
+    g.Register("StartMenu",
+               LoaderMenu({{"scene", "RezirEderi-Level-1"}, {"minimumSeconds", 0.4}}).c_str());
     ASSERT_EQ(g.h.scene->LoadSceneNow("StartMenu"), "");
     g.h.RunFrames(1);
     playertest::Script(g.h, R"([{"click": "Menu/Play"}])");

@@ -11,8 +11,8 @@
 #include "platform/files/Pictures.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/ManualClock.h"
-#include "platform/ui/UiImage.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
 #include "support/Harness.h"
 #include "support/TempDir.h"
 
@@ -69,8 +69,9 @@ TEST(ScreenShots, PicturesOfOneSecondAreAllKeptAlsoWhilePaused) {
     g.h.RunFrames(1);
 
     EXPECT_EQ(g.dir.ReadFile("Screenshot07-03-2024-14-05-09.png"), "earlier");
-    for (const char* name : {"Screenshot07-03-2024-14-05-09-2.png", "Screenshot07-03-2024-14-05-09-3.png",
-                             "Screenshot07-03-2024-14-05-09-4.png"}) {
+    for (const char* name :
+         {"Screenshot07-03-2024-14-05-09-2.png", "Screenshot07-03-2024-14-05-09-3.png",
+          "Screenshot07-03-2024-14-05-09-4.png"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(LoadPng(g.dir.File(name), g.h.log).has_value());
     }
@@ -101,11 +102,13 @@ TEST(ScreenShotsPreview, ListsEveryPngNewestFirstWrapsAndKeepsThePictureOfAVanis
         std::uint8_t r, g, b;
         int ageSeconds;
     };
-    const Picture pictures[] = {{"old.png", 255, 0, 0, 300}, {"Screenshot01-01-2024-12-00-00.png", 0, 255, 0, 200},
+    const Picture pictures[] = {{"old.png", 255, 0, 0, 300},
+                                {"Screenshot01-01-2024-12-00-00.png", 0, 255, 0, 200},
                                 {"new.png", 0, 0, 255, 100}};
     for (const Picture& p : pictures) {
         ASSERT_TRUE(SavePng(Solid(32, 18, p.r, p.g, p.b), g.dir.File(p.name), setup));
-        std::filesystem::last_write_time(g.dir.File(p.name), now - std::chrono::seconds(p.ageSeconds));
+        std::filesystem::last_write_time(g.dir.File(p.name),
+                                         now - std::chrono::seconds(p.ageSeconds));
     }
     g.dir.WriteFile("notes.txt", "not a picture");
     g.h.Load(R"({"objects": [

@@ -37,7 +37,8 @@ struct Shop {
     int shown() {
         int shownIndex = -1, count = 0;
         for (int i = 0; i < 3; ++i)
-            if (SceneObject* m = h.Find("M" + std::to_string(i)); m && m->ActiveSelf()) shownIndex = i, ++count;
+            if (SceneObject* m = h.Find("M" + std::to_string(i)); m && m->ActiveSelf())
+                shownIndex = i, ++count;
         return count == 1 ? shownIndex : -1;  // exactly one model on show
     }
     bool Click(const char* path) { return h.engine->GetServices().ui->Click(path); }
@@ -56,11 +57,21 @@ TEST(ShopManager, BuyButtonFollowsTheEntryOnShowAndTheStoredCoins) {
         const char* label;
     };
     const Case cases[] = {
-        {"a free entry is unlocked even when the store says not bought", {{"Basic", 0}}, 0, false, false, ""},
+        {"a free entry is unlocked even when the store says not bought",
+         {{"Basic", 0}},
+         0,
+         false,
+         false,
+         ""},
         {"one coin short", {{"NumberOfCoins", 9}}, 1, true, false, "10"},
         {"exactly the price buys", {{"NumberOfCoins", 10}}, 1, true, true, "10"},
         {"more than the price", {{"NumberOfCoins", 11}}, 1, true, true, "10"},
-        {"any non-zero purchase flag counts as bought", {{"Fire", 7}, {"NumberOfCoins", 50}}, 1, false, false, ""},
+        {"any non-zero purchase flag counts as bought",
+         {{"Fire", 7}, {"NumberOfCoins", 50}},
+         1,
+         false,
+         false,
+         ""},
         {"a missing purse is 0 coins", {}, 2, true, false, "25"},
     };
     for (const Case& c : cases) {
@@ -94,8 +105,10 @@ TEST(ShopManager, PagingWrapsAndStoresOnlyUnlockedChoices) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Shop shop(c.stored);
-        if (c.step > 0) shop.manager().ChangeNext();
-        else shop.manager().ChangePrevious();
+        if (c.step > 0)
+            shop.manager().ChangeNext();
+        else
+            shop.manager().ChangePrevious();
         EXPECT_EQ(shop.shown(), c.shown);
         EXPECT_EQ(shop.manager().currentBulletIndex, c.shown);
         EXPECT_EQ(shop.h.store.GetInt("SelectedBullet", 0), c.storedChoice);
@@ -113,8 +126,10 @@ TEST(ShopManager, SingleEntryPagesOntoItselfAndStoresIt) {
         "bulletModels": ["/M0"], "bullets": [{"name": "Basic", "price": 0}]}}}]})");
     for (int step : {1, -1}) {
         shop.h.store.DeleteAll();
-        if (step > 0) shop.manager().ChangeNext();
-        else shop.manager().ChangePrevious();
+        if (step > 0)
+            shop.manager().ChangeNext();
+        else
+            shop.manager().ChangePrevious();
         EXPECT_TRUE(shop.h.Find("M0")->ActiveSelf());
         EXPECT_TRUE(shop.h.store.HasKey("SelectedBullet"));
         EXPECT_EQ(shop.h.store.GetInt("SelectedBullet", -1), 0);
@@ -163,12 +178,16 @@ TEST(ShopManager, BrokenCatalogueIsALoadErrorOrALogLine) {
         bool runs;           // the shop stays switched on
     };
     const Case cases[] = {
-        {R"([{"name": "NumberOfCoins", "price": 5}])", R"(["/M0"])", "already a key of the saved progress", "", false},
-        {R"([{"name": "Fire", "price": -5}])", R"(["/M0"])", "expected a price of 0 or more", "", false},
+        {R"([{"name": "NumberOfCoins", "price": 5}])", R"(["/M0"])",
+         "already a key of the saved progress", "", false},
+        {R"([{"name": "Fire", "price": -5}])", R"(["/M0"])", "expected a price of 0 or more", "",
+         false},
         {R"([{"price": 5}])", R"(["/M0"])", "needs a \"name\"", "", false},
-        {R"([{"name": "Fire", "cost": 5}])", R"(["/M0"])", "unknown key of a bullet entry", "", false},
+        {R"([{"name": "Fire", "cost": 5}])", R"(["/M0"])", "unknown key of a bullet entry", "",
+         false},
         {R"([])", R"([])", "", "needs as many bullet models as bullets", false},
-        {R"([{"name": "Fire", "price": 5}])", R"(["/M0", "/M1"])", "", "needs as many bullet models as bullets", false},
+        {R"([{"name": "Fire", "price": 5}])", R"(["/M0", "/M1"])", "",
+         "needs as many bullet models as bullets", false},
         {R"([{"name": "Fire", "price": 5}, {"name": "Fire", "price": 9}])", R"(["/M0", "/M1"])", "",
          "bullets 0 and 1 are both named \"Fire\" and share one purchase", true},
     };
@@ -176,8 +195,8 @@ TEST(ShopManager, BrokenCatalogueIsALoadErrorOrALogLine) {
         SCOPED_TRACE(c.bullets);
         testing_support::Harness h;
         std::string error = h.TryLoad(std::string(R"({"objects": [{"name": "M0"}, {"name": "M1"},
-            {"name": "Shop", "components": {"ShopManager": {"bulletModels": )") + c.models + R"(, "bullets": )" +
-                                      c.bullets + "}}}]}");
+            {"name": "Shop", "components": {"ShopManager": {"bulletModels": )") +
+                                      c.models + R"(, "bullets": )" + c.bullets + "}}}]}");
         if (*c.error) {
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
             EXPECT_NE(error.find("/bullets/0"), std::string::npos) << error;

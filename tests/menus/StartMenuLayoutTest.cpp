@@ -53,7 +53,8 @@ TEST(StartMenuLayout, ButtonsStayInsideTheWindowAndClearOfEachOther) {
                           {"LevelMenus/Reset", "EraseQuestion/Panel/"}};
     for (auto [width, height] : {std::pair{1280, 720}, {800, 600}}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " " + (c.open ? c.open : "closed"));
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " " +
+                         (c.open ? c.open : "closed"));
             auto engine = StartMenuAt(width, height);
             ASSERT_NE(engine, nullptr);
             engine->Frame(1.0f / 60);
@@ -66,7 +67,9 @@ TEST(StartMenuLayout, ButtonsStayInsideTheWindowAndClearOfEachOther) {
 
             std::vector<Placed> buttons;  // and sliders
             engine->GetScene().ForEachObject([&](platform::SceneObject& o) {
-                if (!o.GetComponent<platform::ui::Button>() && !o.GetComponent<platform::ui::Slider>()) return;
+                if (!o.GetComponent<platform::ui::Button>() &&
+                    !o.GetComponent<platform::ui::Slider>())
+                    return;
                 std::optional<platform::RectPixels> rect = ui.RectOf(o);
                 if (!rect) return;  // not shown
                 std::string path = o.Path();
@@ -78,7 +81,8 @@ TEST(StartMenuLayout, ButtonsStayInsideTheWindowAndClearOfEachOther) {
                 EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= width && r.y + r.h <= height)
                     << buttons[i].path << " reaches outside the window";
                 for (size_t j = i + 1; j < buttons.size(); ++j)
-                    EXPECT_FALSE(Overlap(r, buttons[j].rect)) << buttons[i].path << " overlaps " << buttons[j].path;
+                    EXPECT_FALSE(Overlap(r, buttons[j].rect))
+                        << buttons[i].path << " overlaps " << buttons[j].path;
             }
         }
     }
@@ -157,7 +161,8 @@ TEST(StartMenuLayout, TheLoadingScreenCoversEveryButtonBehindIt) {
         engine->SetInputHook([&](platform::Input& input) { input.SetTouches(touches); });
         engine->Frame(1.0f / 60);
         touches.clear();
-        for (int i = 0; i < 40 && scene.ActiveSceneName() == "StartMenu"; ++i) engine->Frame(1.0f / 60);
+        for (int i = 0; i < 40 && scene.ActiveSceneName() == "StartMenu"; ++i)
+            engine->Frame(1.0f / 60);
         EXPECT_EQ(scene.ActiveSceneName(), "RezirEderi-Level-1");
         EXPECT_EQ(engine->GetServices().store->GetInt("levelAt", 0), 4) << "the progress kept";
     }

@@ -66,8 +66,8 @@ struct Range {
 
 TEST(Bullet, AMissDiesAfterItsLifetimeInGameSecondsWithItsEffect) {
     Range r;
-    r.Fire(-3);  // below everything
-    r.h.RunFrames(10, kStep);        // 0.2 s
+    r.Fire(-3);                // below everything
+    r.h.RunFrames(10, kStep);  // 0.2 s
     r.h.scene->SetTimeScale(0);
     r.h.RunFrames(100, kStep);  // paused: the lifetime stands still
     EXPECT_EQ(r.Shots(), 1);
@@ -116,7 +116,8 @@ TEST(Bullet, DamageIsTheSharedValueAtTheMomentOfTheHit) {
     PlayerStats::instance->damage = 30;  // raised while the shots fly
     r.h.RunFrames(30, kStep);
     EXPECT_EQ(r.h.Find("Target"), nullptr) << "30 beats 25 health, 10 would not";
-    EXPECT_FALSE(r.h.Get<Boss_Health_Script>("Boss")->IsActive()) << "the boss is beaten by bullets too";
+    EXPECT_FALSE(r.h.Get<Boss_Health_Script>("Boss")->IsActive())
+        << "the boss is beaten by bullets too";
     EXPECT_EQ(r.h.store.GetInt(keys::EnemyCounter, 0), 2);
     EXPECT_EQ(r.Shakes(), 2) << "two hits in one frame, two overlapping shakes";
 }
@@ -156,13 +157,17 @@ TEST(Bullet, AShotFiredIntoAnEnemyAgainstTheMuzzleHitsIt) {
         h.AddTemplate("TestBullet", bullet.dump());
         h.AddTemplate("Spark", kSpark);
         nlohmann::json scene = nlohmann::json::parse(kRange);
-        scene["objects"][1]["position"] = {c.inCab ? 0.3 : 2.3, 2};  // the player against the target, or short of it
-        scene["objects"][1]["components"]["Weapons"] = {{"shootPos", "Player/Muzzle"}, {"bullet", "TestBullet"},
-                                                        {"maxAmmo", 5}};
+        scene["objects"][1]["position"] = {c.inCab ? 0.3 : 2.3,
+                                           2};  // the player against the target, or short of it
+        scene["objects"][1]["components"]["Weapons"] = {
+            {"shootPos", "Player/Muzzle"}, {"bullet", "TestBullet"}, {"maxAmmo", 5}};
         scene["objects"][1]["children"] = {{{"name", "Muzzle"}, {"position", {c.muzzle, 0}}}};
         if (c.inCab)
-            scene["objects"].push_back({{"name", "Cab"}, {"layer", "Vehicle"}, {"position", {0.8, 2}},
-                                        {"components", {{"BoxCollider2D", {{"size", {2.4, 1.5}}}}}}});
+            scene["objects"].push_back(
+                {{"name", "Cab"},
+                 {"layer", "Vehicle"},
+                 {"position", {0.8, 2}},
+                 {"components", {{"BoxCollider2D", {{"size", {2.4, 1.5}}}}}}});
         h.Load(scene.dump());
         h.RunFrames(1, kStep);
         playertest::TapButton(h, "Shoot", kStep);

@@ -323,7 +323,8 @@ TEST(PlayerHealth, DiesAtZeroLeavingItsEffect) {
 TEST(PlayerHealth, ASecondKillingHitInTheSameFrameLeavesOneEffect) {
     Harness h;
     h.AddTemplate("Puff", R"({"name": "Puff"})");
-    h.Load(R"({"objects": [{"name": "Crate", "components": {"PlayerHealth": {"startHealth": 10, "diePEffect": "Puff"}}}]})");
+    h.Load(
+        R"({"objects": [{"name": "Crate", "components": {"PlayerHealth": {"startHealth": 10, "diePEffect": "Puff"}}}]})");
     h.RunFrames(1);
     h.Get<PlayerHealth>("Crate")->TakeDamage(10);
     h.Get<PlayerHealth>("Crate")->TakeDamage(10);

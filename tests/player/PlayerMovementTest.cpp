@@ -123,7 +123,8 @@ TEST(PlayerMovement, SpaceJumpsAsTheJumpButtonAndFromTheGroundWithNoJumpsCounted
         EXPECT_EQ(JustJumped(h), c.jumps);
         EXPECT_EQ(playertest::Starts(h, "Player/JumpSound"), c.sounds);
         if (c.sounds == 0) {
-            EXPECT_EQ(h.Get<ParticleSystem>("Player/Dust")->Emitter(), nullptr) << "the ground jump is plain";
+            EXPECT_EQ(h.Get<ParticleSystem>("Player/Dust")->Emitter(), nullptr)
+                << "the ground jump is plain";
         }
         // A press that made two jumps would spend an air jump on the ground.
         EXPECT_EQ(AirJumps(h, [&] { playertest::TapKey(h, "space"); }), c.airJumps);

@@ -58,8 +58,12 @@ void PressCarButton(Harness& h) {
     h.RunFrames(1, kStep);
 }
 
-bool ButtonShown(Harness& h) { return h.Find("CarButton")->ActiveSelf(); }
-Material HeroMaterial(Harness& h, const char* path = "Hero") { return h.Get<SpriteRenderer>(path)->material; }
+bool ButtonShown(Harness& h) {
+    return h.Find("CarButton")->ActiveSelf();
+}
+Material HeroMaterial(Harness& h, const char* path = "Hero") {
+    return h.Get<SpriteRenderer>(path)->material;
+}
 
 }  // namespace
 
@@ -107,7 +111,8 @@ TEST(Vehicle, TheDoorFlagStartsClearInEachGame) {
         ASSERT_TRUE(GameControl::playerNearTheCarDoor);
     }
     Harness h;
-    EXPECT_FALSE(GameControl::playerNearTheCarDoor) << "a class-wide flag left over from another game";
+    EXPECT_FALSE(GameControl::playerNearTheCarDoor)
+        << "a class-wide flag left over from another game";
 }
 
 TEST(Vehicle, TheStickPushesTheTruckAtHalfSpeedOnFootAndFullSpeedInside) {
@@ -115,7 +120,7 @@ TEST(Vehicle, TheStickPushesTheTruckAtHalfSpeedOnFootAndFullSpeedInside) {
         const char* what;
         bool inside;
         float axis;
-        float speed;  // the truck's horizontal velocity
+        float speed;          // the truck's horizontal velocity
         float heroSpeed = 0;  // the hero's PlayerStats speed; 0: none
     };
     const Case cases[] = {
@@ -131,7 +136,8 @@ TEST(Vehicle, TheStickPushesTheTruckAtHalfSpeedOnFootAndFullSpeedInside) {
         Harness h;
         nlohmann::json scene = VehicleScene(true);
         scene["objects"][0]["position"] = {1, 0};
-        if (c.heroSpeed > 0) scene["objects"][0]["components"]["PlayerStats"] = {{"speed", c.heroSpeed}};
+        if (c.heroSpeed > 0)
+            scene["objects"][0]["components"]["PlayerStats"] = {{"speed", c.heroSpeed}};
         h.Load(scene.dump());
         h.RunFrames(3, kStep);
         if (c.inside) PressCarButton(h);
@@ -155,10 +161,13 @@ TEST(Vehicle, AnEnemyTouchingTheHitBoxRemovesItOnce) {
         Harness h;
         nlohmann::json scene = VehicleScene();
         for (int i = 0; i < 2; ++i)
-            scene["objects"].push_back({{"name", "Toucher" + std::to_string(i)}, {"tag", c.tag}, {"layer", "Enemy"},
+            scene["objects"].push_back({{"name", "Toucher" + std::to_string(i)},
+                                        {"tag", c.tag},
+                                        {"layer", "Enemy"},
                                         {"position", {8 + i, 0}},
-                                        {"components", {{"Rigidbody2D", {{"gravityScale", 0}}},
-                                                        {"BoxCollider2D", {{"size", {0.5, 0.5}}}}}}});
+                                        {"components",
+                                         {{"Rigidbody2D", {{"gravityScale", 0}}},
+                                          {"BoxCollider2D", {{"size", {0.5, 0.5}}}}}}});
         h.Load(scene.dump());
         h.RunFrames(2, kStep);
         for (int i = 0; i < c.touchers; ++i)
@@ -203,7 +212,8 @@ TEST(Vehicle, InsideTheHeroRidesWithTheTruckAndNothingOutsideReachesHim) {
     nlohmann::json scene = VehicleScene();
     scene["objects"][0]["position"] = {1, 0};
     scene["objects"][0]["components"]["HeartSystem"] = {{"maxHealth", 3}};
-    scene["objects"].push_back(nlohmann::json::parse(R"({"name": "Spikes", "layer": "Enemy", "position": [6, 0],
+    scene["objects"].push_back(
+        nlohmann::json::parse(R"({"name": "Spikes", "layer": "Enemy", "position": [6, 0],
         "components": {"BoxCollider2D": {"isTrigger": true, "size": [1, 3]}, "Enemy_HitBox": {"damage": 1}}})"));
     h.Load(scene.dump());
     h.RunFrames(3, kStep);
@@ -216,13 +226,15 @@ TEST(Vehicle, InsideTheHeroRidesWithTheTruckAndNothingOutsideReachesHim) {
     EXPECT_GT(door.x, 8) << "the truck drove past the hit box";
     EXPECT_NEAR(hero.x, door.x, 1e-3f) << "he sits at the door";
     EXPECT_NEAR(hero.y, door.y, 1e-3f);
-    EXPECT_EQ(h.Get<varnok::HeartSystem>("Hero")->CurrentHealth(), 3) << "the hit box passed him by";
+    EXPECT_EQ(h.Get<varnok::HeartSystem>("Hero")->CurrentHealth(), 3)
+        << "the hit box passed him by";
 
     h.SetAxis(0);
     h.RunFrames(2, kStep);
     PressCarButton(h);
     MoveTo(h, "Hero", {6, 0});
-    EXPECT_EQ(h.Get<varnok::HeartSystem>("Hero")->CurrentHealth(), 2) << "on foot he is reachable again";
+    EXPECT_EQ(h.Get<varnok::HeartSystem>("Hero")->CurrentHealth(), 2)
+        << "on foot he is reachable again";
 }
 
 // The door flag is class-wide: a reload, a restart or a new level starts with

@@ -107,7 +107,8 @@ TEST(Weapons, PressInAFrameWithoutAPhysicsStepFiresInTheNextStep) {
         EXPECT_EQ(g.Shots(), 0u);
         g.h.RunFrames(1, 0.01f);
         g.h.RunFrames(10, 0.01f);
-        EXPECT_EQ(g.Shots(), timeScale > 0 ? 1u : 0u) << "fired once in the next step; nothing waits while paused";
+        EXPECT_EQ(g.Shots(), timeScale > 0 ? 1u : 0u)
+            << "fired once in the next step; nothing waits while paused";
     }
 }
 

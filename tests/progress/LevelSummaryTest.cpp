@@ -28,8 +28,9 @@ std::string Label(testing_support::Harness& h, const std::string& path) {
 }  // namespace
 
 TEST(ClockText, WritesMinutesAndWholeSeconds) {
-    const std::pair<float, const char*> cases[] = {{0, "0:00"},     {9.99f, "0:09"},  {65.4f, "1:05"},
-                                                   {600, "10:00"},  {-3, "0:00"},     {3599.9f, "59:59"}};
+    const std::pair<float, const char*> cases[] = {{0, "0:00"},     {9.99f, "0:09"},
+                                                   {65.4f, "1:05"}, {600, "10:00"},
+                                                   {-3, "0:00"},    {3599.9f, "59:59"}};
     for (auto [seconds, text] : cases) EXPECT_EQ(ClockText(seconds), text) << seconds;
 }
 
@@ -59,7 +60,8 @@ TEST(LevelSummary, ShowsTheLevelTimeCoinsAndKillsAndKeepsTheBestTime) {
         ASSERT_EQ(h.scene->LoadSceneNow("RezirEderi-Level-1"), "");
         h.RunFrames(2);
         h.Get<TimeTaken>("HUD/Time/Count")->scoreValue = c.time;
-        for (int i = 0; i < 2; ++i) keys::RaiseAndStore(h.store, CoinManager::numberOfCoins, keys::NumberOfCoins);
+        for (int i = 0; i < 2; ++i)
+            keys::RaiseAndStore(h.store, CoinManager::numberOfCoins, keys::NumberOfCoins);
         keys::RaiseAndStore(h.store, EnemyCounter::enemyCounter, keys::EnemyCounter);
         h.Find("HUD/WinScreen")->SetActive(true);
         h.RunFrames(1);
@@ -88,8 +90,10 @@ TEST(LevelSelector, ShowsEachLevelsNameAndBestTime) {
         const char* label;
         const char* best;
     } cases[] = {
-        {"Level1", "1. Ruined Gate", "Best 1:05"},        {"Level2", "2. Broken Fields", "Not finished yet"},
-        {"Level3", "3. Torchlit Keep", "Best 10:00"},     {"Level4", "4. Boss Road", "Not finished yet"},
+        {"Level1", "1. Ruined Gate", "Best 1:05"},
+        {"Level2", "2. Broken Fields", "Not finished yet"},
+        {"Level3", "3. Torchlit Keep", "Best 10:00"},
+        {"Level4", "4. Boss Road", "Not finished yet"},
         {"Level5", "5. Endless Run", "Not finished yet"},
     };
     for (const Case& c : cases) {
@@ -99,5 +103,6 @@ TEST(LevelSelector, ShowsEachLevelsNameAndBestTime) {
         EXPECT_EQ(Label(h, path + "/Label"), c.label);
         EXPECT_EQ(Label(h, path + "/Best"), c.best);
     }
-    EXPECT_FALSE(h.Find("LevelMenus/Panel/Frame/Level6")->ActiveSelf()) << "the build has five levels";
+    EXPECT_FALSE(h.Find("LevelMenus/Panel/Frame/Level6")->ActiveSelf())
+        << "the build has five levels";
 }

@@ -26,7 +26,9 @@ std::vector<std::string> BuildWithLevels(int last) {
     scenes.push_back("Shop");
     return scenes;
 }
-std::map<std::string, std::string> LastLevel(int last) { return {{"lastLevel", "L" + std::to_string(last)}}; }
+std::map<std::string, std::string> LastLevel(int last) {
+    return {{"lastLevel", "L" + std::to_string(last)}};
+}
 
 // An exit and, switched off on it, the player: switching him on is reaching it.
 const char* kLevel = R"({"objects": [
@@ -55,10 +57,9 @@ TEST(LevelExit, WinsAndOpensTheNextLevelWithoutEverLoweringProgress) {
         int levelAt, levelPassed;
     };
     const Case cases[] = {
-        {"L2", -1, 0, 3, 1},  // the first level opens the second one
-        {"L2", 6, 0, 6, 1},   // finished again later: progress stays
-        {"L3", 3, 1, 4, 1},
-        {"L4", 4, 1, 5, 2},  // the last level opens every level button
+        {"L2", -1, 0, 3, 1},                      // the first level opens the second one
+        {"L2", 6, 0, 6, 1},                       // finished again later: progress stays
+        {"L3", 3, 1, 4, 1},  {"L4", 4, 1, 5, 2},  // the last level opens every level button
         {"L2", 3, 2, 3, 2},
     };
     for (const Case& c : cases) {
@@ -100,8 +101,10 @@ std::string LevelSelect() {
         "LevelSelector": {"lvlButtons": []}}}]})");
     for (int i = 0; i < 10; ++i) {
         std::string name = "B" + std::to_string(i);
-        scene["objects"].push_back({{"name", name}, {"components", {{"UiRect", nlohmann::json::object()},
-                                                                     {"Button", nlohmann::json::object()}}}});
+        scene["objects"].push_back(
+            {{"name", name},
+             {"components",
+              {{"UiRect", nlohmann::json::object()}, {"Button", nlohmann::json::object()}}}});
         scene["objects"][0]["components"]["LevelSelector"]["lvlButtons"].push_back(name);
     }
     return scene.dump();
@@ -116,9 +119,11 @@ TEST(LevelSelector, OpensTheLevelsUpToLevelAtAndHidesTheOnesTheBuildLacks) {
         int interactable;  // buttons 0 .. interactable-1 can be pressed
         int shown;         // buttons 0 .. shown-1 are shown
     };
-    const Case cases[] = {{-1, 11, 1, 10}, {4, 11, 3, 10}, {2, 11, 1, 10}, {11, 11, 10, 10}, {4, 5, 3, 4}, {9, 3, 8, 2}};
+    const Case cases[] = {{-1, 11, 1, 10},  {4, 11, 3, 10}, {2, 11, 1, 10},
+                          {11, 11, 10, 10}, {4, 5, 3, 4},   {9, 3, 8, 2}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "levelAt " << c.levelAt << ", last level " << c.lastLevel);
+        SCOPED_TRACE(testing::Message()
+                     << "levelAt " << c.levelAt << ", last level " << c.lastLevel);
         Harness h(BuildWithLevels(c.lastLevel), LastLevel(c.lastLevel));
         if (c.levelAt >= 0) h.store.SetInt(varnok::keys::LevelAt, c.levelAt);
         h.LoadAs("StartMenu", LevelSelect());
@@ -133,8 +138,9 @@ TEST(LevelSelector, OpensTheLevelsUpToLevelAtAndHidesTheOnesTheBuildLacks) {
 
 namespace {
 
-const char* kButtonNames[] = {"level02Button", "level03Button", "level04Button", "level05Button", "level06Button",
-                              "level07Button", "level08Button", "level09Button", "level10Button"};
+const char* kButtonNames[] = {"level02Button", "level03Button", "level04Button",
+                              "level05Button", "level06Button", "level07Button",
+                              "level08Button", "level09Button", "level10Button"};
 
 // The main menu's nine level buttons, M02 to M10, and the component that loads levels.
 std::string MainMenu() {
@@ -142,8 +148,10 @@ std::string MainMenu() {
         "MainMenuControlScript": {}, "DeleteAllSavestore": {}}}]})");
     for (int i = 0; i < 9; ++i) {
         std::string name = "M" + std::string(kButtonNames[i]).substr(5, 2);
-        scene["objects"].push_back({{"name", name}, {"components", {{"UiRect", nlohmann::json::object()},
-                                                                     {"Button", nlohmann::json::object()}}}});
+        scene["objects"].push_back(
+            {{"name", name},
+             {"components",
+              {{"UiRect", nlohmann::json::object()}, {"Button", nlohmann::json::object()}}}});
         scene["objects"][0]["components"]["MainMenuControlScript"][kButtonNames[i]] = name;
     }
     return scene.dump();
@@ -174,7 +182,8 @@ TEST(MainMenuControlScript, LevelButtonsFollowTheUnlockStageAndTheOpenLevels) {
         {2, -1, 4, "oo-------"},   {1, 9, 3, "o--------"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "LevelPassed " << c.levelPassed << ", levelAt " << c.levelAt);
+        SCOPED_TRACE(testing::Message()
+                     << "LevelPassed " << c.levelPassed << ", levelAt " << c.levelAt);
         Harness h(BuildWithLevels(c.lastLevel), LastLevel(c.lastLevel));
         if (c.levelPassed >= 0) h.store.SetInt(varnok::keys::LevelPassed, c.levelPassed);
         if (c.levelAt >= 0) h.store.SetInt(varnok::keys::LevelAt, c.levelAt);
@@ -202,7 +211,8 @@ TEST(MainMenuControlScript, LevelToLoadLoadsOnlyALevelOfTheBuild) {
         int index;
         const char* scene;  // where the game is after the frame
     };
-    for (Case c : {Case{3, "L3"}, Case{2, "L2"}, Case{5, "StartMenu"}, Case{1, "StartMenu"}, Case{-1, "StartMenu"}}) {
+    for (Case c : {Case{3, "L3"}, Case{2, "L2"}, Case{5, "StartMenu"}, Case{1, "StartMenu"},
+                   Case{-1, "StartMenu"}}) {
         SCOPED_TRACE(c.index);
         Harness h(BuildWithLevels(4), LastLevel(4));
         for (const char* name : {"L2", "L3", "L4", "Shop"})
@@ -226,9 +236,11 @@ TEST(DeleteAllSavestore, POpensTheQuestionAndClearsNothing) {
         Harness h;
         h.store.SetInt(varnok::keys::LevelAt, 5);
         h.store.SetFloat(varnok::keys::MusicVolume, 0.3f);
-        h.Load(withQuestion ? R"({"objects": [{"name": "Keys", "components": {"DeleteAllSavestore": {"question": "Ask"}}},
+        h.Load(
+            withQuestion
+                ? R"({"objects": [{"name": "Keys", "components": {"DeleteAllSavestore": {"question": "Ask"}}},
                                               {"name": "Ask", "active": false}]})"
-                            : R"({"objects": [{"name": "Keys", "components": {"DeleteAllSavestore": {}}},
+                : R"({"objects": [{"name": "Keys", "components": {"DeleteAllSavestore": {}}},
                                               {"name": "Ask", "active": false}]})");
         h.RunFrames(3);
         EXPECT_FALSE(h.Find("Ask")->ActiveSelf()) << "only the key asks";

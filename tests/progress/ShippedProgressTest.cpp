@@ -32,12 +32,14 @@ TEST(ShippedProgress, LevelsEndInAnExitAndOnlyTheMenusClearProgress) {
             clears = clears || o.GetComponent<DeleteAllSavestore>();
             endless = endless || o.GetComponent<PlatformGenerator>();
         });
-        EXPECT_EQ(exit, IsLevel(build, index) && !endless) << "an exit in every level but an endless one, and in nothing else";
+        EXPECT_EQ(exit, IsLevel(build, index) && !endless)
+            << "an exit in every level but an endless one, and in nothing else";
         if (IsLevel(build, index)) {
             EXPECT_FALSE(clears) << "no level clears progress";
         }
     }
     testing_support::Harness menu(build);
     ASSERT_EQ(menu.scene->LoadSceneNow("StartMenu"), "");
-    EXPECT_NE(menu.scene->FindComponent<DeleteAllSavestore>(), nullptr) << "P clears progress in the start menu";
+    EXPECT_NE(menu.scene->FindComponent<DeleteAllSavestore>(), nullptr)
+        << "P clears progress in the start menu";
 }

@@ -17,7 +17,8 @@ namespace {
 // may lay out pictures of its own.
 platform::BuildSettings ShippedBuild() {
     platform::BuildSettings build;
-    std::string error = platform::LoadBuildSettings(std::string(VARNOK_SOURCE_DIR) + "/assets", build);
+    std::string error =
+        platform::LoadBuildSettings(std::string(VARNOK_SOURCE_DIR) + "/assets", build);
     if (!error.empty()) {
         ADD_FAILURE() << error;
         std::abort();
@@ -26,7 +27,8 @@ platform::BuildSettings ShippedBuild() {
     return build;
 }
 
-std::unique_ptr<platform::Engine> MakeEngine(platform::BuildSettings build, const Harness::Options& choice = {}) {
+std::unique_ptr<platform::Engine> MakeEngine(platform::BuildSettings build,
+                                             const Harness::Options& choice = {}) {
     // Class-wide values of the game's components start afresh in every harness.
     platform::ComponentRegistry::Instance().ResetShared();
     platform::EngineOptions options;

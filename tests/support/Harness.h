@@ -4,8 +4,8 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "platform/audio/SimulatedMixer.h"
 #include "platform/data/BuildSettingsFile.h"
@@ -34,7 +34,8 @@ public:
     Harness();
     explicit Harness(platform::BuildSettings build);  // a build of the test's own
     // The shipped build with these scenes in its place (index 0 first) and these settings added.
-    explicit Harness(std::vector<std::string> scenes, std::map<std::string, std::string> settings = {});
+    explicit Harness(std::vector<std::string> scenes,
+                     std::map<std::string, std::string> settings = {});
     explicit Harness(const Options& options);
     ~Harness();
 
@@ -55,11 +56,25 @@ public:
     // Input for the next frame run, fed as the devices feed it (so "went down this
     // frame" holds in that frame): a button or key goes down and stays held until
     // released.
-    void Press(platform::Button button) { Queue([=](platform::Input& i) { i.SetButton(button, platform::InputSource::Script, true); }); }
-    void Release(platform::Button button) { Queue([=](platform::Input& i) { i.SetButton(button, platform::InputSource::Script, false); }); }
-    void PressKey(platform::Key key) { Queue([=](platform::Input& i) { i.SetKey(key, true, platform::InputSource::Script); }); }
-    void ReleaseKey(platform::Key key) { Queue([=](platform::Input& i) { i.SetKey(key, false, platform::InputSource::Script); }); }
-    void SetAxis(float horizontal) { Queue([=](platform::Input& i) { i.SetAxis(platform::Axis::Horizontal, platform::InputSource::Script, horizontal); }); }
+    void Press(platform::Button button) {
+        Queue(
+            [=](platform::Input& i) { i.SetButton(button, platform::InputSource::Script, true); });
+    }
+    void Release(platform::Button button) {
+        Queue(
+            [=](platform::Input& i) { i.SetButton(button, platform::InputSource::Script, false); });
+    }
+    void PressKey(platform::Key key) {
+        Queue([=](platform::Input& i) { i.SetKey(key, true, platform::InputSource::Script); });
+    }
+    void ReleaseKey(platform::Key key) {
+        Queue([=](platform::Input& i) { i.SetKey(key, false, platform::InputSource::Script); });
+    }
+    void SetAxis(float horizontal) {
+        Queue([=](platform::Input& i) {
+            i.SetAxis(platform::Axis::Horizontal, platform::InputSource::Script, horizontal);
+        });
+    }
     // A press in one frame and the release in the next.
     void Tap(platform::Button button) {
         Press(button);
@@ -71,7 +86,9 @@ public:
         RunFrames(1);
         ReleaseKey(key);
     }
-    void Queue(std::function<void(platform::Input&)> action) { pending_.push_back(std::move(action)); }
+    void Queue(std::function<void(platform::Input&)> action) {
+        pending_.push_back(std::move(action));
+    }
     void RunSeconds(float seconds, float frame = 1.0f / 60);
 
     platform::SceneObject* Find(const std::string& path) const { return scene->FindPath(path); }

@@ -30,14 +30,16 @@ inline std::string BigEndian32(std::uint32_t value) {
 }
 
 inline std::string PngChunk(const std::string& type, const std::string& data) {
-    return BigEndian32(static_cast<std::uint32_t>(data.size())) + type + data + BigEndian32(PngCrc32(type + data));
+    return BigEndian32(static_cast<std::uint32_t>(data.size())) + type + data +
+           BigEndian32(PngCrc32(type + data));
 }
 
 // A well-formed start of a PNG whose header claims width x height, padded with
 // an IDAT chunk to `size` bytes (at least 47).
 inline std::string PngHeaderClaiming(std::uint32_t width, std::uint32_t height, size_t size = 74) {
     std::string png = "\x89PNG\r\n\x1A\n";
-    png += PngChunk("IHDR", BigEndian32(width) + BigEndian32(height) + std::string("\x08\x06\x00\x00\x00", 5));
+    png += PngChunk(
+        "IHDR", BigEndian32(width) + BigEndian32(height) + std::string("\x08\x06\x00\x00\x00", 5));
     png += PngChunk("IDAT", std::string("\x78\x9C", 2) + std::string(size - png.size() - 14, '\0'));
     return png;
 }

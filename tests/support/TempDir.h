@@ -18,8 +18,10 @@ namespace testing_support {
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "varnok-test-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder from " + pattern);
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "varnok-test-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot make a temporary folder from " + pattern);
         path = pattern;
     }
     ~TempDir() {
@@ -36,17 +38,22 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     // The full path of `relative` inside the folder.
-    std::string File(const std::filesystem::path& relative) const { return (path / relative).string(); }
+    std::string File(const std::filesystem::path& relative) const {
+        return (path / relative).string();
+    }
 
     // Writes the bytes to `relative` (making its folders) and returns its full path.
     std::string WriteFile(const std::filesystem::path& relative, std::string_view bytes) const {
         const std::filesystem::path file = path / relative;
         std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), std::streamsize(bytes.size()));
         return file.string();
     }
-    std::string WriteFile(const std::filesystem::path& relative, const std::vector<std::uint8_t>& bytes) const {
-        return WriteFile(relative, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    std::string WriteFile(const std::filesystem::path& relative,
+                          const std::vector<std::uint8_t>& bytes) const {
+        return WriteFile(
+            relative, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
 
     // The whole content of `relative` ("" if it cannot be read).

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <functional>
-#include <vector>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "enemies/EnemyHealth.h"
 #include "platform/data/BuildSettingsFile.h"
@@ -24,7 +24,9 @@ using testing_support::Harness;
 
 namespace {
 
-SceneObject* Hero(Harness& h) { return h.scene->FindWithTag("Player"); }
+SceneObject* Hero(Harness& h) {
+    return h.scene->FindWithTag("Player");
+}
 
 void PutHero(Harness& h, Vec2 at) {
     Hero(h)->GetTransform().SetPosition(at);
@@ -49,7 +51,9 @@ void Die(Harness& h) {
     h.RunFrames(1);
 }
 
-bool Offered(Harness& h) { return h.Find("/HUD/GameOver/Frame/FromCheckpoint")->ActiveInHierarchy(); }
+bool Offered(Harness& h) {
+    return h.Find("/HUD/GameOver/Frame/FromCheckpoint")->ActiveInHierarchy();
+}
 
 }  // namespace
 
@@ -67,7 +71,8 @@ TEST(Checkpoint, LightsAsTheHeroPassesAndTheGameOverPanelPlaysOnFromIt) {
     ASSERT_NE(lantern, nullptr);
     const Vec2 lanternAt = lantern->GetTransform().Position();
     EXPECT_FALSE(lantern->Lit());
-    const int coinsBefore = CountNamed(h, "Coin", 0, lanternAt.x), coinsAfter = CountNamed(h, "Coin", lanternAt.x, 200);
+    const int coinsBefore = CountNamed(h, "Coin", 0, lanternAt.x),
+              coinsAfter = CountNamed(h, "Coin", lanternAt.x, 200);
 
     Die(h);
     EXPECT_FALSE(Offered(h)) << "no lantern lit yet";
@@ -100,13 +105,16 @@ TEST(Checkpoint, LightsAsTheHeroPassesAndTheGameOverPanelPlaysOnFromIt) {
         Vec2 hero = Hero(h)->GetTransform().Position();
         EXPECT_NEAR(hero.x, lanternAt.x, 0.3f) << "at the lantern";
         EXPECT_NEAR(hero.y, lanternAt.y, 0.1f);
-        EXPECT_EQ(varnok::HeartSystem::instance->CurrentHealth(), varnok::HeartSystem::instance->maxHealth);
+        EXPECT_EQ(varnok::HeartSystem::instance->CurrentHealth(),
+                  varnok::HeartSystem::instance->maxHealth);
         EXPECT_EQ(varnok::CoinManager::numberOfCoins, 1);
         EXPECT_EQ(h.store.GetInt("NumberOfCoins", 0), 1);
         EXPECT_EQ(varnok::EnemyCounter::enemyCounter, 1);
         EXPECT_EQ(h.store.GetInt("EnemyCounter", 0), 1);
-        EXPECT_EQ(CountNamed(h, "Coin", 0, lanternAt.x), coinsBefore - 1) << "the coin he took stays taken";
-        EXPECT_EQ(CountNamed(h, "Coin", lanternAt.x, 200), coinsAfter) << "the one after the lantern is back";
+        EXPECT_EQ(CountNamed(h, "Coin", 0, lanternAt.x), coinsBefore - 1)
+            << "the coin he took stays taken";
+        EXPECT_EQ(CountNamed(h, "Coin", lanternAt.x, 200), coinsAfter)
+            << "the one after the lantern is back";
         EXPECT_EQ(h.scene->Find("Walker"), nullptr) << "the walker he beat stays beaten";
         EXPECT_TRUE(h.scene->FindComponent<varnok::Checkpoint>()->Lit());
         Vec2 camera = h.scene->FindWithTag("MainCamera")->GetTransform().Position();
@@ -137,7 +145,8 @@ TEST(Checkpoint, EveryLevelLongerThanAHundredUnitsCarriesOne) {
     for (int index = varnok::kFirstLevelIndex; index <= varnok::LastLevelIndex(build); ++index) {
         const std::string& name = build.scenes[index];
         SCOPED_TRACE(name);
-        auto scene = nlohmann::json::parse(scratch.ReadFile(VARNOK_SOURCE_DIR "/assets/scenes/" + name + ".json"));
+        auto scene = nlohmann::json::parse(
+            scratch.ReadFile(VARNOK_SOURCE_DIR "/assets/scenes/" + name + ".json"));
         std::size_t length = 0;
         bool checkpoint = false;
         for (const auto& o : scene["objects"]) {
@@ -172,13 +181,15 @@ TEST(LevelProps, TorchesAndLanternsStandClearOfTheGround) {
         });
         std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
             if (o.name == "Torch" || o.GetComponent<varnok::Checkpoint>())
-                if (const auto* picture = o.GetComponent<SpriteRenderer>()) props.push_back({o.name, picture->Bounds()});
+                if (const auto* picture = o.GetComponent<SpriteRenderer>())
+                    props.push_back({o.name, picture->Bounds()});
             for (SceneObject* child : o.Children()) walk(*child);
         };
         for (SceneObject* root : h.scene->Roots()) walk(*root);
         ASSERT_FALSE(props.empty());
         for (const auto& [what, box] : props) {
-            SCOPED_TRACE(what + " at " + std::to_string(box.Center().x) + ", " + std::to_string(box.Center().y));
+            SCOPED_TRACE(what + " at " + std::to_string(box.Center().x) + ", " +
+                         std::to_string(box.Center().y));
             const float inset = 0.05f;
             for (const WorldBounds& cell : cells)
                 EXPECT_FALSE(box.min.x + inset < cell.max.x && cell.min.x < box.max.x - inset &&

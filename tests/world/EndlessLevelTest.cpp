@@ -59,7 +59,9 @@ TEST(EndlessLevel, ALongRunKeepsTheOpenEndAheadAndOnlyTheNearPartsAwake) {
     ASSERT_NE(camera, nullptr);
     ASSERT_NE(generator, nullptr);
     const float firstEnd = generator->LastEndPosition().x - 5 * kPartLength;
-    auto parts = [&] { return int((generator->LastEndPosition().x - firstEnd) / kPartLength + 0.5f); };
+    auto parts = [&] {
+        return int((generator->LastEndPosition().x - firstEnd) / kPartLength + 0.5f);
+    };
     auto place = [&](float x) {
         hero->GetTransform().SetPosition({x, 0.05f});
         camera->GetTransform().SetPosition({x, 2.5f});
@@ -73,7 +75,8 @@ TEST(EndlessLevel, ALongRunKeepsTheOpenEndAheadAndOnlyTheNearPartsAwake) {
         place(end - 3 * kPartLength);
         h.RunFrames(1);
         ++frames;
-        ASSERT_FLOAT_EQ(generator->LastEndPosition().x, end + kPartLength) << "one part a frame, frame " << frames;
+        ASSERT_FLOAT_EQ(generator->LastEndPosition().x, end + kPartLength)
+            << "one part a frame, frame " << frames;
         if (parts() == 20) {
             h.RunFrames(1);  // the parts the view left are asleep from the next frame
             early = CountAwake(*h.scene);
@@ -84,7 +87,8 @@ TEST(EndlessLevel, ALongRunKeepsTheOpenEndAheadAndOnlyTheNearPartsAwake) {
     EXPECT_GE(late.parts, 1);
     EXPECT_LE(late.parts, 3) << "the parts the view and its margins touch";
     EXPECT_LE(early.parts, 3);
-    EXPECT_LT(late.objects, early.objects * 3 / 2) << "switched-on objects do not grow with the parts";
+    EXPECT_LT(late.objects, early.objects * 3 / 2)
+        << "switched-on objects do not grow with the parts";
     EXPECT_GT(h.scene->TimeScale(), 0) << "the hero still plays";
 
     // Walking back, the parts behind him wake again as the view comes near them.

@@ -21,21 +21,35 @@ TEST(GroundGrid, TerrainTilesFollowTheirNeighboursAndOpenEndsRunOn) {
         std::vector<std::string> sprites;  // row by row, top first
     };
     const Case cases[] = {
-        {"closed ends", {"GGG", "GGG"}, false,
+        {"closed ends",
+         {"GGG", "GGG"},
+         false,
          {"grass_left", "grass_mid", "grass_right", "dirt_left", "dirt", "dirt_right"}},
-        {"open ends", {"GGG", "GGG"}, true, {"grass_mid", "grass_mid", "grass_mid", "dirt", "dirt", "dirt"}},
-        {"open ends keep the edges of a gap", {"G.GG"}, true, {"grass_right", "grass_left", "grass_mid"}},
+        {"open ends",
+         {"GGG", "GGG"},
+         true,
+         {"grass_mid", "grass_mid", "grass_mid", "dirt", "dirt", "dirt"}},
+        {"open ends keep the edges of a gap",
+         {"G.GG"},
+         true,
+         {"grass_right", "grass_left", "grass_mid"}},
         {"open ends next to stone", {"SGG"}, true, {"stone", "grass_left", "grass_mid"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Harness h;
-        nlohmann::json scene = {{"objects", {{{"name", "Ground"}, {"components", {{"GroundGrid", {
-            {"legend", {{"G", "terrain"}, {"S", "ground/stone"}}}, {"rows", c.rows}, {"openEnds", c.openEnds}}}}}}}}};
+        nlohmann::json scene = {{"objects",
+                                 {{{"name", "Ground"},
+                                   {"components",
+                                    {{"GroundGrid",
+                                      {{"legend", {{"G", "terrain"}, {"S", "ground/stone"}}},
+                                       {"rows", c.rows},
+                                       {"openEnds", c.openEnds}}}}}}}}};
         h.Load(scene.dump());
         std::vector<std::string> sprites;
         for (SceneObject* tile : h.Find("Ground")->Children())
-            if (auto* r = tile->GetComponent<SpriteRenderer>()) sprites.push_back(r->sprite.name.substr(r->sprite.name.find('/') + 1));
+            if (auto* r = tile->GetComponent<SpriteRenderer>())
+                sprites.push_back(r->sprite.name.substr(r->sprite.name.find('/') + 1));
         EXPECT_EQ(sprites, c.sprites);
     }
 }

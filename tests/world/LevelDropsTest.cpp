@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
 #include "platform/core/Scene.h"
@@ -41,16 +41,22 @@ struct Level {
         hero = h.scene->FindWithTag("Player");
         grid = h.scene->FindComponent<GroundGrid>();
     }
-    bool GameOver() const { return h.scene->TimeScale() == 0 || h.Find("HUD/GameOver")->ActiveSelf(); }
+    bool GameOver() const {
+        return h.scene->TimeScale() == 0 || h.Find("HUD/GameOver")->ActiveSelf();
+    }
     bool Solid(int column, int rowFromTop) const {
         if (rowFromTop < 0 || rowFromTop >= int(grid->rows.size())) return false;
         const std::string& row = grid->rows[rowFromTop];
         if (column < 0 || column >= int(row.size()) || row[column] == '.') return false;
         return grid->decorative.find(row[column]) == std::string::npos;
     }
-    Vec2 Origin() const { return grid->Object().GetTransform().Position(); }  // bottom-left of the bottom row
+    Vec2 Origin() const {
+        return grid->Object().GetTransform().Position();
+    }  // bottom-left of the bottom row
     // World height of the top of a cell counted from the top row.
-    float Top(int rowFromTop) const { return Origin().y + float(grid->rows.size() - rowFromTop) * grid->tileSize; }
+    float Top(int rowFromTop) const {
+        return Origin().y + float(grid->rows.size() - rowFromTop) * grid->tileSize;
+    }
 
     // The top of every ledge the hero can stand on: grid cells with nothing solid
     // above, and the platforms at the highest point of their bob.
@@ -82,7 +88,8 @@ struct Level {
         int most = 0;
         h.scene->ForEachObject([&](SceneObject& o) {
             if (auto* boost = o.GetComponent<jumpBoostPowerup>())
-                most = std::max(most, boost->Type().FindField("jumpBoostAmount")->dump(*boost).get<int>());
+                most = std::max(
+                    most, boost->Type().FindField("jumpBoostAmount")->dump(*boost).get<int>());
         });
         return most;
     }
@@ -113,12 +120,14 @@ TEST(ShippedLevels, EveryLegalDropLandsAliveAndEveryGapEndsTheGame) {
             ground = level.hero->GetTransform().Position().y;
         }
         for (float top : tops) {
-            SCOPED_TRACE(testing::Message() << "from the ledge at " << top << " with jumps of " << jumpHeight);
+            SCOPED_TRACE(testing::Message()
+                         << "from the ledge at " << top << " with jumps of " << jumpHeight);
             Level level(name);
             Vec2 start = level.hero->GetTransform().Position();
             level.DropFrom({start.x, std::max(top, ground) + jumpHeight}, 4);
             EXPECT_FALSE(level.GameOver());
-            EXPECT_NEAR(level.hero->GetTransform().Position().y, ground, 0.1f) << "landed on the ground";
+            EXPECT_NEAR(level.hero->GetTransform().Position().y, ground, 0.1f)
+                << "landed on the ground";
         }
 
         // Every column open from top to bottom between solid ones is a gap.

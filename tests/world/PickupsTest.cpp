@@ -97,7 +97,8 @@ TEST(HeartPowerUp, AnyHeartTakenWithHeartsLeftFillsThemAll) {
             "SpriteRenderer": {"sprite": "pickups/heart"}, "CircleCollider2D": {"isTrigger": true},
             "AudioSource": {"clip": "sounds/heart.wav"}, "HeartPowerUp": {"collider": "Pickup", "renderer": "Pickup"}}})");
         heart["components"]["HeartPowerUp"]["health"] = c.amount;
-        h.Load(PickupScene(heart, nlohmann::json::parse(R"({"HeartSystem": {"maxHealth": 5}})")).dump());
+        h.Load(PickupScene(heart, nlohmann::json::parse(R"({"HeartSystem": {"maxHealth": 5}})"))
+                   .dump());
         h.RunFrames(2, kStep);
         HeartSystem* hearts = h.Find("Toucher")->GetComponent<HeartSystem>();
         hearts->TakeDamage(5 - c.healthBefore);
@@ -111,7 +112,8 @@ TEST(PowerUp, TheEffectAppliesInTheFrameOfTheTouchAndThePickupGoesAtItsEnd) {
     Harness h;
     nlohmann::json potion = nlohmann::json::parse(R"({"components": {
         "CircleCollider2D": {"isTrigger": true}, "PowerUp": {"powerupEffect": "HealthBuff"}}})");
-    h.Load(PickupScene(potion, nlohmann::json::parse(R"({"HeartSystem": {"maxHealth": 3}})")).dump());
+    h.Load(
+        PickupScene(potion, nlohmann::json::parse(R"({"HeartSystem": {"maxHealth": 3}})")).dump());
     h.RunFrames(2, kStep);
     HeartSystem* hearts = h.Find("Toucher")->GetComponent<HeartSystem>();
     h.Find("Toucher")->SetActive(true);
@@ -132,9 +134,11 @@ TEST(PowerUpEffect, ABrokenEffectAssetIsALoadErrorNamingItsFile) {
     };
     const Case cases[] = {
         {nullptr, "data/Missing.json: cannot open"},
-        {R"({"type": "Nonsense"})", "data/Missing.json: /type: expected the name of a data asset type"},
+        {R"({"type": "Nonsense"})",
+         "data/Missing.json: /type: expected the name of a data asset type"},
         {R"({"type": "HealthBuff", "amount": "two"})", "data/Missing.json: /amount: expected"},
-        {R"({"type": "HealthBuff", "amout": 1})", "data/Missing.json: /amout: HealthBuff has no field \"amout\""},
+        {R"({"type": "HealthBuff", "amout": 1})",
+         "data/Missing.json: /amout: HealthBuff has no field \"amout\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
@@ -146,7 +150,8 @@ TEST(PowerUpEffect, ABrokenEffectAssetIsALoadErrorNamingItsFile) {
         unsetenv("VARNOK_ASSETS");
         std::string error = h.TryLoad(R"({"objects": [{"name": "Potion", "components": {
             "PowerUp": {"powerupEffect": "Missing"}}}]})");
-        EXPECT_NE(error.find("/objects/0/components/PowerUp/powerupEffect"), std::string::npos) << error;
+        EXPECT_NE(error.find("/objects/0/components/PowerUp/powerupEffect"), std::string::npos)
+            << error;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
 }
@@ -157,7 +162,8 @@ namespace {
 float Raised(Harness& h, const std::string& type) {
     SceneObject* t = h.Find("Toucher");
     if (type == "ShootSpeedPowerUp") return t->GetComponent<Weapons>()->shootSpeed;
-    if (type == "jumpBoostPowerup") return static_cast<float>(t->GetComponent<PlayerMovement>()->extraJumpsValue);
+    if (type == "jumpBoostPowerup")
+        return static_cast<float>(t->GetComponent<PlayerMovement>()->extraJumpsValue);
     return PlayerStats::instance.Get()->speed;
 }
 
@@ -178,7 +184,8 @@ TEST(TimedPowerUps, EachRaisesItsValueForThreeGameSecondsThenTakesItBack) {
         const char* type;
         float before, during;
     };
-    const Case cases[] = {{"SpeedPowerup", 5, 15}, {"jumpBoostPowerup", 0, 2}, {"ShootSpeedPowerUp", 900, 910}};
+    const Case cases[] = {
+        {"SpeedPowerup", 5, 15}, {"jumpBoostPowerup", 0, 2}, {"ShootSpeedPowerUp", 900, 910}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         Harness h;
@@ -219,9 +226,11 @@ TEST(TimedPowerUps, ReactToAnyObjectWithTheLookedUpComponentTaggedOrNot) {
         {"ShootSpeedPowerUp", "Player", R"({"PlayerMovement": {}})", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.type << " touched by " << c.tag << " " << c.components);
+        SCOPED_TRACE(testing::Message()
+                     << c.type << " touched by " << c.tag << " " << c.components);
         Harness h;
-        h.Load(PickupScene(TimedPowerUp(c.type), nlohmann::json::parse(c.components), c.tag).dump());
+        h.Load(
+            PickupScene(TimedPowerUp(c.type), nlohmann::json::parse(c.components), c.tag).dump());
         h.RunFrames(2, kStep);
         TouchPickup(h, 2);
         EXPECT_EQ(h.Find("Pickup/Art")->ActiveSelf(), !c.reacts);
@@ -261,8 +270,10 @@ TEST(TimedPowerUps, TwoSpeedPowerUpsOneSecondApartStackAndUnwindIndependently) {
 TEST(Coin, CoinsFromTheAdvertAndFromAPickupAddUpInTheStoreAndOnTheHud) {
     Harness h;
     nlohmann::json scene = PickupScene(nlohmann::json::parse(kCoin), nlohmann::json::object());
-    scene["objects"].push_back(nlohmann::json::parse(R"({"name": "Watch", "components": {"UiRect": {}, "Button": {}}})"));
-    scene["objects"].push_back(nlohmann::json::parse(R"({"name": "Advert", "components": {"WatchAnAd": {"_showAdButton": "/Watch"}}})"));
+    scene["objects"].push_back(
+        nlohmann::json::parse(R"({"name": "Watch", "components": {"UiRect": {}, "Button": {}}})"));
+    scene["objects"].push_back(nlohmann::json::parse(
+        R"({"name": "Advert", "components": {"WatchAnAd": {"_showAdButton": "/Watch"}}})"));
     h.Load(scene.dump());
     h.RunFrames(2, kStep);
     ASSERT_TRUE(h.ads->Loaded("Rewarded_Android"));

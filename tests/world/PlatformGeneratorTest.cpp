@@ -14,7 +14,8 @@ namespace {
 
 // A part whose next part begins `length` units to the right of its origin.
 std::string Part(const std::string& name, float length) {
-    nlohmann::json part = {{"name", name}, {"children", {{{"name", "EndPosition"}, {"position", {length, 0}}}}}};
+    nlohmann::json part = {{"name", name},
+                           {"children", {{{"name", "EndPosition"}, {"position", {length, 0}}}}}};
     return part.dump();
 }
 
@@ -58,10 +59,12 @@ TEST(PlatformGenerator, FivePartsBeforePlayThenOneAFrameWhileThePlayerIsWithinRe
         Harness h;
         h.AddTemplate("Part", Part("Part", 50));
         h.Load(EndlessScene(c.playerX, {"Part"}));
-        EXPECT_EQ(PartXs(h, "Part"), (std::vector<float>{50, 100, 150, 200, 250})) << "chained from the first part's end";
+        EXPECT_EQ(PartXs(h, "Part"), (std::vector<float>{50, 100, 150, 200, 250}))
+            << "chained from the first part's end";
         for (size_t frame = 0; frame < c.partsAfterEachFrame.size(); ++frame) {
             h.RunFrames(1);
-            EXPECT_EQ(PartXs(h, "Part").size(), size_t(c.partsAfterEachFrame[frame])) << "after frame " << frame;
+            EXPECT_EQ(PartXs(h, "Part").size(), size_t(c.partsAfterEachFrame[frame]))
+                << "after frame " << frame;
         }
         std::vector<float> xs = PartXs(h, "Part");
         for (size_t i = 0; i < xs.size(); ++i) EXPECT_FLOAT_EQ(xs[i], 50.0f * float(i + 1));
@@ -77,9 +80,11 @@ TEST(PlatformGenerator, FollowsThePlayerAsHeRuns) {
         hero->GetTransform().SetPosition({float(frame) * 10, 0});
         h.RunFrames(1);
         std::vector<float> xs = PartXs(h, "Part");
-        ASSERT_GT(xs.back() + 50 - hero->GetTransform().Position().x, 150) << "the open end stays ahead, frame " << frame;
+        ASSERT_GT(xs.back() + 50 - hero->GetTransform().Position().x, 150)
+            << "the open end stays ahead, frame " << frame;
     }
-    EXPECT_FLOAT_EQ(PartXs(h, "Part").back() + 50, 6200) << "no more parts than reach asks for: the first end 200 past 5990";
+    EXPECT_FLOAT_EQ(PartXs(h, "Part").back() + 50, 6200)
+        << "no more parts than reach asks for: the first end 200 past 5990";
 }
 
 TEST(PlatformGenerator, ChoosesAmongTheTemplatesAndChainsThemEndToEnd) {

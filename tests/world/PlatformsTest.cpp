@@ -14,15 +14,22 @@ using testing_support::Harness;
 
 namespace {
 
-float Y(Harness& h, const std::string& path) { return h.Find(path)->GetTransform().Position().y; }
-float X(Harness& h, const std::string& path) { return h.Find(path)->GetTransform().Position().x; }
-double Now(Harness& h) { return h.scene->GetTime().time; }
+float Y(Harness& h, const std::string& path) {
+    return h.Find(path)->GetTransform().Position().y;
+}
+float X(Harness& h, const std::string& path) {
+    return h.Find(path)->GetTransform().Position().x;
+}
+double Now(Harness& h) {
+    return h.scene->GetTime().time;
+}
 
 }  // namespace
 
 TEST(MovingPlatforms, BobsWithThePhysicsClock) {
     Harness h;
-    h.Load(R"({"objects": [{"name": "Platform", "position": [3, 2], "components": {"MovingPlatforms": {}}}]})");
+    h.Load(
+        R"({"objects": [{"name": "Platform", "position": [3, 2], "components": {"MovingPlatforms": {}}}]})");
     // Frames of half a physics step: every other frame runs no step.
     const float frame = 0.01f;
     h.RunFrames(1, frame);
@@ -140,11 +147,14 @@ TEST(DisappearingPlatforms, FadesOnItsOwnTimetable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Harness h;
-        nlohmann::json scene = nlohmann::json::parse(R"({"objects": [{"name": "Platform", "components": {
+        nlohmann::json scene =
+            nlohmann::json::parse(R"({"objects": [{"name": "Platform", "components": {
             "SpriteRenderer": {"sprite": "platforms/fading", "color": [0.5, 0.6, 0.7, 1]},
             "BoxCollider2D": {"size": [3, 0.5]}, "DisappearingPlatforms": {}}}]})");
         auto& fade = scene["objects"][0]["components"]["DisappearingPlatforms"];
-        fade = {{"mTimeBetweenCalls", c.between}, {"mTimePerCycle", c.cycle}, {"mThresholdRigid", c.threshold}};
+        fade = {{"mTimeBetweenCalls", c.between},
+                {"mTimePerCycle", c.cycle},
+                {"mThresholdRigid", c.threshold}};
         h.Load(scene.dump());
         h.RunFrames(1, 0.01f);
         double start = Now(h);
@@ -169,7 +179,9 @@ TEST(DisappearingPlatforms, FadesOnItsOwnTimetable) {
                 EXPECT_NEAR(when[i], std::min(0.25 * double(i), 1.0), 0.05) << i;
             }
         }
-        if (c.shapeOffAt < 0) EXPECT_LT(shapeOff, 0) << "stays solid";
-        else EXPECT_NEAR(shapeOff, c.shapeOffAt, 0.05);
+        if (c.shapeOffAt < 0)
+            EXPECT_LT(shapeOff, 0) << "stays solid";
+        else
+            EXPECT_NEAR(shapeOff, c.shapeOffAt, 0.05);
     }
 }

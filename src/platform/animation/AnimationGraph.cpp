@@ -21,14 +21,20 @@ std::string Child(std::string path, std::string_view key) {
     AppendPointerToken(path, key);
     return path;
 }
-std::string Child(const std::string& path, size_t index) { return Child(path, std::to_string(index)); }
+std::string Child(const std::string& path, size_t index) {
+    return Child(path, std::to_string(index));
+}
 
 const char* ParameterTypeName(AnimationGraph::ParameterType type) {
     switch (type) {
-    case AnimationGraph::ParameterType::Bool: return "bool";
-    case AnimationGraph::ParameterType::Trigger: return "trigger";
-    case AnimationGraph::ParameterType::Int: return "int";
-    case AnimationGraph::ParameterType::Float: return "float";
+        case AnimationGraph::ParameterType::Bool:
+            return "bool";
+        case AnimationGraph::ParameterType::Trigger:
+            return "trigger";
+        case AnimationGraph::ParameterType::Int:
+            return "int";
+        case AnimationGraph::ParameterType::Float:
+            return "float";
     }
     return "?";
 }
@@ -42,7 +48,8 @@ public:
     std::shared_ptr<AnimationGraph> Read(const Json& root) {
         auto graph = std::make_shared<AnimationGraph>();
         graph->fileName_ = fileName_;
-        if (!root.is_object()) Fail("", std::string("expected an object, found ") + root.type_name());
+        if (!root.is_object())
+            Fail("", std::string("expected an object, found ") + root.type_name());
         CheckKeys(root, "", {"parameters", "states", "entry", "transitions", "events"});
         ReadParameters(root, *graph);
         ReadStates(root, *graph);
@@ -59,12 +66,15 @@ private:
         throw GraphError{(path.empty() ? std::string("/") : path) + ": " + what};
     }
 
-    void CheckKeys(const Json& object, const std::string& path, std::initializer_list<std::string_view> allowed) const {
+    void CheckKeys(const Json& object, const std::string& path,
+                   std::initializer_list<std::string_view> allowed) const {
         for (const auto& item : object.items()) {
             if (std::find(allowed.begin(), allowed.end(), item.key()) == allowed.end()) {
                 std::string list;
-                for (std::string_view a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
-                Fail(Child(path, item.key()), "unknown key \"" + item.key() + "\" (expected one of: " + list + ")");
+                for (std::string_view a : allowed)
+                    list += (list.empty() ? "" : ", ") + std::string(a);
+                Fail(Child(path, item.key()),
+                     "unknown key \"" + item.key() + "\" (expected one of: " + list + ")");
             }
         }
     }
@@ -75,7 +85,8 @@ private:
         return *it;
     }
 
-    void ExpectType(const Json& value, bool ok, const std::string& path, const char* expected) const {
+    void ExpectType(const Json& value, bool ok, const std::string& path,
+                    const char* expected) const {
         if (!ok) Fail(path, std::string("expected ") + expected + ", found " + value.type_name());
     }
 
@@ -94,7 +105,8 @@ private:
         return &*it;
     }
 
-    bool OptionalBool(const Json& object, const std::string& path, const char* key, bool fallback) const {
+    bool OptionalBool(const Json& object, const std::string& path, const char* key,
+                      bool fallback) const {
         auto it = object.find(key);
         if (it == object.end()) return fallback;
         ExpectType(*it, it->is_boolean(), Child(path, key), "true or false");
@@ -104,7 +116,8 @@ private:
     float Number(const Json& value, const std::string& path) const {
         ExpectType(value, value.is_number(), path, "a number");
         double d = value.get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) Fail(path, "number out of range");
+        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+            Fail(path, "number out of range");
         return static_cast<float>(d);
     }
 
@@ -112,7 +125,8 @@ private:
         ExpectType(value, value.is_number_integer(), path, "an integer");
         if (value.is_number_unsigned()) {
             auto u = value.get<std::uint64_t>();
-            if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) Fail(path, "integer out of range");
+            if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+                Fail(path, "integer out of range");
             return static_cast<int>(u);
         }
         auto i = value.get<std::int64_t>();
@@ -136,24 +150,35 @@ private:
             CheckKeys(item, path, {"name", "type", "default"});
             AnimationGraph::Parameter p;
             p.name = RequiredString(item, path, "name");
-            if (graph.ParameterIndex(p.name) >= 0) Fail(Child(path, "name"), "duplicate parameter \"" + p.name + "\"");
+            if (graph.ParameterIndex(p.name) >= 0)
+                Fail(Child(path, "name"), "duplicate parameter \"" + p.name + "\"");
             std::string type = RequiredString(item, path, "type");
-            if (type == "bool") p.type = AnimationGraph::ParameterType::Bool;
-            else if (type == "trigger") p.type = AnimationGraph::ParameterType::Trigger;
-            else if (type == "int") p.type = AnimationGraph::ParameterType::Int;
-            else if (type == "float") p.type = AnimationGraph::ParameterType::Float;
-            else Fail(Child(path, "type"), "unknown type \"" + type + "\" (expected bool, trigger, int or float)");
+            if (type == "bool")
+                p.type = AnimationGraph::ParameterType::Bool;
+            else if (type == "trigger")
+                p.type = AnimationGraph::ParameterType::Trigger;
+            else if (type == "int")
+                p.type = AnimationGraph::ParameterType::Int;
+            else if (type == "float")
+                p.type = AnimationGraph::ParameterType::Float;
+            else
+                Fail(Child(path, "type"),
+                     "unknown type \"" + type + "\" (expected bool, trigger, int or float)");
             auto def = item.find("default");
             if (def != item.end()) {
                 std::string defPath = Child(path, "default");
                 switch (p.type) {
-                case AnimationGraph::ParameterType::Bool:
-                case AnimationGraph::ParameterType::Trigger:
-                    ExpectType(*def, def->is_boolean(), defPath, "true or false");
-                    p.defaultBool = def->get<bool>();
-                    break;
-                case AnimationGraph::ParameterType::Int: p.defaultInt = Integer(*def, defPath); break;
-                case AnimationGraph::ParameterType::Float: p.defaultFloat = Number(*def, defPath); break;
+                    case AnimationGraph::ParameterType::Bool:
+                    case AnimationGraph::ParameterType::Trigger:
+                        ExpectType(*def, def->is_boolean(), defPath, "true or false");
+                        p.defaultBool = def->get<bool>();
+                        break;
+                    case AnimationGraph::ParameterType::Int:
+                        p.defaultInt = Integer(*def, defPath);
+                        break;
+                    case AnimationGraph::ParameterType::Float:
+                        p.defaultFloat = Number(*def, defPath);
+                        break;
                 }
             }
             graph.parameters_.push_back(std::move(p));
@@ -170,8 +195,10 @@ private:
             CheckKeys(item, path, {"name", "frames", "fps", "loop"});
             AnimationGraph::State s;
             s.name = RequiredString(item, path, "name");
-            if (s.name == "any") Fail(Child(path, "name"), "\"any\" is reserved for transitions from any state");
-            if (graph.StateIndex(s.name) >= 0) Fail(Child(path, "name"), "duplicate state \"" + s.name + "\"");
+            if (s.name == "any")
+                Fail(Child(path, "name"), "\"any\" is reserved for transitions from any state");
+            if (graph.StateIndex(s.name) >= 0)
+                Fail(Child(path, "name"), "duplicate state \"" + s.name + "\"");
             const Json& frames = Required(item, path, "frames");
             std::string framesPath = Child(path, "frames");
             ExpectType(frames, frames.is_array(), framesPath, "an array of sprite names");
@@ -200,35 +227,57 @@ private:
         Type type = graph.parameters_[c.parameter].type;
         std::string mode = RequiredString(item, path, "mode");
         std::string modePath = Child(path, "mode");
-        if (mode == "true") c.mode = Mode::True;
-        else if (mode == "false") c.mode = Mode::False;
-        else if (mode == "greater") c.mode = Mode::Greater;
-        else if (mode == "less") c.mode = Mode::Less;
-        else if (mode == "equals") c.mode = Mode::Equals;
-        else if (mode == "notEquals") c.mode = Mode::NotEquals;
-        else if (mode == "trigger") c.mode = Mode::Trigger;
-        else Fail(modePath, "unknown mode \"" + mode + "\" (expected true, false, greater, less, equals, notEquals or trigger)");
+        if (mode == "true")
+            c.mode = Mode::True;
+        else if (mode == "false")
+            c.mode = Mode::False;
+        else if (mode == "greater")
+            c.mode = Mode::Greater;
+        else if (mode == "less")
+            c.mode = Mode::Less;
+        else if (mode == "equals")
+            c.mode = Mode::Equals;
+        else if (mode == "notEquals")
+            c.mode = Mode::NotEquals;
+        else if (mode == "trigger")
+            c.mode = Mode::Trigger;
+        else
+            Fail(modePath,
+                 "unknown mode \"" + mode +
+                     "\" (expected true, false, greater, less, equals, notEquals or trigger)");
 
         bool fits = false;
         const char* allowed = "";
         switch (type) {
-        case Type::Bool: fits = c.mode == Mode::True || c.mode == Mode::False; allowed = "true or false"; break;
-        case Type::Trigger: fits = c.mode == Mode::Trigger; allowed = "trigger"; break;
-        case Type::Int:
-            fits = c.mode == Mode::Greater || c.mode == Mode::Less || c.mode == Mode::Equals || c.mode == Mode::NotEquals;
-            allowed = "greater, less, equals or notEquals";
-            break;
-        case Type::Float: fits = c.mode == Mode::Greater || c.mode == Mode::Less; allowed = "greater or less"; break;
+            case Type::Bool:
+                fits = c.mode == Mode::True || c.mode == Mode::False;
+                allowed = "true or false";
+                break;
+            case Type::Trigger:
+                fits = c.mode == Mode::Trigger;
+                allowed = "trigger";
+                break;
+            case Type::Int:
+                fits = c.mode == Mode::Greater || c.mode == Mode::Less || c.mode == Mode::Equals ||
+                       c.mode == Mode::NotEquals;
+                allowed = "greater, less, equals or notEquals";
+                break;
+            case Type::Float:
+                fits = c.mode == Mode::Greater || c.mode == Mode::Less;
+                allowed = "greater or less";
+                break;
         }
         if (!fits)
-            Fail(modePath, "mode \"" + mode + "\" does not fit " + ParameterTypeName(type) + " parameter \"" + name +
-                               "\" (expected " + allowed + ")");
+            Fail(modePath, "mode \"" + mode + "\" does not fit " + ParameterTypeName(type) +
+                               " parameter \"" + name + "\" (expected " + allowed + ")");
 
         if (type == Type::Int || type == Type::Float) {
             CheckKeys(item, path, {"parameter", "mode", "value"});
             const Json& value = Required(item, path, "value");
-            if (type == Type::Int) c.intValue = Integer(value, Child(path, "value"));
-            else c.floatValue = Number(value, Child(path, "value"));
+            if (type == Type::Int)
+                c.intValue = Integer(value, Child(path, "value"));
+            else
+                c.floatValue = Number(value, Child(path, "value"));
         } else {
             CheckKeys(item, path, {"parameter", "mode"});
         }
@@ -241,7 +290,9 @@ private:
         for (size_t i = 0; i < list->size(); ++i) {
             std::string path = Child("/transitions", i);
             const Json& item = Element(*list, "/transitions", i);
-            CheckKeys(item, path, {"from", "to", "conditions", "hasExitTime", "exitTime", "canTransitionToSelf"});
+            CheckKeys(
+                item, path,
+                {"from", "to", "conditions", "hasExitTime", "exitTime", "canTransitionToSelf"});
             AnimationGraph::Transition t;
             std::string from = RequiredString(item, path, "from");
             if (from == "any") {
@@ -257,23 +308,30 @@ private:
             if (const Json* conditions = OptionalArray(item, path, "conditions")) {
                 std::string condPath = Child(path, "conditions");
                 for (size_t c = 0; c < conditions->size(); ++c)
-                    t.conditions.push_back(ReadCondition(Element(*conditions, condPath, c), Child(condPath, c), graph));
+                    t.conditions.push_back(ReadCondition(Element(*conditions, condPath, c),
+                                                         Child(condPath, c), graph));
             }
             t.hasExitTime = OptionalBool(item, path, "hasExitTime", false);
             if (auto exit = item.find("exitTime"); exit != item.end()) {
-                if (!t.hasExitTime) Fail(Child(path, "exitTime"), "exitTime is set but hasExitTime is not true");
+                if (!t.hasExitTime)
+                    Fail(Child(path, "exitTime"), "exitTime is set but hasExitTime is not true");
                 t.exitTime = Number(*exit, Child(path, "exitTime"));
                 if (t.exitTime < 0.0f) Fail(Child(path, "exitTime"), "must not be negative");
             }
-            if (item.contains("canTransitionToSelf") && t.from != AnimationGraph::Transition::kAnyState)
-                Fail(Child(path, "canTransitionToSelf"), "only a transition from \"any\" state can take this");
+            if (item.contains("canTransitionToSelf") &&
+                t.from != AnimationGraph::Transition::kAnyState)
+                Fail(Child(path, "canTransitionToSelf"),
+                     "only a transition from \"any\" state can take this");
             t.canTransitionToSelf = OptionalBool(item, path, "canTransitionToSelf", false);
-            if (t.from == AnimationGraph::Transition::kAnyState && t.conditions.empty() && !t.hasExitTime)
+            if (t.from == AnimationGraph::Transition::kAnyState && t.conditions.empty() &&
+                !t.hasExitTime)
                 Fail(path, "a transition from \"any\" state needs a condition or an exit time");
 
             int index = static_cast<int>(graph.transitions_.size());
-            if (t.from == AnimationGraph::Transition::kAnyState) graph.anyTransitions_.push_back(index);
-            else graph.states_[t.from].transitions.push_back(index);
+            if (t.from == AnimationGraph::Transition::kAnyState)
+                graph.anyTransitions_.push_back(index);
+            else
+                graph.states_[t.from].transitions.push_back(index);
             graph.transitions_.push_back(std::move(t));
         }
     }
@@ -291,16 +349,18 @@ private:
                 AnimationGraph::Event e;
                 e.frame = Integer(Required(item, path, "frame"), Child(path, "frame"));
                 if (e.frame < 0 || e.frame >= static_cast<int>(s.frames.size()))
-                    Fail(Child(path, "frame"), "frame " + std::to_string(e.frame) + " is out of range: state \"" +
-                                                   s.name + "\" has frames 0 to " +
-                                                   std::to_string(s.frames.size() - 1));
+                    Fail(Child(path, "frame"),
+                         "frame " + std::to_string(e.frame) + " is out of range: state \"" +
+                             s.name + "\" has frames 0 to " + std::to_string(s.frames.size() - 1));
                 e.operation = RequiredString(item, path, "operation");
                 s.events.push_back(std::move(e));
             }
         }
         for (AnimationGraph::State& s : graph.states_) {
             std::stable_sort(s.events.begin(), s.events.end(),
-                             [](const AnimationGraph::Event& a, const AnimationGraph::Event& b) { return a.frame < b.frame; });
+                             [](const AnimationGraph::Event& a, const AnimationGraph::Event& b) {
+                                 return a.frame < b.frame;
+                             });
             s.firstEventOfFrame.assign(s.frames.size() + 1, 0);
             size_t e = 0;
             for (size_t f = 0; f <= s.frames.size(); ++f) {
@@ -314,7 +374,8 @@ private:
 };
 
 namespace {
-std::shared_ptr<const AnimationGraph> ReadGraph(const Json& root, const std::string& fileName, std::string& error) {
+std::shared_ptr<const AnimationGraph> ReadGraph(const Json& root, const std::string& fileName,
+                                                std::string& error) {
     try {
         return AnimationGraphReader(fileName).Read(root);
     } catch (const GraphError& e) {
@@ -326,14 +387,16 @@ std::shared_ptr<const AnimationGraph> ReadGraph(const Json& root, const std::str
 }
 }  // namespace
 
-std::shared_ptr<const AnimationGraph> AnimationGraph::Parse(std::string_view text, const std::string& fileName,
+std::shared_ptr<const AnimationGraph> AnimationGraph::Parse(std::string_view text,
+                                                            const std::string& fileName,
                                                             std::string& error) {
     Json root;
     error = ParseJson(text, fileName, root);
     return error.empty() ? ReadGraph(root, fileName, error) : nullptr;
 }
 
-std::shared_ptr<const AnimationGraph> AnimationGraph::Load(const std::string& path, std::string& error) {
+std::shared_ptr<const AnimationGraph> AnimationGraph::Load(const std::string& path,
+                                                           std::string& error) {
     Json root;
     error = ParseJsonFile(path, root, "");
     return error.empty() ? ReadGraph(root, path, error) : nullptr;

@@ -97,7 +97,7 @@ public:
         std::vector<std::string> frames;  // sprite names
         float fps = 0.0f;
         bool loop = true;
-        std::vector<Event> events;          // sorted by frame, authored order within a frame
+        std::vector<Event> events;           // sorted by frame, authored order within a frame
         std::vector<int> firstEventOfFrame;  // frames.size() + 1 offsets into events
         std::vector<int> transitions;        // indices into Transitions(), authored order
     };
@@ -107,14 +107,17 @@ public:
     // the line and column of malformed JSON. Only regular files are read. Never throws.
     static std::shared_ptr<const AnimationGraph> Load(const std::string& path, std::string& error);
     // The same from text in memory; fileName only labels errors.
-    static std::shared_ptr<const AnimationGraph> Parse(std::string_view text, const std::string& fileName,
+    static std::shared_ptr<const AnimationGraph> Parse(std::string_view text,
+                                                       const std::string& fileName,
                                                        std::string& error);
 
     const std::string& FileName() const { return fileName_; }
     const std::vector<Parameter>& Parameters() const { return parameters_; }
     const std::vector<State>& States() const { return states_; }
     const std::vector<Transition>& Transitions() const { return transitions_; }
-    const std::vector<int>& AnyStateTransitions() const { return anyTransitions_; }  // authored order
+    const std::vector<int>& AnyStateTransitions() const {
+        return anyTransitions_;
+    }  // authored order
     int EntryState() const { return entry_; }
 
     int ParameterIndex(std::string_view name) const;  // -1 when unknown

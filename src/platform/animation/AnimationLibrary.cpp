@@ -28,7 +28,8 @@ const AnimationController* AnimationLibrary::Load(const std::string& name, std::
     if (!IsAssetName(name))
         return fail("expected an animation graph name such as \"varnok\", found \"" + name + "\"");
 
-    std::string file = (assetsRoot_.empty() ? "" : assetsRoot_ + "/") + "animations/" + name + ".json";
+    std::string file =
+        (assetsRoot_.empty() ? "" : assetsRoot_ + "/") + "animations/" + name + ".json";
     std::string graphError;
     std::shared_ptr<const AnimationGraph> graph = AnimationGraph::Load(file, graphError);
     if (!graph) return fail(graphError);
@@ -41,10 +42,11 @@ const AnimationController* AnimationLibrary::Load(const std::string& name, std::
     for (size_t s = 0; s < states.size(); ++s) {
         for (size_t f = 0; f < states[s].frames.size(); ++f) {
             std::string spriteError;
-            std::optional<Sprite> sprite = LoadSprite(renderer_, assetsRoot_, states[s].frames[f], spriteError);
+            std::optional<Sprite> sprite =
+                LoadSprite(renderer_, assetsRoot_, states[s].frames[f], spriteError);
             if (!sprite)
-                return fail(file + ": /states/" + std::to_string(s) + "/frames/" + std::to_string(f) + ": " +
-                            spriteError);
+                return fail(file + ": /states/" + std::to_string(s) + "/frames/" +
+                            std::to_string(f) + ": " + spriteError);
             controller->frameSprites[s].push_back(*sprite);
         }
     }
@@ -53,7 +55,8 @@ const AnimationController* AnimationLibrary::Load(const std::string& name, std::
     return result;
 }
 
-bool FieldCodec<AnimatorControllerRef>::Load(const nlohmann::json& j, AnimatorControllerRef& v, LoadContext& ctx) {
+bool FieldCodec<AnimatorControllerRef>::Load(const nlohmann::json& j, AnimatorControllerRef& v,
+                                             LoadContext& ctx) {
     if (j.is_null()) {
         v = {};
         return true;

@@ -36,8 +36,9 @@ void Animator::OnStart() {
                     break;
                 }
             if (!target.component)
-                Log().Error("Animator " + Object().Path() + ": the graph \"" + controller.name + "\" sends \"" +
-                            e.operation + "\", which no component of this object declares");
+                Log().Error("Animator " + Object().Path() + ": the graph \"" + controller.name +
+                            "\" sends \"" + e.operation +
+                            "\", which no component of this object declares");
             targets_.push_back(std::move(target));
         }
     ShowFrame();
@@ -76,10 +77,12 @@ void Animator::ShowFrame() {
 void Animator::Unknown(std::string_view parameter, const char* type, bool known) {
     if (known || !state_) return;
     std::string key = std::string(type) + " " + std::string(parameter);
-    if (std::find(reportedParameters_.begin(), reportedParameters_.end(), key) != reportedParameters_.end()) return;
+    if (std::find(reportedParameters_.begin(), reportedParameters_.end(), key) !=
+        reportedParameters_.end())
+        return;
     reportedParameters_.push_back(key);
-    Log().Error("Animator " + Object().Path() + ": the graph \"" + controller.name + "\" has no " + type +
-                " parameter \"" + std::string(parameter) + "\"");
+    Log().Error("Animator " + Object().Path() + ": the graph \"" + controller.name + "\" has no " +
+                type + " parameter \"" + std::string(parameter) + "\"");
 }
 
 ParameterId Animator::ParameterIndex(std::string_view name) const {
@@ -113,13 +116,23 @@ void Animator::SetInteger(ParameterId id, int value) {
 void Animator::SetFloat(ParameterId id, float value) {
     if (state_) state_->SetFloat(id, value);
 }
-bool Animator::GetBool(std::string_view name) const { return state_ && state_->GetBool(name); }
-int Animator::GetInteger(std::string_view name) const { return state_ ? state_->GetInteger(name) : 0; }
-float Animator::GetFloat(std::string_view name) const { return state_ ? state_->GetFloat(name) : 0.0f; }
+bool Animator::GetBool(std::string_view name) const {
+    return state_ && state_->GetBool(name);
+}
+int Animator::GetInteger(std::string_view name) const {
+    return state_ ? state_->GetInteger(name) : 0;
+}
+float Animator::GetFloat(std::string_view name) const {
+    return state_ ? state_->GetFloat(name) : 0.0f;
+}
 
-bool Animator::IsInState(std::string_view stateName) const { return state_ && state_->IsInState(stateName); }
+bool Animator::IsInState(std::string_view stateName) const {
+    return state_ && state_->IsInState(stateName);
+}
 
-const std::string& Animator::CurrentStateName() const { return stateName_; }
+const std::string& Animator::CurrentStateName() const {
+    return stateName_;
+}
 
 void Animator::Declare(Declaration<Animator>& d) {
     d.Field("controller", &Animator::controller)

@@ -14,7 +14,8 @@ constexpr double kFrameSlack = 1e-6;
 
 }  // namespace
 
-AnimatorState::AnimatorState(std::shared_ptr<const AnimationGraph> graph) : graph_(std::move(graph)) {
+AnimatorState::AnimatorState(std::shared_ptr<const AnimationGraph> graph)
+    : graph_(std::move(graph)) {
     assert(graph_ && !graph_->States().empty());
     values_.resize(graph_->Parameters().size());
     Reset();
@@ -69,7 +70,8 @@ bool AnimatorState::SetFloat(ParameterId id, float value) {
 }
 
 bool AnimatorState::GetBool(ParameterId id) const {
-    if (HasType(id, AnimationGraph::ParameterType::Bool) || HasType(id, AnimationGraph::ParameterType::Trigger))
+    if (HasType(id, AnimationGraph::ParameterType::Bool) ||
+        HasType(id, AnimationGraph::ParameterType::Trigger))
         return values_[id.index].armed;
     return false;
 }
@@ -98,26 +100,31 @@ float AnimatorState::NormalizedTime() const {
     return static_cast<float>(time_ * s.fps / static_cast<double>(s.frames.size()));
 }
 
-void AnimatorState::FireFrame(const AnimationGraph::State& s, int frame, const EventHandler& onEvent) const {
+void AnimatorState::FireFrame(const AnimationGraph::State& s, int frame,
+                              const EventHandler& onEvent) const {
     for (int e = s.firstEventOfFrame[frame]; e < s.firstEventOfFrame[frame + 1]; ++e)
         if (onEvent) onEvent(s.events[e].operation);
 }
 
 // Fires the frames that became current after absolute frame `from`, up to and
 // including `to`. The state is held by reference, since a handler may reset us.
-void AnimatorState::FireFramesReached(std::int64_t from, std::int64_t to, const EventHandler& onEvent) const {
+void AnimatorState::FireFramesReached(std::int64_t from, std::int64_t to,
+                                      const EventHandler& onEvent) const {
     const AnimationGraph::State& s = graph_->States()[state_];
     if (s.events.empty() || to <= from) return;
     const auto count = static_cast<std::int64_t>(s.frames.size());
     if (s.loop) {
         std::int64_t first = std::max(from + 1, to - count + 1);
-        for (std::int64_t f = first; f <= to; ++f) FireFrame(s, static_cast<int>(f % count), onEvent);
+        for (std::int64_t f = first; f <= to; ++f)
+            FireFrame(s, static_cast<int>(f % count), onEvent);
     } else {
-        for (std::int64_t f = from + 1; f <= std::min(to, count - 1); ++f) FireFrame(s, static_cast<int>(f), onEvent);
+        for (std::int64_t f = from + 1; f <= std::min(to, count - 1); ++f)
+            FireFrame(s, static_cast<int>(f), onEvent);
     }
 }
 
-bool AnimatorState::ExitTimeReached(const AnimationGraph::Transition& t, double previousTime) const {
+bool AnimatorState::ExitTimeReached(const AnimationGraph::Transition& t,
+                                    double previousTime) const {
     const AnimationGraph::State& s = graph_->States()[state_];
     const double count = static_cast<double>(s.frames.size());
     const double now = (time_ * s.fps + kFrameSlack) / count;
@@ -135,16 +142,29 @@ bool AnimatorState::Holds(const AnimationGraph::Transition& t, double previousTi
     if (t.hasExitTime && !ExitTimeReached(t, previousTime)) return false;
     for (const AnimationGraph::Condition& c : t.conditions) {
         const Value& v = values_[c.parameter];
-        const bool isFloat = graph_->Parameters()[c.parameter].type == AnimationGraph::ParameterType::Float;
+        const bool isFloat =
+            graph_->Parameters()[c.parameter].type == AnimationGraph::ParameterType::Float;
         bool ok = false;
         switch (c.mode) {
-        case Mode::True:
-        case Mode::Trigger: ok = v.armed; break;
-        case Mode::False: ok = !v.armed; break;
-        case Mode::Greater: ok = isFloat ? v.floatValue > c.floatValue : v.intValue > c.intValue; break;
-        case Mode::Less: ok = isFloat ? v.floatValue < c.floatValue : v.intValue < c.intValue; break;
-        case Mode::Equals: ok = v.intValue == c.intValue; break;
-        case Mode::NotEquals: ok = v.intValue != c.intValue; break;
+            case Mode::True:
+            case Mode::Trigger:
+                ok = v.armed;
+                break;
+            case Mode::False:
+                ok = !v.armed;
+                break;
+            case Mode::Greater:
+                ok = isFloat ? v.floatValue > c.floatValue : v.intValue > c.intValue;
+                break;
+            case Mode::Less:
+                ok = isFloat ? v.floatValue < c.floatValue : v.intValue < c.intValue;
+                break;
+            case Mode::Equals:
+                ok = v.intValue == c.intValue;
+                break;
+            case Mode::NotEquals:
+                ok = v.intValue != c.intValue;
+                break;
         }
         if (!ok) return false;
     }

@@ -45,7 +45,9 @@ public:
 
     const AnimationGraph& Graph() const { return *graph_; }
 
-    ParameterId ParameterIndex(std::string_view name) const { return ParameterId{graph_->ParameterIndex(name)}; }
+    ParameterId ParameterIndex(std::string_view name) const {
+        return ParameterId{graph_->ParameterIndex(name)};
+    }
 
     // Each setter returns false, and changes nothing, for an unknown parameter or
     // one of another type.
@@ -57,8 +59,12 @@ public:
     bool SetBool(std::string_view name, bool value) { return SetBool(ParameterIndex(name), value); }
     bool SetTrigger(std::string_view name) { return SetTrigger(ParameterIndex(name)); }
     bool ResetTrigger(std::string_view name) { return ResetTrigger(ParameterIndex(name)); }
-    bool SetInteger(std::string_view name, int value) { return SetInteger(ParameterIndex(name), value); }
-    bool SetFloat(std::string_view name, float value) { return SetFloat(ParameterIndex(name), value); }
+    bool SetInteger(std::string_view name, int value) {
+        return SetInteger(ParameterIndex(name), value);
+    }
+    bool SetFloat(std::string_view name, float value) {
+        return SetFloat(ParameterIndex(name), value);
+    }
 
     // Unknown or mismatched parameters read as false / 0. GetBool of a trigger
     // tells whether it is armed.
@@ -81,7 +87,9 @@ public:
     bool IsInState(std::string_view name) const { return CurrentStateName() == name; }
     bool IsInState(int stateIndex) const { return state_ == stateIndex; }
     int CurrentFrame() const;  // index into the current state's frames
-    const std::string& CurrentFrameName() const { return graph_->States()[state_].frames[CurrentFrame()]; }
+    const std::string& CurrentFrameName() const {
+        return graph_->States()[state_].frames[CurrentFrame()];
+    }
     // Time in the current state over the length of its frames: 1 = end of the
     // frames; it keeps rising while a looping state repeats or a non-looping one holds.
     float NormalizedTime() const;
@@ -104,9 +112,9 @@ private:
     std::shared_ptr<const AnimationGraph> graph_;
     std::vector<Value> values_;
     int state_ = 0;
-    double time_ = 0.0;           // seconds in the current state
-    bool entryPending_ = true;    // entry events not yet fired
-    bool freshState_ = true;      // no transition check since the state was entered
+    double time_ = 0.0;         // seconds in the current state
+    bool entryPending_ = true;  // entry events not yet fired
+    bool freshState_ = true;    // no transition check since the state was entered
 };
 
 }  // namespace platform

@@ -41,7 +41,9 @@ void AudioSource::OnStart() {
     if (playOnStart) Play();
 }
 
-void AudioSource::Play() { PlayClip(clip); }
+void AudioSource::Play() {
+    PlayClip(clip);
+}
 
 void AudioSource::PlayClip(const SoundClip& other) {
     Stop();
@@ -56,9 +58,13 @@ void AudioSource::Stop() {
     voice_ = {};
 }
 
-bool AudioSource::IsPlaying() const { return voice_.Valid() && Audio().IsPlaying(voice_); }
+bool AudioSource::IsPlaying() const {
+    return voice_.Valid() && Audio().IsPlaying(voice_);
+}
 
-float AudioSource::ClipLength() const { return clip ? Audio().ClipLength(clip.id) : 0; }
+float AudioSource::ClipLength() const {
+    return clip ? Audio().ClipLength(clip.id) : 0;
+}
 
 void AudioSource::OnFrame() {
     if (voice_.Valid() && volume != playingVolume_) {

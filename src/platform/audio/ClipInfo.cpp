@@ -178,7 +178,8 @@ std::optional<OggPage> ParseOggPage(const Bytes& bytes, std::size_t at) {
     if (bytes.size() - at < page.length) return std::nullopt;
     Bytes copy(p, p + page.length);
     if (copy.size() < kOggPageHeader) return std::nullopt;
-    for (std::size_t i = 22; i < 26; ++i) copy[i] = 0;  // the checksum is computed with its own field zeroed
+    for (std::size_t i = 22; i < 26; ++i)
+        copy[i] = 0;  // the checksum is computed with its own field zeroed
     if (OggChecksum(copy) != U32(p + 22)) return std::nullopt;
     page.flags = p[5];
     page.granule = U64(p + 6);
@@ -258,7 +259,8 @@ std::uint32_t OggChecksum(std::span<const std::uint8_t> bytes) {
     return crc;
 }
 
-std::optional<ClipInfo> ReadClipInfo(const std::string& path, std::string& error, std::string* content) {
+std::optional<ClipInfo> ReadClipInfo(const std::string& path, std::string& error,
+                                     std::string* content) {
     std::optional<std::string> bytes = DataFolder::ReadWholeFile(path, kMaxSoundFileBytes, &error);
     if (!bytes) return std::nullopt;
     std::optional<ClipInfo> info = ParseClipInfo(*bytes, error);

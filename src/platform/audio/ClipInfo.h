@@ -29,7 +29,8 @@ inline constexpr std::size_t kMaxSoundFileBytes = 64 * 1024 * 1024;
 // so a FIFO or a device named like a sound cannot block or flood the reader. On
 // failure gives nothing and sets error to a short reason (without the file name).
 // content, when given, receives the file's bytes for the decoder.
-std::optional<ClipInfo> ReadClipInfo(const std::string& path, std::string& error, std::string* content = nullptr);
+std::optional<ClipInfo> ReadClipInfo(const std::string& path, std::string& error,
+                                     std::string* content = nullptr);
 // The same for the bytes of a sound file already in memory.
 std::optional<ClipInfo> ParseClipInfo(std::string_view bytes, std::string& error);
 

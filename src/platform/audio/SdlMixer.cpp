@@ -5,10 +5,10 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <filesystem>
 #include <unordered_map>
 #include <vector>
 
@@ -87,7 +87,9 @@ public:
         const char* driver = SDL_GetCurrentAudioDriver();
         if (!driver || std::string_view(driver) != "alsa") return;
         library_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
-        if (library_) setHandler_ = reinterpret_cast<SetHandler>(dlsym(library_, "snd_lib_error_set_handler"));
+        if (library_)
+            setHandler_ =
+                reinterpret_cast<SetHandler>(dlsym(library_, "snd_lib_error_set_handler"));
         if (setHandler_) setHandler_(&Silent);
     }
     ~QuietAlsa() {
@@ -98,7 +100,8 @@ public:
     QuietAlsa& operator=(const QuietAlsa&) = delete;
 
 private:
-    using Handler = void (*)(const char* file, int line, const char* function, int error, const char* format, ...);
+    using Handler = void (*)(const char* file, int line, const char* function, int error,
+                             const char* format, ...);
     using SetHandler = int (*)(Handler);
     static void Silent(const char*, int, const char*, int, const char*, ...) {}
 
@@ -164,7 +167,9 @@ struct SdlMixer::Impl {
         return true;
     }
 
-    void SoundOff(const std::string& reason) { log.Error("No sound device: " + reason + " (the game runs without sound)"); }
+    void SoundOff(const std::string& reason) {
+        log.Error("No sound device: " + reason + " (the game runs without sound)");
+    }
 
     ~Impl() {
         if (simulated) return;
@@ -223,7 +228,8 @@ ClipId SdlMixer::LoadClip(const std::string& path) {
     // The decoder reads the bytes the check read, never the file again by name.
     std::string error, bytes;
     const auto info = ReadClipInfo(path, error, &bytes);
-    SDL_RWops* rw = info ? SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())) : nullptr;
+    SDL_RWops* rw =
+        info ? SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())) : nullptr;
     Mix_Chunk* chunk = rw ? mix.LoadWAV_RW(rw, 1) : nullptr;
     if (!chunk) {
         if (info) error = Mix_GetError();

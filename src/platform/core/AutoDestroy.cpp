@@ -5,9 +5,13 @@
 
 namespace platform {
 
-void AutoDestroy::OnStart() { Scene().Destroy(Object(), lifetime > 0 ? lifetime : 0); }
+void AutoDestroy::OnStart() {
+    Scene().Destroy(Object(), lifetime > 0 ? lifetime : 0);
+}
 
-void AutoDestroy::Declare(Declaration<AutoDestroy>& d) { d.Field("lifetime", &AutoDestroy::lifetime); }
+void AutoDestroy::Declare(Declaration<AutoDestroy>& d) {
+    d.Field("lifetime", &AutoDestroy::lifetime);
+}
 
 VARNOK_COMPONENT(AutoDestroy);
 

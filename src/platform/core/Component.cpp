@@ -9,20 +9,41 @@
 namespace platform {
 
 Component::~Component() {
-    static_assert(kSceneLists == ComponentList::kCount, "a component keeps one slot for each of the scene's lists");
+    static_assert(kSceneLists == ComponentList::kCount,
+                  "a component keeps one slot for each of the scene's lists");
 }
 
-const platform::Time& Component::Time() const { return Scene().GetTime(); }
-platform::Log& Component::Log() const { return *Scene().GetServices().log; }
-platform::Random& Component::Random() const { return *Scene().GetServices().random; }
-platform::SettingsStore& Component::Store() const { return *Scene().GetServices().store; }
-platform::Input& Component::Input() const { return *Scene().GetServices().input; }
-platform::Mixer& Component::Audio() const { return *Scene().GetServices().audio; }
-platform::Renderer& Component::Renderer() const { return *Scene().GetServices().renderer; }
-platform::PhysicsSystem& Component::Physics() const { return *Scene().GetServices().physics; }
-platform::UiSystem& Component::Ui() const { return *Scene().GetServices().ui; }
+const platform::Time& Component::Time() const {
+    return Scene().GetTime();
+}
+platform::Log& Component::Log() const {
+    return *Scene().GetServices().log;
+}
+platform::Random& Component::Random() const {
+    return *Scene().GetServices().random;
+}
+platform::SettingsStore& Component::Store() const {
+    return *Scene().GetServices().store;
+}
+platform::Input& Component::Input() const {
+    return *Scene().GetServices().input;
+}
+platform::Mixer& Component::Audio() const {
+    return *Scene().GetServices().audio;
+}
+platform::Renderer& Component::Renderer() const {
+    return *Scene().GetServices().renderer;
+}
+platform::PhysicsSystem& Component::Physics() const {
+    return *Scene().GetServices().physics;
+}
+platform::UiSystem& Component::Ui() const {
+    return *Scene().GetServices().ui;
+}
 
-const std::string& Component::TypeName() const { return type_->name; }
+const std::string& Component::TypeName() const {
+    return type_->name;
+}
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
@@ -45,7 +66,9 @@ bool Component::StartSequence(std::string_view operation) {
     return true;
 }
 
-void Component::StopAllSequences() { SceneInternals::Scheduler(Scene()).StopSequences(*this); }
+void Component::StopAllSequences() {
+    SceneInternals::Scheduler(Scene()).StopSequences(*this);
+}
 
 bool Component::Invoke(std::string_view operation, const OperationArg& arg) {
     const OperationInfo* op = type_->FindOperation(operation);
@@ -62,7 +85,9 @@ void Component::CallLater(std::string_view operation, float gameSeconds) {
     SceneInternals::Scheduler(Scene()).CallLater(*this, operation, gameSeconds);
 }
 
-void Component::CancelCalls() { SceneInternals::Scheduler(Scene()).CancelCalls(*this); }
+void Component::CancelCalls() {
+    SceneInternals::Scheduler(Scene()).CancelCalls(*this);
+}
 
 Wait Component::WaitGameSeconds(float seconds) const {
     const auto& t = Time();
@@ -75,7 +100,9 @@ Wait Component::WaitRealSeconds(float seconds) const {
 Wait Component::WaitFrames(int frames) const {
     return {WaitKind::Frames, 0, Time().frameCount, frames < 1 ? 1 : frames};
 }
-Wait Component::WaitEndOfFrame() const { return {WaitKind::EndOfFrame, 0, Time().frameCount, 0}; }
+Wait Component::WaitEndOfFrame() const {
+    return {WaitKind::EndOfFrame, 0, Time().frameCount, 0};
+}
 
 const FieldInfo* ComponentType::FindField(std::string_view field) const {
     for (const auto& f : fields)
@@ -115,8 +142,7 @@ const ComponentType* ComponentRegistry::FindByCppName(std::string_view cppName) 
 
 void ComponentRegistry::ResetShared() const {
     for (const auto& t : types_)
-        for (const auto& f : t->fields)
-            f.reset();
+        for (const auto& f : t->fields) f.reset();
 }
 
 std::vector<const ComponentType*> ComponentRegistry::All() const {

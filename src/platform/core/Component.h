@@ -9,8 +9,8 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/ObjectRef.h"
-#include "platform/core/Sequence.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Sequence.h"
 
 namespace platform {
 
@@ -86,7 +86,9 @@ public:
     platform::UiSystem& Ui() const;
 
     template <class T>
-    T* GetComponent() const { return object_->GetComponent<T>(); }
+    T* GetComponent() const {
+        return object_->GetComponent<T>();
+    }
 
     // The enabled flag changes only here, so OnEnable / OnDisable always run.
     bool Enabled() const { return enabled_; }
@@ -160,7 +162,8 @@ bool IsComponentOf(const Component& c) {
         return true;
     } else {
         static const char kind = 0;  // one address for each class
-        return c.IsA(&kind, [](const Component& x) { return dynamic_cast<const T*>(&x) != nullptr; });
+        return c.IsA(&kind,
+                     [](const Component& x) { return dynamic_cast<const T*>(&x) != nullptr; });
     }
 }
 

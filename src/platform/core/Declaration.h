@@ -7,14 +7,14 @@
 #include <optional>
 #include <string>
 #include <type_traits>
-#include <utility>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/References.h"
-#include "platform/core/Time.h"
 #include "platform/core/Sequence.h"
+#include "platform/core/Time.h"
 
 namespace platform {
 
@@ -92,7 +92,8 @@ public:
         return FieldCodec<F>::Dump(*static_cast<const F*>(value));
     }
     void Copy(void* to, const void* from) const override {
-        if constexpr (std::is_copy_assignable_v<F>) *static_cast<F*>(to) = *static_cast<const F*>(from);
+        if constexpr (std::is_copy_assignable_v<F>)
+            *static_cast<F*>(to) = *static_cast<const F*>(from);
     }
     bool HoldsReferences() const override { return Visits; }
     void VisitRefs(void* value, const RefVisitor& visit) const override {
@@ -100,7 +101,9 @@ public:
     }
 
 private:
-    static constexpr bool Visits = requires(F& v, const RefVisitor& visit) { FieldCodec<F>::VisitRefs(v, visit); };
+    static constexpr bool Visits = requires(F & v, const RefVisitor& visit) {
+        FieldCodec<F>::VisitRefs(v, visit);
+    };
 };
 
 // The one instance of a codec class.
@@ -126,7 +129,9 @@ const FieldCodecBase& CodecOf() {
 // writes such a value itself keeps calling FieldCodec<F>::Load and ::Dump.
 template <class F>
 struct CodecForward {
-    static bool Load(const nlohmann::json& j, F& v, LoadContext& ctx) { return CodecOf<F>().Load(j, &v, ctx); }
+    static bool Load(const nlohmann::json& j, F& v, LoadContext& ctx) {
+        return CodecOf<F>().Load(j, &v, ctx);
+    }
     static typename JsonOf<F>::type Dump(const F& v) { return CodecOf<F>().Dump(&v); }
     static void VisitRefs(F& v, const RefVisitor& visit) { CodecOf<F>().VisitRefs(&v, visit); }
 };
@@ -171,8 +176,9 @@ struct FieldInfo {
     std::string name;
     bool authored = true;  // false: run-time state, dumped but not read from data
     const FieldCodecBase* codec = nullptr;
-    MemberSlot<Component> member;  // where the value is in a component; unset for a class-wide value
-    void* shared = nullptr;        // a class-wide value
+    MemberSlot<Component>
+        member;              // where the value is in a component; unset for a class-wide value
+    void* shared = nullptr;  // a class-wide value
     std::shared_ptr<const void> initial;            // the class-wide value as it was at start-up
     std::vector<std::pair<double, double>> bounds;  // Within(lo, hi), in the order declared
 
@@ -327,8 +333,9 @@ private:
         type_.fields.push_back(std::move(f));
         return *this;
     }
-    Declaration& AddOp(std::string name, OperationArg::Kind kind,
-                       std::function<std::optional<Sequence>(Component&, const OperationArg&)> call) {
+    Declaration& AddOp(
+        std::string name, OperationArg::Kind kind,
+        std::function<std::optional<Sequence>(Component&, const OperationArg&)> call) {
         type_.operations.push_back({std::move(name), kind, std::move(call)});
         return *this;
     }
@@ -356,16 +363,19 @@ bool RegisterComponent(const char* name) {
     [[maybe_unused]] static const bool varnokRegistered_##T = ::platform::RegisterComponent<T>(#T)
 // The same under the name scene files give it, where the class is named apart
 // from another of that name (UiImage is "Image" in data).
-#define VARNOK_COMPONENT_NAMED(T, name) \
-    [[maybe_unused]] static const bool varnokRegistered_##T = ::platform::RegisterComponent<T>(#name)
+#define VARNOK_COMPONENT_NAMED(T, name)                       \
+    [[maybe_unused]] static const bool varnokRegistered_##T = \
+        ::platform::RegisterComponent<T>(#name)
 
 // In namespace platform, after the FieldCodec<T> of a type that has one: its codec is
 // made once, in the type's source file (VARNOK_FIELD_CODEC_DEFINE there, with the JSON
 // library's full header), so declaring a field of the type needs no JSON code.
-#define VARNOK_FIELD_CODEC(...)   \
-    template <>                   \
-    struct CodecSelect<__VA_ARGS__> { \
+#define VARNOK_FIELD_CODEC(...)             \
+    template <>                             \
+    struct CodecSelect<__VA_ARGS__> {       \
         static const FieldCodecBase& Get(); \
     }
-#define VARNOK_FIELD_CODEC_DEFINE(...) \
-    const FieldCodecBase& CodecSelect<__VA_ARGS__>::Get() { return CodecInstance<BridgeCodec<__VA_ARGS__>>::Get(); }
+#define VARNOK_FIELD_CODEC_DEFINE(...)                         \
+    const FieldCodecBase& CodecSelect<__VA_ARGS__>::Get() {    \
+        return CodecInstance<BridgeCodec<__VA_ARGS__>>::Get(); \
+    }

@@ -4,17 +4,22 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-
 namespace platform {
 
 std::string JsonTypeName(const nlohmann::json& j) {
     switch (j.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::boolean: return "a boolean";
-        case nlohmann::json::value_t::string: return "a string";
-        case nlohmann::json::value_t::array: return "an array";
-        case nlohmann::json::value_t::object: return "an object";
-        default: return "a number";
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::boolean:
+            return "a boolean";
+        case nlohmann::json::value_t::string:
+            return "a string";
+        case nlohmann::json::value_t::array:
+            return "an array";
+        case nlohmann::json::value_t::object:
+            return "an object";
+        default:
+            return "a number";
     }
 }
 
@@ -70,21 +75,28 @@ bool FieldCodec<bool>::Load(const nlohmann::json& j, bool& v, LoadContext& ctx) 
     v = j.get<bool>();
     return true;
 }
-nlohmann::json FieldCodec<bool>::Dump(bool v) { return v; }
+nlohmann::json FieldCodec<bool>::Dump(bool v) {
+    return v;
+}
 
 bool FieldCodec<float>::Load(const nlohmann::json& j, float& v, LoadContext& ctx) {
-    if (!detail::Expect(j.is_number(), j, "a number", ctx) || !detail::FloatInRange(j, ctx)) return false;
+    if (!detail::Expect(j.is_number(), j, "a number", ctx) || !detail::FloatInRange(j, ctx))
+        return false;
     v = j.get<float>();
     return true;
 }
-nlohmann::json FieldCodec<float>::Dump(float v) { return v; }
+nlohmann::json FieldCodec<float>::Dump(float v) {
+    return v;
+}
 
 bool FieldCodec<std::string>::Load(const nlohmann::json& j, std::string& v, LoadContext& ctx) {
     if (!detail::Expect(j.is_string(), j, "a string", ctx)) return false;
     v = j.get<std::string>();
     return true;
 }
-nlohmann::json FieldCodec<std::string>::Dump(const std::string& v) { return v; }
+nlohmann::json FieldCodec<std::string>::Dump(const std::string& v) {
+    return v;
+}
 
 bool FieldCodec<Vec2>::Load(const nlohmann::json& j, Vec2& v, LoadContext& ctx) {
     float f[2];
@@ -92,7 +104,9 @@ bool FieldCodec<Vec2>::Load(const nlohmann::json& j, Vec2& v, LoadContext& ctx) 
     v = {f[0], f[1]};
     return true;
 }
-nlohmann::json FieldCodec<Vec2>::Dump(Vec2 v) { return {v.x, v.y}; }
+nlohmann::json FieldCodec<Vec2>::Dump(Vec2 v) {
+    return {v.x, v.y};
+}
 
 bool FieldCodec<Vec3>::Load(const nlohmann::json& j, Vec3& v, LoadContext& ctx) {
     float f[3] = {0, 0, 0};
@@ -100,9 +114,13 @@ bool FieldCodec<Vec3>::Load(const nlohmann::json& j, Vec3& v, LoadContext& ctx) 
     v = {f[0], f[1], f[2]};
     return true;
 }
-nlohmann::json FieldCodec<Vec3>::Dump(Vec3 v) { return {v.x, v.y, v.z}; }
+nlohmann::json FieldCodec<Vec3>::Dump(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
 
-nlohmann::json FieldCodec<int>::Dump(int v) { return v; }
+nlohmann::json FieldCodec<int>::Dump(int v) {
+    return v;
+}
 
 bool FieldCodec<int>::Load(const nlohmann::json& j, int& v, LoadContext& ctx) {
     bool whole = j.is_number_integer() ||
@@ -134,12 +152,15 @@ bool FieldCodec<Color>::Load(const nlohmann::json& j, Color& v, LoadContext& ctx
         return true;
     }
     float f[4] = {1, 1, 1, 1};
-    if (!detail::ReadFloats(j, f, 3, 4, "a colour [r, g, b] or [r, g, b, a] in 0..1", ctx)) return false;
+    if (!detail::ReadFloats(j, f, 3, 4, "a colour [r, g, b] or [r, g, b, a] in 0..1", ctx))
+        return false;
     v = {f[0], f[1], f[2], f[3]};
     return true;
 }
 
-nlohmann::json FieldCodec<Color>::Dump(Color v) { return {v.r, v.g, v.b, v.a}; }
+nlohmann::json FieldCodec<Color>::Dump(Color v) {
+    return {v.r, v.g, v.b, v.a};
+}
 
 bool FieldCodec<ObjectRef>::Load(const nlohmann::json& j, ObjectRef& v, LoadContext& ctx) {
     if (j.is_null()) {
@@ -237,7 +258,8 @@ bool ComponentRefCodec::Load(const nlohmann::json& j, void* value, LoadContext& 
     ctx.ReferenceObject(object, path, [this, label](SceneObject& o) -> std::string {
         if (Holds(o, label)) return "";
         if (!label.empty())
-            return "object \"" + o.Path() + "\" has no component of the referenced type labelled \"" + label + "\"";
+            return "object \"" + o.Path() +
+                   "\" has no component of the referenced type labelled \"" + label + "\"";
         return "object \"" + o.Path() + "\" has no component of the referenced type";
     });
     return true;
@@ -248,7 +270,8 @@ nlohmann::json ComponentRefCodec::Dump(const void* value) const {
     nlohmann::json path = FieldCodec<ObjectRef>::Dump(Object(v));
     if (path.is_string() && !Label(v).empty()) {
         std::string type = TargetTypeName(value);
-        path = path.get<std::string>() + "#" + (type.empty() ? std::string("?") : type) + ":" + Label(v);
+        path = path.get<std::string>() + "#" + (type.empty() ? std::string("?") : type) + ":" +
+               Label(v);
     }
     return path;
 }
@@ -262,7 +285,8 @@ bool EnumCodec::Load(const nlohmann::json& j, void* value, LoadContext& ctx) con
             }
     }
     std::string options;
-    for (const Name& n : names_) options += (options.empty() ? "\"" : ", \"") + std::string(n.name) + "\"";
+    for (const Name& n : names_)
+        options += (options.empty() ? "\"" : ", \"") + std::string(n.name) + "\"";
     ctx.Error("expected one of " + options + ", found " + j.dump());
     return false;
 }
@@ -310,7 +334,8 @@ bool MapCodec::Load(const nlohmann::json& j, void* value, LoadContext& ctx) cons
 
 nlohmann::json MapCodec::Dump(const void* value) const {
     nlohmann::json out = nlohmann::json::object();
-    Each(const_cast<void*>(value), [&](const std::string& key, void* element) { out[key] = element_.Dump(element); });
+    Each(const_cast<void*>(value),
+         [&](const std::string& key, void* element) { out[key] = element_.Dump(element); });
     return out;
 }
 
@@ -325,7 +350,9 @@ bool FieldInfo::load(Component& c, const nlohmann::json& j, LoadContext& ctx) co
     return codec->Load(j, member.In(c), ctx);
 }
 
-nlohmann::json FieldInfo::dump(const Component& c) const { return codec->Dump(member ? member.In(c) : shared); }
+nlohmann::json FieldInfo::dump(const Component& c) const {
+    return codec->Dump(member ? member.In(c) : shared);
+}
 
 void FieldInfo::copy(Component& to, const Component& from) const {
     if (authored && member) codec->Copy(member.In(to), member.In(from));

@@ -146,7 +146,9 @@ protected:
 
 private:
     static ComponentRef<T>& Ref(void* v) { return *static_cast<ComponentRef<T>*>(v); }
-    static const ComponentRef<T>& Ref(const void* v) { return *static_cast<const ComponentRef<T>*>(v); }
+    static const ComponentRef<T>& Ref(const void* v) {
+        return *static_cast<const ComponentRef<T>*>(v);
+    }
 };
 
 template <class T>
@@ -174,13 +176,20 @@ template <class E>
 class EnumCodecOf final : public EnumCodec {
 public:
     EnumCodecOf() {
-        for (const auto& [value, name] : EnumNames<E>::names) names_.push_back({static_cast<long long>(value), name});
+        for (const auto& [value, name] : EnumNames<E>::names)
+            names_.push_back({static_cast<long long>(value), name});
     }
-    void Copy(void* to, const void* from) const override { *static_cast<E*>(to) = *static_cast<const E*>(from); }
+    void Copy(void* to, const void* from) const override {
+        *static_cast<E*>(to) = *static_cast<const E*>(from);
+    }
 
 protected:
-    long long Get(const void* value) const override { return static_cast<long long>(*static_cast<const E*>(value)); }
-    void Set(void* value, long long v) const override { *static_cast<E*>(value) = static_cast<E>(v); }
+    long long Get(const void* value) const override {
+        return static_cast<long long>(*static_cast<const E*>(value));
+    }
+    void Set(void* value, long long v) const override {
+        *static_cast<E*>(value) = static_cast<E>(v);
+    }
 };
 
 template <class E>
@@ -211,10 +220,14 @@ template <class F>
 class VectorCodec final : public ListCodec {
 public:
     VectorCodec() : ListCodec(CodecOf<F>()) {}
-    void Copy(void* to, const void* from) const override { List(to) = *static_cast<const std::vector<F>*>(from); }
+    void Copy(void* to, const void* from) const override {
+        List(to) = *static_cast<const std::vector<F>*>(from);
+    }
 
 protected:
-    size_t Size(const void* value) const override { return static_cast<const std::vector<F>*>(value)->size(); }
+    size_t Size(const void* value) const override {
+        return static_cast<const std::vector<F>*>(value)->size();
+    }
     void Resize(void* value, size_t size) const override {
         List(value).clear();
         List(value).resize(size);
@@ -253,7 +266,9 @@ template <class F>
 class StringMapCodec final : public MapCodec {
 public:
     StringMapCodec() : MapCodec(CodecOf<F>()) {}
-    void Copy(void* to, const void* from) const override { Map(to) = *static_cast<const Type*>(from); }
+    void Copy(void* to, const void* from) const override {
+        Map(to) = *static_cast<const Type*>(from);
+    }
 
 protected:
     using Type = std::map<std::string, F>;

@@ -21,7 +21,8 @@ void LineAndColumn(std::string_view text, size_t byte, size_t& line, size_t& col
 std::string At(std::string_view name, std::string_view text, size_t byte) {
     size_t line, column;
     LineAndColumn(text, byte, line, column);
-    return std::string(name) + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
+    return std::string(name) + ": line " + std::to_string(line) + ", column " +
+           std::to_string(column) + ": ";
 }
 
 // Byte offset where the nesting first goes past the limit, found without recursion.
@@ -31,8 +32,10 @@ size_t FirstTooDeep(std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -65,7 +68,8 @@ public:
     bool end_object() { return Close(); }
     bool end_array() { return Close(); }
     bool key(json::string_t& k) {
-        auto [member, added] = open_.back().value->get_ref<json::object_t&>().emplace(std::move(k), nullptr);
+        auto [member, added] =
+            open_.back().value->get_ref<json::object_t&>().emplace(std::move(k), nullptr);
         if (!added) {
             duplicate = PathOfOpen();
             AppendPointerToken(duplicate, member->first);
@@ -132,8 +136,10 @@ private:
         std::string path;
         for (std::size_t i = 0; i + 1 < open_.size(); ++i) {
             const json& container = *open_[i].value;
-            if (container.is_object()) AppendPointerToken(path, *open_[i].key);
-            else AppendPointerToken(path, std::to_string(container.size() - 1));
+            if (container.is_object())
+                AppendPointerToken(path, *open_[i].key);
+            else
+                AppendPointerToken(path, std::to_string(container.size() - 1));
         }
         return path;
     }
@@ -145,10 +151,12 @@ private:
 
 // The library's message without its "[json.exception...] parse error at ...: " prefix.
 std::string Reason(std::string what) {
-    if (size_t bracket = what.find("] "); what.rfind("[json.exception.", 0) == 0 && bracket != std::string::npos)
+    if (size_t bracket = what.find("] ");
+        what.rfind("[json.exception.", 0) == 0 && bracket != std::string::npos)
         what = what.substr(bracket + 2);
     if (what.rfind("parse error", 0) == 0)
-        if (size_t colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
+        if (size_t colon = what.find(": "); colon != std::string::npos)
+            what = what.substr(colon + 2);
     return what;
 }
 }  // namespace
@@ -161,18 +169,23 @@ std::string ParseJson(std::string_view text, std::string_view name, nlohmann::js
         return "";
     }
     if (builder.tooDeep)
-        return At(name, text, FirstTooDeep(text)) + "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        return At(name, text, FirstTooDeep(text)) + "nested deeper than " +
+               std::to_string(kMaxJsonDepth) + " levels";
     if (!builder.duplicate.empty())
-        return std::string(name) + ": " + builder.duplicate + ": duplicate key \"" + builder.duplicateKey + "\"";
+        return std::string(name) + ": " + builder.duplicate + ": duplicate key \"" +
+               builder.duplicateKey + "\"";
     return At(name, text, builder.errorByte) + "malformed JSON: " + Reason(builder.error);
 }
 
 void AppendPointerToken(std::string& pointer, std::string_view token) {
     pointer += '/';
     for (char c : token) {
-        if (c == '~') pointer += "~0";
-        else if (c == '/') pointer += "~1";
-        else pointer += c;
+        if (c == '~')
+            pointer += "~0";
+        else if (c == '/')
+            pointer += "~1";
+        else
+            pointer += c;
     }
 }
 

@@ -4,5 +4,7 @@
 // memory reads as the game's leak. Loaded, they are named and suppressed by name
 // (tools/lsan.supp). Other builds unload libraries as usual.
 #ifdef VARNOK_SANITIZE
-extern "C" int dlclose(void*) { return 0; }
+extern "C" int dlclose(void*) {
+    return 0;
+}
 #endif

@@ -9,9 +9,13 @@ Log::~Log() {
     if (file_) std::fclose(file_);
 }
 
-void Log::Write(std::string_view line) { Add(line, stdout); }
+void Log::Write(std::string_view line) {
+    Add(line, stdout);
+}
 
-void Log::Error(std::string_view line) { Add(line, stderr); }
+void Log::Error(std::string_view line) {
+    Add(line, stderr);
+}
 
 void Log::Add(std::string_view line, std::FILE* echo) {
     lines_.emplace_back(line);
@@ -34,7 +38,9 @@ bool Log::SetFile(const std::string& path, std::string* whyNot) {
     return file_ != nullptr;
 }
 
-bool Log::Contains(std::string_view text) const { return Count(text) > 0; }
+bool Log::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 size_t Log::Count(std::string_view text) const {
     size_t n = 0;

@@ -111,11 +111,14 @@ void ObjectLifecycle::ApplyActive(SceneObject& object, bool parentActive) {
         if (now != o->activeInHierarchy_) changed.push_back(o);
         o->activeInHierarchy_ = now;
         const auto& children = o->GetTransform().Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({&(*it)->Object(), now});
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back({&(*it)->Object(), now});
     }
     if (!object.Parent() && !changed.empty() && changed.front() == &object) {
-        if (object.activeInHierarchy_) objects_.RootsChanged();
-        else objects_.RootSwitchedOff(object);
+        if (object.activeInHierarchy_)
+            objects_.RootsChanged();
+        else
+            objects_.RootSwitchedOff(object);
     }
     for (SceneObject* o : changed) {
         if (o->destroyed_ || o->prototype_) continue;
@@ -150,7 +153,8 @@ void ObjectLifecycle::RunPhysicsStep() {
     size_t count = physicsStep_.Size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = physicsStep_[i];
-        if (c && c->started_ && c->IsActiveAndEnabled() && !c->Object().destroyed_) c->OnPhysicsStep();
+        if (c && c->started_ && c->IsActiveAndEnabled() && !c->Object().destroyed_)
+            c->OnPhysicsStep();
     }
 }
 
@@ -218,8 +222,10 @@ void ObjectLifecycle::Sweep() {
         leaving.clear();
         for (SceneObject* o : batch) {
             if (o->leaving_ || HasMarkedAncestor(*o)) continue;
-            if (o->GetTransform().Children().empty()) leaving.push_back(o);
-            else PostOrder(*o, leaving);
+            if (o->GetTransform().Children().empty())
+                leaving.push_back(o);
+            else
+                PostOrder(*o, leaving);
         }
         for (SceneObject* o : leaving) o->leaving_ = true;
         for (SceneObject* o : leaving)
@@ -230,7 +236,8 @@ void ObjectLifecycle::Sweep() {
             }
         for (FrameSystem* s : systems_) s->BeforeSweep();
         // OnDestroy, then out of every list; parents that stay are noted.
-        std::vector<SceneObject*>& leavingRoots = leavingRoots_;  // hooks below may mark: not scratch_
+        std::vector<SceneObject*>& leavingRoots =
+            leavingRoots_;  // hooks below may mark: not scratch_
         leavingRoots.clear();
         std::vector<Transform*> parents;
         for (SceneObject* o : leaving) {
@@ -241,14 +248,17 @@ void ObjectLifecycle::Sweep() {
                 }
             Unlink(*o);
             SceneObject* parent = o->Parent();
-            if (!parent) leavingRoots.push_back(o);
-            else if (!parent->leaving_ && (parents.empty() || parents.back() != &parent->GetTransform()))
+            if (!parent)
+                leavingRoots.push_back(o);
+            else if (!parent->leaving_ &&
+                     (parents.empty() || parents.back() != &parent->GetTransform()))
                 parents.push_back(&parent->GetTransform());
         }
         // Parents that stay drop their leaving children in one pass each; the roots
         // are matched against the sorted leaving ones, so the objects that stay are
         // not even read.
-        for (Transform* p : parents) p->DropChildren([](Transform& t) { return t.Object().leaving_; });
+        for (Transform* p : parents)
+            p->DropChildren([](Transform& t) { return t.Object().leaving_; });
         if (!leavingRoots.empty()) {
             std::sort(leavingRoots.begin(), leavingRoots.end());
             objects_.RemoveRoots(leavingRoots);

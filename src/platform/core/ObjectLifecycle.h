@@ -19,13 +19,14 @@ struct ComponentType;
 // OnDestroy children before parents, freed).
 class ObjectLifecycle {
 public:
-    ObjectLifecycle(ObjectStore& objects, Scheduler& scheduler, const std::vector<FrameSystem*>& systems)
+    ObjectLifecycle(ObjectStore& objects, Scheduler& scheduler,
+                    const std::vector<FrameSystem*>& systems)
         : objects_(objects), scheduler_(scheduler), systems_(systems) {}
     ObjectLifecycle(const ObjectLifecycle&) = delete;
     ObjectLifecycle& operator=(const ObjectLifecycle&) = delete;
 
     Component& AddComponent(SceneObject& object, const ComponentType& type);
-    void Awake(SceneObject& object);         // creation hooks of a made subtree
+    void Awake(SceneObject& object);          // creation hooks of a made subtree
     void MarkPrototype(SceneObject& object);  // a template's prototype: kept out of the world
     void NotifyEnabledChanged(Component& component);
     void OnActiveChanged(SceneObject& object);

@@ -54,7 +54,9 @@ void ObjectStore::RemoveRoot(SceneObject& object) {
 }
 
 void ObjectStore::RemoveRoots(const std::vector<SceneObject*>& leaving) {
-    auto leavingRoot = [&](SceneObject* o) { return std::binary_search(leaving.begin(), leaving.end(), o); };
+    auto leavingRoot = [&](SceneObject* o) {
+        return std::binary_search(leaving.begin(), leaving.end(), o);
+    };
     std::erase_if(roots_, leavingRoot);
     std::erase_if(activeRoots_, leavingRoot);
 }
@@ -66,7 +68,9 @@ void ObjectStore::Reparented(SceneObject& object, bool wasRoot) {
     activeRootsStale_ = true;
 }
 
-void ObjectStore::RootSwitchedOff(SceneObject& object) { std::erase(activeRoots_, &object); }
+void ObjectStore::RootSwitchedOff(SceneObject& object) {
+    std::erase(activeRoots_, &object);
+}
 
 namespace {
 SceneObject* FirstActiveBelow(SceneObject& o, const std::function<bool(SceneObject&)>& match) {
@@ -132,7 +136,8 @@ SceneObject* PickNamed(const std::vector<SceneObject*>& candidates, std::string_
     return nullptr;
 }
 
-SceneObject* WalkPath(SceneObject* current, const std::vector<SceneObject*>& roots, std::string_view path) {
+SceneObject* WalkPath(SceneObject* current, const std::vector<SceneObject*>& roots,
+                      std::string_view path) {
     while (!path.empty()) {
         size_t slash = path.find('/');
         std::string_view segment = path.substr(0, slash);
@@ -144,7 +149,8 @@ SceneObject* WalkPath(SceneObject* current, const std::vector<SceneObject*>& roo
 }
 }  // namespace
 
-SceneObject* ObjectStore::FindPathAmong(const std::vector<SceneObject*>& roots, std::string_view path) {
+SceneObject* ObjectStore::FindPathAmong(const std::vector<SceneObject*>& roots,
+                                        std::string_view path) {
     if (!path.empty() && path.front() == '/') path.remove_prefix(1);
     if (path.empty()) return nullptr;
     return WalkPath(nullptr, roots, path);

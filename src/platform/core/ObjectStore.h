@@ -56,7 +56,8 @@ public:
     SceneObject* Find(const std::string& name) const;  // active object by name, scene-wide
     SceneObject* FindPath(std::string_view path) const { return FindPathAmong(roots_, path); }
     // A path among the given roots and their descendants.
-    static SceneObject* FindPathAmong(const std::vector<SceneObject*>& roots, std::string_view path);
+    static SceneObject* FindPathAmong(const std::vector<SceneObject*>& roots,
+                                      std::string_view path);
     static SceneObject* FindPathBelow(SceneObject& base, std::string_view path);
     // Every object, parents before children, in scene order.
     void ForEachObject(const std::function<void(SceneObject&)>& visit) const;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-
 namespace platform {
 
 // The world's sane range. Data past it is refused where it is loaded (naming the file
@@ -10,16 +9,17 @@ namespace platform {
 // it there, with a log line, so none ever reaches the physics library's own checks
 // (which end the program).
 struct PhysicsLimits {
-    static constexpr float kMaxCoordinate = 1.0e6f;    // positions, offsets, outline points: world units
-    static constexpr float kMaxSize = 1.0e5f;          // a collider's width, height or radius
-    static constexpr float kMaxScale = 1.0e4f;         // an object's scale on each axis
-    static constexpr float kMaxGravity = 1.0e4f;       // the world's gravity on each axis, units/s²
+    static constexpr float kMaxCoordinate =
+        1.0e6f;                                   // positions, offsets, outline points: world units
+    static constexpr float kMaxSize = 1.0e5f;     // a collider's width, height or radius
+    static constexpr float kMaxScale = 1.0e4f;    // an object's scale on each axis
+    static constexpr float kMaxGravity = 1.0e4f;  // the world's gravity on each axis, units/s²
     static constexpr float kMaxGravityScale = 1.0e3f;  // a body's multiple of the world's gravity
-    static constexpr float kMaxSpeed = 1.0e5f;         // units/s on each axis, degrees/s for turning
-    static constexpr float kMaxPush = 1.0e9f;          // a force or impulse on each axis
-    static constexpr float kMaxMass = 1.0e9f;          // kg
-    static constexpr float kMaxDensity = 1.0e6f;       // kg per square unit
-    static constexpr float kMaxDrag = 1.0e3f;          // linear and angular damping
+    static constexpr float kMaxSpeed = 1.0e5f;    // units/s on each axis, degrees/s for turning
+    static constexpr float kMaxPush = 1.0e9f;     // a force or impulse on each axis
+    static constexpr float kMaxMass = 1.0e9f;     // kg
+    static constexpr float kMaxDensity = 1.0e6f;  // kg per square unit
+    static constexpr float kMaxDrag = 1.0e3f;     // linear and angular damping
     static constexpr float kMaxFriction = 1.0e3f;
     static constexpr float kMaxBounciness = 1.0e3f;
 

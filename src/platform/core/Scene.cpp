@@ -73,8 +73,10 @@ SceneObject* Scene::Clone(const std::string& templateName, Vec2 position) {
 
 void Scene::Destroy(SceneObject& object, float delaySeconds) {
     if (object.IsDestroyed() || object.prototype_) return;
-    if (delaySeconds > 0) scheduler_.DestroyLater(object, delaySeconds);
-    else lifecycle_.Destroy(object);
+    if (delaySeconds > 0)
+        scheduler_.DestroyLater(object, delaySeconds);
+    else
+        lifecycle_.Destroy(object);
 }
 
 void Scene::KeepAcrossScenes(SceneObject& object) {
@@ -90,7 +92,9 @@ void Scene::Reparent(SceneObject& object, SceneObject* parent, bool keepWorld) {
     lifecycle_.OnActiveChanged(object);
 }
 
-void Scene::RemoveSystem(FrameSystem* system) { std::erase(systems_, system); }
+void Scene::RemoveSystem(FrameSystem* system) {
+    std::erase(systems_, system);
+}
 
 void Scene::RunFrame(float realSeconds) {
     time_.unscaledDeltaTime = realSeconds;

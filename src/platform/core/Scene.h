@@ -65,18 +65,23 @@ public:
 
     // Lookups (see ObjectStore).
     SceneObject* FindWithTag(const std::string& tag) const { return objects_.FindWithTag(tag); }
-    std::vector<SceneObject*> FindAllWithTag(const std::string& tag) const { return objects_.FindAllWithTag(tag); }
+    std::vector<SceneObject*> FindAllWithTag(const std::string& tag) const {
+        return objects_.FindAllWithTag(tag);
+    }
     SceneObject* Find(const std::string& name) const { return objects_.Find(name); }
     SceneObject* FindPath(std::string_view path) const { return objects_.FindPath(path); }
     const std::vector<SceneObject*>& Roots() const { return objects_.Roots(); }
     const std::vector<SceneObject*>& ActiveRoots() const { return objects_.ActiveRoots(); }
-    void ForEachObject(const std::function<void(SceneObject&)>& visit) const { objects_.ForEachObject(visit); }
+    void ForEachObject(const std::function<void(SceneObject&)>& visit) const {
+        objects_.ForEachObject(visit);
+    }
     SceneObject* FirstActive(const std::function<bool(SceneObject&)>& match) const {
         return objects_.FirstActive(match);
     }
     template <class T>
     T* FindComponent() const {
-        SceneObject* o = FirstActive([](SceneObject& candidate) { return candidate.GetComponent<T>() != nullptr; });
+        SceneObject* o = FirstActive(
+            [](SceneObject& candidate) { return candidate.GetComponent<T>() != nullptr; });
         return o ? o->GetComponent<T>() : nullptr;
     }
     // An object by its handle's parts; null once that object is gone.
@@ -87,7 +92,9 @@ public:
     // Scene management. Changes happen at the end of the current frame.
     bool LoadScene(const std::string& name) { return switcher_.LoadScene(name); }
     bool LoadScene(int buildIndex) { return switcher_.LoadScene(buildIndex); }
-    std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(const std::string& name) { return switcher_.LoadSceneAsync(name); }
+    std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(const std::string& name) {
+        return switcher_.LoadSceneAsync(name);
+    }
     // Replaces the scene at once (start-up and tests). Returns "" or the first error.
     std::string LoadSceneNow(const std::string& name) { return switcher_.LoadSceneNow(name); }
     const std::string& ActiveSceneName() const { return switcher_.ActiveSceneName(); }

@@ -106,13 +106,13 @@ private:
     std::uint32_t generation_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
-    bool destroyed_ = false;        // marked, with its subtree
+    bool destroyed_ = false;  // marked, with its subtree
     bool keepAcrossScenes_ = false;
-    bool awake_ = false;            // creation hooks ran
-    bool prototype_ = false;        // part of a template's prototype: never created, never ticks
-    bool leaving_ = false;          // being removed by the sweep now
-    int delayedSlot_ = -1;          // place in the scene's timed destructions
-    double destroyAt_ = 0;          // game time of a timed destruction
+    bool awake_ = false;      // creation hooks ran
+    bool prototype_ = false;  // part of a template's prototype: never created, never ticks
+    bool leaving_ = false;    // being removed by the sweep now
+    int delayedSlot_ = -1;    // place in the scene's timed destructions
+    double destroyAt_ = 0;    // game time of a timed destruction
 
     friend class ObjectRef;
     friend class Builder;

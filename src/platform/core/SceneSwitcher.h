@@ -14,7 +14,7 @@ struct Services;
 // A scene being loaded over several frames.
 struct AsyncSceneLoad {
     std::string sceneName;
-    float progress = 0;               // 0..1; holds at 0.9 until activation is allowed
+    float progress = 0;  // 0..1; holds at 0.9 until activation is allowed
     bool allowSceneActivation = true;
     bool isDone = false;
     int stage = 0;
@@ -26,7 +26,8 @@ struct AsyncSceneLoad {
 // Objects kept across scene changes stay while the rest is replaced.
 class SceneSwitcher {
 public:
-    SceneSwitcher(Services& services, const BuildSettings& build, ObjectStore& objects, ObjectLifecycle& lifecycle)
+    SceneSwitcher(Services& services, const BuildSettings& build, ObjectStore& objects,
+                  ObjectLifecycle& lifecycle)
         : services_(services), build_(build), objects_(objects), lifecycle_(lifecycle) {}
     SceneSwitcher(const SceneSwitcher&) = delete;
     SceneSwitcher& operator=(const SceneSwitcher&) = delete;

@@ -60,16 +60,23 @@ void Scheduler::RunSequences(bool endOfFrame) {
             auto& p = h.promise();
             bool due = false;
             switch (p.wait) {
-                case WaitKind::EndOfFrame: due = endOfFrame; break;
+                case WaitKind::EndOfFrame:
+                    due = endOfFrame;
+                    break;
                 case WaitKind::GameSeconds:
-                    due = !endOfFrame && time_.frameCount > p.frame && time_.time + kTimeEpsilon >= p.until;
+                    due = !endOfFrame && time_.frameCount > p.frame &&
+                          time_.time + kTimeEpsilon >= p.until;
                     break;
                 case WaitKind::RealSeconds:
                     due = !endOfFrame && time_.frameCount > p.frame &&
                           time_.unscaledTime + kTimeEpsilon >= p.until;
                     break;
-                case WaitKind::Frames: due = !endOfFrame && time_.frameCount >= p.frame + p.frames; break;
-                case WaitKind::None: due = !endOfFrame; break;
+                case WaitKind::Frames:
+                    due = !endOfFrame && time_.frameCount >= p.frame + p.frames;
+                    break;
+                case WaitKind::None:
+                    due = !endOfFrame;
+                    break;
             }
             if (!due) continue;
             p.wait = WaitKind::None;
@@ -154,7 +161,8 @@ const std::vector<SceneObject*>& Scheduler::TakeDueDestructions() {
     }
     if (!gaps) return due_;
     std::erase(delayedDestroys_, nullptr);
-    for (size_t i = 0; i < delayedDestroys_.size(); ++i) delayedDestroys_[i]->delayedSlot_ = static_cast<int>(i);
+    for (size_t i = 0; i < delayedDestroys_.size(); ++i)
+        delayedDestroys_[i]->delayedSlot_ = static_cast<int>(i);
     return due_;
 }
 

@@ -17,10 +17,10 @@ class Sequence {
 public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double until = 0;       // game or real clock value that ends a timed wait
-        long long frame = 0;    // frame the wait began in
-        long long frames = 0;   // frames to wait
-        bool stopped = false;   // stopped while it ran; destroyed once it suspends
+        double until = 0;      // game or real clock value that ends a timed wait
+        long long frame = 0;   // frame the wait began in
+        long long frames = 0;  // frames to wait
+        bool stopped = false;  // stopped while it ran; destroyed once it suspends
 
         Sequence get_return_object() {
             return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));

@@ -34,9 +34,9 @@ struct Services {
     Renderer* renderer = nullptr;
     PhysicsSystem* physics = nullptr;
     UiSystem* ui = nullptr;
-    RenderSystem* rendering = nullptr;     // draws the scene; takes captures
-    AnimationLibrary* animations = nullptr;  // animation graphs, loaded once
-    AdService* ads = nullptr;                // banners, interstitial and rewarded adverts
+    RenderSystem* rendering = nullptr;             // draws the scene; takes captures
+    AnimationLibrary* animations = nullptr;        // animation graphs, loaded once
+    AdService* ads = nullptr;                      // banners, interstitial and rewarded adverts
     NotificationService* notifications = nullptr;  // local notifications, kept with the store
 };
 

@@ -115,7 +115,8 @@ void Transform::Recompute() const {
         worldPosition_ = parentWorld.TransformPoint(localPosition);
         worldRotation_ = parent_->worldRotation_ * localRotation;
         for (const Transform* t = parent_; t; t = t->parent_)
-            scale = {scale.x * t->localScale.x, scale.y * t->localScale.y, scale.z * t->localScale.z};
+            scale = {scale.x * t->localScale.x, scale.y * t->localScale.y,
+                     scale.z * t->localScale.z};
     } else {
         world_ = local;
         worldPosition_ = localPosition;
@@ -130,7 +131,9 @@ Vec3 Transform::WorldPosition3() const {
     return worldPosition_;
 }
 
-Vec2 Transform::Position() const { return WorldPosition3().XY(); }
+Vec2 Transform::Position() const {
+    return WorldPosition3().XY();
+}
 
 void Transform::SetPosition(Vec2 world) {
     if (!parent_) {
@@ -142,7 +145,8 @@ void Transform::SetPosition(Vec2 world) {
     float det = p.Determinant();
     if (std::fabs(det) < 1e-12f) return;
     Vec2 d{world.x - p.tx, world.y - p.ty};
-    SetLocalPosition({(p.d * d.x - p.c * d.y) / det, (-p.b * d.x + p.a * d.y) / det, localPosition.z});
+    SetLocalPosition(
+        {(p.d * d.x - p.c * d.y) / det, (-p.b * d.x + p.a * d.y) / det, localPosition.z});
 }
 
 Quat Transform::Rotation() const {
@@ -164,7 +168,11 @@ Vec3 Transform::LossyScale() const {
     return lossyScale_;
 }
 
-Vec2 Transform::Right() const { return World2D().ApplyVector({1, 0}).Normalized(); }
-Vec2 Transform::Up() const { return World2D().ApplyVector({0, 1}).Normalized(); }
+Vec2 Transform::Right() const {
+    return World2D().ApplyVector({1, 0}).Normalized();
+}
+Vec2 Transform::Up() const {
+    return World2D().ApplyVector({0, 1}).Normalized();
+}
 
 }  // namespace platform

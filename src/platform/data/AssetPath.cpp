@@ -13,11 +13,12 @@ bool IsAssetPath(const std::string& path) {
 }
 
 bool IsAssetName(const std::string& name) {
-    if (name.empty() || name.front() == '/' || name.back() == '/' || name.find("..") != std::string::npos)
+    if (name.empty() || name.front() == '/' || name.back() == '/' ||
+        name.find("..") != std::string::npos)
         return false;
     for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                  c == '-' || c == '.' || c == ' ' || c == '/';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '_' || c == '-' || c == '.' || c == ' ' || c == '/';
         if (!ok) return false;
     }
     return true;
@@ -26,7 +27,8 @@ bool IsAssetName(const std::string& name) {
 bool LoadAssetPath(const nlohmann::json& j, std::string& path, LoadContext& ctx, const char* what,
                    const char* example) {
     if (!j.is_string()) {
-        ctx.Error(std::string("expected ") + what + " path such as \"" + example + "\", found " + JsonTypeName(j));
+        ctx.Error(std::string("expected ") + what + " path such as \"" + example + "\", found " +
+                  JsonTypeName(j));
         return false;
     }
     std::string value = j.get<std::string>();

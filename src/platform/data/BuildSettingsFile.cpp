@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/core/PhysicsLimits.h"
 #include "platform/data/Json.h"
 #include "platform/files/DataFolder.h"
-#include "platform/core/PhysicsLimits.h"
 
 namespace platform {
 
@@ -19,7 +19,8 @@ std::string LoadBuildSettings(const std::string& root, BuildSettings& out) {
     };
     if (!j.is_object()) return fail("/", "expected an object");
     for (auto& [key, value] : j.items())
-        if (key != "scenes" && key != "physics" && key != "settings") return fail("/" + key, "unknown setting");
+        if (key != "scenes" && key != "physics" && key != "settings")
+            return fail("/" + key, "unknown setting");
     out = BuildSettings();
     out.assetsRoot = root;
     if (!j.contains("scenes") || !j["scenes"].is_array() || j["scenes"].empty())
@@ -32,7 +33,8 @@ std::string LoadBuildSettings(const std::string& root, BuildSettings& out) {
         out.scenes.push_back(s.get<std::string>());
     }
     if (j.contains("settings")) {
-        if (!j["settings"].is_object()) return fail("/settings", "expected an object of named strings");
+        if (!j["settings"].is_object())
+            return fail("/settings", "expected an object of named strings");
         for (auto& [key, value] : j["settings"].items()) {
             if (!value.is_string()) return fail("/settings/" + key, "expected a string");
             out.settings[key] = value.get<std::string>();
@@ -51,19 +53,22 @@ std::string LoadBuildSettings(const std::string& root, BuildSettings& out) {
         const std::string where = std::string("/physics/") + key;
         const std::string k = key;
         if (k == "gravity") {
-            if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number())
+            if (!value.is_array() || value.size() != 2 || !value[0].is_number() ||
+                !value[1].is_number())
                 return fail(where, "expected [x, y]");
             for (const auto& axis : value)
                 if (!(std::fabs(axis.get<double>()) <= PhysicsLimits::kMaxGravity))
-                    return fail(where, axis.dump() + " is outside -" + std::to_string(int(PhysicsLimits::kMaxGravity)) +
-                                           ".." + std::to_string(int(PhysicsLimits::kMaxGravity)));
+                    return fail(where, axis.dump() + " is outside -" +
+                                           std::to_string(int(PhysicsLimits::kMaxGravity)) + ".." +
+                                           std::to_string(int(PhysicsLimits::kMaxGravity)));
             out.gravity = {value[0].get<float>(), value[1].get<float>()};
         } else if (k == "step") {
             if (!value.is_number() || !(value.get<double>() > 0 && value.get<double>() <= 1))
                 return fail(where, "expected a positive number of seconds, at most 1");
             out.fixedDeltaTime = value.get<float>();
         } else if (k == "layers") {
-            if (!value.is_array() || value.empty() || value.size() > size_t(BuildSettings::kMaxLayers))
+            if (!value.is_array() || value.empty() ||
+                value.size() > size_t(BuildSettings::kMaxLayers))
                 return fail(where, "expected 1 to 16 layer names");
             out.layers.clear();
             for (size_t i = 0; i < value.size(); ++i) {
@@ -75,11 +80,13 @@ std::string LoadBuildSettings(const std::string& root, BuildSettings& out) {
             if (!value.is_array()) return fail(where, "expected an array of layer pairs");
             for (size_t i = 0; i < value.size(); ++i) {
                 const auto& pair = value[i];
-                bool shaped = pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string();
+                bool shaped = pair.is_array() && pair.size() == 2 && pair[0].is_string() &&
+                              pair[1].is_string();
                 int a = shaped ? out.LayerIndex(pair[0].get<std::string>()) : -1;
                 int b = shaped ? out.LayerIndex(pair[1].get<std::string>()) : -1;
                 if (a < 0 || b < 0)
-                    return fail(where + "/" + std::to_string(i), "expected a pair of known layer names");
+                    return fail(where + "/" + std::to_string(i),
+                                "expected a pair of known layer names");
                 out.ignoredLayerPairs.emplace_back(a, b);
             }
         }

@@ -16,19 +16,25 @@ namespace {
 // inside it; everything else is the scene file's context.
 class AssetFileContext : public LoadContext {
 public:
-    AssetFileContext(LoadContext& outer, std::string file) : outer_(outer), file_(std::move(file)) {}
+    AssetFileContext(LoadContext& outer, std::string file)
+        : outer_(outer), file_(std::move(file)) {}
     void Error(const std::string& message) override {
         if (first_.empty()) first_ = file_ + ": " + JsonPointer(path_) + ": " + message;
     }
     void PushPath(const std::string& segment) override { path_.push_back(segment); }
     void PopPath() override { path_.pop_back(); }
-    void ReferenceObject(ObjectRef&, const std::string&, std::function<std::string(SceneObject&)>) override {
+    void ReferenceObject(ObjectRef&, const std::string&,
+                         std::function<std::string(SceneObject&)>) override {
         Error("a data asset cannot refer to scene objects");
     }
-    const ObjectTemplate* FindTemplate(const std::string& name) override { return outer_.FindTemplate(name); }
+    const ObjectTemplate* FindTemplate(const std::string& name) override {
+        return outer_.FindTemplate(name);
+    }
     int LayerIndex(const std::string& name) const override { return outer_.LayerIndex(name); }
     Services& GetServices() override { return outer_.GetServices(); }
-    std::string AssetPath(const std::string& relative) const override { return outer_.AssetPath(relative); }
+    std::string AssetPath(const std::string& relative) const override {
+        return outer_.AssetPath(relative);
+    }
     const std::string& FirstError() const { return first_; }
 
 private:
@@ -70,9 +76,12 @@ const DataAssetType* DataAssetRegistry::Find(std::string_view name) const {
     return nullptr;
 }
 
-std::shared_ptr<const DataAsset> DataAssetLoader::Load(const std::string& name, LoadContext& ctx, std::string& error) {
+std::shared_ptr<const DataAsset> DataAssetLoader::Load(const std::string& name, LoadContext& ctx,
+                                                       std::string& error) {
     if (!IsAssetName(name)) {
-        error = "expected the name of a data asset in assets/data/ such as \"HealthBuff\", found \"" + name + "\"";
+        error =
+            "expected the name of a data asset in assets/data/ such as \"HealthBuff\", found \"" +
+            name + "\"";
         return nullptr;
     }
     std::string file = ctx.AssetPath("data/" + name + ".json");
@@ -86,12 +95,15 @@ std::shared_ptr<const DataAsset> DataAssetLoader::Load(const std::string& name, 
     error = ParseJsonFile(file, desc, "");
     if (!error.empty()) return nullptr;
     if (!desc.is_object()) {
-        error = file + ": expected an object {\"type\": name, field: value, ...}, found " + JsonTypeName(desc);
+        error = file + ": expected an object {\"type\": name, field: value, ...}, found " +
+                JsonTypeName(desc);
         return nullptr;
     }
     auto typeName = desc.find("type");
     const DataAssetType* type =
-        typeName != desc.end() && typeName->is_string() ? DataAssetRegistry::Instance().Find(typeName->get<std::string>()) : nullptr;
+        typeName != desc.end() && typeName->is_string()
+            ? DataAssetRegistry::Instance().Find(typeName->get<std::string>())
+            : nullptr;
     if (!type) {
         error = file + ": /type: expected the name of a data asset type, found " +
                 (typeName == desc.end() ? std::string("nothing") : typeName->dump());
@@ -133,9 +145,12 @@ bool AssetRefCodec::Load(const nlohmann::json& j, void* value, LoadContext& ctx)
         return false;
     }
     std::string error;
-    std::shared_ptr<const DataAsset> asset = DataAssetLoader::Load(j.get<std::string>(), ctx, error);
+    std::shared_ptr<const DataAsset> asset =
+        DataAssetLoader::Load(j.get<std::string>(), ctx, error);
     bool held = asset && Assign(value, asset);
-    if (asset && !held) error = "the data asset \"" + j.get<std::string>() + "\" is not of the type this field needs";
+    if (asset && !held)
+        error =
+            "the data asset \"" + j.get<std::string>() + "\" is not of the type this field needs";
     if (!held) ctx.Error(error);
     return held;
 }

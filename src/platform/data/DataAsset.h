@@ -45,7 +45,8 @@ public:
     template <class F, class B>
     AssetDeclaration& Field(std::string name, F B::*member) {
         static_assert(std::is_base_of_v<B, T>);
-        type_.fields.push_back({std::move(name), &CodecOf<F>(), MemberSlot<DataAsset>::Of<T>(member)});
+        type_.fields.push_back(
+            {std::move(name), &CodecOf<F>(), MemberSlot<DataAsset>::Of<T>(member)});
         return *this;
     }
 
@@ -66,7 +67,8 @@ private:
 struct DataAssetLoader {
     // The asset called name (assets/data/NAME.json), read once and then shared; null
     // with error (the file, the JSON path and what is wrong) when it cannot be made.
-    static std::shared_ptr<const DataAsset> Load(const std::string& name, LoadContext& ctx, std::string& error);
+    static std::shared_ptr<const DataAsset> Load(const std::string& name, LoadContext& ctx,
+                                                 std::string& error);
 };
 
 // A data asset of type T (or a type derived from it), authored by its name.
@@ -93,14 +95,18 @@ protected:
 template <class T>
 class AssetRefCodecOf final : public AssetRefCodec {
 public:
-    void Copy(void* to, const void* from) const override { Ref(to) = *static_cast<const AssetRef<T>*>(from); }
+    void Copy(void* to, const void* from) const override {
+        Ref(to) = *static_cast<const AssetRef<T>*>(from);
+    }
 
 protected:
     bool Assign(void* value, const std::shared_ptr<const DataAsset>& asset) const override {
         Ref(value).asset = std::dynamic_pointer_cast<const T>(asset);
         return Ref(value).asset != nullptr;
     }
-    const DataAsset* Get(const void* value) const override { return static_cast<const AssetRef<T>*>(value)->Get(); }
+    const DataAsset* Get(const void* value) const override {
+        return static_cast<const AssetRef<T>*>(value)->Get();
+    }
 
 private:
     static AssetRef<T>& Ref(void* v) { return *static_cast<AssetRef<T>*>(v); }
@@ -123,5 +129,6 @@ bool RegisterDataAsset(const char* name) {
 }  // namespace platform
 
 // In the asset type's source file: registers it under its class name.
-#define VARNOK_DATA_ASSET(T) \
-    [[maybe_unused]] static const bool varnokAssetRegistered_##T = ::platform::RegisterDataAsset<T>(#T)
+#define VARNOK_DATA_ASSET(T)                                       \
+    [[maybe_unused]] static const bool varnokAssetRegistered_##T = \
+        ::platform::RegisterDataAsset<T>(#T)

@@ -6,7 +6,8 @@
 
 namespace platform {
 
-std::string ParseJsonFile(const std::string& path, nlohmann::json& out, const std::string& nameForErrors) {
+std::string ParseJsonFile(const std::string& path, nlohmann::json& out,
+                          const std::string& nameForErrors) {
     const std::string& name = nameForErrors.empty() ? path : nameForErrors;
     std::string whyNot;
     std::optional<std::string> text = DataFolder::ReadWholeFile(path, kMaxJsonFileBytes, &whyNot);

@@ -11,6 +11,7 @@ namespace platform {
 // most kMaxJsonFileBytes are read (DataFolder::ReadWholeFile): a FIFO or device is never
 // opened. A missing, unreadable or oversized file or a folder is one line naming it:
 // "NAME: cannot open: No such file or directory", "NAME: not a regular file", ...
-std::string ParseJsonFile(const std::string& path, nlohmann::json& out, const std::string& nameForErrors = "");
+std::string ParseJsonFile(const std::string& path, nlohmann::json& out,
+                          const std::string& nameForErrors = "");
 
 }  // namespace platform

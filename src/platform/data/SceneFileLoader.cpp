@@ -6,14 +6,16 @@
 #include "platform/core/Declaration.h"
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Log.h"
+#include "platform/core/PhysicsLimits.h"
 #include "platform/core/Scene.h"
 #include "platform/data/BuildSettingsFile.h"
 #include "platform/data/Json.h"
-#include "platform/core/PhysicsLimits.h"
 
 namespace platform {
 
-const std::string& TemplateName(const ObjectTemplate& t) { return t.name; }
+const std::string& TemplateName(const ObjectTemplate& t) {
+    return t.name;
+}
 
 namespace {
 bool ValidAssetName(const std::string& name) {
@@ -29,13 +31,15 @@ bool ValidAssetName(const std::string& name) {
 class Builder : public LoadContext {
 public:
     Builder(SceneFileLoader& loader, std::vector<SceneObject*> searchRoots, bool wholeScene)
-        : loader_(loader), scene_(loader.GetScene()), searchRoots_(std::move(searchRoots)),
+        : loader_(loader),
+          scene_(loader.GetScene()),
+          searchRoots_(std::move(searchRoots)),
           wholeScene_(wholeScene) {}
 
     struct Context {
         std::string file;
         std::vector<std::string> path;
-        ObjectRef base;          // root of the template being made, for relative paths
+        ObjectRef base;  // root of the template being made, for relative paths
         bool rootPending = false;
     };
     Context ctx;
@@ -50,7 +54,8 @@ public:
     void PopPath() override { ctx.path.pop_back(); }
     void ReferenceObject(ObjectRef& target, const std::string& path,
                          std::function<std::string(SceneObject&)> check) override {
-        fixups_.push_back({&target, path, ctx.base, ctx.file + ": " + JsonPointer(ctx.path), std::move(check)});
+        fixups_.push_back(
+            {&target, path, ctx.base, ctx.file + ": " + JsonPointer(ctx.path), std::move(check)});
     }
     const ObjectTemplate* FindTemplate(const std::string& name) override {
         std::string error;
@@ -58,9 +63,13 @@ public:
         if (!t) Error(error);
         return t;
     }
-    int LayerIndex(const std::string& name) const override { return scene_.Build().LayerIndex(name); }
+    int LayerIndex(const std::string& name) const override {
+        return scene_.Build().LayerIndex(name);
+    }
     Services& GetServices() override { return scene_.GetServices(); }
-    std::string AssetPath(const std::string& relative) const override { return scene_.Build().AssetPath(relative); }
+    std::string AssetPath(const std::string& relative) const override {
+        return scene_.Build().AssetPath(relative);
+    }
 
     SceneObject* Make(const nlohmann::json& desc, SceneObject* parent) {
         if (!desc.is_object()) {
@@ -89,7 +98,8 @@ public:
             return object;
         }
         std::string name = "Object";
-        if (auto it = desc.find("name"); it != desc.end() && it->is_string()) name = it->get<std::string>();
+        if (auto it = desc.find("name"); it != desc.end() && it->is_string())
+            name = it->get<std::string>();
         SceneObject& object = SceneInternals::Objects(scene_).CreateDetached(name, parent);
         if (!parent) made.push_back(&object);
         if (compiling && !parent) SceneInternals::Lifecycle(scene_).MarkPrototype(object);
@@ -146,7 +156,8 @@ public:
     // Objects are made before their "active" keys are all read; settle the hierarchy.
     static void SettleActive(SceneObject& object, bool parentActive) {
         object.activeInHierarchy_ = parentActive && object.activeSelf_;
-        for (SceneObject* child : object.Children()) SettleActive(*child, object.activeInHierarchy_);
+        for (SceneObject* child : object.Children())
+            SettleActive(*child, object.activeInHierarchy_);
     }
 
     void DiscardMade() {
@@ -163,25 +174,33 @@ private:
         std::function<std::string(SceneObject&)> check;
     };
 
-    void ApplyKey(SceneObject& object, const std::string& key, const nlohmann::json& value, bool isOverride) {
+    void ApplyKey(SceneObject& object, const std::string& key, const nlohmann::json& value,
+                  bool isOverride) {
         Transform& t = object.GetTransform();
         if (key == "template") return;
         if (key == "name") {
-            if (value.is_string()) object.name = value.get<std::string>();
-            else Error("expected a string");
+            if (value.is_string())
+                object.name = value.get<std::string>();
+            else
+                Error("expected a string");
         } else if (key == "tag") {
-            if (value.is_string()) object.tag = value.get<std::string>();
-            else Error("expected a string");
+            if (value.is_string())
+                object.tag = value.get<std::string>();
+            else
+                Error("expected a string");
         } else if (key == "layer") {
             int layer = value.is_string() ? LayerIndex(value.get<std::string>()) : -1;
-            if (layer < 0) Error("unknown layer " + value.dump() + " (layers are listed in build.json)");
-            else object.layer = layer;
+            if (layer < 0)
+                Error("unknown layer " + value.dump() + " (layers are listed in build.json)");
+            else
+                object.layer = layer;
         } else if (key == "active") {
             bool active = true;
             if (FieldCodec<bool>::Load(value, active, *this)) object.activeSelf_ = active;
         } else if (key == "position") {
             Vec3 p{0, 0, 0};
-            if (detail::NumbersWithin(value, -PhysicsLimits::kMaxCoordinate, PhysicsLimits::kMaxCoordinate, *this) &&
+            if (detail::NumbersWithin(value, -PhysicsLimits::kMaxCoordinate,
+                                      PhysicsLimits::kMaxCoordinate, *this) &&
                 FieldCodec<Vec3>::Load(value, p, *this))
                 t.SetLocalPosition(p);
         } else if (key == "rotation") {
@@ -195,7 +214,8 @@ private:
             }
         } else if (key == "scale") {
             float s[3] = {1, 1, 1};
-            if (detail::NumbersWithin(value, -PhysicsLimits::kMaxScale, PhysicsLimits::kMaxScale, *this) &&
+            if (detail::NumbersWithin(value, -PhysicsLimits::kMaxScale, PhysicsLimits::kMaxScale,
+                                      *this) &&
                 detail::ReadFloats(value, s, 2, 3, "[x, y] or [x, y, z]", *this))
                 t.SetLocalScale({s[0], s[1], s[2]});
         } else if (key == "components") {
@@ -209,8 +229,8 @@ private:
                 PushPath(std::to_string(i));
                 const auto& child = value[i];
                 SceneObject* existing = nullptr;
-                if (isOverride && child.is_object() && !child.contains("template") && child.contains("name") &&
-                    child["name"].is_string())
+                if (isOverride && child.is_object() && !child.contains("template") &&
+                    child.contains("name") && child["name"].is_string())
                     existing = object.FindChild(child["name"].get<std::string>());
                 if (existing)
                     Apply(*existing, child, true);
@@ -255,7 +275,8 @@ private:
                     if (!field)
                         Error("unknown field \"" + name + "\" of " + typeName);
                     else if (!field->authored)
-                        Error("field \"" + name + "\" of " + typeName + " is run-time state, not authored");
+                        Error("field \"" + name + "\" of " + typeName +
+                              " is run-time state, not authored");
                     else
                         field->load(*component, v, *this);
                     PopPath();
@@ -265,7 +286,8 @@ private:
         }
     }
 
-    static Component& AddComponentTo(SceneObject& object, const ComponentType& type, const std::string& label);
+    static Component& AddComponentTo(SceneObject& object, const ComponentType& type,
+                                     const std::string& label);
 
     SceneFileLoader& loader_;
     Scene& scene_;
@@ -281,17 +303,21 @@ std::string SceneFileLoader::SceneFile(const std::string& sceneName) const {
     return scene_.Build().AssetPath("scenes/" + sceneName + ".json");
 }
 
-void SceneFileLoader::RegisterScene(const std::string& name, nlohmann::json desc) { scenes_[name] = std::move(desc); }
+void SceneFileLoader::RegisterScene(const std::string& name, nlohmann::json desc) {
+    scenes_[name] = std::move(desc);
+}
 
 void SceneFileLoader::RegisterTemplate(const std::string& name, nlohmann::json desc) {
     if (auto it = templates_.find(name); it != templates_.end() && it->second.prototype)
         SceneInternals::Lifecycle(scene_).DiscardNow(*it->second.prototype);
     TemplateEntry entry;
-    entry.tmpl = std::make_unique<ObjectTemplate>(ObjectTemplate{name, "templates/" + name + ".json", std::move(desc)});
+    entry.tmpl = std::make_unique<ObjectTemplate>(
+        ObjectTemplate{name, "templates/" + name + ".json", std::move(desc)});
     templates_[name] = std::move(entry);
 }
 
-const nlohmann::json* SceneFileLoader::SceneDescription(const std::string& sceneName, std::string& error) {
+const nlohmann::json* SceneFileLoader::SceneDescription(const std::string& sceneName,
+                                                        std::string& error) {
     if (auto it = scenes_.find(sceneName); it != scenes_.end()) return &it->second;
     if (auto it = read_.find(sceneName); it != read_.end()) return &it->second;
     if (!ValidAssetName(sceneName)) {
@@ -308,7 +334,8 @@ bool SceneFileLoader::Prepare(const std::string& sceneName, std::string& error) 
     return SceneDescription(sceneName, error) != nullptr;
 }
 
-std::string SceneFileLoader::MakeScene(const std::string& sceneName, std::vector<SceneObject*>& made) {
+std::string SceneFileLoader::MakeScene(const std::string& sceneName,
+                                       std::vector<SceneObject*>& made) {
     std::string error;
     const nlohmann::json* desc = SceneDescription(sceneName, error);
     if (!desc) return error;
@@ -367,7 +394,8 @@ const ObjectTemplate* SceneFileLoader::FindTemplate(const std::string& name, std
                 entry.error = "unknown template \"" + name + "\" (" + parseError + ")";
                 entry.checked = true;
             } else {
-                entry.tmpl = std::make_unique<ObjectTemplate>(ObjectTemplate{name, file, std::move(desc)});
+                entry.tmpl =
+                    std::make_unique<ObjectTemplate>(ObjectTemplate{name, file, std::move(desc)});
             }
         }
         it = templates_.emplace(name, std::move(entry)).first;
@@ -393,8 +421,9 @@ const SceneObject* SceneFileLoader::PrototypeFor(const std::string& name, LoadCo
         std::string chain;
         auto from = std::find(compiling_.begin(), compiling_.end(), name);
         for (auto it = from; it != compiling_.end(); ++it) chain += *it + " -> ";
-        ctx.Error(from == compiling_.end() ? "template \"" + name + "\" cannot be made"
-                                           : "templates hold each other in a loop: " + chain + name);
+        ctx.Error(from == compiling_.end()
+                      ? "template \"" + name + "\" cannot be made"
+                      : "templates hold each other in a loop: " + chain + name);
         return nullptr;
     }
     return entry.prototype;
@@ -448,32 +477,34 @@ SceneObject* SceneFileLoader::CopyPrototype(const SceneObject& prototype, SceneO
         for (const auto& c : from->Components()) {
             Component& made = scene_.AddComponent(to, c->Type());
             made.label_ = c->label_;
-            for (const FieldInfo& f : c->Type().fields)
-                f.copy(made, *c);
+            for (const FieldInfo& f : c->Type().fields) f.copy(made, *c);
         }
         copies.push_back({from, &to});
         const auto& children = from->GetTransform().Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({&(*it)->Object(), &to});
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back({&(*it)->Object(), &to});
     }
     std::sort(copies.begin(), copies.end());
     auto repoint = [&](ObjectRef& ref) {
         SceneObject* target = ref.Get();
         if (!target || !target->prototype_) return;
-        auto it = std::lower_bound(copies.begin(), copies.end(), std::pair<const SceneObject*, SceneObject*>(target, nullptr));
+        auto it = std::lower_bound(copies.begin(), copies.end(),
+                                   std::pair<const SceneObject*, SceneObject*>(target, nullptr));
         ref = it != copies.end() && it->first == target ? it->second->Ref() : ObjectRef();
     };
     for (auto& [from, to] : copies)
         for (const auto& c : to->Components())
-            for (const FieldInfo& f : c->Type().fields)
-                f.visitRefs(*c, repoint);
+            for (const FieldInfo& f : c->Type().fields) f.visitRefs(*c, repoint);
     return root;
 }
 
-SceneObject* SceneFileLoader::Instantiate(const ObjectTemplate& tmpl, Vec2 position, SceneObject* parent) {
+SceneObject* SceneFileLoader::Instantiate(const ObjectTemplate& tmpl, Vec2 position,
+                                          SceneObject* parent) {
     TemplateEntry* entry = EntryOf(tmpl);
     if (!entry || !entry->prototype) {
-        scene_.GetServices().log->Write(tmpl.file + ": template \"" + tmpl.name + "\" cannot be cloned" +
-                                        (entry && !entry->error.empty() ? " (" + entry->error + ")" : ""));
+        scene_.GetServices().log->Write(
+            tmpl.file + ": template \"" + tmpl.name + "\" cannot be cloned" +
+            (entry && !entry->error.empty() ? " (" + entry->error + ")" : ""));
         return nullptr;
     }
     SceneObject* object = CopyPrototype(*entry->prototype, parent);
@@ -484,7 +515,8 @@ SceneObject* SceneFileLoader::Instantiate(const ObjectTemplate& tmpl, Vec2 posit
     return object;
 }
 
-Component& Builder::AddComponentTo(SceneObject& object, const ComponentType& type, const std::string& label) {
+Component& Builder::AddComponentTo(SceneObject& object, const ComponentType& type,
+                                   const std::string& label) {
     Component& c = object.Scene().AddComponent(object, type);
     c.label_ = label;
     return c;

@@ -48,7 +48,8 @@ public:
     std::string MakeScene(const std::string& sceneName, std::vector<SceneObject*>& made) override;
     bool Prepare(const std::string& sceneName, std::string& error) override;
     const ObjectTemplate* FindTemplate(const std::string& name, std::string& error) override;
-    SceneObject* Instantiate(const ObjectTemplate& tmpl, Vec2 position, SceneObject* parent) override;
+    SceneObject* Instantiate(const ObjectTemplate& tmpl, Vec2 position,
+                             SceneObject* parent) override;
 
     // Scenes and templates given as JSON in memory (tests, tools).
     void RegisterScene(const std::string& name, nlohmann::json desc);
@@ -61,7 +62,7 @@ private:
     struct TemplateEntry {
         std::unique_ptr<ObjectTemplate> tmpl;
         std::string error;
-        bool checked = false;     // compiled, or failed
+        bool checked = false;  // compiled, or failed
         bool compiling = false;
         SceneObject* prototype = nullptr;
     };
@@ -78,7 +79,7 @@ private:
 
     Scene& scene_;
     std::map<std::string, nlohmann::json> scenes_;  // registered in memory, kept
-    std::map<std::string, nlohmann::json> read_;    // read from files, dropped once the scene is made
+    std::map<std::string, nlohmann::json> read_;  // read from files, dropped once the scene is made
     std::map<std::string, TemplateEntry> templates_;
     std::vector<std::string> compiling_;  // templates being compiled, outermost first
 };

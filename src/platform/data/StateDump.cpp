@@ -4,10 +4,10 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/core/BuildSettings.h"
 #include "platform/core/Declaration.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/core/BuildSettings.h"
 
 namespace platform {
 
@@ -27,14 +27,15 @@ nlohmann::ordered_json StateDump(const Scene& scene) {
         Vec2 p = tr.Position();
         Vec3 r = tr.Rotation().ToEuler();
         Vec3 s = tr.LocalScale();
-        json entry = {{"path", o.Path()},
-                      {"name", o.name},
-                      {"tag", o.tag},
-                      {"layer", o.layer < int(layers.size()) ? json(layers[o.layer]) : json(o.layer)},
-                      {"active", o.ActiveInHierarchy()},
-                      {"position", {p.x, p.y}},
-                      {"rotation", {r.x, r.y, r.z}},
-                      {"scale", {s.x, s.y, s.z}}};
+        json entry = {
+            {"path", o.Path()},
+            {"name", o.name},
+            {"tag", o.tag},
+            {"layer", o.layer < int(layers.size()) ? json(layers[o.layer]) : json(o.layer)},
+            {"active", o.ActiveInHierarchy()},
+            {"position", {p.x, p.y}},
+            {"rotation", {r.x, r.y, r.z}},
+            {"scale", {s.x, s.y, s.z}}};
         json components = json::object();
         for (const auto& c : o.Components()) {
             json fields = json::object();
@@ -43,7 +44,8 @@ nlohmann::ordered_json StateDump(const Scene& scene) {
             c->AddToDump(extras);
             for (auto& [key, value] : extras.items()) entry[key] = json(value);
             std::string key = c->TypeName();
-            for (int n = 1; components.contains(key); ++n) key = c->TypeName() + "[" + std::to_string(n) + "]";
+            for (int n = 1; components.contains(key); ++n)
+                key = c->TypeName() + "[" + std::to_string(n) + "]";
             components[key] = std::move(fields);
         }
         entry["components"] = std::move(components);

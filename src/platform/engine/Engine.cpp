@@ -12,20 +12,20 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
-#include "platform/ui/Text.h"
 #include "platform/services/AdvertOverlay.h"
 #include "platform/services/DesktopAddressOpener.h"
-#include "platform/services/LocalAdService.h"
-#include "platform/services/NotificationService.h"
-#include "platform/services/ScriptedAdService.h"
 #include "platform/services/DesktopPlatformInfo.h"
 #include "platform/services/FixedPlatformInfo.h"
+#include "platform/services/LocalAdService.h"
 #include "platform/services/ManualClock.h"
+#include "platform/services/NotificationService.h"
 #include "platform/services/RecordingAddressOpener.h"
+#include "platform/services/ScriptedAdService.h"
 #include "platform/services/SystemClock.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteNotificationStore.h"
 #include "platform/store/SqliteStore.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 
 namespace platform {
@@ -89,15 +89,18 @@ std::string Engine::Init() {
         if (!dataFolder_->Ok()) return dataFolder_->Error();
         auto sqlite = std::make_unique<SqliteStore>(dataFolder_->Path(), log_);
         // The notifications live in the settings database, after it has been checked.
-        if (sqlite->Persistent()) notificationStore_ = std::make_unique<SqliteNotificationStore>(sqlite->Path(), log_);
-        else notificationStore_ = std::make_unique<MemoryNotificationStore>();
+        if (sqlite->Persistent())
+            notificationStore_ = std::make_unique<SqliteNotificationStore>(sqlite->Path(), log_);
+        else
+            notificationStore_ = std::make_unique<MemoryNotificationStore>();
         store_ = std::move(sqlite);
     }
     input_ = std::make_unique<Input>(log_);
     if (!options_.headless) {
         devices_ = std::make_unique<SdlInputDevices>(log_);
         devices_->EnableGamepads();
-        input_->SetPointerInUse(SdlInputDevices::HasTouchScreen());  // a touch screen starts with its controls shown
+        input_->SetPointerInUse(
+            SdlInputDevices::HasTouchScreen());  // a touch screen starts with its controls shown
     }
     mixer_ = MakeMixer(options_.headless, log_);
     RenderOptions render;
@@ -106,14 +109,16 @@ std::string Engine::Init() {
     render.height = options_.height;
     render.title = "Varnok";
     render.assetRoot = build_.assetsRoot;
-    if (!options_.headless && options_.rememberWindow && dataFolder_) render.windowStateFile = dataFolder_->Path() + "/window.json";
+    if (!options_.headless && options_.rememberWindow && dataFolder_)
+        render.windowStateFile = dataFolder_->Path() + "/window.json";
     renderer_ = std::make_unique<platform::Renderer>(log_, render);
     // Labels, the HUD, the adverts and the notices all draw in the UI font: one
     // that is there but cannot be used (damaged, empty, a FIFO, a folder, a link
     // loop) stops the game here. An assets folder without it (a test's) draws no
     // text and says so when it first tries.
     const std::string uiFont = ui::FontFile{}.path;
-    if (std::string problem = DataFolder::Exists(build_.AssetPath(uiFont)) ? renderer_->FontProblem(uiFont) : "";
+    if (std::string problem =
+            DataFolder::Exists(build_.AssetPath(uiFont)) ? renderer_->FontProblem(uiFont) : "";
         !problem.empty())
         return "cannot use the font " + problem;
     if (options_.headless) {
@@ -172,12 +177,15 @@ std::string Engine::Init() {
     rendering_->AddOverlay([this](platform::Renderer& r) { notifications_->Draw(r); });
     if (options_.debugColliders)
         rendering_->SetDebugDraw([this](platform::Renderer& r) {
-            physics_->DebugDraw([&r](Vec2 from, Vec2 to, Color color) { r.DrawWorldLine(from, to, color); });
+            physics_->DebugDraw(
+                [&r](Vec2 from, Vec2 to, Color color) { r.DrawWorldLine(from, to, color); });
         });
     return "";
 }
 
-void Engine::SetInputScript(std::unique_ptr<InputScript> script) { script_ = std::move(script); }
+void Engine::SetInputScript(std::unique_ptr<InputScript> script) {
+    script_ = std::move(script);
+}
 
 std::string Engine::StartScene(const std::string& nameOrIndex) {
     std::string name = nameOrIndex;
@@ -185,7 +193,8 @@ std::string Engine::StartScene(const std::string& nameOrIndex) {
     if (name.find_first_not_of("0123456789") == std::string::npos) {
         size_t index = name.size() < 6 ? std::stoul(name) : build_.scenes.size();
         if (index >= build_.scenes.size())
-            return "no scene at build index " + name + " (the build has " + std::to_string(build_.scenes.size()) + ")";
+            return "no scene at build index " + name + " (the build has " +
+                   std::to_string(build_.scenes.size()) + ")";
         name = build_.scenes[index];
     } else if (build_.SceneIndex(name) < 0) {
         return "scene \"" + name + "\" is not in the build (assets/build.json)";
@@ -210,7 +219,9 @@ void Engine::UpdateWindowSize() {
     devices_->SetWindowSize(size.width, size.height, renderer_->WindowToOutput({1, 1}).x);
 }
 
-void Engine::AddCapture(long long frame, const std::string& path) { rendering_->AddCapture(frame, path); }
+void Engine::AddCapture(long long frame, const std::string& path) {
+    rendering_->AddCapture(frame, path);
+}
 
 bool Engine::Frame(float realSeconds) {
     input_->BeginFrame();
@@ -221,7 +232,8 @@ bool Engine::Frame(float realSeconds) {
     if (adverts_->Update(realSeconds)) {  // the game has the input: no advert takes it
         ui_->Update();  // on-screen controls and menu navigation, before the ticks read the input
         if (script_)
-            for (const std::string& path : script_->ClicksAt(static_cast<int>(framesRun_))) ui_->Click(path);
+            for (const std::string& path : script_->ClicksAt(static_cast<int>(framesRun_)))
+                ui_->Click(path);
     }
     adverts_->HoldGame();
     if (manualClock_) manualClock_->Advance(realSeconds);

@@ -36,19 +36,21 @@ class NotificationService;
 
 struct EngineOptions {
     bool headless = true;
-    std::string assetsRoot;       // empty: FindAssetsRoot()
-    std::string dataDir;          // empty: the per-user data folder
-    bool memoryStore = false;     // tests: an in-memory settings store, no data folder
+    std::string assetsRoot;    // empty: FindAssetsRoot()
+    std::string dataDir;       // empty: the per-user data folder
+    bool memoryStore = false;  // tests: an in-memory settings store, no data folder
     std::uint64_t seed = 1;
-    std::string platform;         // android, iphone or desktop; empty: android headless, desktop in a window
+    std::string
+        platform;  // android, iphone or desktop; empty: android headless, desktop in a window
     std::string logFile;
-    bool echoLog = false;         // also print log lines (on stdout; error lines on stderr)
+    bool echoLog = false;            // also print log lines (on stdout; error lines on stderr)
     int width = 1280, height = 720;  // window or offscreen picture, pixels
-    bool rememberWindow = true;   // a window opens as it was left (else fitted to the display), not at width x height
-    bool debugColliders = false;  // draw collider outlines over the world
+    bool rememberWindow =
+        true;  // a window opens as it was left (else fitted to the display), not at width x height
+    bool debugColliders = false;         // draw collider outlines over the world
     std::optional<BuildSettings> build;  // tests: this build instead of assets/build.json
-    std::string adFailures = "none";     // the local advert service's failures (see ParseAdFailures)
-    bool scriptedAds = false;            // tests: the advert double, answering only when told
+    std::string adFailures = "none";  // the local advert service's failures (see ParseAdFailures)
+    bool scriptedAds = false;         // tests: the advert double, answering only when told
 };
 
 // The game's engine: every service, the scene, and the frame in its tick order

@@ -37,6 +37,8 @@ DataFolder::DataFolder(const std::string& overridePath) {
     ok_ = true;
 }
 
-std::string DataFolder::PathOf(const std::string& name) const { return path_ + "/" + name; }
+std::string DataFolder::PathOf(const std::string& name) const {
+    return path_ + "/" + name;
+}
 
 }  // namespace platform

@@ -29,10 +29,12 @@ public:
     // whose names match pattern, sorted by name (byte order). Links to regular
     // files count; directories, FIFOs and devices do not. A missing or
     // unreadable folder lists nothing.
-    static std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern);
+    static std::vector<std::string> ListFiles(const std::string& folder,
+                                              const std::string& pattern);
     // The same files, the most recently written first; files written at the same
     // moment in name order.
-    static std::vector<std::string> ListFilesNewestFirst(const std::string& folder, const std::string& pattern);
+    static std::vector<std::string> ListFilesNewestFirst(const std::string& folder,
+                                                         const std::string& pattern);
 
     // Shell-style match of a whole file name: '*' is any run of characters,
     // '?' one character, everything else itself (case matters). As in a shell,

@@ -34,7 +34,8 @@ bool DataFolder::NameMatches(const std::string& name, const std::string& pattern
     size_t n = 0, p = 0;
     size_t starP = std::string::npos, starN = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || (pattern[p] != '*' && pattern[p] == name[n]))) {
+        if (p < pattern.size() &&
+            (pattern[p] == '?' || (pattern[p] != '*' && pattern[p] == name[n]))) {
             ++n;
             ++p;
         } else if (p < pattern.size() && pattern[p] == '*') {
@@ -51,7 +52,8 @@ bool DataFolder::NameMatches(const std::string& name, const std::string& pattern
     return p == pattern.size();
 }
 
-std::vector<std::string> DataFolder::ListFiles(const std::string& folder, const std::string& pattern) {
+std::vector<std::string> DataFolder::ListFiles(const std::string& folder,
+                                               const std::string& pattern) {
     std::vector<std::string> names;
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec), end;
@@ -67,7 +69,8 @@ std::vector<std::string> DataFolder::ListFiles(const std::string& folder, const 
     return names;
 }
 
-std::vector<std::string> DataFolder::ListFilesNewestFirst(const std::string& folder, const std::string& pattern) {
+std::vector<std::string> DataFolder::ListFilesNewestFirst(const std::string& folder,
+                                                          const std::string& pattern) {
     struct Entry {
         std::string path;
         std::int64_t writtenNs;
@@ -75,9 +78,10 @@ std::vector<std::string> DataFolder::ListFilesNewestFirst(const std::string& fol
     std::vector<Entry> entries;
     for (std::string& path : ListFiles(folder, pattern)) {
         struct stat info {};
-        std::int64_t ns = ::stat(path.c_str(), &info) == 0
-                              ? std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec
-                              : 0;
+        std::int64_t ns =
+            ::stat(path.c_str(), &info) == 0
+                ? std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec
+                : 0;
         entries.push_back({std::move(path), ns});
     }
     // Stable: ListFiles gave name order, which breaks the ties.

@@ -27,8 +27,10 @@ void Refuse(Log& log, const std::string& reason, const std::string& name) {
 }
 
 std::uint32_t ReadBigEndian32(const std::string& bytes, size_t at) {
-    return (std::uint32_t(std::uint8_t(bytes[at])) << 24) | (std::uint32_t(std::uint8_t(bytes[at + 1])) << 16) |
-           (std::uint32_t(std::uint8_t(bytes[at + 2])) << 8) | std::uint32_t(std::uint8_t(bytes[at + 3]));
+    return (std::uint32_t(std::uint8_t(bytes[at])) << 24) |
+           (std::uint32_t(std::uint8_t(bytes[at + 1])) << 16) |
+           (std::uint32_t(std::uint8_t(bytes[at + 2])) << 8) |
+           std::uint32_t(std::uint8_t(bytes[at + 3]));
 }
 
 // Encodes into memory: the file itself is written afterwards with checked
@@ -58,7 +60,8 @@ bool EncodePng(const Image& image, std::vector<std::uint8_t>& bytes, std::string
 
 std::string TemporaryPathFor(const std::filesystem::path& finalPath) {
     static std::atomic<unsigned> counter{0};
-    const std::filesystem::path folder = finalPath.has_parent_path() ? finalPath.parent_path() : ".";
+    const std::filesystem::path folder =
+        finalPath.has_parent_path() ? finalPath.parent_path() : ".";
     // Hidden and ending in .tmp: never listed as a picture by "*.png".
     return (folder / ("." + finalPath.filename().string() + "." + std::to_string(::getpid()) + "." +
                       std::to_string(counter++) + ".tmp"))
@@ -85,8 +88,10 @@ bool WriteAll(int fd, const std::uint8_t* data, size_t length, std::string& whyN
 
 // Writes the whole file under a temporary name; on any failure the temporary
 // file is removed again.
-bool WriteTemporary(const std::string& temporary, const std::vector<std::uint8_t>& png, std::string& whyNot) {
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+bool WriteTemporary(const std::string& temporary, const std::vector<std::uint8_t>& png,
+                    std::string& whyNot) {
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0) {
         whyNot = std::string("cannot create a file in the folder: ") + std::strerror(errno);
         return false;
@@ -108,7 +113,8 @@ bool WriteTemporary(const std::string& temporary, const std::vector<std::uint8_t
 }  // namespace
 
 std::optional<Image> DecodePng(const std::string& bytes, std::string& whyNot) {
-    if (bytes.size() < sizeof kPngSignature || std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) != 0) {
+    if (bytes.size() < sizeof kPngSignature ||
+        std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) != 0) {
         whyNot = "not a PNG";
         return std::nullopt;
     }
@@ -160,7 +166,10 @@ std::optional<Image> DecodePng(const std::string& bytes, std::string& whyNot) {
         whyNot = std::move(reason);
         return std::nullopt;
     };
-    auto damaged = [&] { return failed(std::string("damaged PNG: ") + (png.message[0] ? png.message : "unknown error")); };
+    auto damaged = [&] {
+        return failed(std::string("damaged PNG: ") +
+                      (png.message[0] ? png.message : "unknown error"));
+    };
     if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return damaged();
     if (png.width != width || png.height != height) return damaged();
     png.format = PNG_FORMAT_RGBA;
@@ -178,7 +187,8 @@ std::optional<Image> DecodePng(const std::string& bytes, std::string& whyNot) {
 }
 
 std::optional<Image> ReadPng(const std::string& path, std::string& whyNot) {
-    std::optional<std::string> bytes = DataFolder::ReadWholeFile(path, kMaxPictureFileBytes, &whyNot);
+    std::optional<std::string> bytes =
+        DataFolder::ReadWholeFile(path, kMaxPictureFileBytes, &whyNot);
     if (!bytes) return std::nullopt;
     return DecodePng(*bytes, whyNot);
 }
@@ -202,7 +212,8 @@ bool SavePng(const Image& image, const std::string& path, Log& log) {
         log.Error("Picture not saved (" + reason + "): " + path);
         return false;
     };
-    if (image.Empty() || image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4)
+    if (image.Empty() || image.rgba.size() != static_cast<size_t>(image.width) *
+                                                  static_cast<size_t>(image.height) * 4)
         return fail("not a whole picture");
 
     // The rename would put the picture in place of whatever has the name: only

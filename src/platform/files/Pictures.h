@@ -26,7 +26,8 @@ std::optional<Image> ReadPng(const std::string& path, std::string& whyNot);
 // Decodes PNG bytes already in memory, as ReadPng does.
 std::optional<Image> DecodePng(const std::string& bytes, std::string& whyNot);
 
-// ReadPng, where each refusal writes one log line "Picture refused (<reason>): <path>" and returns nothing.
+// ReadPng, where each refusal writes one log line "Picture refused (<reason>): <path>" and returns
+// nothing.
 std::optional<Image> LoadPng(const std::string& path, Log& log);
 
 // DecodePng with the refusal logged as LoadPng does; name is only used in the log line.

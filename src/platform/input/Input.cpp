@@ -10,28 +10,34 @@ namespace platform {
 
 namespace {
 
-constexpr std::array<std::string_view, static_cast<size_t>(Button::Count)> kButtonNames = {"Jump", "Down", "Shoot"};
-constexpr std::array<std::string_view, static_cast<size_t>(Axis::Count)> kAxisNames = {"Horizontal", "Mouse ScrollWheel"};
+constexpr std::array<std::string_view, static_cast<size_t>(Button::Count)> kButtonNames = {
+    "Jump", "Down", "Shoot"};
+constexpr std::array<std::string_view, static_cast<size_t>(Axis::Count)> kAxisNames = {
+    "Horizontal", "Mouse ScrollWheel"};
 constexpr std::array<std::string_view, static_cast<size_t>(PadButton::Count)> kPadButtonNames = {
     "a", "b", "x", "rightshoulder", "start", "up", "down", "left", "right"};
 
 float GamepadDeadZone(float value) {
     float magnitude = std::fabs(value);
     if (magnitude <= Input::kGamepadDeadZone) return 0;
-    return std::copysign((magnitude - Input::kGamepadDeadZone) / (1 - Input::kGamepadDeadZone), value);
+    return std::copysign((magnitude - Input::kGamepadDeadZone) / (1 - Input::kGamepadDeadZone),
+                         value);
 }
 
 }  // namespace
 
 Input::Input(Log& log) : log_(log) {
     buttonBindings_ = {
-        {Key::W, Button::Jump},  {Key::Up, Button::Jump},   {Key::K, Button::Jump},  {Key::Space, Button::Jump},
-        {Key::S, Button::Down},  {Key::Down, Button::Down},
-        {Key::J, Button::Shoot}, {Key::X, Button::Shoot},   {Key::LCtrl, Button::Shoot},
+        {Key::W, Button::Jump},     {Key::Up, Button::Jump}, {Key::K, Button::Jump},
+        {Key::Space, Button::Jump}, {Key::S, Button::Down},  {Key::Down, Button::Down},
+        {Key::J, Button::Shoot},    {Key::X, Button::Shoot}, {Key::LCtrl, Button::Shoot},
     };
     padBindings_ = {
-        {PadButton::A, Button::Jump},  {PadButton::B, Button::Down},           {PadButton::Down, Button::Down},
-        {PadButton::X, Button::Shoot}, {PadButton::RightShoulder, Button::Shoot},
+        {PadButton::A, Button::Jump},
+        {PadButton::B, Button::Down},
+        {PadButton::Down, Button::Down},
+        {PadButton::X, Button::Shoot},
+        {PadButton::RightShoulder, Button::Shoot},
     };
     axisBindings_ = {
         {Key::A, Key::D, Axis::Horizontal},
@@ -77,7 +83,8 @@ void Input::BeginFrame() {
     for (auto& button : buttons_) button.down = button.up = false;
     wheel_ = 0;
     // Capacity is reserved: no allocation. Taps end with their frame.
-    lastTouches_.assign(touches_.begin(), touches_.end() - static_cast<std::ptrdiff_t>(taps_.size()));
+    lastTouches_.assign(touches_.begin(),
+                        touches_.end() - static_cast<std::ptrdiff_t>(taps_.size()));
     if (!taps_.empty()) {
         taps_.clear();
         RebuildTouches();
@@ -91,7 +98,8 @@ void Input::Update(float realSeconds) {
     for (size_t i = 0; i < keyboardAxis_.size(); ++i) {
         float& value = keyboardAxis_[i];
         float target = KeyboardTarget(static_cast<Axis>(i));
-        if (target * value < 0) value = 0;  // reversing starts from the centre, not from the far side
+        if (target * value < 0)
+            value = 0;  // reversing starts from the centre, not from the far side
         value = MoveTowards(value, target, step);
     }
 }
@@ -139,7 +147,8 @@ void Input::RefreshPadBoundButtons(PadButton pad) {
         if (binding.pad != pad) continue;
         bool anyHeld = false;
         for (const auto& other : padBindings_)
-            if (other.button == binding.button && pad_[Index(other.pad)].holders != 0) anyHeld = true;
+            if (other.button == binding.button && pad_[Index(other.pad)].holders != 0)
+                anyHeld = true;
         SetHolder(buttons_[Index(binding.button)], kBoundPadBit, anyHeld);
     }
 }
@@ -183,7 +192,8 @@ void Input::AddWheel(float notches) {
 
 void Input::SetTouches(const std::vector<Vec2>& pixelPositions) {
     size_t count = std::min(pixelPositions.size(), static_cast<size_t>(kMaxTouches));
-    screenTouches_.assign(pixelPositions.begin(), pixelPositions.begin() + static_cast<std::ptrdiff_t>(count));
+    screenTouches_.assign(pixelPositions.begin(),
+                          pixelPositions.begin() + static_cast<std::ptrdiff_t>(count));
     if (count > 0) pointerInUse_ = true;
     RebuildTouches();
 }
@@ -277,7 +287,9 @@ float Input::GetAxisRaw(std::string_view axis) const {
     return id ? GetAxisRaw(*id) : 0.0f;
 }
 
-int Input::TouchCount() const { return blocked_ ? 0 : static_cast<int>(touches_.size()); }
+int Input::TouchCount() const {
+    return blocked_ ? 0 : static_cast<int>(touches_.size());
+}
 
 Touch Input::GetTouch(int index) const {
     assert(index >= 0 && index < TouchCount());

@@ -28,7 +28,8 @@ struct Touch {
     Vec2 position;       // window pixels, origin at the top left, y down
     Vec2 deltaPosition;  // movement since the last frame; zero on the first frame
     bool began = false;  // this index had no touch in the last frame
-    bool ended = false;  // it lifted in this frame, the one it landed in (a quick tap): gone in the next
+    bool ended =
+        false;  // it lifted in this frame, the one it landed in (a quick tap): gone in the next
 };
 
 // The frame's input state. Devices, the on-screen controls and the input
@@ -63,13 +64,15 @@ public:
     // "a", "b", "x", "rightshoulder", "start", "up", "down", "left", "right".
     static std::optional<PadButton> PadButtonFromName(std::string_view name);
 
-    static constexpr float kKeyboardSensitivity = 3;  // axis units per second, toward the target and back to 0
-    static constexpr float kGamepadDeadZone = 0.2f;   // stick values below this read 0; above it rescaled to 0..1
-    static constexpr int kMaxTouches = 16;            // further touches are dropped
+    static constexpr float kKeyboardSensitivity =
+        3;  // axis units per second, toward the target and back to 0
+    static constexpr float kGamepadDeadZone =
+        0.2f;  // stick values below this read 0; above it rescaled to 0..1
+    static constexpr int kMaxTouches = 16;  // further touches are dropped
 
-    void BeginFrame();                // clears edges, this frame's wheel, taps and touch movement
+    void BeginFrame();  // clears edges, this frame's wheel, taps and touch movement
     long long FramesBegun() const { return framesBegun_; }
-    void Update(float realSeconds);   // eases the keyboard axes toward their keys
+    void Update(float realSeconds);  // eases the keyboard axes toward their keys
 
     void SetKey(Key key, bool down, InputSource source = InputSource::Keyboard);
     void SetButton(Button button, InputSource source, bool down);
@@ -80,7 +83,7 @@ public:
     // Analog and immediate; clamped to -1..1; gamepad values pass the dead zone.
     void SetAxis(Axis axis, InputSource source, float value);
     void SetAxis(std::string_view axis, InputSource source, float value);
-    void AddWheel(float notches);     // "Mouse ScrollWheel" for this frame only
+    void AddWheel(float notches);  // "Mouse ScrollWheel" for this frame only
     // The touch screen's (or the script's) touches in window pixels; they keep
     // their index while held. The mouse touch, if held, comes after them.
     void SetTouches(const std::vector<Vec2>& pixelPositions);
@@ -110,11 +113,15 @@ public:
     bool GetKeyUp(Key key) const { return !blocked_ && keys_[Index(key)].up; }
 
     bool GetButtonDown(Button button) const { return !blocked_ && buttons_[Index(button)].down; }
-    bool GetButton(Button button) const { return !blocked_ && buttons_[Index(button)].holders != 0; }
+    bool GetButton(Button button) const {
+        return !blocked_ && buttons_[Index(button)].holders != 0;
+    }
     bool GetButtonUp(Button button) const { return !blocked_ && buttons_[Index(button)].up; }
     bool GetButtonDown(std::string_view button) const;
     bool GetPadButtonDown(PadButton button) const { return !blocked_ && pad_[Index(button)].down; }
-    bool GetPadButton(PadButton button) const { return !blocked_ && pad_[Index(button)].holders != 0; }
+    bool GetPadButton(PadButton button) const {
+        return !blocked_ && pad_[Index(button)].holders != 0;
+    }
 
     // The menus took this press: nothing that asks after them in this frame sees it
     // go down, nor the virtual buttons it feeds (it stays held).
@@ -129,7 +136,7 @@ public:
     float GetAxisRaw(std::string_view axis) const;
 
     int TouchCount() const;
-    Touch GetTouch(int index) const;    // index in 0..TouchCount()-1
+    Touch GetTouch(int index) const;  // index in 0..TouchCount()-1
 
 private:
     static constexpr size_t kSourceCount = static_cast<size_t>(InputSource::Count);
@@ -138,7 +145,8 @@ private:
     static constexpr size_t kPadButtonCount = static_cast<size_t>(PadButton::Count);
     // Holder bit of a button's bound keys, apart from the sources' own bits.
     static constexpr uint8_t kBoundKeysBit = 1u << kSourceCount;
-    static constexpr uint8_t kBoundPadBit = 1u << (kSourceCount + 1);  // and of its bound pad buttons
+    static constexpr uint8_t kBoundPadBit = 1u
+                                            << (kSourceCount + 1);  // and of its bound pad buttons
 
     struct Held {
         uint8_t holders = 0;  // one bit per source
@@ -160,7 +168,9 @@ private:
     };
 
     template <class E>
-    static constexpr size_t Index(E e) { return static_cast<size_t>(e); }
+    static constexpr size_t Index(E e) {
+        return static_cast<size_t>(e);
+    }
     static void SetHolder(Held& held, uint8_t bit, bool down);
 
     void RefreshBoundButtons(Key key);
@@ -178,10 +188,10 @@ private:
     std::array<std::array<float, kSourceCount>, kAxisCount> axisValues_{};
     std::array<float, kAxisCount> keyboardAxis_{};  // eased value of the bound keys
     float wheel_ = 0;
-    std::vector<Vec2> touches_;          // this frame: screen or script touches, the mouse, then taps
+    std::vector<Vec2> touches_;  // this frame: screen or script touches, the mouse, then taps
     std::vector<Vec2> screenTouches_;
     std::vector<Vec2> taps_;
-    std::vector<Vec2> lastTouches_;      // positions at the end of the last frame
+    std::vector<Vec2> lastTouches_;  // positions at the end of the last frame
     bool mouseHeld_ = false;
     Vec2 mousePosition_;
     long long framesBegun_ = 0;

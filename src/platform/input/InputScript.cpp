@@ -23,24 +23,33 @@ std::string Child(std::string path, std::string_view key) {
     AppendPointerToken(path, key);
     return path;
 }
-std::string Child(const std::string& path, size_t index) { return Child(path, std::to_string(index)); }
+std::string Child(const std::string& path, size_t index) {
+    return Child(path, std::to_string(index));
+}
 
-[[noreturn]] void Fail(const std::string& path, std::string problem) { throw ScriptError{path, std::move(problem)}; }
+[[noreturn]] void Fail(const std::string& path, std::string problem) {
+    throw ScriptError{path, std::move(problem)};
+}
 
-std::string Got(const json& value) { return std::string("got ") + value.type_name(); }
+std::string Got(const json& value) {
+    return std::string("got ") + value.type_name();
+}
 
 const json& ExpectArray(const json& value, const std::string& path, std::string_view of) {
-    if (!value.is_array()) Fail(path, "expected an array of " + std::string(of) + ", " + Got(value));
+    if (!value.is_array())
+        Fail(path, "expected an array of " + std::string(of) + ", " + Got(value));
     return value;
 }
 
 const std::string& ExpectString(const json& value, const std::string& path, std::string_view what) {
-    if (!value.is_string()) Fail(path, "expected " + std::string(what) + " (a string), " + Got(value));
+    if (!value.is_string())
+        Fail(path, "expected " + std::string(what) + " (a string), " + Got(value));
     return value.get_ref<const std::string&>();
 }
 
 float ExpectNumber(const json& value, const std::string& path, std::string_view what) {
-    if (!value.is_number()) Fail(path, "expected " + std::string(what) + " (a number), " + Got(value));
+    if (!value.is_number())
+        Fail(path, "expected " + std::string(what) + " (a number), " + Got(value));
     double number = value.get<double>();
     if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max())
         Fail(path, std::string(what) + " " + value.dump() + " is out of range");
@@ -60,8 +69,8 @@ int ReadFrame(const json& value, const std::string& path) {
 // A list of names, each turned into its value by fromName; what names what
 // (a button, a key) and expected lists the good ones for the error.
 template <class T, class FromName>
-std::vector<T> ReadNames(const json& value, const std::string& path, const std::string& what, FromName fromName,
-                         const std::string& expected) {
+std::vector<T> ReadNames(const json& value, const std::string& path, const std::string& what,
+                         FromName fromName, const std::string& expected) {
     std::vector<T> values;
     const json& list = ExpectArray(value, path, what + " names");
     for (size_t i = 0; i < list.size(); ++i) {
@@ -75,11 +84,13 @@ std::vector<T> ReadNames(const json& value, const std::string& path, const std::
 }
 
 std::vector<Button> ReadButtons(const json& value, const std::string& path) {
-    return ReadNames<Button>(value, path, "button", Input::ButtonFromName, "expected Jump, Down or Shoot");
+    return ReadNames<Button>(value, path, "button", Input::ButtonFromName,
+                             "expected Jump, Down or Shoot");
 }
 
 std::vector<Key> ReadKeys(const json& value, const std::string& path) {
-    return ReadNames<Key>(value, path, "key", KeyFromName, "key names are lower case: space, escape, r, left, f1 ...");
+    return ReadNames<Key>(value, path, "key", KeyFromName,
+                          "key names are lower case: space, escape, r, left, f1 ...");
 }
 
 std::vector<PadButton> ReadPadButtons(const json& value, const std::string& path) {
@@ -94,9 +105,11 @@ std::vector<std::pair<Axis, float>> ReadAxes(const json& value, const std::strin
         std::string at = Child(path, name);
         auto axis = Input::AxisFromName(name);
         if (!axis || *axis == Axis::MouseScrollWheel)
-            Fail(at, "unknown axis \"" + name + "\" (expected Horizontal; the wheel is set with \"wheel\")");
+            Fail(at, "unknown axis \"" + name +
+                         "\" (expected Horizontal; the wheel is set with \"wheel\")");
         float number = ExpectNumber(axisValue, at, "an axis value");
-        if (number < -1 || number > 1) Fail(at, "axis value " + axisValue.dump() + " is outside -1..1");
+        if (number < -1 || number > 1)
+            Fail(at, "axis value " + axisValue.dump() + " is outside -1..1");
         axes.emplace_back(*axis, number);
     }
     return axes;
@@ -108,8 +121,10 @@ std::vector<Vec2> ReadTouches(const json& value, const std::string& path) {
     for (size_t i = 0; i < list.size(); ++i) {
         std::string at = Child(path, i);
         const json& touch = list[i];
-        if (!touch.is_array() || touch.size() != 2) Fail(at, "expected a touch as [x, y] in pixels, got " + touch.dump());
-        touches.push_back({ExpectNumber(touch[0], Child(at, 0), "x"), ExpectNumber(touch[1], Child(at, 1), "y")});
+        if (!touch.is_array() || touch.size() != 2)
+            Fail(at, "expected a touch as [x, y] in pixels, got " + touch.dump());
+        touches.push_back(
+            {ExpectNumber(touch[0], Child(at, 0), "x"), ExpectNumber(touch[1], Child(at, 1), "y")});
     }
     return touches;
 }
@@ -120,41 +135,55 @@ InputScript::Event ReadEvent(const json& value, const std::string& path) {
     InputScript::Event event;
     for (const auto& [field, fieldValue] : value.items()) {
         std::string at = Child(path, field);
-        if (field == "frame") event.frame = ReadFrame(fieldValue, at);
-        else if (field == "axis") event.axes = ReadAxes(fieldValue, at);
-        else if (field == "press") event.press = ReadButtons(fieldValue, at);
-        else if (field == "release") event.release = ReadButtons(fieldValue, at);
-        else if (field == "keys_down") event.keysDown = ReadKeys(fieldValue, at);
-        else if (field == "keys_up") event.keysUp = ReadKeys(fieldValue, at);
-        else if (field == "pad_down") event.padDown = ReadPadButtons(fieldValue, at);
-        else if (field == "pad_up") event.padUp = ReadPadButtons(fieldValue, at);
+        if (field == "frame")
+            event.frame = ReadFrame(fieldValue, at);
+        else if (field == "axis")
+            event.axes = ReadAxes(fieldValue, at);
+        else if (field == "press")
+            event.press = ReadButtons(fieldValue, at);
+        else if (field == "release")
+            event.release = ReadButtons(fieldValue, at);
+        else if (field == "keys_down")
+            event.keysDown = ReadKeys(fieldValue, at);
+        else if (field == "keys_up")
+            event.keysUp = ReadKeys(fieldValue, at);
+        else if (field == "pad_down")
+            event.padDown = ReadPadButtons(fieldValue, at);
+        else if (field == "pad_up")
+            event.padUp = ReadPadButtons(fieldValue, at);
         else if (field == "click") {
             event.click = ExpectString(fieldValue, at, "a button path");
             if (event.click->empty()) Fail(at, "the button path is empty");
-        } else if (field == "wheel") event.wheel = ExpectNumber(fieldValue, at, "a wheel amount");
-        else if (field == "touches") event.touches = ReadTouches(fieldValue, at);
+        } else if (field == "wheel")
+            event.wheel = ExpectNumber(fieldValue, at, "a wheel amount");
+        else if (field == "touches")
+            event.touches = ReadTouches(fieldValue, at);
         else if (field == "focus_lost") {
             if (!fieldValue.is_boolean()) Fail(at, "expected true or false, " + Got(fieldValue));
             event.focusLost = fieldValue.get<bool>();
         } else
             Fail(at, "unknown event field \"" + field +
-                         "\" (expected frame, axis, press, release, keys_down, keys_up, pad_down, pad_up, click, "
+                         "\" (expected frame, axis, press, release, keys_down, keys_up, pad_down, "
+                         "pad_up, click, "
                          "wheel, touches, focus_lost)");
     }
     return event;
 }
 
 // The events of a parsed script, or one line "<name>: <JSON path>: <problem>".
-std::variant<std::vector<InputScript::Event>, std::string> ReadScript(const json& root, const std::string& name) {
+std::variant<std::vector<InputScript::Event>, std::string> ReadScript(const json& root,
+                                                                      const std::string& name) {
     std::vector<InputScript::Event> script;
     try {
         if (!root.is_object()) Fail("/", "expected an object with \"events\", " + Got(root));
         for (const auto& [field, value] : root.items())
-            if (field != "events") Fail(Child("", field), "unknown field \"" + field + "\" (expected \"events\")");
+            if (field != "events")
+                Fail(Child("", field), "unknown field \"" + field + "\" (expected \"events\")");
         if (!root.contains("events")) Fail("/", "missing \"events\"");
         const json& events = ExpectArray(root["events"], "/events", "events");
         script.reserve(events.size());
-        for (size_t i = 0; i < events.size(); ++i) script.push_back(ReadEvent(events[i], Child("/events", i)));
+        for (size_t i = 0; i < events.size(); ++i)
+            script.push_back(ReadEvent(events[i], Child("/events", i)));
     } catch (const ScriptError& error) {
         return name + ": " + error.path + ": " + error.problem;
     }
@@ -163,7 +192,8 @@ std::variant<std::vector<InputScript::Event>, std::string> ReadScript(const json
 
 }  // namespace
 
-std::variant<InputScript, std::string> InputScript::FromString(std::string_view text, std::string_view nameForErrors) {
+std::variant<InputScript, std::string> InputScript::FromString(std::string_view text,
+                                                               std::string_view nameForErrors) {
     std::string name(nameForErrors);
     json root;
     if (std::string error = ParseJson(text, name, root); !error.empty()) return error;
@@ -176,7 +206,8 @@ std::variant<InputScript, std::string> InputScript::Load(const std::string& path
     return FromEvents(ReadScript(root, path));
 }
 
-std::variant<InputScript, std::string> InputScript::FromEvents(std::variant<std::vector<Event>, std::string> read) {
+std::variant<InputScript, std::string> InputScript::FromEvents(
+    std::variant<std::vector<Event>, std::string> read) {
     if (auto* error = std::get_if<std::string>(&read)) return std::move(*error);
     InputScript script;
     script.events_ = std::move(std::get<std::vector<Event>>(read));
@@ -190,7 +221,8 @@ std::pair<size_t, size_t> InputScript::FrameRange(int frame) const {
     auto first = std::lower_bound(events_.begin(), events_.end(), frame, byFrame);
     auto last = first;
     while (last != events_.end() && last->frame == frame) ++last;
-    return {static_cast<size_t>(first - events_.begin()), static_cast<size_t>(last - events_.begin())};
+    return {static_cast<size_t>(first - events_.begin()),
+            static_cast<size_t>(last - events_.begin())};
 }
 
 void InputScript::Apply(int frame, Input& input) const {
@@ -202,7 +234,8 @@ void InputScript::Apply(int frame, Input& input) const {
         for (Button button : event.release) input.SetButton(button, InputSource::Script, false);
         for (Key key : event.keysDown) input.SetKey(key, true, InputSource::Script);
         for (Key key : event.keysUp) input.SetKey(key, false, InputSource::Script);
-        for (PadButton button : event.padDown) input.SetPadButton(button, true, InputSource::Script);
+        for (PadButton button : event.padDown)
+            input.SetPadButton(button, true, InputSource::Script);
         for (PadButton button : event.padUp) input.SetPadButton(button, false, InputSource::Script);
         if (event.wheel) input.AddWheel(*event.wheel);
         if (event.touches) input.SetTouches(*event.touches);

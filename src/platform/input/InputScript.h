@@ -47,7 +47,8 @@ public:
     // "<file>: line L, column C: ..." for malformed JSON or nesting deeper than
     // kMaxJsonDepth (platform/data/Json.h). Only regular files are read.
     static std::variant<InputScript, std::string> Load(const std::string& path);
-    static std::variant<InputScript, std::string> FromString(std::string_view text, std::string_view nameForErrors);
+    static std::variant<InputScript, std::string> FromString(std::string_view text,
+                                                             std::string_view nameForErrors);
 
     // Feeds this frame's events to input as InputSource::Script.
     void Apply(int frame, Input& input) const;
@@ -58,7 +59,8 @@ public:
     int LastFrame() const { return events_.empty() ? -1 : events_.back().frame; }
 
 private:
-    static std::variant<InputScript, std::string> FromEvents(std::variant<std::vector<Event>, std::string> read);
+    static std::variant<InputScript, std::string> FromEvents(
+        std::variant<std::vector<Event>, std::string> read);
     std::pair<size_t, size_t> FrameRange(int frame) const;
 
     std::vector<Event> events_;

@@ -8,13 +8,13 @@ namespace platform {
 namespace {
 
 constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
-    "space", "escape", "return", "backspace", "tab", "delete",
-    "up", "down", "left", "right",
-    "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
-    "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z",
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-    "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12",
-    "lshift", "rshift", "lctrl", "rctrl", "lalt", "ralt",
+    "space", "escape", "return", "backspace", "tab", "delete", "up",  "down", "left",   "right",
+    "a",     "b",      "c",      "d",         "e",   "f",      "g",   "h",    "i",      "j",
+    "k",     "l",      "m",      "n",         "o",   "p",      "q",   "r",    "s",      "t",
+    "u",     "v",      "w",      "x",         "y",   "z",      "0",   "1",    "2",      "3",
+    "4",     "5",      "6",      "7",         "8",   "9",      "f1",  "f2",   "f3",     "f4",
+    "f5",    "f6",     "f7",     "f8",        "f9",  "f10",    "f11", "f12",  "lshift", "rshift",
+    "lctrl", "rctrl",  "lalt",   "ralt",
 };
 
 static_assert(kKeyNames.back() == "ralt", "one name per key, in enum order");

@@ -17,28 +17,49 @@ namespace platform {
 namespace {
 
 std::optional<Key> KeyFromSdl(SDL_Keycode code) {
-    if (code >= SDLK_a && code <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
-    if (code >= SDLK_0 && code <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (code - SDLK_0));
-    if (code >= SDLK_F1 && code <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDLK_F1));
+    if (code >= SDLK_a && code <= SDLK_z)
+        return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
+    if (code >= SDLK_0 && code <= SDLK_9)
+        return static_cast<Key>(static_cast<int>(Key::Num0) + (code - SDLK_0));
+    if (code >= SDLK_F1 && code <= SDLK_F12)
+        return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDLK_F1));
     switch (code) {
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_ESCAPE: return Key::Escape;
-        case SDLK_RETURN: return Key::Return;
-        case SDLK_KP_ENTER: return Key::Return;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_DELETE: return Key::Delete;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_LSHIFT: return Key::LShift;
-        case SDLK_RSHIFT: return Key::RShift;
-        case SDLK_LCTRL: return Key::LCtrl;
-        case SDLK_RCTRL: return Key::RCtrl;
-        case SDLK_LALT: return Key::LAlt;
-        case SDLK_RALT: return Key::RAlt;
-        default: return std::nullopt;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_RETURN:
+            return Key::Return;
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_LSHIFT:
+            return Key::LShift;
+        case SDLK_RSHIFT:
+            return Key::RShift;
+        case SDLK_LCTRL:
+            return Key::LCtrl;
+        case SDLK_RCTRL:
+            return Key::RCtrl;
+        case SDLK_LALT:
+            return Key::LAlt;
+        case SDLK_RALT:
+            return Key::RAlt;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -59,9 +80,7 @@ struct SdlInputDevices::Devices {
         long long landedInFrame;  // Input::FramesBegun() when it went down
     };
 
-    explicit Devices(Log& l) : log(l) {
-        fingerPositions.reserve(Input::kMaxTouches);
-    }
+    explicit Devices(Log& l) : log(l) { fingerPositions.reserve(Input::kMaxTouches); }
 
     Pad* FindPad(SDL_JoystickID id) {
         for (auto& pad : pads)
@@ -90,7 +109,8 @@ struct SdlInputDevices::Devices {
     }
 
     void RemovePad(SDL_JoystickID id, Input& input) {
-        auto it = std::find_if(pads.begin(), pads.end(), [id](const Pad& pad) { return pad.id == id; });
+        auto it =
+            std::find_if(pads.begin(), pads.end(), [id](const Pad& pad) { return pad.id == id; });
         if (it == pads.end()) return;
         SDL_GameControllerClose(it->controller);
         pads.erase(it);
@@ -100,16 +120,35 @@ struct SdlInputDevices::Devices {
 
     void SetPadButton(Pad& pad, Uint8 button, bool down) {
         switch (button) {
-            case SDL_CONTROLLER_BUTTON_A: pad.a = down; break;
-            case SDL_CONTROLLER_BUTTON_B: pad.b = down; break;
-            case SDL_CONTROLLER_BUTTON_X: pad.x = down; break;
-            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: pad.rightShoulder = down; break;
-            case SDL_CONTROLLER_BUTTON_START: pad.start = down; break;
-            case SDL_CONTROLLER_BUTTON_DPAD_LEFT: pad.dpadLeft = down; break;
-            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: pad.dpadRight = down; break;
-            case SDL_CONTROLLER_BUTTON_DPAD_DOWN: pad.dpadDown = down; break;
-            case SDL_CONTROLLER_BUTTON_DPAD_UP: pad.dpadUp = down; break;
-            default: break;
+            case SDL_CONTROLLER_BUTTON_A:
+                pad.a = down;
+                break;
+            case SDL_CONTROLLER_BUTTON_B:
+                pad.b = down;
+                break;
+            case SDL_CONTROLLER_BUTTON_X:
+                pad.x = down;
+                break;
+            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+                pad.rightShoulder = down;
+                break;
+            case SDL_CONTROLLER_BUTTON_START:
+                pad.start = down;
+                break;
+            case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                pad.dpadLeft = down;
+                break;
+            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                pad.dpadRight = down;
+                break;
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                pad.dpadDown = down;
+                break;
+            case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                pad.dpadUp = down;
+                break;
+            default:
+                break;
         }
     }
 
@@ -118,7 +157,9 @@ struct SdlInputDevices::Devices {
     void FeedPads(Input& input) {
         float horizontal = 0;
         std::array<bool, static_cast<size_t>(PadButton::Count)> held{};
-        auto hold = [&held](PadButton button, bool down) { held[static_cast<size_t>(button)] |= down; };
+        auto hold = [&held](PadButton button, bool down) {
+            held[static_cast<size_t>(button)] |= down;
+        };
         for (const auto& pad : pads) {
             float dpad = (pad.dpadRight ? 1.0f : 0.0f) - (pad.dpadLeft ? 1.0f : 0.0f);
             for (float value : {pad.stickX, dpad})
@@ -134,8 +175,10 @@ struct SdlInputDevices::Devices {
             hold(PadButton::Right, pad.dpadRight);
         }
         input.SetAxis(Axis::Horizontal, InputSource::Gamepad, horizontal);
-        for (size_t i = 0; i < held.size(); ++i) input.SetPadButton(static_cast<PadButton>(i), held[i]);
-        input.SetKey(Key::Escape, held[static_cast<size_t>(PadButton::Start)], InputSource::Gamepad);
+        for (size_t i = 0; i < held.size(); ++i)
+            input.SetPadButton(static_cast<PadButton>(i), held[i]);
+        input.SetKey(Key::Escape, held[static_cast<size_t>(PadButton::Start)],
+                     InputSource::Gamepad);
     }
 
     void FeedFingers(Input& input) {
@@ -205,7 +248,8 @@ void SdlInputDevices::HandleSdlEvent(const SDL_Event& event, Input& input) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             // SDL also reports touches as mouse clicks; those arrive as finger events.
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+                break;
             d.mouseHeld = event.type == SDL_MOUSEBUTTONDOWN;
             input.SetMouseTouch(d.mouseHeld, d.MousePixels(event.button.x, event.button.y));
             if (d.mouseHeld) {
@@ -232,8 +276,9 @@ void SdlInputDevices::HandleSdlEvent(const SDL_Event& event, Input& input) {
         case SDL_FINGERUP: {
             // SDL can also report mouse clicks as touches; those arrive as mouse events.
             if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
-            auto it = std::find_if(d.fingers.begin(), d.fingers.end(),
-                                   [&](const Devices::Finger& f) { return f.id == event.tfinger.fingerId; });
+            auto it = std::find_if(
+                d.fingers.begin(), d.fingers.end(),
+                [&](const Devices::Finger& f) { return f.id == event.tfinger.fingerId; });
             Vec2 position = d.FingerPixels(event.tfinger.x, event.tfinger.y);
             if (event.type == SDL_FINGERUP) {
                 if (it == d.fingers.end()) break;
@@ -241,8 +286,10 @@ void SdlInputDevices::HandleSdlEvent(const SDL_Event& event, Input& input) {
                 d.fingers.erase(it);
             } else if (it != d.fingers.end()) {
                 it->position = position;
-            } else if (event.type == SDL_FINGERDOWN && d.fingers.size() < static_cast<size_t>(Input::kMaxTouches)) {
-                d.fingers.push_back({event.tfinger.fingerId, position, position, input.FramesBegun()});
+            } else if (event.type == SDL_FINGERDOWN &&
+                       d.fingers.size() < static_cast<size_t>(Input::kMaxTouches)) {
+                d.fingers.push_back(
+                    {event.tfinger.fingerId, position, position, input.FramesBegun()});
             }
             d.FeedFingers(input);
             break;
@@ -253,14 +300,20 @@ void SdlInputDevices::HandleSdlEvent(const SDL_Event& event, Input& input) {
                 d.mouseHeld = false;
                 input.SetMouseTouch(false, {});
             }
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                event.window.event == SDL_WINDOWEVENT_MINIMIZED)
                 input.SetFocusLost();
             break;
 
-        case SDL_CONTROLLERDEVICEADDED: d.AddPad(event.cdevice.which); break;
-        case SDL_CONTROLLERDEVICEREMOVED: d.RemovePad(event.cdevice.which, input); break;
+        case SDL_CONTROLLERDEVICEADDED:
+            d.AddPad(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            d.RemovePad(event.cdevice.which, input);
+            break;
         case SDL_CONTROLLERAXISMOTION:
-            if (Devices::Pad* pad = d.FindPad(event.caxis.which); pad && event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+            if (Devices::Pad* pad = d.FindPad(event.caxis.which);
+                pad && event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
                 pad->stickX = std::max(static_cast<float>(event.caxis.value) / 32767.0f, -1.0f);
                 d.FeedPads(input);
             }
@@ -272,7 +325,8 @@ void SdlInputDevices::HandleSdlEvent(const SDL_Event& event, Input& input) {
                 d.FeedPads(input);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -16,8 +16,12 @@ Rigidbody2D* Collider2D::AttachedBody() const {
     return o ? o->GetComponent<Rigidbody2D>() : nullptr;
 }
 
-void Collider2D::OnEnable() { Physics().MarkDirty(*this); }
-void Collider2D::OnDisable() { Physics().Detach(*this); }
+void Collider2D::OnEnable() {
+    Physics().MarkDirty(*this);
+}
+void Collider2D::OnDisable() {
+    Physics().Detach(*this);
+}
 
 void Collider2D::Declare(Declaration<Collider2D>& d) {
     d.Field("isTrigger", &Collider2D::isTrigger)
@@ -40,7 +44,9 @@ ColliderDef BoxCollider2D::Shape() const {
 }
 
 void BoxCollider2D::Declare(Declaration<BoxCollider2D>& d) {
-    d.Inherit<Collider2D>().Field("size", &BoxCollider2D::size).Within(-PhysicsLimits::kMaxSize, PhysicsLimits::kMaxSize);
+    d.Inherit<Collider2D>()
+        .Field("size", &BoxCollider2D::size)
+        .Within(-PhysicsLimits::kMaxSize, PhysicsLimits::kMaxSize);
 }
 
 ColliderDef CircleCollider2D::Shape() const {
@@ -52,7 +58,9 @@ ColliderDef CircleCollider2D::Shape() const {
 }
 
 void CircleCollider2D::Declare(Declaration<CircleCollider2D>& d) {
-    d.Inherit<Collider2D>().Field("radius", &CircleCollider2D::radius).Within(0, PhysicsLimits::kMaxSize);
+    d.Inherit<Collider2D>()
+        .Field("radius", &CircleCollider2D::radius)
+        .Within(0, PhysicsLimits::kMaxSize);
 }
 
 ColliderDef PolygonCollider2D::Shape() const {

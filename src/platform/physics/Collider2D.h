@@ -39,16 +39,17 @@ private:
     // the object's placement adds to a turn and a shift (scale, mirroring).
     BodyId ownBody_;
     bool ownBodyMoves_ = false;
-    Vec2 stepPosition_;           // the moving own body at the end of the last step
+    Vec2 stepPosition_;  // the moving own body at the end of the last step
     float stepAngle_ = 0;
-    ObjectRef bodyObject_;        // the object whose Rigidbody2D carries it
-    Rigidbody2D* carrier_ = nullptr;  // that Rigidbody2D while it has its body (cleared when the body goes)
-    Affine2 placement_;           // the shape's placement on its body
-    Affine2 ownWorld_;            // the world placement its own body's shape was last given
+    ObjectRef bodyObject_;  // the object whose Rigidbody2D carries it
+    Rigidbody2D* carrier_ =
+        nullptr;         // that Rigidbody2D while it has its body (cleared when the body goes)
+    Affine2 placement_;  // the shape's placement on its body
+    Affine2 ownWorld_;   // the world placement its own body's shape was last given
     TransformWatch* watch_ = nullptr;
     std::size_t registryIndex_ = 0;
     std::size_t pendingIndex_ = 0;
-    bool dirty_ = false;          // waiting in the pending list to be (re)attached
+    bool dirty_ = false;  // waiting in the pending list to be (re)attached
     bool registered_ = false;
 };
 

@@ -18,7 +18,8 @@ public:
         return (static_cast<std::uint64_t>(a) << 32) | b;
     }
 
-    // The pair's count, created at 0 when absent (the reference holds until the next change of the table).
+    // The pair's count, created at 0 when absent (the reference holds until the next change of the
+    // table).
     int& operator[](std::uint64_t key) {
         if (2 * (size_ + 1) > slots_.size()) Grow();
         std::size_t i = Find(key);

@@ -6,7 +6,9 @@
 
 namespace platform {
 
-PhysicsLayers::PhysicsLayers() : names_{"Default"} { collides_.fill(~LayerBits{0}); }
+PhysicsLayers::PhysicsLayers() : names_{"Default"} {
+    collides_.fill(~LayerBits{0});
+}
 
 bool PhysicsLayers::Load(Log& log, std::string_view source, const std::vector<std::string>& names,
                          const std::vector<std::pair<std::string, std::string>>& ignoredPairs) {
@@ -20,13 +22,14 @@ bool PhysicsLayers::Load(Log& log, std::string_view source, const std::vector<st
     collides_.fill(~LayerBits{0});
     for (size_t i = 0; i < names.size(); ++i) {
         if (i >= static_cast<size_t>(kMaxLayers)) {
-            fault("at most " + std::to_string(kMaxLayers) + " layers, " + std::to_string(names.size()) +
-                  " given; the rest are left out");
+            fault("at most " + std::to_string(kMaxLayers) + " layers, " +
+                  std::to_string(names.size()) + " given; the rest are left out");
             break;
         }
         const std::string& name = names[i];
         if (!name.empty() && IndexOf(name) >= 0) {
-            fault("layer " + std::to_string(i) + " repeats the name \"" + name + "\"; it is left unnamed");
+            fault("layer " + std::to_string(i) + " repeats the name \"" + name +
+                  "\"; it is left unnamed");
             names_.emplace_back();
             continue;
         }

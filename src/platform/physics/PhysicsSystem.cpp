@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/core/Log.h"
 #include "platform/core/BuildSettings.h"
+#include "platform/core/Log.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 
@@ -57,7 +57,9 @@ void PhysicsSystem::Unlist(std::vector<T*>& list, std::size_t index) {
     list.pop_back();
 }
 
-void TransformWatch::OnTransformMoved(Transform&) { system->Moved(*this); }
+void TransformWatch::OnTransformMoved(Transform&) {
+    system->Moved(*this);
+}
 
 template <class Visit>
 void PhysicsSystem::ForEachCollider(SceneObject& root, const Visit& visit) {
@@ -68,16 +70,21 @@ void PhysicsSystem::ForEachCollider(SceneObject& root, const Visit& visit) {
 
 PhysicsSystem::PhysicsSystem(Scene& scene, Log& log, const BuildSettings& build) : scene_(scene) {
     std::vector<std::pair<std::string, std::string>> ignored;
-    for (auto [a, b] : build.ignoredLayerPairs) ignored.emplace_back(build.layers[a], build.layers[b]);
+    for (auto [a, b] : build.ignoredLayerPairs)
+        ignored.emplace_back(build.layers[a], build.layers[b]);
     layers_.Load(log, "build.json", build.layers, ignored);
     world_ = std::make_unique<PhysicsWorld>(log, build.gravity, layers_);
 }
 
 PhysicsSystem::~PhysicsSystem() = default;
 
-LayerMask PhysicsSystem::DefaultMask() const { return {layers_.DefaultQueryMask()}; }
+LayerMask PhysicsSystem::DefaultMask() const {
+    return {layers_.DefaultQueryMask()};
+}
 
-LayerMask PhysicsSystem::CollisionMask(int layer) const { return {layers_.CollisionMask(layer)}; }
+LayerMask PhysicsSystem::CollisionMask(int layer) const {
+    return {layers_.CollisionMask(layer)};
+}
 
 SceneObject* PhysicsSystem::ObjectOf(std::uint64_t key) const {
     return scene_.Resolve(static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key));
@@ -151,7 +158,6 @@ void PhysicsSystem::AddBody(Rigidbody2D& body) {
     // Colliders below it that sat on another body (or none) move to this one.
     ForEachCollider(body.Object(), [&](Collider2D& c) { MarkDirty(c); });
 }
-
 
 void PhysicsSystem::RemoveBody(Rigidbody2D& body) {
     Unlist(bodies_, body.registryIndex_);
@@ -310,7 +316,8 @@ void PhysicsSystem::MoveOwnBody(Collider2D& c, const Affine2& world, float stepS
     c.ownWorld_ = world;
     Vec2 shift = pose.position - c.stepPosition_;
     float turn = WrapDegrees(pose.degrees - c.stepAngle_);
-    bool drive = stepSeconds > 0 && shift.Length() <= kMaxDrivenDistance && std::fabs(turn) <= kMaxDrivenDegrees;
+    bool drive = stepSeconds > 0 && shift.Length() <= kMaxDrivenDistance &&
+                 std::fabs(turn) <= kMaxDrivenDegrees;
     if (!drive) {
         // A query sees it there at once; a step that follows still drives it from
         // where the last step left it.
@@ -321,7 +328,8 @@ void PhysicsSystem::MoveOwnBody(Collider2D& c, const Affine2& world, float stepS
         }
         return;
     }
-    if (!(world_->Position(c.ownBody_) == c.stepPosition_) || world_->Angle(c.ownBody_) != c.stepAngle_)
+    if (!(world_->Position(c.ownBody_) == c.stepPosition_) ||
+        world_->Angle(c.ownBody_) != c.stepAngle_)
         world_->SetPose(c.ownBody_, c.stepPosition_, c.stepAngle_);
     world_->SetVelocity(c.ownBody_, shift * (1 / stepSeconds));
     world_->SetAngularVelocity(c.ownBody_, turn / stepSeconds);
@@ -415,8 +423,12 @@ void PhysicsSystem::PhysicsStep(float seconds) {
 // of the frame (what switching off during the frame ended), and in the sweep once
 // the marked objects are switched off, so the objects that stay hear of the ends
 // while the others still exist.
-void PhysicsSystem::EndOfFrame() { DeliverContacts(); }
-void PhysicsSystem::BeforeSweep() { DeliverContacts(); }
+void PhysicsSystem::EndOfFrame() {
+    DeliverContacts();
+}
+void PhysicsSystem::BeforeSweep() {
+    DeliverContacts();
+}
 
 void PhysicsSystem::DeliverContacts() {
     if (inStep_ || delivering_) return;
@@ -447,8 +459,10 @@ void PhysicsSystem::DeliverContacts() {
             for (Component* c : receivers_) {
                 if (!c->IsActiveAndEnabled() || !c->HasStarted()) continue;
                 if (e.trigger) {
-                    if (e.begin) c->OnTriggerBegin(other);
-                    else c->OnTriggerEnd(other);
+                    if (e.begin)
+                        c->OnTriggerBegin(other);
+                    else
+                        c->OnTriggerEnd(other);
                 } else if (e.begin) {
                     c->OnCollisionBegin(Collision{other, e.point, normal});
                 } else {
@@ -482,7 +496,8 @@ bool PhysicsSystem::OverlapCircle(Vec2 center, float radius, LayerMask mask) {
     return !overlapHits_.empty();
 }
 
-std::vector<SceneObject*> PhysicsSystem::OverlapCircleAll(Vec2 center, float radius, LayerMask mask) {
+std::vector<SceneObject*> PhysicsSystem::OverlapCircleAll(Vec2 center, float radius,
+                                                          LayerMask mask) {
     Sync();
     std::vector<SceneObject*> out;
     world_->OverlapCircle(center, radius, mask.bits, overlapHits_);
@@ -495,7 +510,8 @@ std::optional<RaycastHit> PhysicsSystem::Raycast(Vec2 origin, Vec2 direction, fl
     return Raycast(origin, direction, distance, DefaultMask());
 }
 
-std::optional<RaycastHit> PhysicsSystem::Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask) {
+std::optional<RaycastHit> PhysicsSystem::Raycast(Vec2 origin, Vec2 direction, float distance,
+                                                 LayerMask mask) {
     Sync();
     std::optional<RayHit> hit = world_->RayCast(origin, direction, distance, mask.bits);
     if (!hit) return std::nullopt;
@@ -522,17 +538,20 @@ void PhysicsSystem::DebugDraw(const DrawLine& drawLine) const {
             case ColliderShape::Box:
             case ColliderShape::Capsule: {  // a capsule is outlined by its box
                 Vec2 h = def.size * 0.5f;
-                outline = {def.offset + Vec2{-h.x, -h.y}, def.offset + Vec2{h.x, -h.y}, def.offset + Vec2{h.x, h.y},
-                           def.offset + Vec2{-h.x, h.y}};
+                outline = {def.offset + Vec2{-h.x, -h.y}, def.offset + Vec2{h.x, -h.y},
+                           def.offset + Vec2{h.x, h.y}, def.offset + Vec2{-h.x, h.y}};
                 break;
             }
-            case ColliderShape::Circle: circle(def.offset, def.radius); break;
+            case ColliderShape::Circle:
+                circle(def.offset, def.radius);
+                break;
             case ColliderShape::Polygon:
                 for (Vec2 p : def.points) outline.push_back(p + def.offset);
                 break;
         }
         for (size_t i = 0; i < outline.size(); ++i)
-            drawLine(world.Apply(outline[i]), world.Apply(outline[(i + 1) % outline.size()]), color);
+            drawLine(world.Apply(outline[i]), world.Apply(outline[(i + 1) % outline.size()]),
+                     color);
     }
 }
 

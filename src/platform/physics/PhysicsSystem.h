@@ -32,7 +32,7 @@ struct TransformWatch final : TransformObserver {
     Transform* transform = nullptr;
     Rigidbody2D* body = nullptr;
     std::vector<Collider2D*> colliders;
-    std::size_t index = 0;       // in the system's list of watches
+    std::size_t index = 0;  // in the system's list of watches
     bool moved = false;
     std::size_t movedIndex = 0;  // in the list of moved ones
     void OnTransformMoved(Transform& transform) override;
@@ -104,11 +104,12 @@ private:
     // Registered while switched on; they leave in OnDisable, before any destruction.
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Collider2D*> colliders_;  // attached or waiting to be
-    std::vector<Collider2D*> pending_;  // waiting to be (re)attached; null once gone
+    std::vector<Collider2D*> pending_;    // waiting to be (re)attached; null once gone
     std::vector<std::unique_ptr<TransformWatch>> watches_;  // one a watched transform
-    std::vector<std::unique_ptr<TransformWatch>> spareWatches_;  // freed ones, reused before any is made
-    std::vector<TransformWatch*> moved_;                     // null once gone
-    std::vector<Collider2D*> driven_;  // own moving bodies given a velocity for this step
+    std::vector<std::unique_ptr<TransformWatch>>
+        spareWatches_;                         // freed ones, reused before any is made
+    std::vector<TransformWatch*> moved_;       // null once gone
+    std::vector<Collider2D*> driven_;          // own moving bodies given a velocity for this step
     const TransformWatch* writing_ = nullptr;  // the transform a body is writing
     bool inStep_ = false;
     bool delivering_ = false;

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "platform/core/Log.h"
-#include "platform/physics/PairTable.h"
 #include "platform/core/PhysicsLimits.h"
+#include "platform/physics/PairTable.h"
 
 namespace platform {
 
@@ -24,28 +24,40 @@ constexpr float kMaxRayDistance = 1.0e6f;
 constexpr float kMinArea = 1.0e-5f;
 constexpr float kMinLength = b2_linearSlop;
 
-b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
-Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
+b2Vec2 ToB2(Vec2 v) {
+    return {v.x, v.y};
+}
+Vec2 FromB2(const b2Vec2& v) {
+    return {v.x, v.y};
+}
 
 b2BodyType ToB2(BodyType type) {
     switch (type) {
-        case BodyType::Static: return b2_staticBody;
-        case BodyType::Kinematic: return b2_kinematicBody;
-        case BodyType::Dynamic: return b2_dynamicBody;
+        case BodyType::Static:
+            return b2_staticBody;
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        case BodyType::Dynamic:
+            return b2_dynamicBody;
     }
     return b2_staticBody;
 }
 
 BodyType FromB2(b2BodyType type) {
     switch (type) {
-        case b2_staticBody: return BodyType::Static;
-        case b2_kinematicBody: return BodyType::Kinematic;
-        case b2_dynamicBody: return BodyType::Dynamic;
+        case b2_staticBody:
+            return BodyType::Static;
+        case b2_kinematicBody:
+            return BodyType::Kinematic;
+        case b2_dynamicBody:
+            return BodyType::Dynamic;
     }
     return BodyType::Static;
 }
 
-float Cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float Cross(Vec2 o, Vec2 a, Vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 float SignedArea(const std::vector<Vec2>& pts) {
     float area = 0;
@@ -68,7 +80,7 @@ struct Pieces {
     std::vector<Vec2> points;  // the polygons' points, counter-clockwise, one polygon after another
     std::vector<int> sizes;    // 3..8 points each
     std::vector<std::pair<Vec2, float>> circles;
-    const char* fault = nullptr;  // why (part of) the shape was left out
+    const char* fault = nullptr;           // why (part of) the shape was left out
     std::vector<Vec2> input, clean, ring;  // the outline being split
 
     void Clear() {
@@ -102,7 +114,8 @@ void AddOutline(const Vec2* pts, size_t count, Pieces& out) {
 
     bool convex = true;
     for (size_t i = 0; i < clean.size() && convex; ++i)
-        convex = Cross(clean[i], clean[(i + 1) % clean.size()], clean[(i + 2) % clean.size()]) >= -kMinArea;
+        convex = Cross(clean[i], clean[(i + 1) % clean.size()], clean[(i + 2) % clean.size()]) >=
+                 -kMinArea;
     if (convex && clean.size() <= static_cast<size_t>(b2_maxPolygonVertices)) {
         out.AddPolygon(clean.data(), clean.size());
         return;
@@ -140,7 +153,9 @@ void AddOutline(const Vec2* pts, size_t count, Pieces& out) {
     if (ring.size() == 3 && std::fabs(SignedArea(ring)) >= kMinArea) out.AddPolygon(ring.data(), 3);
 }
 
-float ColumnLength(float x, float y) { return std::sqrt(x * x + y * y); }
+float ColumnLength(float x, float y) {
+    return std::sqrt(x * x + y * y);
+}
 
 void BuildPieces(const ColliderDef& def, Pieces& out) {
     const Affine2& m = def.shapeToBody;
@@ -187,7 +202,8 @@ void BuildPieces(const ColliderDef& def, Pieces& out) {
             Vec2 axis = vertical ? Vec2{0, 1} : Vec2{1, 0};
             float across = vertical ? scaleX : scaleY, along = vertical ? scaleY : scaleX;
             if (halfStraight * along >= kMinLength) {
-                addBox(def.offset, vertical ? Vec2{width, 2 * halfStraight} : Vec2{2 * halfStraight, width}, 0);
+                addBox(def.offset,
+                       vertical ? Vec2{width, 2 * halfStraight} : Vec2{2 * halfStraight, width}, 0);
                 addCircle(def.offset + axis * halfStraight, radius * across);
                 addCircle(def.offset - axis * halfStraight, radius * across);
             } else {
@@ -198,11 +214,13 @@ void BuildPieces(const ColliderDef& def, Pieces& out) {
     }
     // A shape placed or sized past the world's range (or not a number) is left out whole.
     auto inWorld = [](Vec2 p) {
-        return std::fabs(p.x) <= PhysicsLimits::kMaxCoordinate && std::fabs(p.y) <= PhysicsLimits::kMaxCoordinate;
+        return std::fabs(p.x) <= PhysicsLimits::kMaxCoordinate &&
+               std::fabs(p.y) <= PhysicsLimits::kMaxCoordinate;
     };
     bool sane = true;
     for (Vec2 p : out.points) sane = sane && inWorld(p);
-    for (const auto& [center, radius] : out.circles) sane = sane && inWorld(center) && radius <= PhysicsLimits::kMaxSize;
+    for (const auto& [center, radius] : out.circles)
+        sane = sane && inWorld(center) && radius <= PhysicsLimits::kMaxSize;
     if (!sane) {
         out.Clear();
         out.fault = "a size or place outside the world's range";
@@ -211,10 +229,14 @@ void BuildPieces(const ColliderDef& def, Pieces& out) {
 
 const char* ShapeName(ColliderShape shape) {
     switch (shape) {
-        case ColliderShape::Box: return "box";
-        case ColliderShape::Circle: return "circle";
-        case ColliderShape::Polygon: return "polygon";
-        case ColliderShape::Capsule: return "capsule";
+        case ColliderShape::Box:
+            return "box";
+        case ColliderShape::Circle:
+            return "circle";
+        case ColliderShape::Polygon:
+            return "polygon";
+        case ColliderShape::Capsule:
+            return "capsule";
     }
     return "shape";
 }
@@ -254,13 +276,14 @@ struct PhysicsWorld::Impl : b2ContactListener {
     bool holdEnds = false;
     mutable std::set<std::string> warned;  // kinds of value clamped so far
 
-    Impl(Log& l, Vec2 gravity, const PhysicsLayers& ls)
-        : log(l), layers(ls), world(b2Vec2(0, 0)) {
+    Impl(Log& l, Vec2 gravity, const PhysicsLayers& ls) : log(l), layers(ls), world(b2Vec2(0, 0)) {
         SetGravity(gravity);
         world.SetContactListener(this);
     }
 
-    void SetGravity(Vec2 gravity) { world.SetGravity(ToB2(Bound(gravity, PhysicsLimits::kMaxGravity, "gravity"))); }
+    void SetGravity(Vec2 gravity) {
+        world.SetGravity(ToB2(Bound(gravity, PhysicsLimits::kMaxGravity, "gravity")));
+    }
 
     // A value handed in by code, clamped into the world's range; the first clamp of
     // each kind is logged.
@@ -269,18 +292,26 @@ struct PhysicsWorld::Impl : b2ContactListener {
         float out = PhysicsLimits::Clamp(v, lo, hi, clamped);
         if (clamped && warned.insert(what).second) {
             char line[160];
-            std::snprintf(line, sizeof line, "physics: %s %g is outside the world's range; %g is used instead "
-                          "(further ones are not logged)", what, static_cast<double>(v), static_cast<double>(out));
+            std::snprintf(line, sizeof line,
+                          "physics: %s %g is outside the world's range; %g is used instead "
+                          "(further ones are not logged)",
+                          what, static_cast<double>(v), static_cast<double>(out));
             log.Write(line);
         }
         return out;
     }
-    float Bound(float v, float limit, const char* what) const { return Bound(v, -limit, limit, what); }
+    float Bound(float v, float limit, const char* what) const {
+        return Bound(v, -limit, limit, what);
+    }
     Vec2 Bound(Vec2 v, float limit, const char* what) const {
         return {Bound(v.x, limit, what), Bound(v.y, limit, what)};
     }
-    b2Vec2 Place(Vec2 position) const { return ToB2(Bound(position, PhysicsLimits::kMaxCoordinate, "position")); }
-    float Turn(float degrees) const { return Bound(degrees, PhysicsLimits::kMaxCoordinate, "angle") * kDegToRad; }
+    b2Vec2 Place(Vec2 position) const {
+        return ToB2(Bound(position, PhysicsLimits::kMaxCoordinate, "position"));
+    }
+    float Turn(float degrees) const {
+        return Bound(degrees, PhysicsLimits::kMaxCoordinate, "angle") * kDegToRad;
+    }
     ~Impl() override { world.SetContactListener(nullptr); }
 
     BodySlot* Find(BodyId id) {
@@ -301,7 +332,9 @@ struct PhysicsWorld::Impl : b2ContactListener {
     const ColliderSlot* Find(ColliderId id) const { return const_cast<Impl*>(this)->Find(id); }
 
     ColliderId IdOf(uint32_t index) const { return {index, colliders[index].generation}; }
-    static uint32_t IndexOf(b2Fixture* f) { return static_cast<uint32_t>(f->GetUserData().pointer); }
+    static uint32_t IndexOf(b2Fixture* f) {
+        return static_cast<uint32_t>(f->GetUserData().pointer);
+    }
 
     ContactEvent MakeEvent(b2Contact* contact, bool begin) const {
         uint32_t a = IndexOf(contact->GetFixtureA()), b = IndexOf(contact->GetFixtureB());
@@ -328,13 +361,15 @@ struct PhysicsWorld::Impl : b2ContactListener {
 
     // Called by Box2D inside Step (and when fixtures go): record only.
     void BeginContact(b2Contact* contact) override {
-        uint64_t key = PairTable::Key(IndexOf(contact->GetFixtureA()), IndexOf(contact->GetFixtureB()));
+        uint64_t key =
+            PairTable::Key(IndexOf(contact->GetFixtureA()), IndexOf(contact->GetFixtureB()));
         if (++touching[key] != 1) return;
         if (heldEnds.erase(key) > 0) return;
         events.push_back(MakeEvent(contact, true));
     }
     void EndContact(b2Contact* contact) override {
-        uint64_t key = PairTable::Key(IndexOf(contact->GetFixtureA()), IndexOf(contact->GetFixtureB()));
+        uint64_t key =
+            PairTable::Key(IndexOf(contact->GetFixtureA()), IndexOf(contact->GetFixtureB()));
         int* count = touching.Get(key);
         if (!count) return;
         if (--*count > 0) return;
@@ -353,7 +388,8 @@ struct PhysicsWorld::Impl : b2ContactListener {
     // A collider that goes for good cannot touch again: its held ends are real.
     void ReleaseHeldEndsOf(uint32_t collider) {
         for (auto it = heldEnds.begin(); it != heldEnds.end();) {
-            if (static_cast<uint32_t>(it->first >> 32) == collider || static_cast<uint32_t>(it->first) == collider) {
+            if (static_cast<uint32_t>(it->first >> 32) == collider ||
+                static_cast<uint32_t>(it->first) == collider) {
                 events.push_back(it->second);
                 it = heldEnds.erase(it);
             } else {
@@ -381,11 +417,13 @@ struct PhysicsWorld::Impl : b2ContactListener {
             if (f->GetBody()->GetType() != b2_staticBody) f->GetBody()->SetAwake(true);
             struct Waker : b2QueryCallback {
                 bool ReportFixture(b2Fixture* other) override {
-                    if (other->GetBody()->GetType() != b2_staticBody) other->GetBody()->SetAwake(true);
+                    if (other->GetBody()->GetType() != b2_staticBody)
+                        other->GetBody()->SetAwake(true);
                     return true;
                 }
             } waker;
-            for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) world.QueryAABB(&waker, f->GetAABB(i));
+            for (int i = 0; i < f->GetShape()->GetChildCount(); ++i)
+                world.QueryAABB(&waker, f->GetAABB(i));
         }
     }
     static void WakeTouching(b2Body* body) {
@@ -420,7 +458,8 @@ struct PhysicsWorld::Impl : b2ContactListener {
         size_t first = 0;
         for (int count : pieces.sizes) {
             b2Vec2 pts[b2_maxPolygonVertices];
-            for (int i = 0; i < count; ++i) pts[i] = ToB2(pieces.points[first + static_cast<size_t>(i)]);
+            for (int i = 0; i < count; ++i)
+                pts[i] = ToB2(pieces.points[first + static_cast<size_t>(i)]);
             first += static_cast<size_t>(count);
             b2PolygonShape shape;
             shape.Set(pts, static_cast<int32>(count));
@@ -474,9 +513,15 @@ void PhysicsWorld::TakeContactEvents(std::vector<ContactEvent>& events) {
     events.swap(impl_->events);
 }
 
-const PhysicsLayers& PhysicsWorld::Layers() const { return impl_->layers; }
-Vec2 PhysicsWorld::Gravity() const { return FromB2(impl_->world.GetGravity()); }
-void PhysicsWorld::SetGravity(Vec2 gravity) { impl_->SetGravity(gravity); }
+const PhysicsLayers& PhysicsWorld::Layers() const {
+    return impl_->layers;
+}
+Vec2 PhysicsWorld::Gravity() const {
+    return FromB2(impl_->world.GetGravity());
+}
+void PhysicsWorld::SetGravity(Vec2 gravity) {
+    impl_->SetGravity(gravity);
+}
 
 BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
     assert(!impl_->world.IsLocked());
@@ -484,7 +529,8 @@ BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
     bd.type = ToB2(def.type);
     bd.position = impl_->Place(def.position);
     bd.angle = impl_->Turn(def.angle);
-    bd.gravityScale = impl_->Bound(def.gravityScale, PhysicsLimits::kMaxGravityScale, "gravity scale");
+    bd.gravityScale =
+        impl_->Bound(def.gravityScale, PhysicsLimits::kMaxGravityScale, "gravity scale");
     bd.fixedRotation = def.fixedRotation;
     bd.linearDamping = impl_->Bound(def.linearDamping, 0, PhysicsLimits::kMaxDrag, "damping");
     bd.angularDamping = impl_->Bound(def.angularDamping, 0, PhysicsLimits::kMaxDrag, "damping");
@@ -513,7 +559,8 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     Impl::BodySlot* slot = impl_->Find(id);
     if (!slot) return;
     for (uint32_t c : slot->colliders) impl_->ReleaseHeldEndsOf(c);
-    impl_->world.DestroyBody(slot->body);  // ends its touching contacts while the colliders still read
+    impl_->world.DestroyBody(
+        slot->body);  // ends its touching contacts while the colliders still read
     for (uint32_t c : slot->colliders) {
         impl_->colliders[c].live = false;
         impl_->colliders[c].fixtures.clear();
@@ -525,7 +572,9 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     impl_->freeBodies.push_back(id.index);
 }
 
-bool PhysicsWorld::Contains(BodyId body) const { return impl_->Find(body) != nullptr; }
+bool PhysicsWorld::Contains(BodyId body) const {
+    return impl_->Find(body) != nullptr;
+}
 
 uint64_t PhysicsWorld::Owner(BodyId body) const {
     const Impl::BodySlot* slot = impl_->Find(body);
@@ -549,15 +598,18 @@ BodyState PhysicsWorld::State(BodyId id) const {
 }
 
 void PhysicsWorld::SetPosition(BodyId id, Vec2 position) {
-    if (b2Body* body = impl_->Body(id)) impl_->Teleport(body, impl_->Place(position), body->GetAngle());
+    if (b2Body* body = impl_->Body(id))
+        impl_->Teleport(body, impl_->Place(position), body->GetAngle());
 }
 
 void PhysicsWorld::SetAngle(BodyId id, float degrees) {
-    if (b2Body* body = impl_->Body(id)) impl_->Teleport(body, body->GetPosition(), impl_->Turn(degrees));
+    if (b2Body* body = impl_->Body(id))
+        impl_->Teleport(body, body->GetPosition(), impl_->Turn(degrees));
 }
 
 void PhysicsWorld::SetPose(BodyId id, Vec2 position, float degrees) {
-    if (b2Body* body = impl_->Body(id)) impl_->Teleport(body, impl_->Place(position), impl_->Turn(degrees));
+    if (b2Body* body = impl_->Body(id))
+        impl_->Teleport(body, impl_->Place(position), impl_->Turn(degrees));
 }
 
 Vec2 PhysicsWorld::Velocity(BodyId id) const {
@@ -577,7 +629,8 @@ float PhysicsWorld::AngularVelocity(BodyId id) const {
 
 void PhysicsWorld::SetAngularVelocity(BodyId id, float degreesPerSecond) {
     if (b2Body* body = impl_->Body(id))
-        body->SetAngularVelocity(impl_->Bound(degreesPerSecond, PhysicsLimits::kMaxSpeed, "turning speed") * kDegToRad);
+        body->SetAngularVelocity(
+            impl_->Bound(degreesPerSecond, PhysicsLimits::kMaxSpeed, "turning speed") * kDegToRad);
 }
 
 void PhysicsWorld::AddForce(BodyId id, Vec2 force) {
@@ -588,7 +641,8 @@ void PhysicsWorld::AddForce(BodyId id, Vec2 force) {
 
 void PhysicsWorld::AddImpulse(BodyId id, Vec2 impulse) {
     if (b2Body* body = impl_->Body(id))
-        body->ApplyLinearImpulseToCenter(ToB2(impl_->Bound(impulse, PhysicsLimits::kMaxPush, "impulse")), true);
+        body->ApplyLinearImpulseToCenter(
+            ToB2(impl_->Bound(impulse, PhysicsLimits::kMaxPush, "impulse")), true);
 }
 
 BodyType PhysicsWorld::Type(BodyId id) const {
@@ -632,7 +686,8 @@ float PhysicsWorld::GravityScale(BodyId id) const {
 
 void PhysicsWorld::SetGravityScale(BodyId id, float scale) {
     if (b2Body* body = impl_->Body(id)) {
-        body->SetGravityScale(impl_->Bound(scale, PhysicsLimits::kMaxGravityScale, "gravity scale"));
+        body->SetGravityScale(
+            impl_->Bound(scale, PhysicsLimits::kMaxGravityScale, "gravity scale"));
         body->SetAwake(true);
     }
 }
@@ -684,8 +739,9 @@ ColliderId PhysicsWorld::AddCollider(BodyId bodyId, const ColliderDef& def) {
     slot.def = def;
     slot.fixtures.clear();
     if (!impl_->layers.IsValid(def.layer)) {
-        impl_->log.Write("physics: collider of owner " + std::to_string(def.owner) + " names layer " +
-                         std::to_string(def.layer) + ", which does not exist; it is put on layer 0");
+        impl_->log.Write("physics: collider of owner " + std::to_string(def.owner) +
+                         " names layer " + std::to_string(def.layer) +
+                         ", which does not exist; it is put on layer 0");
         slot.def.layer = 0;
     }
     body->colliders.push_back(index);
@@ -706,7 +762,9 @@ void PhysicsWorld::RemoveCollider(ColliderId id) {
     impl_->freeColliders.push_back(id.index);
 }
 
-bool PhysicsWorld::Contains(ColliderId collider) const { return impl_->Find(collider) != nullptr; }
+bool PhysicsWorld::Contains(ColliderId collider) const {
+    return impl_->Find(collider) != nullptr;
+}
 
 uint64_t PhysicsWorld::Owner(ColliderId collider) const {
     const Impl::ColliderSlot* slot = impl_->Find(collider);
@@ -727,7 +785,8 @@ void PhysicsWorld::SetColliderEnabled(ColliderId id, bool enabled) {
         impl_->BuildFixtures(id.index);
     } else {
         impl_->ReleaseHeldEndsOf(id.index);
-        impl_->DestroyFixtures(id.index);  // Box2D ends the touching contacts of a fixture it destroys
+        impl_->DestroyFixtures(
+            id.index);  // Box2D ends the touching contacts of a fixture it destroys
     }
 }
 
@@ -748,13 +807,15 @@ void PhysicsWorld::SetColliderPlacement(ColliderId id, const Affine2& shapeToBod
     impl_->BuildFixtures(id.index);
 }
 
-std::vector<OverlapHit> PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerBits mask) const {
+std::vector<OverlapHit> PhysicsWorld::OverlapCircle(Vec2 center, float radius,
+                                                    LayerBits mask) const {
     std::vector<OverlapHit> hits;
     OverlapCircle(center, radius, mask, hits);
     return hits;
 }
 
-void PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerBits mask, std::vector<OverlapHit>& hits) const {
+void PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerBits mask,
+                                 std::vector<OverlapHit>& hits) const {
     hits.clear();
     if (!(radius >= 0)) return;
     center = impl_->Bound(center, PhysicsLimits::kMaxCoordinate, "query position");
@@ -776,7 +837,8 @@ void PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerBits mask, std:
             b2Transform identity;
             identity.SetIdentity();
             for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) {
-                if (b2TestOverlap(circle, 0, f->GetShape(), child, identity, f->GetBody()->GetTransform())) {
+                if (b2TestOverlap(circle, 0, f->GetShape(), child, identity,
+                                  f->GetBody()->GetTransform())) {
                     hits->push_back({id, impl->colliders[index].def.owner});
                     break;
                 }
@@ -794,7 +856,8 @@ void PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerBits mask, std:
     impl_->world.QueryAABB(&query, box);
 }
 
-std::optional<RayHit> PhysicsWorld::RayCast(Vec2 origin, Vec2 direction, float distance, LayerBits mask) const {
+std::optional<RayHit> PhysicsWorld::RayCast(Vec2 origin, Vec2 direction, float distance,
+                                            LayerBits mask) const {
     origin = impl_->Bound(origin, PhysicsLimits::kMaxCoordinate, "query position");
     Vec2 dir = direction.Normalized();
     if (!std::isfinite(dir.x) || !std::isfinite(dir.y)) dir = Vec2{};
@@ -845,8 +908,8 @@ std::optional<RayHit> PhysicsWorld::RayCast(Vec2 origin, Vec2 direction, float d
     impl_->world.RayCast(&ray, ToB2(origin), ToB2(origin + dir * length));
     if (!ray.fixture) return std::nullopt;
     uint32_t index = Impl::IndexOf(ray.fixture);
-    return RayHit{impl_->IdOf(index), impl_->colliders[index].def.owner, FromB2(ray.point), FromB2(ray.normal),
-                  ray.fraction * length};
+    return RayHit{impl_->IdOf(index), impl_->colliders[index].def.owner, FromB2(ray.point),
+                  FromB2(ray.normal), ray.fraction * length};
 }
 
 }  // namespace platform

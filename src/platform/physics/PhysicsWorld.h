@@ -32,16 +32,16 @@ enum class BodyType { Static, Kinematic, Dynamic };
 
 struct BodyDef {
     BodyType type = BodyType::Dynamic;
-    Vec2 position;              // world units
-    float angle = 0;            // degrees, counter-clockwise
+    Vec2 position;    // world units
+    float angle = 0;  // degrees, counter-clockwise
     float gravityScale = 1;
-    float mass = 0;             // kg; 0 = from the colliders' density
+    float mass = 0;  // kg; 0 = from the colliders' density
     bool fixedRotation = false;
     float linearDamping = 0;
     float angularDamping = 0;
-    bool bullet = false;        // continuous collision against other moving bodies
-    bool awake = true;          // adding a collider wakes the body: to start asleep, SetAwake(false) after
-    uint64_t owner = 0;         // the caller's key for the body's object
+    bool bullet = false;  // continuous collision against other moving bodies
+    bool awake = true;   // adding a collider wakes the body: to start asleep, SetAwake(false) after
+    uint64_t owner = 0;  // the caller's key for the body's object
 };
 
 enum class ColliderShape { Box, Circle, Polygon, Capsule };
@@ -52,20 +52,20 @@ enum class CapsuleDirection { Vertical, Horizontal };
 // rotation, scale, mirroring). A mirrored or scaled object's shapes follow it.
 struct ColliderDef {
     ColliderShape shape = ColliderShape::Box;
-    Vec2 size{1, 1};           // box and capsule: full width and height
-    float radius = 0.5f;       // circle
-    Vec2 offset;               // added to the centre (box, circle, capsule) or to every point (polygon)
-    float angle = 0;           // box: degrees
+    Vec2 size{1, 1};      // box and capsule: full width and height
+    float radius = 0.5f;  // circle
+    Vec2 offset;          // added to the centre (box, circle, capsule) or to every point (polygon)
+    float angle = 0;      // box: degrees
     std::vector<Vec2> points;  // polygon outline in either winding; concave outlines are split
     // A vertical capsule is a box of the full width between two half circles of
     // radius width/2 (height below the width: a circle); horizontal likewise.
     CapsuleDirection direction = CapsuleDirection::Vertical;
-    bool trigger = false;      // overlap only: reports contacts, never pushes
+    bool trigger = false;  // overlap only: reports contacts, never pushes
     float friction = 0.4f;
-    float bounciness = 0;      // restitution, 0..1
-    float density = 1;         // kg per square world unit
+    float bounciness = 0;  // restitution, 0..1
+    float density = 1;     // kg per square world unit
     int layer = 0;
-    uint64_t owner = 0;        // the caller's key for the collider's own object
+    uint64_t owner = 0;  // the caller's key for the collider's own object
     Affine2 shapeToBody;
     bool enabled = true;
 };
@@ -119,7 +119,8 @@ public:
     void Step(float seconds);
     // Events queued since the last call, in the order they happened.
     std::vector<ContactEvent> TakeContactEvents();
-    // The same into a list the caller keeps (its old contents go), so taking them every step allocates nothing.
+    // The same into a list the caller keeps (its old contents go), so taking them every step
+    // allocates nothing.
     void TakeContactEvents(std::vector<ContactEvent>& events);
 
     const PhysicsLayers& Layers() const;
@@ -133,8 +134,8 @@ public:
     uint64_t Owner(BodyId body) const;
 
     Vec2 Position(BodyId body) const;
-    float Angle(BodyId body) const;  // degrees
-    BodyState State(BodyId body) const;  // a neutral state for an empty handle
+    float Angle(BodyId body) const;                // degrees
+    BodyState State(BodyId body) const;            // a neutral state for an empty handle
     void SetPosition(BodyId body, Vec2 position);  // teleports and wakes
     void SetAngle(BodyId body, float degrees);
     void SetPose(BodyId body, Vec2 position, float degrees);  // both at once
@@ -167,7 +168,8 @@ public:
     bool Contains(ColliderId collider) const;
     uint64_t Owner(ColliderId collider) const;
     BodyId BodyOf(ColliderId collider) const;
-    // Switching off ends its contacts; switching on inside another collider begins one in the next step.
+    // Switching off ends its contacts; switching on inside another collider begins one in the next
+    // step.
     void SetColliderEnabled(ColliderId collider, bool enabled);
     bool IsColliderEnabled(ColliderId collider) const;
     // Re-places the shape (the object moved under its body, or its scale or mirroring changed).
@@ -177,10 +179,12 @@ public:
     // Every collider whose shape overlaps the circle, triggers included, each once.
     std::vector<OverlapHit> OverlapCircle(Vec2 center, float radius, LayerBits mask) const;
     // The same into a list the caller keeps, so a query every step allocates nothing.
-    void OverlapCircle(Vec2 center, float radius, LayerBits mask, std::vector<OverlapHit>& hits) const;
+    void OverlapCircle(Vec2 center, float radius, LayerBits mask,
+                       std::vector<OverlapHit>& hits) const;
     // The first collider along the ray, triggers included; a ray that starts
     // inside a collider reports it at distance 0.
-    std::optional<RayHit> RayCast(Vec2 origin, Vec2 direction, float distance, LayerBits mask) const;
+    std::optional<RayHit> RayCast(Vec2 origin, Vec2 direction, float distance,
+                                  LayerBits mask) const;
 
     struct Impl;
 

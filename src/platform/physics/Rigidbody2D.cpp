@@ -8,14 +8,24 @@
 
 namespace platform {
 
-Vec2 Rigidbody2D::Velocity() const { return body_.IsSet() ? Physics().World().Velocity(body_) : Vec2{}; }
-void Rigidbody2D::SetVelocity(Vec2 velocity) { Physics().World().SetVelocity(body_, velocity); }
-float Rigidbody2D::AngularVelocity() const { return Physics().World().AngularVelocity(body_); }
+Vec2 Rigidbody2D::Velocity() const {
+    return body_.IsSet() ? Physics().World().Velocity(body_) : Vec2{};
+}
+void Rigidbody2D::SetVelocity(Vec2 velocity) {
+    Physics().World().SetVelocity(body_, velocity);
+}
+float Rigidbody2D::AngularVelocity() const {
+    return Physics().World().AngularVelocity(body_);
+}
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
     Physics().World().SetAngularVelocity(body_, degreesPerSecond);
 }
-void Rigidbody2D::AddForce(Vec2 force) { Physics().World().AddForce(body_, force); }
-void Rigidbody2D::AddImpulse(Vec2 impulse) { Physics().World().AddImpulse(body_, impulse); }
+void Rigidbody2D::AddForce(Vec2 force) {
+    Physics().World().AddForce(body_, force);
+}
+void Rigidbody2D::AddImpulse(Vec2 impulse) {
+    Physics().World().AddImpulse(body_, impulse);
+}
 
 void Rigidbody2D::SetBodyType(BodyType type) {
     bodyType = type;
@@ -27,8 +37,12 @@ void Rigidbody2D::SetGravityScale(float scale) {
     Physics().World().SetGravityScale(body_, scale);
 }
 
-void Rigidbody2D::OnEnable() { Physics().AddBody(*this); }
-void Rigidbody2D::OnDisable() { Physics().RemoveBody(*this); }
+void Rigidbody2D::OnEnable() {
+    Physics().AddBody(*this);
+}
+void Rigidbody2D::OnDisable() {
+    Physics().RemoveBody(*this);
+}
 
 void Rigidbody2D::AddToDump(nlohmann::json& object) const {
     Vec2 v = Velocity();

@@ -7,8 +7,9 @@ namespace platform {
 
 template <>
 struct EnumNames<BodyType> {
-    static constexpr std::pair<BodyType, const char*> names[] = {
-        {BodyType::Dynamic, "Dynamic"}, {BodyType::Kinematic, "Kinematic"}, {BodyType::Static, "Static"}};
+    static constexpr std::pair<BodyType, const char*> names[] = {{BodyType::Dynamic, "Dynamic"},
+                                                                 {BodyType::Kinematic, "Kinematic"},
+                                                                 {BodyType::Static, "Static"}};
 };
 
 // The physics body of its object. Its colliders are the Collider2D components on
@@ -21,15 +22,15 @@ class Rigidbody2D : public Component {
 public:
     BodyType bodyType = BodyType::Dynamic;
     float gravityScale = 1;
-    float mass = 1;              // kg; 0 takes the mass from the colliders' density
+    float mass = 1;  // kg; 0 takes the mass from the colliders' density
     bool freezeRotation = false;
     float linearDrag = 0;
     float angularDrag = 0.05f;
-    bool continuous = false;     // continuous collision for fast bodies (bullets)
+    bool continuous = false;  // continuous collision for fast bodies (bullets)
 
     Vec2 Velocity() const;
     void SetVelocity(Vec2 velocity);
-    float AngularVelocity() const;             // degrees per second
+    float AngularVelocity() const;  // degrees per second
     void SetAngularVelocity(float degreesPerSecond);
     // Continuous force: acts during the next physics step.
     void AddForce(Vec2 force);

@@ -15,11 +15,18 @@ std::uint32_t Hash(std::uint32_t x) {
 
 }  // namespace
 
-CameraShake::CameraShake(std::uint32_t seed) : seed_(seed) { shakes_.reserve(16); }
+CameraShake::CameraShake(std::uint32_t seed) : seed_(seed) {
+    shakes_.reserve(16);
+}
 
-void CameraShake::Shake(float magnitude, float roughness, float fadeInSeconds, float fadeOutSeconds) {
-    Instance shake{magnitude, std::max(roughness, 0.0f), std::max(fadeInSeconds, 0.0f),
-                   std::max(fadeOutSeconds, 0.0f), 0, Hash(seed_ ^ Hash(++started_))};
+void CameraShake::Shake(float magnitude, float roughness, float fadeInSeconds,
+                        float fadeOutSeconds) {
+    Instance shake{magnitude,
+                   std::max(roughness, 0.0f),
+                   std::max(fadeInSeconds, 0.0f),
+                   std::max(fadeOutSeconds, 0.0f),
+                   0,
+                   Hash(seed_ ^ Hash(++started_))};
     shakes_.push_back(shake);
 }
 
@@ -40,7 +47,9 @@ float CameraShake::Noise(std::uint32_t seed, float t) {
     float floor = std::floor(t);
     auto cell = static_cast<std::int64_t>(floor);
     auto value = [seed](std::int64_t i) {
-        return static_cast<float>(Hash(seed ^ Hash(static_cast<std::uint32_t>(i)))) / 4294967295.0f * 2 - 1;
+        return static_cast<float>(Hash(seed ^ Hash(static_cast<std::uint32_t>(i)))) /
+                   4294967295.0f * 2 -
+               1;
     };
     float f = t - floor;
     float eased = f * f * (3 - 2 * f);

@@ -18,8 +18,9 @@ struct DrawCall {
     double angle = 0;                // Copy: degrees clockwise about center
     float center[2] = {0, 0};
     bool flipX = false;
-    bool blend = true;                // Clear draws without blending
-    std::uint8_t rgba[4] = {255, 255, 255, 255};  // the texture's colour and alpha mod, or the draw colour
+    bool blend = true;  // Clear draws without blending
+    std::uint8_t rgba[4] = {255, 255, 255,
+                            255};  // the texture's colour and alpha mod, or the draw colour
 };
 
 // What the renderer filled in its last frame: calls into SDL, and output pixels
@@ -27,7 +28,9 @@ struct DrawCall {
 struct FrameFill {
     int calls = 0;
     double pixels = 0;
-    double Screens(int width, int height) const { return width > 0 && height > 0 ? pixels / (double(width) * height) : 0; }
+    double Screens(int width, int height) const {
+        return width > 0 && height > 0 ? pixels / (double(width) * height) : 0;
+    }
 };
 
 }  // namespace platform

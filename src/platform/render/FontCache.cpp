@@ -11,8 +11,10 @@ namespace platform {
 
 FontCache::FontCache(Log& log, std::string assetRoot, std::size_t maxFileBytes)
     : log_(log), assetRoot_(std::move(assetRoot)), maxFileBytes_(maxFileBytes) {
-    if (TTF_Init() == 0) ttfStarted_ = true;
-    else log.Error(std::string("Cannot start the font renderer: ") + TTF_GetError());
+    if (TTF_Init() == 0)
+        ttfStarted_ = true;
+    else
+        log.Error(std::string("Cannot start the font renderer: ") + TTF_GetError());
 }
 
 FontCache::~FontCache() {
@@ -28,9 +30,12 @@ FontCache::FontFile& FontCache::FileOf(const std::string& assetPath) {
     const std::string file = ResolveAsset(assetRoot_, assetPath);
     std::string whyNot;
     std::optional<std::string> bytes = DataFolder::ReadWholeFile(file, maxFileBytes_, &whyNot);
-    if (bytes && bytes->empty()) whyNot = "an empty file";
-    else if (bytes && !ttfStarted_) whyNot = "the font renderer did not start";
-    else if (bytes) font.bytes = std::move(*bytes);
+    if (bytes && bytes->empty())
+        whyNot = "an empty file";
+    else if (bytes && !ttfStarted_)
+        whyNot = "the font renderer did not start";
+    else if (bytes)
+        font.bytes = std::move(*bytes);
     // Opening one face checks that the bytes are a font at all.
     TTF_Font* face = whyNot.empty() ? OpenFace(font, 16) : nullptr;
     if (whyNot.empty() && !face) whyNot = std::string("not a usable font: ") + TTF_GetError();
@@ -58,8 +63,8 @@ FontId FontCache::Load(const std::string& assetPath, int pixelSize) {
         if (!file.reported) log_.Error("Cannot use the font " + file.problem);
         file.reported = true;
     } else if (!font) {
-        log_.Error("Cannot use the font " + ResolveAsset(assetRoot_, assetPath) + " at " + std::to_string(pixelSize) +
-                   " px: " + TTF_GetError());
+        log_.Error("Cannot use the font " + ResolveAsset(assetRoot_, assetPath) + " at " +
+                   std::to_string(pixelSize) + " px: " + TTF_GetError());
     } else {
         fonts_.push_back(font);
         id = FontId{static_cast<int>(fonts_.size()) - 1};

@@ -24,8 +24,9 @@ public:
     FontId Load(const std::string& assetPath, int pixelSize);
     std::string Problem(const std::string& assetPath) { return FileOf(assetPath).problem; }
     TTF_Font* Face(FontId font) const {
-        return font.Valid() && font.index < static_cast<int>(fonts_.size()) ? fonts_[static_cast<size_t>(font.index)]
-                                                                              : nullptr;
+        return font.Valid() && font.index < static_cast<int>(fonts_.size())
+                   ? fonts_[static_cast<size_t>(font.index)]
+                   : nullptr;
     }
 
 private:

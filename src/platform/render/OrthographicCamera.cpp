@@ -37,7 +37,8 @@ Vec2 OrthographicCamera::ScreenToWorld(Vec2 screen) const {
     SizePixels output = Renderer().OutputSize();
     float k = PixelsPerUnit(*this, output);
     Vec2 c = Center();
-    return {(screen.x - output.width * 0.5f) / k + c.x, (output.height * 0.5f - screen.y) / k + c.y};
+    return {(screen.x - output.width * 0.5f) / k + c.x,
+            (output.height * 0.5f - screen.y) / k + c.y};
 }
 
 Vec2 OrthographicCamera::WorldToScreen(Vec2 world) const {
@@ -62,7 +63,8 @@ OrthographicCamera::~OrthographicCamera() {
 }
 
 void OrthographicCamera::Declare(Declaration<OrthographicCamera>& d) {
-    d.Field("orthographicSize", &OrthographicCamera::orthographicSize).Field("backgroundColor", &OrthographicCamera::backgroundColor);
+    d.Field("orthographicSize", &OrthographicCamera::orthographicSize)
+        .Field("backgroundColor", &OrthographicCamera::backgroundColor);
 }
 
 VARNOK_COMPONENT(OrthographicCamera);

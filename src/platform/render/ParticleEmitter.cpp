@@ -37,7 +37,9 @@ void ParticleEmitter::Stop() {
     emitCredit_ = 0;
 }
 
-void ParticleEmitter::MoveTo(Vec2 position) { position_ = position; }
+void ParticleEmitter::MoveTo(Vec2 position) {
+    position_ = position;
+}
 
 // Takes a free slot; with none free the oldest emission slot is reused, so a burst
 // played on a full pool still shows.
@@ -54,8 +56,10 @@ void ParticleEmitter::Emit() {
     nextSlot_ = (slot + 1) % pool_.size();
     float angle = (direction_ + (Random01() - 0.5f) * settings_.spreadDegrees) * kDegToRad;
     float speed = settings_.speed * (1 - Clamp(settings_.speedVariation, 0, 1) * Random01());
-    float lifetime = settings_.lifetime * (1 - Clamp(settings_.lifetimeVariation, 0, 1) * Random01());
-    pool_[slot] = Particle{position_, Vec2{std::cos(angle), std::sin(angle)} * speed, 0, lifetime, lifetime > 0};
+    float lifetime =
+        settings_.lifetime * (1 - Clamp(settings_.lifetimeVariation, 0, 1) * Random01());
+    pool_[slot] = Particle{position_, Vec2{std::cos(angle), std::sin(angle)} * speed, 0, lifetime,
+                           lifetime > 0};
 }
 
 void ParticleEmitter::Update(float seconds) {
@@ -92,8 +96,10 @@ void ParticleEmitter::Draw(Renderer& renderer) const {
     for (const Particle& p : pool_) {
         if (!p.alive) continue;
         float t = p.age / p.lifetime;
-        Color c{Lerp(settings_.startColor.r, settings_.endColor.r, t), Lerp(settings_.startColor.g, settings_.endColor.g, t),
-                Lerp(settings_.startColor.b, settings_.endColor.b, t), Lerp(settings_.startColor.a, settings_.endColor.a, t)};
+        Color c{Lerp(settings_.startColor.r, settings_.endColor.r, t),
+                Lerp(settings_.startColor.g, settings_.endColor.g, t),
+                Lerp(settings_.startColor.b, settings_.endColor.b, t),
+                Lerp(settings_.startColor.a, settings_.endColor.a, t)};
         float side = Lerp(settings_.size, endSize, t);
         renderer.DrawWorldRect(p.position, {side, side}, c, settings_.sortLayer, settings_.order);
     }

@@ -9,11 +9,13 @@ namespace platform {
 
 namespace {
 bool SameSettings(const ParticleSettings& a, const ParticleSettings& b) {
-    return a.count == b.count && a.lifetime == b.lifetime && a.lifetimeVariation == b.lifetimeVariation &&
-           a.speed == b.speed && a.speedVariation == b.speedVariation && a.spreadDegrees == b.spreadDegrees &&
-           a.startColor == b.startColor && a.endColor == b.endColor && a.size == b.size && a.endSize == b.endSize &&
-           a.gravity.x == b.gravity.x && a.gravity.y == b.gravity.y && a.rate == b.rate && a.duration == b.duration &&
-           a.sortLayer == b.sortLayer && a.order == b.order;
+    return a.count == b.count && a.lifetime == b.lifetime &&
+           a.lifetimeVariation == b.lifetimeVariation && a.speed == b.speed &&
+           a.speedVariation == b.speedVariation && a.spreadDegrees == b.spreadDegrees &&
+           a.startColor == b.startColor && a.endColor == b.endColor && a.size == b.size &&
+           a.endSize == b.endSize && a.gravity.x == b.gravity.x && a.gravity.y == b.gravity.y &&
+           a.rate == b.rate && a.duration == b.duration && a.sortLayer == b.sortLayer &&
+           a.order == b.order;
 }
 }  // namespace
 

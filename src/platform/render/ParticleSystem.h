@@ -16,20 +16,20 @@ class RenderSystem;
 // Units: world units, seconds, degrees.
 class ParticleSystem : public Component {
 public:
-    int count = 20;                // a burst's particles; for a stream, the most alive at once
-    float lifetime = 1;            // seconds
-    float lifetimeVariation = 0;   // 0..1: lifetimes down to lifetime * (1 - variation)
-    float speed = 3;               // world units per second at birth
-    float speedVariation = 0;      // 0..1
-    float direction = 90;          // degrees from +x, counter-clockwise: the cone's axis
-    float spread = 360;            // degrees: the full angle of the cone
+    int count = 20;               // a burst's particles; for a stream, the most alive at once
+    float lifetime = 1;           // seconds
+    float lifetimeVariation = 0;  // 0..1: lifetimes down to lifetime * (1 - variation)
+    float speed = 3;              // world units per second at birth
+    float speedVariation = 0;     // 0..1
+    float direction = 90;         // degrees from +x, counter-clockwise: the cone's axis
+    float spread = 360;           // degrees: the full angle of the cone
     Color startColor{1, 1, 1, 1};
     Color endColor{1, 1, 1, 0};
-    float size = 0.1f;             // world units
-    float endSize = -1;            // < 0: the same as size
-    Vec2 gravity{0, 0};            // world units per second squared
-    float rate = 0;                // particles per second; 0 makes a burst
-    float duration = 0;            // seconds a stream emits
+    float size = 0.1f;   // world units
+    float endSize = -1;  // < 0: the same as size
+    Vec2 gravity{0, 0};  // world units per second squared
+    float rate = 0;      // particles per second; 0 makes a burst
+    float duration = 0;  // seconds a stream emits
     int sortingLayer = 0;
     int sortingOrder = 0;
     bool playOnStart = false;

@@ -15,10 +15,12 @@ namespace platform {
 namespace {
 constexpr float kDefaultCameraSize = 5.5f;
 constexpr Color kDefaultBackground{0, 0, 0, 1};
-constexpr float kCullSlack = 2;     // world units around the view, for the camera shake
-constexpr float kSleepBucket = 8;   // world units
+constexpr float kCullSlack = 2;    // world units around the view, for the camera shake
+constexpr float kSleepBucket = 8;  // world units
 
-int SleepBucket(float x) { return static_cast<int>(std::floor(x / kSleepBucket)); }
+int SleepBucket(float x) {
+    return static_cast<int>(std::floor(x / kSleepBucket));
+}
 
 bool Overlap(const WorldBounds& a, const WorldBounds& b) {
     return a.max.x >= b.min.x && a.min.x <= b.max.x && a.max.y >= b.min.y && a.min.y <= b.max.y;
@@ -30,7 +32,9 @@ RenderSystem::RenderSystem(Scene& scene, Renderer& renderer, Log& log)
 
 RenderSystem::~RenderSystem() = default;
 
-long long RenderSystem::CurrentFrame() const { return scene_.GetTime().frameCount - 1; }
+long long RenderSystem::CurrentFrame() const {
+    return scene_.GetTime().frameCount - 1;
+}
 
 bool RenderSystem::CaptureDue(long long frame) const {
     if (!requests_.empty()) return true;
@@ -67,8 +71,10 @@ void RenderSystem::Render() {
 
 void RenderSystem::Add(SpriteRenderer& sprite) {
     if (sprite.renderSlot_ >= 0) return;
-    if (sprite.drawSerial_ < lastSpriteSerial_) spritesInOrder_ = false;
-    else lastSpriteSerial_ = sprite.drawSerial_;
+    if (sprite.drawSerial_ < lastSpriteSerial_)
+        spritesInOrder_ = false;
+    else
+        lastSpriteSerial_ = sprite.drawSerial_;
     sprites_.Add(&sprite);
 }
 
@@ -106,11 +112,13 @@ void RenderSystem::UpdateSleep() {
     sleepChanges_.clear();
     if (first != viewFirstBucket_ || last != viewLastBucket_) {
         // The stretches the view leaves, then those it enters.
-        for (auto it = sleepBuckets_.lower_bound(viewFirstBucket_); it != sleepBuckets_.end() && it->first <= viewLastBucket_; ++it)
+        for (auto it = sleepBuckets_.lower_bound(viewFirstBucket_);
+             it != sleepBuckets_.end() && it->first <= viewLastBucket_; ++it)
             if (it->first < first || it->first > last)
                 for (SleepWhenFar* s : it->second)
                     if (--s->bucketsInView_ == 0) sleepChanges_.push_back({s, false});
-        for (auto it = sleepBuckets_.lower_bound(first); it != sleepBuckets_.end() && it->first <= last; ++it)
+        for (auto it = sleepBuckets_.lower_bound(first);
+             it != sleepBuckets_.end() && it->first <= last; ++it)
             if (it->first < viewFirstBucket_ || it->first > viewLastBucket_)
                 for (SleepWhenFar* s : it->second)
                     if (s->bucketsInView_++ == 0) sleepChanges_.push_back({s, true});
@@ -140,12 +148,15 @@ void RenderSystem::DrawFrame() {
 void RenderSystem::DrawScene() {
     renderer_.BeginFrame();
     if (!spritesInOrder_) {
-        sprites_.Sort([](const SpriteRenderer* a, const SpriteRenderer* b) { return a->drawSerial_ < b->drawSerial_; });
+        sprites_.Sort([](const SpriteRenderer* a, const SpriteRenderer* b) {
+            return a->drawSerial_ < b->drawSerial_;
+        });
         lastSpriteSerial_ = sprites_.Items().empty() ? 0 : sprites_.Items().back()->drawSerial_;
         spritesInOrder_ = true;
     }
     const Vec2 slack{kCullSlack, kCullSlack}, half = renderer_.VisibleWorldSize() * 0.5f;
-    const WorldBounds view{renderer_.CameraCenter() - half - slack, renderer_.CameraCenter() + half + slack};
+    const WorldBounds view{renderer_.CameraCenter() - half - slack,
+                           renderer_.CameraCenter() + half + slack};
     spritesDrawn_ = 0;
     for (SpriteRenderer* s : sprites_.Items())
         if (s && s->IsActiveAndEnabled() && Overlap(s->Bounds(), view)) {
@@ -155,14 +166,18 @@ void RenderSystem::DrawScene() {
     for (ParticleSystem* p : particles_.Items())
         if (p && p->IsActiveAndEnabled()) p->Draw(renderer_);
     if (debugDraw_) debugDraw_(renderer_);
-    for (const DebugLineDraw& line : debugLines_) renderer_.DrawWorldLine(line.a, line.b, line.color);
+    for (const DebugLineDraw& line : debugLines_)
+        renderer_.DrawWorldLine(line.a, line.b, line.color);
     renderer_.EndWorld();
     for (const auto& overlay : overlays_) overlay(renderer_);
 }
 
 void RenderSystem::DrawDebugBox(Vec2 center, Vec2 size, Color color) {
     Vec2 h = size * 0.5f, c = center;
-    Vec2 corners[] = {{c.x - h.x, c.y - h.y}, {c.x + h.x, c.y - h.y}, {c.x + h.x, c.y + h.y}, {c.x - h.x, c.y + h.y}};
+    Vec2 corners[] = {{c.x - h.x, c.y - h.y},
+                      {c.x + h.x, c.y - h.y},
+                      {c.x + h.x, c.y + h.y},
+                      {c.x - h.x, c.y + h.y}};
     for (int i = 0; i < 4; ++i) DebugLine(corners[i], corners[(i + 1) % 4], color);
 }
 
@@ -182,10 +197,13 @@ void RenderSystem::CaptureImage(std::function<void(const Image&)> done) {
     if (rendered_ && !drawn_) DrawFrame();
 }
 
-bool RenderSystem::Save(const Image& image, const std::string& path, const std::function<void(bool)>& done) {
+bool RenderSystem::Save(const Image& image, const std::string& path,
+                        const std::function<void(bool)>& done) {
     bool saved = false;
-    if (image.Empty()) log_.Error("Capture failed (no picture of the frame): " + path);
-    else if ((saved = SavePng(image, path, log_))) log_.Write("Captured " + path);
+    if (image.Empty())
+        log_.Error("Capture failed (no picture of the frame): " + path);
+    else if ((saved = SavePng(image, path, log_)))
+        log_.Write("Captured " + path);
     if (done) done(saved);
     return saved;
 }
@@ -197,8 +215,10 @@ void RenderSystem::EndOfFrame() {
         Image image = renderer_.Capture();
         taking_.swap(requests_);  // a handler may ask for the next frame's picture
         for (Request& r : taking_) {
-            if (r.imageDone) r.imageDone(image);
-            else Save(image, r.path, r.fileDone);
+            if (r.imageDone)
+                r.imageDone(image);
+            else
+                Save(image, r.path, r.fileDone);
         }
         taking_.clear();
         for (const ScheduledCapture& c : scheduled_)
@@ -215,8 +235,9 @@ void RenderSystem::ReportUntakenCaptures() {
     const long long framesRun = CurrentFrame() + 1;
     failedCaptures_ += static_cast<int>(scheduled_.size());
     for (const ScheduledCapture& c : scheduled_)
-        log_.Error("Capture of frame " + std::to_string(c.frame) + " not taken: the run ended after " +
-                   std::to_string(framesRun) + " frames (" + c.path + ")");
+        log_.Error("Capture of frame " + std::to_string(c.frame) +
+                   " not taken: the run ended after " + std::to_string(framesRun) + " frames (" +
+                   c.path + ")");
     scheduled_.clear();
 }
 

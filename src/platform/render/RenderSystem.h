@@ -100,7 +100,7 @@ private:
         std::string path;
     };
     struct Request {
-        std::string path;                        // empty: an in-memory capture
+        std::string path;  // empty: an in-memory capture
         std::function<void(bool)> fileDone;
         std::function<void(const Image&)> imageDone;
     };
@@ -137,14 +137,14 @@ private:
     std::map<int, std::vector<SleepWhenFar*>> sleepBuckets_;
     std::vector<SleepWhenFar*> sleepArrivals_;  // made since the last frame, not yet placed
     std::vector<std::pair<SleepWhenFar*, bool>> sleepChanges_;  // reused
-    int viewFirstBucket_ = 0, viewLastBucket_ = -1;         // none before the first frame
+    int viewFirstBucket_ = 0, viewLastBucket_ = -1;             // none before the first frame
     std::vector<ScheduledCapture> scheduled_;
     std::vector<Request> requests_;
     std::vector<Request> taking_;  // the requests of the frame being captured
     long long framesDrawn_ = 0;
     int failedCaptures_ = 0;
-    bool rendered_ = false;        // Render ran in the current frame
-    bool drawn_ = false;           // the current frame has been drawn
+    bool rendered_ = false;  // Render ran in the current frame
+    bool drawn_ = false;     // the current frame has been drawn
 };
 
 }  // namespace platform

@@ -24,8 +24,10 @@ bool ReadSavedState(const std::string& file, nlohmann::json& saved) {
 }  // namespace
 
 RenderWindow::RenderWindow(Log& log, const RenderOptions& options) : log_(log), options_(options) {
-    if (options.headless) StartOffscreen();
-    else StartWindow();
+    if (options.headless)
+        StartOffscreen();
+    else
+        StartWindow();
     RefreshOutputSize();
 }
 
@@ -38,10 +40,11 @@ RenderWindow::~RenderWindow() {
 }
 
 void RenderWindow::StartOffscreen() {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(options_.width, 1), std::max(options_.height, 1), 32,
-                                              SDL_PIXELFORMAT_ARGB8888);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(
+        0, std::max(options_.width, 1), std::max(options_.height, 1), 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    if (!renderer_) log_.Error(std::string("Cannot create the offscreen renderer: ") + SDL_GetError());
+    if (!renderer_)
+        log_.Error(std::string("Cannot create the offscreen renderer: ") + SDL_GetError());
 }
 
 void RenderWindow::StartWindow() {
@@ -55,17 +58,21 @@ void RenderWindow::StartWindow() {
     windowedSize_ = {std::max(options_.width, 1), std::max(options_.height, 1)};
     if (!options_.windowStateFile.empty()) PlaceWindow(windowedSize_, fullscreen);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               windowedSize_.width, windowedSize_.height, flags);
+    window_ =
+        SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         windowedSize_.width, windowedSize_.height, flags);
     if (!window_) {
-        log_.Write(std::string("Cannot open a window, drawing offscreen instead: ") + SDL_GetError());
+        log_.Write(std::string("Cannot open a window, drawing offscreen instead: ") +
+                   SDL_GetError());
         StartOffscreen();
         return;
     }
-    Uint32 accelerated = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    Uint32 accelerated =
+        SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     renderer_ = SDL_CreateRenderer(window_, -1, accelerated);
     if (!renderer_) {
-        log_.Write(std::string("No accelerated renderer, using the software one: ") + SDL_GetError());
+        log_.Write(std::string("No accelerated renderer, using the software one: ") +
+                   SDL_GetError());
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) log_.Error(std::string("Cannot create a renderer: ") + SDL_GetError());
@@ -79,21 +86,25 @@ void RenderWindow::PlaceWindow(SizePixels& size, bool& fullscreen) {
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
     constexpr int kMinWidth = 320, kMinHeight = 180;
     nlohmann::json saved;
-    if (ReadSavedState(options_.windowStateFile, saved) && saved.is_object() && saved.value("width", 0) > 0 &&
-        saved.value("height", 0) > 0) {
+    if (ReadSavedState(options_.windowStateFile, saved) && saved.is_object() &&
+        saved.value("width", 0) > 0 && saved.value("height", 0) > 0) {
         size.width = std::clamp(saved.value("width", 0), kMinWidth, std::max(usable.w, kMinWidth));
-        size.height = std::clamp(saved.value("height", 0), kMinHeight, std::max(usable.h, kMinHeight));
+        size.height =
+            std::clamp(saved.value("height", 0), kMinHeight, std::max(usable.h, kMinHeight));
         fullscreen = fullscreen || saved.value("fullscreen", false);
         return;
     }
     float width = std::min(usable.w * 0.85f, usable.h * 0.85f * 16 / 9);
-    size = {std::max(static_cast<int>(width), kMinWidth), std::max(static_cast<int>(width * 9 / 16), kMinHeight)};
+    size = {std::max(static_cast<int>(width), kMinWidth),
+            std::max(static_cast<int>(width * 9 / 16), kMinHeight)};
 }
 
 void RenderWindow::SaveWindowState() const {
     if (!window_ || options_.windowStateFile.empty()) return;
-    nlohmann::json state{{"width", windowedSize_.width}, {"height", windowedSize_.height},
-                         {"fullscreen", (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0}};
+    nlohmann::json state{
+        {"width", windowedSize_.width},
+        {"height", windowedSize_.height},
+        {"fullscreen", (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0}};
     std::string temporary = options_.windowStateFile + ".new";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -143,17 +154,21 @@ void RenderWindow::SwitchFullscreen(bool on) {
 
 void RenderWindow::RefreshOutputSize() {
     int w = 0, h = 0;
-    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
-    else if (surface_) w = surface_->w, h = surface_->h;
+    if (renderer_)
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+    else if (surface_)
+        w = surface_->w, h = surface_->h;
     output_ = {std::max(w, 1), std::max(h, 1)};
 }
 
 bool RenderWindow::HandleEvent(const SDL_Event& event) {
     if (!window_) return false;
     if (event.type == SDL_WINDOWEVENT && event.window.windowID == SDL_GetWindowID(window_)) {
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED ||
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            event.window.event == SDL_WINDOWEVENT_RESIZED ||
             event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
-            if (!Fullscreen() && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) NoteWindowedSize(event);
+            if (!Fullscreen() && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                NoteWindowedSize(event);
             RefreshOutputSize();
             return true;
         }

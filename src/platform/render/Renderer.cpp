@@ -48,46 +48,90 @@ void PrepareVideoDrivers() {
     std::string drivers;
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         const std::string name = SDL_GetVideoDriver(i);
-        if (name == "wayland" || name == "dummy" || name == "evdev") continue;  // the last two only on request
+        if (name == "wayland" || name == "dummy" || name == "evdev")
+            continue;  // the last two only on request
         drivers += (drivers.empty() ? "" : ",") + name;
     }
     if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
-Renderer::Renderer(Log& log, const RenderOptions& options) : impl_(std::make_unique<Impl>(log, options)) {}
+Renderer::Renderer(Log& log, const RenderOptions& options)
+    : impl_(std::make_unique<Impl>(log, options)) {}
 
 Renderer::~Renderer() = default;
 
-bool Renderer::Headless() const { return impl_->window.Headless(); }
-SizePixels Renderer::OutputSize() const { return impl_->window.Output(); }
-bool Renderer::HandleWindowEvent(const SDL_Event& event) { return impl_->window.HandleEvent(event); }
-void Renderer::SetFullscreen(bool fullscreen) { impl_->window.SetFullscreen(fullscreen); }
-bool Renderer::Fullscreen() const { return impl_->window.Fullscreen(); }
-Vec2 Renderer::WindowToOutput(Vec2 p) const { return impl_->window.WindowToOutput(p); }
+bool Renderer::Headless() const {
+    return impl_->window.Headless();
+}
+SizePixels Renderer::OutputSize() const {
+    return impl_->window.Output();
+}
+bool Renderer::HandleWindowEvent(const SDL_Event& event) {
+    return impl_->window.HandleEvent(event);
+}
+void Renderer::SetFullscreen(bool fullscreen) {
+    impl_->window.SetFullscreen(fullscreen);
+}
+bool Renderer::Fullscreen() const {
+    return impl_->window.Fullscreen();
+}
+Vec2 Renderer::WindowToOutput(Vec2 p) const {
+    return impl_->window.WindowToOutput(p);
+}
 
 TextureId Renderer::LoadTexture(const std::string& assetPath, std::string* problem) {
     return impl_->textures.Load(assetPath, problem);
 }
-TextureId Renderer::CreateTexture(const Image& image) { return impl_->textures.Create(image); }
-bool Renderer::UpdateTexture(TextureId texture, const Image& image) { return impl_->textures.Update(texture, image); }
-void Renderer::ReleaseTexture(TextureId texture) { impl_->textures.Release(texture); }
-SizePixels Renderer::TextureSize(TextureId texture) const { return impl_->textures.Size(texture); }
-const SpriteSheet* Renderer::LoadSpriteSheet(const std::string& assetPath) { return impl_->textures.LoadSheet(assetPath); }
-std::optional<Sprite> Renderer::FindSprite(const std::string& name) const { return impl_->textures.FindSprite(name); }
+TextureId Renderer::CreateTexture(const Image& image) {
+    return impl_->textures.Create(image);
+}
+bool Renderer::UpdateTexture(TextureId texture, const Image& image) {
+    return impl_->textures.Update(texture, image);
+}
+void Renderer::ReleaseTexture(TextureId texture) {
+    impl_->textures.Release(texture);
+}
+SizePixels Renderer::TextureSize(TextureId texture) const {
+    return impl_->textures.Size(texture);
+}
+const SpriteSheet* Renderer::LoadSpriteSheet(const std::string& assetPath) {
+    return impl_->textures.LoadSheet(assetPath);
+}
+std::optional<Sprite> Renderer::FindSprite(const std::string& name) const {
+    return impl_->textures.FindSprite(name);
+}
 
 void Renderer::SetCamera(Vec2 center, float orthographicSize, Color background) {
     impl_->batch.SetCamera(center, orthographicSize, background);
 }
-Vec2 Renderer::CameraCenter() const { return impl_->batch.CameraCenter(); }
-float Renderer::CameraSize() const { return impl_->batch.CameraSize(); }
-CameraShake& Renderer::Shake() { return impl_->batch.Shake(); }
-void Renderer::UpdateShake(float seconds) { impl_->batch.Shake().Update(seconds); }
-float Renderer::PixelsPerUnit() const { return impl_->batch.PixelsPerUnit(); }
-Vec2 Renderer::VisibleWorldSize() const { return impl_->batch.VisibleWorldSize(); }
-Vec2 Renderer::WorldToScreen(Vec2 world) const { return impl_->batch.WorldToScreen(world); }
-Vec2 Renderer::ScreenToWorld(Vec2 screen) const { return impl_->batch.ScreenToWorld(screen); }
+Vec2 Renderer::CameraCenter() const {
+    return impl_->batch.CameraCenter();
+}
+float Renderer::CameraSize() const {
+    return impl_->batch.CameraSize();
+}
+CameraShake& Renderer::Shake() {
+    return impl_->batch.Shake();
+}
+void Renderer::UpdateShake(float seconds) {
+    impl_->batch.Shake().Update(seconds);
+}
+float Renderer::PixelsPerUnit() const {
+    return impl_->batch.PixelsPerUnit();
+}
+Vec2 Renderer::VisibleWorldSize() const {
+    return impl_->batch.VisibleWorldSize();
+}
+Vec2 Renderer::WorldToScreen(Vec2 world) const {
+    return impl_->batch.WorldToScreen(world);
+}
+Vec2 Renderer::ScreenToWorld(Vec2 screen) const {
+    return impl_->batch.ScreenToWorld(screen);
+}
 
-void Renderer::BeginFrame() { impl_->batch.Begin(); }
+void Renderer::BeginFrame() {
+    impl_->batch.Begin();
+}
 
 namespace {
 WorldDraw Queued(WorldDraw::Kind kind, Color color, int sortLayer, int order) {
@@ -100,8 +144,8 @@ WorldDraw Queued(WorldDraw::Kind kind, Color color, int sortLayer, int order) {
 }
 }  // namespace
 
-void Renderer::DrawSprite(const Sprite& sprite, const Affine2& worldTransform, Color tint, Material material,
-                          bool flipX, int sortLayer, int order) {
+void Renderer::DrawSprite(const Sprite& sprite, const Affine2& worldTransform, Color tint,
+                          Material material, bool flipX, int sortLayer, int order) {
     if (!sprite.Valid()) return;
     WorldDraw d = Queued(WorldDraw::Kind::Sprite, tint, sortLayer, order);
     d.sprite = sprite;
@@ -130,12 +174,24 @@ void Renderer::DrawWorldLine(Vec2 a, Vec2 b, Color color, int sortLayer, int ord
     impl_->batch.Enqueue(d);
 }
 
-void Renderer::EndWorld() { impl_->batch.EndWorld(); }
-int Renderer::LastWorldDrawCount() const { return impl_->batch.LastWorldDrawCount(); }
-FrameFill Renderer::Filled() const { return impl_->batch.Filled(); }
-void Renderer::RecordCalls(std::vector<DrawCall>* into) { impl_->batch.RecordCalls(into); }
-SDL_Renderer* Renderer::Native() const { return impl_->window.Native(); }
-void Renderer::SetOverdrawCulling(bool on) { impl_->batch.SetOverdrawCulling(on); }
+void Renderer::EndWorld() {
+    impl_->batch.EndWorld();
+}
+int Renderer::LastWorldDrawCount() const {
+    return impl_->batch.LastWorldDrawCount();
+}
+FrameFill Renderer::Filled() const {
+    return impl_->batch.Filled();
+}
+void Renderer::RecordCalls(std::vector<DrawCall>* into) {
+    impl_->batch.RecordCalls(into);
+}
+SDL_Renderer* Renderer::Native() const {
+    return impl_->window.Native();
+}
+void Renderer::SetOverdrawCulling(bool on) {
+    impl_->batch.SetOverdrawCulling(on);
+}
 
 void Renderer::DrawScreenTexture(TextureId texture, RectPixels dst, Color tint) {
     const TextureEntry* e = impl_->textures.Entry(texture);
@@ -151,8 +207,12 @@ void Renderer::DrawScreenRect(RectPixels rect, Color color, bool filled) {
     impl_->batch.DrawScreenRect(rect, color, filled);
 }
 
-std::string Renderer::FontProblem(const std::string& assetPath) { return impl_->fonts.Problem(assetPath); }
-FontId Renderer::LoadFont(const std::string& assetPath, int pixelSize) { return impl_->fonts.Load(assetPath, pixelSize); }
+std::string Renderer::FontProblem(const std::string& assetPath) {
+    return impl_->fonts.Problem(assetPath);
+}
+FontId Renderer::LoadFont(const std::string& assetPath, int pixelSize) {
+    return impl_->fonts.Load(assetPath, pixelSize);
+}
 
 TextureId Renderer::RenderText(FontId font, const std::string& utf8, TextureId reuse) {
     TTF_Font* face = impl_->fonts.Face(font);
@@ -160,7 +220,8 @@ TextureId Renderer::RenderText(FontId font, const std::string& utf8, TextureId r
         ReleaseTexture(reuse);
         return {};
     }
-    SDL_Surface* text = TTF_RenderUTF8_Blended_Wrapped(face, utf8.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    SDL_Surface* text =
+        TTF_RenderUTF8_Blended_Wrapped(face, utf8.c_str(), SDL_Color{255, 255, 255, 255}, 0);
     SDL_Surface* rgba = text ? SDL_ConvertSurfaceFormat(text, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     if (text) SDL_FreeSurface(text);
     if (!rgba) {
@@ -169,10 +230,13 @@ TextureId Renderer::RenderText(FontId font, const std::string& utf8, TextureId r
         return {};
     }
     TextureId id = reuse;
-    if (impl_->textures.Entry(reuse)) impl_->textures.Fill(reuse, rgba, false);
-    else id = impl_->textures.Create(rgba, false);
+    if (impl_->textures.Entry(reuse))
+        impl_->textures.Fill(reuse, rgba, false);
+    else
+        id = impl_->textures.Create(rgba, false);
     SDL_FreeSurface(rgba);
-    if (const TextureEntry* e = impl_->textures.Entry(id)) SDL_SetTextureScaleMode(e->texture, SDL_ScaleModeLinear);
+    if (const TextureEntry* e = impl_->textures.Entry(id))
+        SDL_SetTextureScaleMode(e->texture, SDL_ScaleModeLinear);
     return id;
 }
 
@@ -185,7 +249,8 @@ Image Renderer::Capture() {
     image.width = output.width;
     image.height = output.height;
     image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4) != 0) {
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                             image.width * 4) != 0) {
         impl_->log.Write(std::string("Cannot read the frame back: ") + SDL_GetError());
         return Image{};
     }

@@ -20,16 +20,16 @@ namespace platform {
 class Log;
 
 struct RenderOptions {
-    bool headless = false;     // draw into an offscreen surface of width x height, no window
+    bool headless = false;  // draw into an offscreen surface of width x height, no window
     int width = 1280, height = 720;
     std::string title = "Varnok";
     bool vsync = true;
-    bool fullscreen = false;   // desktop fullscreen; F11 toggles it in a window
+    bool fullscreen = false;  // desktop fullscreen; F11 toggles it in a window
     // Where a window's size and fullscreen are kept between runs (JSON). When set,
     // the window opens as it was left, else at the largest 16:9 size within 85% of
     // the display's usable area, and width x height are not used for it.
     std::string windowStateFile;
-    std::string assetRoot;     // relative asset paths resolve against this folder; empty: as given
+    std::string assetRoot;  // relative asset paths resolve against this folder; empty: as given
 };
 
 // Call before SDL's video starts. Where no X server answers, SDL goes on to try
@@ -99,7 +99,8 @@ public:
     // worldTransform is the object's world transform projected onto x-y: a negative
     // determinant mirrors the sprite, as does flipX. Shear is not drawn.
     void DrawSprite(const Sprite& sprite, const Affine2& worldTransform, Color tint = {},
-                    Material material = Material::Normal, bool flipX = false, int sortLayer = 0, int order = 0);
+                    Material material = Material::Normal, bool flipX = false, int sortLayer = 0,
+                    int order = 0);
     void DrawWorldRect(Vec2 center, Vec2 size, Color color, int sortLayer = 0, int order = 0);
     void DrawWorldLine(Vec2 a, Vec2 b, Color color, int sortLayer = kDebugLayer, int order = 0);
     void EndWorld();

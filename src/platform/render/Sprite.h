@@ -22,7 +22,9 @@ struct WorldBounds {
     Vec2 min, max;
     Vec2 Center() const { return (min + max) * 0.5f; }
     Vec2 Size() const { return max - min; }
-    bool Contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+    bool Contains(Vec2 p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+    }
 };
 
 // The world bounds of a sprite drawn with this transform (and horizontal mirror).

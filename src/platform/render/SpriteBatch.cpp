@@ -9,7 +9,9 @@
 namespace platform {
 
 namespace {
-Uint8 ToByte(float c) { return static_cast<Uint8>(std::lround(Clamp(c, 0, 1) * 255)); }
+Uint8 ToByte(float c) {
+    return static_cast<Uint8>(std::lround(Clamp(c, 0, 1) * 255));
+}
 }  // namespace
 
 SpriteBatch::SpriteBatch(const RenderWindow& window, TextureCache& textures)
@@ -17,9 +19,13 @@ SpriteBatch::SpriteBatch(const RenderWindow& window, TextureCache& textures)
     queue_.reserve(1024);
 }
 
-SizePixels SpriteBatch::Output() const { return window_.Output(); }
+SizePixels SpriteBatch::Output() const {
+    return window_.Output();
+}
 
-float SpriteBatch::PixelsPerUnit() const { return Output().height / (2 * std::max(cameraSize_, 1e-4f)); }
+float SpriteBatch::PixelsPerUnit() const {
+    return Output().height / (2 * std::max(cameraSize_, 1e-4f));
+}
 
 Vec2 SpriteBatch::WorldToScreen(Vec2 p) const {
     float k = PixelsPerUnit();
@@ -30,7 +36,8 @@ Vec2 SpriteBatch::WorldToScreen(Vec2 p) const {
 Vec2 SpriteBatch::ScreenToWorld(Vec2 screen) const {
     float k = PixelsPerUnit();
     Vec2 c = DrawnCenter();
-    return {(screen.x - Output().width * 0.5f) / k + c.x, (Output().height * 0.5f - screen.y) / k + c.y};
+    return {(screen.x - Output().width * 0.5f) / k + c.x,
+            (Output().height * 0.5f - screen.y) / k + c.y};
 }
 
 Vec2 SpriteBatch::VisibleWorldSize() const {
@@ -60,8 +67,10 @@ void SpriteBatch::Enqueue(WorldDraw d) {
 }
 
 void SpriteBatch::EndWorld() {
-    if (renderer_) Flush();
-    else queue_.clear();
+    if (renderer_)
+        Flush();
+    else
+        queue_.clear();
     worldFlushed_ = true;
 }
 
@@ -69,15 +78,15 @@ void SpriteBatch::DrawScreenSprite(const Sprite& sprite, RectPixels dst, Color t
     if (!worldFlushed_) EndWorld();
     const TextureEntry* e = textures_.Entry(sprite.texture);
     if (!e || !renderer_) return;
-    Copy(e->texture, SDL_Rect{sprite.x, sprite.y, sprite.width, sprite.height}, SDL_FRect{dst.x, dst.y, dst.w, dst.h}, 0,
-         SDL_FPoint{0, 0}, false, tint);
+    Copy(e->texture, SDL_Rect{sprite.x, sprite.y, sprite.width, sprite.height},
+         SDL_FRect{dst.x, dst.y, dst.w, dst.h}, 0, SDL_FPoint{0, 0}, false, tint);
 }
 
 void SpriteBatch::DrawScreenRect(RectPixels rect, Color color, bool filled) {
     if (!worldFlushed_) EndWorld();
     if (!renderer_) return;
-    Rect(filled ? DrawCall::Kind::FillRect : DrawCall::Kind::OutlineRect, SDL_FRect{rect.x, rect.y, rect.w, rect.h},
-         color);
+    Rect(filled ? DrawCall::Kind::FillRect : DrawCall::Kind::OutlineRect,
+         SDL_FRect{rect.x, rect.y, rect.w, rect.h}, color);
 }
 
 void SpriteBatch::Note(const DrawCall& call, double pixels) {
@@ -88,12 +97,13 @@ void SpriteBatch::Note(const DrawCall& call, double pixels) {
 
 double SpriteBatch::ClippedArea(float x, float y, float w, float h) const {
     float x0 = std::max(x, 0.0f), y0 = std::max(y, 0.0f);
-    float x1 = std::min(x + w, static_cast<float>(Output().width)), y1 = std::min(y + h, static_cast<float>(Output().height));
+    float x1 = std::min(x + w, static_cast<float>(Output().width)),
+          y1 = std::min(y + h, static_cast<float>(Output().height));
     return x1 > x0 && y1 > y0 ? static_cast<double>(x1 - x0) * (y1 - y0) : 0;
 }
 
-void SpriteBatch::Copy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, double angle, const SDL_FPoint& center,
-                       bool flip, Color tint) {
+void SpriteBatch::Copy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, double angle,
+                       const SDL_FPoint& center, bool flip, Color tint) {
     DrawCall call;
     call.kind = DrawCall::Kind::Copy;
     call.texture = t;
@@ -102,10 +112,12 @@ void SpriteBatch::Copy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst
     call.angle = angle;
     call.center[0] = center.x, call.center[1] = center.y;
     call.flipX = flip;
-    call.rgba[0] = ToByte(tint.r), call.rgba[1] = ToByte(tint.g), call.rgba[2] = ToByte(tint.b), call.rgba[3] = ToByte(tint.a);
+    call.rgba[0] = ToByte(tint.r), call.rgba[1] = ToByte(tint.g), call.rgba[2] = ToByte(tint.b),
+    call.rgba[3] = ToByte(tint.a);
     SDL_SetTextureColorMod(t, call.rgba[0], call.rgba[1], call.rgba[2]);
     SDL_SetTextureAlphaMod(t, call.rgba[3]);
-    SDL_RenderCopyExF(renderer_, t, &src, &dst, angle, &center, flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    SDL_RenderCopyExF(renderer_, t, &src, &dst, angle, &center,
+                      flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     Note(call, ClippedArea(dst.x, dst.y, dst.w, dst.h));
 }
 
@@ -113,7 +125,8 @@ void SpriteBatch::Rect(DrawCall::Kind kind, const SDL_FRect& r, Color color) {
     DrawCall call;
     call.kind = kind;
     call.dst[0] = r.x, call.dst[1] = r.y, call.dst[2] = r.w, call.dst[3] = r.h;
-    call.rgba[0] = ToByte(color.r), call.rgba[1] = ToByte(color.g), call.rgba[2] = ToByte(color.b), call.rgba[3] = ToByte(color.a);
+    call.rgba[0] = ToByte(color.r), call.rgba[1] = ToByte(color.g), call.rgba[2] = ToByte(color.b),
+    call.rgba[3] = ToByte(color.a);
     SetDrawColor(color);
     double pixels = 0;
     if (kind == DrawCall::Kind::FillRect) {
@@ -133,8 +146,8 @@ void SpriteBatch::Clear() {
     DrawCall call;
     call.kind = DrawCall::Kind::Clear;
     call.blend = false;
-    call.rgba[0] = ToByte(background_.r), call.rgba[1] = ToByte(background_.g), call.rgba[2] = ToByte(background_.b),
-    call.rgba[3] = ToByte(background_.a);
+    call.rgba[0] = ToByte(background_.r), call.rgba[1] = ToByte(background_.g),
+    call.rgba[2] = ToByte(background_.b), call.rgba[3] = ToByte(background_.a);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, call.rgba[0], call.rgba[1], call.rgba[2], call.rgba[3]);
     SDL_RenderClear(renderer_);
@@ -169,10 +182,14 @@ void SpriteBatch::Flush() {
         if (p.culled) continue;
         const WorldDraw& d = queue_[p.draw];
         bool drawn = true;
-        if (p.run) DrawRun(d, p);
-        else if (d.kind == WorldDraw::Kind::Sprite) drawn = DrawQueuedSprite(d);
-        else if (d.kind == WorldDraw::Kind::Rect) drawn = DrawQueuedRect(d);
-        else DrawQueuedLine(d);
+        if (p.run)
+            DrawRun(d, p);
+        else if (d.kind == WorldDraw::Kind::Sprite)
+            drawn = DrawQueuedSprite(d);
+        else if (d.kind == WorldDraw::Kind::Rect)
+            drawn = DrawQueuedRect(d);
+        else
+            DrawQueuedLine(d);
         if (drawn && p.draw != lastCounted) ++lastWorldDraws_, lastCounted = p.draw;
     }
     queue_.clear();
@@ -215,15 +232,20 @@ bool SpriteBatch::HideCovered() {
                 const Span& s = covered_[static_cast<size_t>(y)];
                 right = std::max(right, s.to >= x1 ? std::min(s.from, x1) : x1);
             }
-            if (left >= right) p.culled = true;
-            else if (left > x0 || right < x1) TrimColumns(p, left, right);
+            if (left >= right)
+                p.culled = true;
+            else if (left > x0 || right < x1)
+                TrimColumns(p, left, right);
         }
         if (!p.opaque) continue;
         for (int y = top; y < bottom; ++y) {
             Span& s = covered_[static_cast<size_t>(y)];
-            if (s.from >= s.to) s = {x0, x1};
-            else if (x0 <= s.to && x1 >= s.from) s = {std::min(s.from, x0), std::max(s.to, x1)};
-            else if (x1 - x0 > s.to - s.from) s = {x0, x1};
+            if (s.from >= s.to)
+                s = {x0, x1};
+            else if (x0 <= s.to && x1 >= s.from)
+                s = {std::min(s.from, x0), std::max(s.to, x1)};
+            else if (x1 - x0 > s.to - s.from)
+                s = {x0, x1};
         }
     }
     for (const Span& s : covered_)
@@ -268,7 +290,8 @@ bool SpriteBatch::OffScreen(float minX, float minY, float maxX, float maxY) cons
 // SDL's flip), then through the camera. Rotation and per-axis scale come from the
 // affine's columns; shear is dropped. False when it draws nothing (no texture,
 // off the output, no size).
-bool SpriteBatch::Place(const WorldDraw& d, SDL_FRect& dst, SDL_FPoint& center, double& angle, bool& flip) const {
+bool SpriteBatch::Place(const WorldDraw& d, SDL_FRect& dst, SDL_FPoint& center, double& angle,
+                        bool& flip) const {
     const Sprite& s = d.sprite;
     if (!textures_.Entry(s.texture)) return false;
     WorldBounds bounds = SpriteBounds(s, d.transform, d.flipX);
@@ -330,12 +353,16 @@ bool SpriteBatch::CutIntoRuns(std::uint32_t i) {
     if (!Place(d, dst, center, angle, flip)) return true;  // nothing of it shows
     const TextureEntry& e = *textures_.Entry(s.texture);
     if (angle != 0 || e.cells.empty() || dst.w <= 0 || dst.h <= 0) return false;
-    const float unitX = dst.w / static_cast<float>(s.width), unitY = dst.h / static_cast<float>(s.height);
-    const float originX = flip ? dst.x + dst.w + static_cast<float>(s.x) * unitX : dst.x - static_cast<float>(s.x) * unitX;
+    const float unitX = dst.w / static_cast<float>(s.width),
+                unitY = dst.h / static_cast<float>(s.height);
+    const float originX = flip ? dst.x + dst.w + static_cast<float>(s.x) * unitX
+                               : dst.x - static_cast<float>(s.x) * unitX;
     const float stepX = flip ? -unitX : unitX;
     const bool solidTint = ToByte(d.color.a) == 255;
-    const int cx0 = std::max(s.x, 0) / kCell, cx1 = std::min((s.x + s.width - 1) / kCell, e.cellsWide - 1);
-    const int cy0 = std::max(s.y, 0) / kCell, cy1 = std::min((s.y + s.height - 1) / kCell, e.cellsHigh - 1);
+    const int cx0 = std::max(s.x, 0) / kCell,
+              cx1 = std::min((s.x + s.width - 1) / kCell, e.cellsWide - 1);
+    const int cy0 = std::max(s.y, 0) / kCell,
+              cy1 = std::min((s.y + s.height - 1) / kCell, e.cellsHigh - 1);
     auto cell = [&](int cx, int cy) { return e.cells[static_cast<size_t>(cy) * e.cellsWide + cx]; };
     open_.clear();
     for (int cy = cy0; cy <= cy1; ++cy) {
@@ -346,7 +373,8 @@ bool SpriteBatch::CutIntoRuns(std::uint32_t i) {
             const int runStart = cx;
             while (cx <= cx1 && cell(cx, cy) == kind) ++cx;
             if (kind == kEmpty) continue;
-            const int c0 = std::max(s.x, runStart * kCell), c1 = std::min(s.x + s.width, cx * kCell);
+            const int c0 = std::max(s.x, runStart * kCell),
+                      c1 = std::min(s.x + s.width, cx * kCell);
             const bool opaque = kind == kOpaque && solidTint;
             auto above = std::find_if(open_.begin(), open_.end(), [&](size_t j) {
                 const Piece& p = pieces_[j];
@@ -382,8 +410,8 @@ bool SpriteBatch::CutIntoRuns(std::uint32_t i) {
 }
 
 void SpriteBatch::DrawRun(const WorldDraw& d, const Piece& p) {
-    SDL_FRect dst{static_cast<float>(p.x0), static_cast<float>(p.y0), static_cast<float>(p.x1 - p.x0),
-                  static_cast<float>(p.y1 - p.y0)};
+    SDL_FRect dst{static_cast<float>(p.x0), static_cast<float>(p.y0),
+                  static_cast<float>(p.x1 - p.x0), static_cast<float>(p.y1 - p.y0)};
     Copy(TextureFor(d), p.src, dst, 0, SDL_FPoint{0, 0}, p.flip, d.color);
 }
 
@@ -391,7 +419,8 @@ bool SpriteBatch::DrawQueuedRect(const WorldDraw& d) {
     Vec2 topLeft = WorldToScreen({d.a.x - d.b.x * 0.5f, d.a.y + d.b.y * 0.5f});
     Vec2 bottomRight = WorldToScreen({d.a.x + d.b.x * 0.5f, d.a.y - d.b.y * 0.5f});
     if (OffScreen(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y)) return false;
-    Rect(DrawCall::Kind::FillRect, SDL_FRect{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y},
+    Rect(DrawCall::Kind::FillRect,
+         SDL_FRect{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y},
          d.color);
     return true;
 }

@@ -67,17 +67,22 @@ private:
     // A piece of a queued world draw, in output pixels: a whole sprite, a run of a
     // sprite's cells, a rect or a line. Opaque pieces hide the pieces behind them.
     struct Piece {
-        std::uint32_t draw = 0;          // index into the sorted queue
-        SDL_Rect src{0, 0, 0, 0};        // texture pixels (sprite runs)
+        std::uint32_t draw = 0;              // index into the sorted queue
+        SDL_Rect src{0, 0, 0, 0};            // texture pixels (sprite runs)
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // output pixels (sprite runs)
-        bool run = false;                // a run of cells, unturned; else the draw as a whole
+        bool run = false;                    // a run of cells, unturned; else the draw as a whole
         bool opaque = false;
         bool culled = false;
         bool flip = false;
-        float originY = 0, unitY = 0;    // output row of texture row r: round(originY + r * unitY)
-        float originX = 0, stepX = 0;    // output column of texture column c (negative step: mirrored)
-        int RowAt(int r) const { return static_cast<int>(std::lround(originY + static_cast<float>(r) * unitY)); }
-        int ColumnAt(int c) const { return static_cast<int>(std::lround(originX + static_cast<float>(c) * stepX)); }
+        float originY = 0, unitY = 0;  // output row of texture row r: round(originY + r * unitY)
+        float originX = 0,
+              stepX = 0;  // output column of texture column c (negative step: mirrored)
+        int RowAt(int r) const {
+            return static_cast<int>(std::lround(originY + static_cast<float>(r) * unitY));
+        }
+        int ColumnAt(int c) const {
+            return static_cast<int>(std::lround(originX + static_cast<float>(c) * stepX));
+        }
     };
     // A span of output columns [from, to) in one output row that opaque pieces cover.
     struct Span {
@@ -88,8 +93,8 @@ private:
     Vec2 DrawnCenter() const { return cameraCenter_ + shake_.Offset(); }
     void Note(const DrawCall& call, double pixels);
     double ClippedArea(float x, float y, float w, float h) const;
-    void Copy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, double angle, const SDL_FPoint& center,
-              bool flip, Color tint);
+    void Copy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, double angle,
+              const SDL_FPoint& center, bool flip, Color tint);
     void Rect(DrawCall::Kind kind, const SDL_FRect& r, Color color);
     void Clear();
     void SetDrawColor(Color c);
@@ -98,7 +103,8 @@ private:
     static void TrimRows(Piece& p, int y0, int y1);
     static void TrimColumns(Piece& p, int x0, int x1);
     bool OffScreen(float minX, float minY, float maxX, float maxY) const;
-    bool Place(const WorldDraw& d, SDL_FRect& dst, SDL_FPoint& center, double& angle, bool& flip) const;
+    bool Place(const WorldDraw& d, SDL_FRect& dst, SDL_FPoint& center, double& angle,
+               bool& flip) const;
     SDL_Texture* TextureFor(const WorldDraw& d);
     bool DrawQueuedSprite(const WorldDraw& d);
     bool CutIntoRuns(std::uint32_t i);
@@ -123,7 +129,7 @@ private:
     int lastWorldDraws_ = 0;
     std::vector<Piece> pieces_;
     std::vector<size_t> open_, nextOpen_;  // runs of the cell row above, to join
-    std::vector<Span> covered_;  // per output row
+    std::vector<Span> covered_;            // per output row
     FrameFill filled_;
     std::vector<DrawCall>* recording_ = nullptr;
 };

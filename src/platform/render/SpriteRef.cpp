@@ -14,20 +14,21 @@ namespace {
 bool IsSheetName(std::string_view sheet) {
     if (sheet.empty() || sheet.front() == '.') return false;
     for (char c : sheet) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                  c == '-' || c == '.' || c == ' ';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '_' || c == '-' || c == '.' || c == ' ';
         if (!ok) return false;
     }
     return true;
 }
 }  // namespace
 
-std::optional<Sprite> LoadSprite(Renderer& renderer, const std::string& assetsRoot, std::string_view name,
-                                 std::string& error) {
+std::optional<Sprite> LoadSprite(Renderer& renderer, const std::string& assetsRoot,
+                                 std::string_view name, std::string& error) {
     size_t slash = name.find('/');
     std::string_view sheet = name.substr(0, slash);
     if (!IsSheetName(sheet)) {
-        error = "expected a sprite name such as \"sheet/frame\", found \"" + std::string(name) + "\"";
+        error =
+            "expected a sprite name such as \"sheet/frame\", found \"" + std::string(name) + "\"";
         return std::nullopt;
     }
     std::string relative = "sprites/" + std::string(sheet) + ".png";
@@ -41,12 +42,13 @@ std::optional<Sprite> LoadSprite(Renderer& renderer, const std::string& assetsRo
         error = "cannot use the sprite sheet " + loaded->problem;
         return std::nullopt;
     }
-    std::string_view frame = slash == std::string_view::npos ? std::string_view() : name.substr(slash + 1);
+    std::string_view frame =
+        slash == std::string_view::npos ? std::string_view() : name.substr(slash + 1);
     const Sprite* sprite = loaded ? loaded->Frame(frame) : nullptr;
     if (!sprite) {
         error = "unknown sprite \"" + std::string(name) + "\": the sheet " + file + " has " +
-                std::to_string(loaded ? loaded->frames.size() : 0) + " frames and none is \"" + std::string(frame) +
-                "\"";
+                std::to_string(loaded ? loaded->frames.size() : 0) + " frames and none is \"" +
+                std::string(frame) + "\"";
         return std::nullopt;
     }
     return *sprite;

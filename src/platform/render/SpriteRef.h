@@ -26,8 +26,8 @@ struct SpriteRef {
 // Resolves a sprite name as SpriteRef does: loads the sheet below assetsRoot once
 // through the renderer, then finds the frame. On failure returns nothing and sets
 // error to one line naming the sheet file or the frame.
-std::optional<Sprite> LoadSprite(Renderer& renderer, const std::string& assetsRoot, std::string_view name,
-                                 std::string& error);
+std::optional<Sprite> LoadSprite(Renderer& renderer, const std::string& assetsRoot,
+                                 std::string_view name, std::string& error);
 
 template <>
 struct FieldCodec<SpriteRef> {

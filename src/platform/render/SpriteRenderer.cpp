@@ -1,9 +1,9 @@
 #include "platform/render/SpriteRenderer.h"
 
+#include "platform/core/BuildSettings.h"
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/core/BuildSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 
@@ -33,7 +33,8 @@ bool SpriteRenderer::SetSprite(const std::string& name) {
 
 void SpriteRenderer::Draw(platform::Renderer& renderer) const {
     if (!sprite.Valid()) return;
-    renderer.DrawSprite(sprite.sprite, GetTransform().World2D(), color, material, flipX, sortingLayer, sortingOrder);
+    renderer.DrawSprite(sprite.sprite, GetTransform().World2D(), color, material, flipX,
+                        sortingLayer, sortingOrder);
 }
 
 void SpriteRenderer::OnCreate() {

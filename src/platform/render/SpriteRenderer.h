@@ -12,9 +12,8 @@ class RenderSystem;
 
 template <>
 struct EnumNames<Material> {
-    static constexpr std::pair<Material, const char*> names[] = {{Material::Normal, "Normal"},
-                                                                 {Material::Flash, "Flash"},
-                                                                 {Material::Shade, "Shade"}};
+    static constexpr std::pair<Material, const char*> names[] = {
+        {Material::Normal, "Normal"}, {Material::Flash, "Flash"}, {Material::Shade, "Shade"}};
 };
 
 // Draws one sprite at its object's world transform (a negative x scale or a y

@@ -18,8 +18,8 @@ namespace platform {
 //     "pivot": [0.5, 0.0],        fraction of a frame from its bottom-left corner (default centre)
 //     "margin": 0,                pixels around the grid (default 0)
 //     "spacing": 0,               pixels between cells (default 0)
-//     "frameCount": 6,            frames used, row by row from the top-left (default: every whole cell)
-//     "frames": ["idle", "run1"]  optional names of the first frames, in the same order
+//     "frameCount": 6,            frames used, row by row from the top-left (default: every whole
+//     cell) "frames": ["idle", "run1"]  optional names of the first frames, in the same order
 //   }
 //
 // Without a JSON file the whole picture is one frame with the defaults. The JSON
@@ -44,8 +44,8 @@ struct SpriteSheet {
     // Cuts the grid that jsonText describes out of a picture of imageWidth x imageHeight.
     // On a problem, returns false with error naming the file and the field, and the
     // sheet holds the whole picture as one frame so the game can go on.
-    static bool Cut(std::string_view jsonText, const std::string& fileForErrors, int imageWidth, int imageHeight,
-                    SpriteSheet& sheet, std::string& error);
+    static bool Cut(std::string_view jsonText, const std::string& fileForErrors, int imageWidth,
+                    int imageHeight, SpriteSheet& sheet, std::string& error);
     // The whole picture as a single frame with the default pivot and pixels per unit.
     static void CutWhole(int imageWidth, int imageHeight, SpriteSheet& sheet);
 };

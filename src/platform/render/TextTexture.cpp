@@ -4,7 +4,9 @@
 
 namespace platform {
 
-TextTexture::~TextTexture() { renderer_->ReleaseTexture(texture_); }
+TextTexture::~TextTexture() {
+    renderer_->ReleaseTexture(texture_);
+}
 
 void TextTexture::Set(FontId font, const std::string& utf8, Color color) {
     color_ = color;

@@ -27,8 +27,10 @@ std::string WithoutExtension(const std::string& path) {
 void KeepAlpha(TextureEntry& e, const SDL_Surface* rgba) {
     e.alpha.resize(static_cast<size_t>(rgba->w) * rgba->h);
     for (int y = 0; y < rgba->h; ++y) {
-        const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
-        for (int x = 0; x < rgba->w; ++x) e.alpha[static_cast<size_t>(y) * rgba->w + x] = row[x * 4 + 3];
+        const Uint8* row =
+            static_cast<const Uint8*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x)
+            e.alpha[static_cast<size_t>(y) * rgba->w + x] = row[x * 4 + 3];
     }
 }
 
@@ -38,7 +40,8 @@ void Summarise(TextureEntry& e, const SDL_Surface* rgba) {
     const size_t count = static_cast<size_t>(e.cellsWide) * e.cellsHigh;
     std::vector<std::uint8_t> any(count, 0), all(count, 1);
     for (int y = 0; y < rgba->h; ++y) {
-        const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
+        const Uint8* row =
+            static_cast<const Uint8*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
         const size_t base = static_cast<size_t>(y / kCell) * e.cellsWide;
         for (int x = 0; x < rgba->w; ++x) {
             Uint8 a = row[x * 4 + 3];
@@ -95,7 +98,8 @@ void TextureCache::Destroy(TextureEntry& e) {
 }
 
 SDL_Texture* TextureCache::MakeTexture(int w, int h, const void* pixels, int pitch) {
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_UpdateTexture(t, nullptr, pixels, pitch);
@@ -113,7 +117,8 @@ SDL_Texture* TextureCache::Silhouette(TextureEntry& e) {
 
 bool TextureCache::Fill(TextureId id, const SDL_Surface* rgba, bool withSilhouette) {
     TextureEntry& e = textures_[static_cast<size_t>(id.index)];
-    bool sameSize = e.texture && e.width == rgba->w && e.height == rgba->h && e.withSilhouette == withSilhouette;
+    bool sameSize = e.texture && e.width == rgba->w && e.height == rgba->h &&
+                    e.withSilhouette == withSilhouette;
     if (sameSize) {
         Summarise(e, rgba);
         SDL_UpdateTexture(e.texture, nullptr, rgba->pixels, rgba->pitch);
@@ -154,9 +159,10 @@ TextureId TextureCache::Load(const std::string& assetPath, std::string* problem)
     const std::string file = ResolveAsset(assetRoot_, assetPath);
     std::string whyNot;
     std::optional<Image> image = ReadPng(file, whyNot);
-    SDL_Surface* rgba = image ? SDL_CreateRGBSurfaceWithFormatFrom(image->rgba.data(), image->width, image->height, 32,
-                                                                   image->width * 4, SDL_PIXELFORMAT_RGBA32)
-                              : nullptr;
+    SDL_Surface* rgba =
+        image ? SDL_CreateRGBSurfaceWithFormatFrom(image->rgba.data(), image->width, image->height,
+                                                   32, image->width * 4, SDL_PIXELFORMAT_RGBA32)
+              : nullptr;
     if (image && !rgba) whyNot = std::string("cannot make a surface: ") + SDL_GetError();
     std::string why;
     if (!rgba) {
@@ -174,9 +180,11 @@ TextureId TextureCache::Load(const std::string& assetPath, std::string* problem)
 }
 
 TextureId TextureCache::Create(const Image& image) {
-    if (image.Empty() || image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) return {};
-    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
-                                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (image.Empty() || image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4)
+        return {};
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(image.rgba.data()), image.width, image.height, 32,
+        image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!view) return {};
     TextureId id = Create(view, true);
     SDL_FreeSurface(view);
@@ -184,10 +192,12 @@ TextureId TextureCache::Create(const Image& image) {
 }
 
 bool TextureCache::Update(TextureId texture, const Image& image) {
-    if (!Entry(texture) || image.Empty() || image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4)
+    if (!Entry(texture) || image.Empty() ||
+        image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4)
         return false;
-    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
-                                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(image.rgba.data()), image.width, image.height, 32,
+        image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!view) return false;
     bool ok = Fill(texture, view, Entry(texture)->withSilhouette);
     SDL_FreeSurface(view);
@@ -219,12 +229,15 @@ const SpriteSheet* TextureCache::LoadSheet(const std::string& assetPath) {
     SpriteSheet::CutWhole(size.width, size.height, *sheet);
     const std::string jsonFile = ResolveAsset(assetRoot_, WithoutExtension(assetPath) + ".json");
     std::string whyNot;
-    std::optional<std::string> text = DataFolder::ReadWholeFile(jsonFile, SpriteSheet::kMaxJsonBytes, &whyNot);
+    std::optional<std::string> text =
+        DataFolder::ReadWholeFile(jsonFile, SpriteSheet::kMaxJsonBytes, &whyNot);
     // Without a JSON file the whole picture is the one frame; a damaged picture is not cut.
     const bool noJson = !text && !DataFolder::Exists(jsonFile);
     if (sheet->problem.empty() && !noJson) {
-        if (!text) sheet->problem = jsonFile + ": " + whyNot;
-        else SpriteSheet::Cut(*text, jsonFile, size.width, size.height, *sheet, sheet->problem);
+        if (!text)
+            sheet->problem = jsonFile + ": " + whyNot;
+        else
+            SpriteSheet::Cut(*text, jsonFile, size.width, size.height, *sheet, sheet->problem);
     }
     auto byName = sheetsByName_.find(sheet->name);
     if (byName != sheetsByName_.end())
@@ -242,7 +255,8 @@ std::optional<Sprite> TextureCache::FindSprite(const std::string& name) const {
     std::string sheetName = slash == std::string::npos ? name : name.substr(0, slash);
     auto found = sheetsByName_.find(sheetName);
     if (found == sheetsByName_.end()) return std::nullopt;
-    const Sprite* frame = found->second->Frame(slash == std::string::npos ? "" : std::string_view(name).substr(slash + 1));
+    const Sprite* frame = found->second->Frame(
+        slash == std::string::npos ? "" : std::string_view(name).substr(slash + 1));
     if (!frame) return std::nullopt;
     return *frame;
 }

@@ -88,7 +88,8 @@ private:
     std::vector<TextureEntry> textures_;
     std::vector<int> freeTextures_;
     std::unordered_map<std::string, TextureId> texturesByPath_;
-    std::unordered_map<std::string, std::string> textureProblems_;  // "<file>: <reason>" by asset path
+    std::unordered_map<std::string, std::string>
+        textureProblems_;  // "<file>: <reason>" by asset path
     std::unordered_map<std::string, std::unique_ptr<SpriteSheet>> sheetsByPath_;
     std::unordered_map<std::string, const SpriteSheet*> sheetsByName_;
 };

@@ -16,7 +16,8 @@ void UiLayout::SetScreen(SizePixels screen) {
 }
 
 RectPixels UiLayout::Place(const UiRect& rect) const {
-    return Place(rect, RectPixels{0, 0, static_cast<float>(screen_.width), static_cast<float>(screen_.height)});
+    return Place(rect, RectPixels{0, 0, static_cast<float>(screen_.width),
+                                  static_cast<float>(screen_.height)});
 }
 
 RectPixels UiLayout::Place(const UiRect& rect, const RectPixels& parent) const {

@@ -20,7 +20,8 @@ struct UiRect {
         Vec2 min = position - Vec2{pivot.x * size.x, pivot.y * size.y};
         return UiRect{anchor, anchor, min, min + size};
     }
-    static UiRect Stretched(Vec2 anchorMin, Vec2 anchorMax, Vec2 insetMin = {}, Vec2 insetMax = {}) {
+    static UiRect Stretched(Vec2 anchorMin, Vec2 anchorMax, Vec2 insetMin = {},
+                            Vec2 insetMax = {}) {
         return UiRect{anchorMin, anchorMax, insetMin, -insetMax};
     }
 };

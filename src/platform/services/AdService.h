@@ -8,22 +8,41 @@
 namespace platform {
 
 // Where a banner is drawn on the screen.
-enum class BannerPosition { TopLeft, TopCenter, TopRight, BottomLeft, BottomCenter, BottomRight, Center };
+enum class BannerPosition {
+    TopLeft,
+    TopCenter,
+    TopRight,
+    BottomLeft,
+    BottomCenter,
+    BottomRight,
+    Center
+};
 
 // Why the service could not start, load or show; each has the name the service
 // gives it in its reports (EnumName).
 enum class InitializationError { Unknown, InternalError, InvalidArgument };
 enum class LoadError { Unknown, InitializeFailed, InternalError, InvalidArgument, NoFill, Timeout };
-enum class ShowError { Unknown, NotInitialized, NotReady, VideoPlayerError, InvalidArgument, AlreadyShowing, InternalError };
+enum class ShowError {
+    Unknown,
+    NotInitialized,
+    NotReady,
+    VideoPlayerError,
+    InvalidArgument,
+    AlreadyShowing,
+    InternalError
+};
 // How a full-screen advert ended.
 enum class ShowCompletionState { Skipped, Completed, Unknown };
 
 template <>
 struct EnumNames<BannerPosition> {
     static constexpr std::pair<BannerPosition, const char*> names[] = {
-        {BannerPosition::TopLeft, "TopLeft"},         {BannerPosition::TopCenter, "TopCenter"},
-        {BannerPosition::TopRight, "TopRight"},       {BannerPosition::BottomLeft, "BottomLeft"},
-        {BannerPosition::BottomCenter, "BottomCenter"}, {BannerPosition::BottomRight, "BottomRight"},
+        {BannerPosition::TopLeft, "TopLeft"},
+        {BannerPosition::TopCenter, "TopCenter"},
+        {BannerPosition::TopRight, "TopRight"},
+        {BannerPosition::BottomLeft, "BottomLeft"},
+        {BannerPosition::BottomCenter, "BottomCenter"},
+        {BannerPosition::BottomRight, "BottomRight"},
         {BannerPosition::Center, "Center"}};
 };
 template <>
@@ -36,9 +55,12 @@ struct EnumNames<InitializationError> {
 template <>
 struct EnumNames<LoadError> {
     static constexpr std::pair<LoadError, const char*> names[] = {
-        {LoadError::Unknown, "Unknown"},          {LoadError::InitializeFailed, "InitializeFailed"},
-        {LoadError::InternalError, "InternalError"}, {LoadError::InvalidArgument, "InvalidArgument"},
-        {LoadError::NoFill, "NoFill"},            {LoadError::Timeout, "Timeout"}};
+        {LoadError::Unknown, "Unknown"},
+        {LoadError::InitializeFailed, "InitializeFailed"},
+        {LoadError::InternalError, "InternalError"},
+        {LoadError::InvalidArgument, "InvalidArgument"},
+        {LoadError::NoFill, "NoFill"},
+        {LoadError::Timeout, "Timeout"}};
 };
 template <>
 struct EnumNames<ShowError> {
@@ -73,13 +95,15 @@ class AdLoadListener {
 public:
     virtual ~AdLoadListener() = default;
     virtual void OnAdLoaded(const std::string& placement) = 0;
-    virtual void OnAdFailedToLoad(const std::string& placement, LoadError error, const std::string& message) = 0;
+    virtual void OnAdFailedToLoad(const std::string& placement, LoadError error,
+                                  const std::string& message) = 0;
 };
 
 class AdShowListener {
 public:
     virtual ~AdShowListener() = default;
-    virtual void OnShowFailure(const std::string& placement, ShowError error, const std::string& message) = 0;
+    virtual void OnShowFailure(const std::string& placement, ShowError error,
+                               const std::string& message) = 0;
     virtual void OnShowStart(const std::string& placement) = 0;
     virtual void OnShowClick(const std::string& placement) = 0;
     virtual void OnShowComplete(const std::string& placement, ShowCompletionState state) = 0;
@@ -101,7 +125,8 @@ class AdService {
 public:
     virtual ~AdService() = default;
 
-    virtual void Initialize(const std::string& gameId, bool testMode, AdInitializationListener* listener) = 0;
+    virtual void Initialize(const std::string& gameId, bool testMode,
+                            AdInitializationListener* listener) = 0;
 
     // Applies to banners shown afterwards.
     virtual void SetBannerPosition(BannerPosition position) = 0;
@@ -123,7 +148,9 @@ public:
     // object as a whole, whichever listener roles it has (see ForgetListener).
     virtual void Forget(const void* listener) = 0;
     template <class T>
-    void ForgetListener(const T* listener) { Forget(dynamic_cast<const void*>(listener)); }
+    void ForgetListener(const T* listener) {
+        Forget(dynamic_cast<const void*>(listener));
+    }
 
     // Once a frame, before the scene's ticks: delivers the answers that are due.
     virtual void Update(float realSeconds) = 0;

@@ -35,7 +35,8 @@ bool AdvertOverlay::Update(float realSeconds) {
 void AdvertOverlay::HoldGame() {
     input_.SetBlocked(inputTaken_);
     if (covered_ && scene_.TimeScale() != 0) {
-        // Something set the time going under the advert (a scene that started): it goes on afterwards.
+        // Something set the time going under the advert (a scene that started): it goes on
+        // afterwards.
         timeScaleUnder_ = scene_.TimeScale();
         scene_.SetTimeScale(0);
     }

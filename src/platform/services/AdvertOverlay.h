@@ -40,7 +40,7 @@ private:
     LocalAdService* drawn_;
     Scene& scene_;
     Input& input_;
-    bool covered_ = false;     // in this frame, after the answers
+    bool covered_ = false;  // in this frame, after the answers
     bool inputTaken_ = false;
     float timeScaleUnder_ = 1;  // the time scale to put back when the advert closes
 };

@@ -15,7 +15,8 @@ extern char** environ;
 
 namespace platform {
 
-DesktopAddressOpener::DesktopAddressOpener(Log& log, std::string program) : log_(log), program_(std::move(program)) {}
+DesktopAddressOpener::DesktopAddressOpener(Log& log, std::string program)
+    : log_(log), program_(std::move(program)) {}
 
 DesktopAddressOpener::~DesktopAddressOpener() {
     // Openers still running are left alone; the game never waits for them.
@@ -45,7 +46,8 @@ bool DesktopAddressOpener::Open(const std::string& address) {
     std::string argument1 = address;
     char* arguments[] = {argument0.data(), argument1.data(), nullptr};
     pid_t pid = 0;
-    const int error = posix_spawnp(&pid, program_.c_str(), &actions, &attributes, arguments, environ);
+    const int error =
+        posix_spawnp(&pid, program_.c_str(), &actions, &attributes, arguments, environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
 
@@ -69,7 +71,8 @@ void DesktopAddressOpener::ReapFinished() {
         // done < 0 (ECHILD): someone else collected it; nothing more to learn.
         if (done > 0) {
             if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-                log_.Write(program_ + " failed (exit status " + std::to_string(WEXITSTATUS(status)) +
+                log_.Write(program_ + " failed (exit status " +
+                           std::to_string(WEXITSTATUS(status)) +
                            "): " + Printable(running_[i].address));
             else if (WIFSIGNALED(status))
                 log_.Write(program_ + " failed (signal " + std::to_string(WTERMSIG(status)) +

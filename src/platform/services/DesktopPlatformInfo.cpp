@@ -13,7 +13,8 @@ DesktopPlatformInfo::DesktopPlatformInfo(Log& log, PlatformKind kind) : log_(log
 int DesktopPlatformInfo::DisplayRefreshRate() const {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return kFallbackRefreshRate;
     SDL_DisplayMode mode{};
-    if (SDL_GetCurrentDisplayMode(0, &mode) != 0 || mode.refresh_rate <= 0) return kFallbackRefreshRate;
+    if (SDL_GetCurrentDisplayMode(0, &mode) != 0 || mode.refresh_rate <= 0)
+        return kFallbackRefreshRate;
     return mode.refresh_rate;
 }
 

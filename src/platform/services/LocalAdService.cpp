@@ -13,7 +13,9 @@ namespace {
 
 constexpr const char* kFont = "fonts/DejaVuSans-Bold.ttf";
 
-bool Inside(const RectPixels& r, Vec2 p) { return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h; }
+bool Inside(const RectPixels& r, Vec2 p) {
+    return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
+}
 
 }  // namespace
 
@@ -25,11 +27,16 @@ std::optional<AdFailures> ParseAdFailures(const std::string& text, std::string* 
         size_t end = std::min(text.find(',', begin), text.size());
         std::string part = text.substr(begin, end - begin);
         begin = end + 1;
-        if (part == "init") failures.initialization = true;
-        else if (part == "load") failures.load = true;
-        else if (part == "show") failures.show = true;
+        if (part == "init")
+            failures.initialization = true;
+        else if (part == "load")
+            failures.load = true;
+        else if (part == "show")
+            failures.show = true;
         else {
-            if (error) *error = "--ad-failures: expected none or a list of init, load and show, found \"" + text + "\"";
+            if (error)
+                *error = "--ad-failures: expected none or a list of init, load and show, found \"" +
+                         text + "\"";
             return std::nullopt;
         }
     }
@@ -50,11 +57,14 @@ void LocalAdService::Later(float seconds, const void* owner, std::function<void(
 }
 
 void LocalAdService::WhenStarted(const void* owner, std::function<void()> request) {
-    if (start_ == Start::Starting) waiting_.emplace_back(owner, std::move(request));
-    else request();
+    if (start_ == Start::Starting)
+        waiting_.emplace_back(owner, std::move(request));
+    else
+        request();
 }
 
-void LocalAdService::Initialize(const std::string& gameId, bool testMode, AdInitializationListener* listener) {
+void LocalAdService::Initialize(const std::string& gameId, bool testMode,
+                                AdInitializationListener* listener) {
     std::string problem;
     InitializationError kind = InitializationError::InvalidArgument;
     if (failures_.initialization) {
@@ -77,8 +87,10 @@ void LocalAdService::Initialize(const std::string& gameId, bool testMode, AdInit
     });
     if (!listener) return;
     Later(kInitializeSeconds, dynamic_cast<const void*>(listener), [listener, problem, kind] {
-        if (problem.empty()) listener->OnInitializationComplete();
-        else listener->OnInitializationFailed(kind, problem);
+        if (problem.empty())
+            listener->OnInitializationComplete();
+        else
+            listener->OnInitializationFailed(kind, problem);
     });
 }
 
@@ -86,12 +98,15 @@ void LocalAdService::LoadBanner(const std::string& placement, BannerListener* li
     const void* owner = dynamic_cast<const void*>(listener);
     WhenStarted(owner, [this, placement, listener, owner] {
         if (start_ != Start::Ready) {
-            Later(0, owner, [listener] { listener->OnBannerError("the advert service has not started"); });
+            Later(0, owner,
+                  [listener] { listener->OnBannerError("the advert service has not started"); });
         } else if (placement.empty()) {
-            Later(0, owner, [listener] { listener->OnBannerError("no banner placement was given"); });
+            Later(0, owner,
+                  [listener] { listener->OnBannerError("no banner placement was given"); });
         } else if (failures_.load) {
             Later(kBannerLoadSeconds, owner, [listener, placement] {
-                listener->OnBannerError("no test banner to fill " + placement + " (--ad-failures load)");
+                listener->OnBannerError("no test banner to fill " + placement +
+                                        " (--ad-failures load)");
             });
         } else {
             Later(kBannerLoadSeconds, owner, [this, listener, placement] {
@@ -121,7 +136,9 @@ void LocalAdService::HideBanner(bool destroy) {
     bannerListener_ = nullptr;
 }
 
-std::optional<std::string> LocalAdService::ShownBanner() const { return shownBanner_; }
+std::optional<std::string> LocalAdService::ShownBanner() const {
+    return shownBanner_;
+}
 
 void LocalAdService::Load(const std::string& placement, AdLoadListener* listener) {
     const void* owner = dynamic_cast<const void*>(listener);
@@ -131,10 +148,13 @@ void LocalAdService::Load(const std::string& placement, AdLoadListener* listener
                 listener->OnAdFailedToLoad(placement, error, message);
             });
         };
-        if (start_ != Start::Ready) fail(0, LoadError::InitializeFailed, "the advert service has not started");
-        else if (placement.empty()) fail(0, LoadError::InvalidArgument, "no placement was given");
+        if (start_ != Start::Ready)
+            fail(0, LoadError::InitializeFailed, "the advert service has not started");
+        else if (placement.empty())
+            fail(0, LoadError::InvalidArgument, "no placement was given");
         else if (failures_.load)
-            fail(kFullScreenLoadSeconds, LoadError::NoFill, "no test advert to fill it (--ad-failures load)");
+            fail(kFullScreenLoadSeconds, LoadError::NoFill,
+                 "no test advert to fill it (--ad-failures load)");
         else
             Later(kFullScreenLoadSeconds, owner, [this, listener, placement] {
                 loaded_.insert(placement);
@@ -146,18 +166,26 @@ void LocalAdService::Load(const std::string& placement, AdLoadListener* listener
 void LocalAdService::Show(const std::string& placement, AdShowListener* listener) {
     const void* owner = dynamic_cast<const void*>(listener);
     auto fail = [&](float seconds, ShowError error, const std::string& message) {
-        Later(seconds, owner, [listener, placement, error, message] { listener->OnShowFailure(placement, error, message); });
+        Later(seconds, owner, [listener, placement, error, message] {
+            listener->OnShowFailure(placement, error, message);
+        });
     };
-    if (start_ != Start::Ready) fail(0, ShowError::NotInitialized, "the advert service has not started");
-    else if (showing_) fail(0, ShowError::AlreadyShowing, "another advert is on the screen");
-    else if (!loaded_.count(placement)) fail(0, ShowError::NotReady, "no advert of it has loaded");
+    if (start_ != Start::Ready)
+        fail(0, ShowError::NotInitialized, "the advert service has not started");
+    else if (showing_)
+        fail(0, ShowError::AlreadyShowing, "another advert is on the screen");
+    else if (!loaded_.count(placement))
+        fail(0, ShowError::NotReady, "no advert of it has loaded");
     else if (failures_.show) {
         loaded_.erase(placement);
-        fail(kShowStartSeconds, ShowError::VideoPlayerError, "the test advert could not be played (--ad-failures show)");
+        fail(kShowStartSeconds, ShowError::VideoPlayerError,
+             "the test advert could not be played (--ad-failures show)");
     } else {
         loaded_.erase(placement);
-        showing_ = Showing{placement, listener, owner, placement.find("Rewarded") != std::string::npos};
-        pointerHeld_ = input_.TouchCount() > 0;  // a touch held from before is not a press on the advert
+        showing_ =
+            Showing{placement, listener, owner, placement.find("Rewarded") != std::string::npos};
+        pointerHeld_ =
+            input_.TouchCount() > 0;  // a touch held from before is not a press on the advert
         pressAt_ = {-1, -1};
     }
 }
@@ -168,7 +196,8 @@ void LocalAdService::Forget(const void* listener) {
         if (a.owner == owner) a.live = false;
     std::erase_if(answers_, [owner](const Answer& a) { return a.owner == owner; });
     std::erase_if(waiting_, [owner](const auto& w) { return w.first == owner; });
-    if (bannerListener_ && dynamic_cast<const void*>(bannerListener_) == owner) bannerListener_ = nullptr;
+    if (bannerListener_ && dynamic_cast<const void*>(bannerListener_) == owner)
+        bannerListener_ = nullptr;
     if (showing_ && showing_->owner == owner) showing_->listener = nullptr;
 }
 
@@ -176,7 +205,9 @@ float LocalAdService::Length() const {
     return showing_ && showing_->rewarded ? kRewardedSeconds : kInterstitialSeconds;
 }
 
-bool LocalAdService::CanClose() const { return showing_ && showing_->watched >= Length(); }
+bool LocalAdService::CanClose() const {
+    return showing_ && showing_->watched >= Length();
+}
 
 void LocalAdService::Close(ShowCompletionState state) {
     Showing ended = *showing_;
@@ -201,8 +232,10 @@ void LocalAdService::Update(float realSeconds) {
     HandlePointer();
     if (showing_ && showing_->started) {
         if (input_.GetKeyDown(Key::Escape)) {
-            if (CanClose()) Close(ShowCompletionState::Completed);
-            else if (showing_->rewarded) Close(ShowCompletionState::Skipped);
+            if (CanClose())
+                Close(ShowCompletionState::Completed);
+            else if (showing_->rewarded)
+                Close(ShowCompletionState::Skipped);
         } else if (input_.GetKeyDown(Key::Return) && CanClose()) {
             Close(ShowCompletionState::Completed);
         }
@@ -238,9 +271,12 @@ void LocalAdService::HandlePointer() {
     Layout layout = LayoutFor(renderer_.OutputSize());
     auto tapped = [&](const RectPixels& r) { return Inside(r, pressAt_) && Inside(r, pointer_); };
     if (showing_ && showing_->started) {
-        if (CanClose() && tapped(layout.close)) Close(ShowCompletionState::Completed);
-        else if (showing_->rewarded && !CanClose() && tapped(layout.skip)) Close(ShowCompletionState::Skipped);
-        else if (tapped(layout.advert) && showing_->listener) showing_->listener->OnShowClick(showing_->placement);
+        if (CanClose() && tapped(layout.close))
+            Close(ShowCompletionState::Completed);
+        else if (showing_->rewarded && !CanClose() && tapped(layout.skip))
+            Close(ShowCompletionState::Skipped);
+        else if (tapped(layout.advert) && showing_->listener)
+            showing_->listener->OnShowClick(showing_->placement);
     } else if (!showing_ && shownBanner_ && bannerListener_ && tapped(layout.banner)) {
         BannerListener* listener = bannerListener_;
         Later(0, dynamic_cast<const void*>(listener), [listener] { listener->OnBannerClicked(); });
@@ -254,13 +290,29 @@ LocalAdService::Layout LocalAdService::LayoutFor(SizePixels output) const {
     float bw = 468 * s, bh = 60 * s;
     float bx = 0, by = 0;
     switch (shownAt_) {
-        case BannerPosition::TopLeft: break;
-        case BannerPosition::TopCenter: bx = (w - bw) / 2; break;
-        case BannerPosition::TopRight: bx = w - bw; break;
-        case BannerPosition::BottomLeft: by = h - bh; break;
-        case BannerPosition::BottomCenter: bx = (w - bw) / 2; by = h - bh; break;
-        case BannerPosition::BottomRight: bx = w - bw; by = h - bh; break;
-        case BannerPosition::Center: bx = (w - bw) / 2; by = (h - bh) / 2; break;
+        case BannerPosition::TopLeft:
+            break;
+        case BannerPosition::TopCenter:
+            bx = (w - bw) / 2;
+            break;
+        case BannerPosition::TopRight:
+            bx = w - bw;
+            break;
+        case BannerPosition::BottomLeft:
+            by = h - bh;
+            break;
+        case BannerPosition::BottomCenter:
+            bx = (w - bw) / 2;
+            by = h - bh;
+            break;
+        case BannerPosition::BottomRight:
+            bx = w - bw;
+            by = h - bh;
+            break;
+        case BannerPosition::Center:
+            bx = (w - bw) / 2;
+            by = (h - bh) / 2;
+            break;
     }
     layout.banner = {bx, by, bw, bh};
     layout.advert = {0, 0, w, h};
@@ -269,8 +321,8 @@ LocalAdService::Layout LocalAdService::LayoutFor(SizePixels output) const {
     return layout;
 }
 
-void LocalAdService::DrawLabel(Renderer& r, Label& label, const std::string& text, int size, RectPixels box,
-                               Color color) {
+void LocalAdService::DrawLabel(Renderer& r, Label& label, const std::string& text, int size,
+                               RectPixels box, Color color) {
     if (text.empty()) return;
     if (label.text != text || label.fontSize != size || !label.texture.Valid()) {
         FontId font = r.LoadFont(kFont, std::max(size, 1));
@@ -280,7 +332,8 @@ void LocalAdService::DrawLabel(Renderer& r, Label& label, const std::string& tex
     }
     if (!label.texture.Valid()) return;
     SizePixels t = r.TextureSize(label.texture);
-    RectPixels dst{box.x + (box.w - t.width) / 2, box.y + (box.h - t.height) / 2, float(t.width), float(t.height)};
+    RectPixels dst{box.x + (box.w - t.width) / 2, box.y + (box.h - t.height) / 2, float(t.width),
+                   float(t.height)};
     r.DrawScreenTexture(label.texture, dst, color);
 }
 
@@ -301,16 +354,23 @@ void LocalAdService::Draw(Renderer& r) {
     r.DrawScreenRect(layout.advert, {0.05f, 0.06f, 0.09f, 1});
     float cw = output.width * 0.62f, ch = output.height * 0.56f;
     RectPixels card{(output.width - cw) / 2, (output.height - ch) / 2 - 20 * s, cw, ch};
-    r.DrawScreenRect(card, ad.rewarded ? Color{0.35f, 0.16f, 0.5f, 1} : Color{0.12f, 0.36f, 0.45f, 1});
+    r.DrawScreenRect(card,
+                     ad.rewarded ? Color{0.35f, 0.16f, 0.5f, 1} : Color{0.12f, 0.36f, 0.45f, 1});
     r.DrawScreenRect(card, gold, false);
-    auto line = [&](float top, float height) { return RectPixels{card.x, card.y + top * s, card.w, height * s}; };
+    auto line = [&](float top, float height) {
+        return RectPixels{card.x, card.y + top * s, card.w, height * s};
+    };
     DrawLabel(r, labels_["title"], "TEST ADVERT", px(64), line(40, 90), gold);
-    DrawLabel(r, labels_["kind"], ad.rewarded ? "Rewarded video" : "Interstitial", px(34), line(150, 50), white);
-    DrawLabel(r, labels_["placement"], ad.placement, px(26), line(205, 40), {0.85f, 0.85f, 0.9f, 1});
+    DrawLabel(r, labels_["kind"], ad.rewarded ? "Rewarded video" : "Interstitial", px(34),
+              line(150, 50), white);
+    DrawLabel(r, labels_["placement"], ad.placement, px(26), line(205, 40),
+              {0.85f, 0.85f, 0.9f, 1});
     int left = static_cast<int>(std::ceil(Length() - ad.watched));
     std::string countdown;
-    if (!CanClose()) countdown = (ad.rewarded ? "Reward in " : "Close in ") + std::to_string(left) + " s";
-    else if (ad.rewarded) countdown = "Reward earned: close the advert";
+    if (!CanClose())
+        countdown = (ad.rewarded ? "Reward in " : "Close in ") + std::to_string(left) + " s";
+    else if (ad.rewarded)
+        countdown = "Reward earned: close the advert";
     DrawLabel(r, labels_["countdown"], countdown, px(30), line(270, 50), white);
 
     RectPixels bar{card.x + 40 * s, card.y + card.h - 50 * s, card.w - 80 * s, 16 * s};
@@ -322,8 +382,10 @@ void LocalAdService::Draw(Renderer& r) {
         r.DrawScreenRect(rect, gold, false);
         DrawLabel(r, labels_[key], text, px(28), rect, {0.1f, 0.1f, 0.15f, 1});
     };
-    if (CanClose()) button("close", layout.close, "Close  X");
-    else if (ad.rewarded) button("skip", layout.skip, "Skip");
+    if (CanClose())
+        button("close", layout.close, "Close  X");
+    else if (ad.rewarded)
+        button("skip", layout.skip, "Skip");
 }
 
 }  // namespace platform

@@ -54,7 +54,8 @@ public:
     LocalAdService(Input& input, Renderer& renderer, AdFailures failures = {});
     ~LocalAdService() override;
 
-    void Initialize(const std::string& gameId, bool testMode, AdInitializationListener* listener) override;
+    void Initialize(const std::string& gameId, bool testMode,
+                    AdInitializationListener* listener) override;
     void SetBannerPosition(BannerPosition position) override { position_ = position; }
     void LoadBanner(const std::string& placement, BannerListener* listener) override;
     void ShowBanner(const std::string& placement, BannerListener* listener) override;
@@ -107,7 +108,8 @@ private:
     void HandlePointer();
     bool CanClose() const;
     float Length() const;
-    void DrawLabel(Renderer& r, Label& label, const std::string& text, int size, RectPixels box, Color color);
+    void DrawLabel(Renderer& r, Label& label, const std::string& text, int size, RectPixels box,
+                   Color color);
 
     Input& input_;
     Renderer& renderer_;

@@ -3,33 +3,38 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Log.h"
-#include "platform/render/Renderer.h"
 #include "platform/core/Clock.h"
 #include "platform/core/LocalTime.h"
+#include "platform/core/Log.h"
+#include "platform/render/Renderer.h"
 
 namespace platform {
 
 NotificationService::NotificationService(NotificationStore& store, Clock& clock, Log& log)
     : store_(store), clock_(clock), log_(log), pending_(store.Pending()) {}
 
-void NotificationService::RegisterChannel(const NotificationChannel& channel) { store_.SaveChannel(channel); }
+void NotificationService::RegisterChannel(const NotificationChannel& channel) {
+    store_.SaveChannel(channel);
+}
 
-long long NotificationService::Schedule(const ScheduledNotification& notification, const std::string& channelId) {
+long long NotificationService::Schedule(const ScheduledNotification& notification,
+                                        const std::string& channelId) {
     std::vector<NotificationChannel> channels = store_.Channels();
-    bool known = std::any_of(channels.begin(), channels.end(), [&](const NotificationChannel& c) { return c.id == channelId; });
+    bool known = std::any_of(channels.begin(), channels.end(),
+                             [&](const NotificationChannel& c) { return c.id == channelId; });
     if (!known) {
-        log_.Write("Notification \"" + notification.title + "\" not scheduled: no channel \"" + channelId +
-                   "\" is registered");
+        log_.Write("Notification \"" + notification.title + "\" not scheduled: no channel \"" +
+                   channelId + "\" is registered");
         return 0;
     }
     ScheduledNotification n = notification;
     n.channel = channelId;
     n.id = store_.Add(n);
     pending_.push_back(n);
-    std::stable_sort(pending_.begin(), pending_.end(), [](const ScheduledNotification& a, const ScheduledNotification& b) {
-        return Earlier(a.fireTime, b.fireTime);
-    });
+    std::stable_sort(pending_.begin(), pending_.end(),
+                     [](const ScheduledNotification& a, const ScheduledNotification& b) {
+                         return Earlier(a.fireTime, b.fireTime);
+                     });
     return n.id;
 }
 
@@ -64,13 +69,16 @@ void NotificationService::Draw(Renderer& r) {
     r.DrawScreenRect({box.x, box.y, 10 * s, box.h}, {1.0f, 0.62f, 0.1f, 1});
     auto draw = [&](Label& label, const std::string& text, int size, float top, Color color) {
         if (label.text != text || label.size != size || !label.texture.Valid()) {
-            label.texture = r.RenderText(r.LoadFont("fonts/DejaVuSans-Bold.ttf", std::max(size, 1)), text, label.texture);
+            label.texture = r.RenderText(r.LoadFont("fonts/DejaVuSans-Bold.ttf", std::max(size, 1)),
+                                         text, label.texture);
             label.text = text;
             label.size = size;
         }
         if (!label.texture.Valid()) return;
         SizePixels t = r.TextureSize(label.texture);
-        r.DrawScreenTexture(label.texture, {box.x + 28 * s, box.y + top * s, float(t.width), float(t.height)}, color);
+        r.DrawScreenTexture(label.texture,
+                            {box.x + 28 * s, box.y + top * s, float(t.width), float(t.height)},
+                            color);
     };
     draw(title_, toast->title, static_cast<int>(std::lround(28 * s)), 12, {0.1f, 0.1f, 0.15f, 1});
     draw(text_, toast->text, static_cast<int>(std::lround(20 * s)), 54, {0.25f, 0.25f, 0.3f, 1});

@@ -37,7 +37,9 @@ public:
     // The toast on show, over everything else (an overlay).
     void Draw(Renderer& renderer);
     // The notification on show as a toast, if any.
-    const ScheduledNotification* Toast() const { return toasts_.empty() ? nullptr : &toasts_.front(); }
+    const ScheduledNotification* Toast() const {
+        return toasts_.empty() ? nullptr : &toasts_.front();
+    }
 
 private:
     void FireDue();

@@ -14,16 +14,20 @@ std::optional<PlatformKind> ParsePlatformKind(const std::string& text, std::stri
 
 const char* PlatformKindName(PlatformKind kind) {
     switch (kind) {
-        case PlatformKind::Android: return "android";
-        case PlatformKind::IPhone: return "iphone";
-        case PlatformKind::Desktop: return "desktop";
+        case PlatformKind::Android:
+            return "android";
+        case PlatformKind::IPhone:
+            return "iphone";
+        case PlatformKind::Desktop:
+            return "desktop";
     }
     return "android";
 }
 
 int PlatformInfo::CheckedFrameRate(int framesPerSecond, Log& log) {
     if (framesPerSecond > 0 || framesPerSecond == kPlatformDefaultFrameRate) return framesPerSecond;
-    log.Write("Target frame rate " + std::to_string(framesPerSecond) + " is not a rate; using the platform default");
+    log.Write("Target frame rate " + std::to_string(framesPerSecond) +
+              " is not a rate; using the platform default");
     return kPlatformDefaultFrameRate;
 }
 

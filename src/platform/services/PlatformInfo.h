@@ -14,7 +14,8 @@ enum class PlatformKind { Android, IPhone, Desktop };
 
 // "android", "iphone" or "desktop"; anything else gives nothing and, when error is
 // given, a one-line reason for the player.
-std::optional<PlatformKind> ParsePlatformKind(const std::string& text, std::string* error = nullptr);
+std::optional<PlatformKind> ParsePlatformKind(const std::string& text,
+                                              std::string* error = nullptr);
 const char* PlatformKindName(PlatformKind kind);
 
 // The platform kind, the display's refresh rate and the frame rate the loop aims at.

@@ -10,7 +10,8 @@ void ScriptedAdService::Record(Kind kind, const std::string& placement, L* liste
     if (listener) open_.push_back({kind, placement, dynamic_cast<const void*>(listener), listener});
 }
 
-void ScriptedAdService::Initialize(const std::string& gameId, bool testMode, AdInitializationListener* listener) {
+void ScriptedAdService::Initialize(const std::string& gameId, bool testMode,
+                                   AdInitializationListener* listener) {
     Record(Kind::Initialize, gameId, listener);
     requests.back().flag = testMode;
 }
@@ -27,7 +28,9 @@ void ScriptedAdService::ShowBanner(const std::string& placement, BannerListener*
     requests.push_back({Kind::ShowBanner, placement});
 }
 
-void ScriptedAdService::HideBanner(bool destroy) { requests.push_back({Kind::HideBanner, "", destroy}); }
+void ScriptedAdService::HideBanner(bool destroy) {
+    requests.push_back({Kind::HideBanner, "", destroy});
+}
 
 void ScriptedAdService::Load(const std::string& placement, AdLoadListener* listener) {
     Record(Kind::Load, placement, listener);
@@ -53,7 +56,8 @@ int ScriptedAdService::OpenLoads(const std::string& placement) const {
     }));
 }
 
-bool ScriptedAdService::Take(Kind kind, const std::string& placement, Open& out, bool anyPlacement) {
+bool ScriptedAdService::Take(Kind kind, const std::string& placement, Open& out,
+                             bool anyPlacement) {
     auto it = std::find_if(open_.begin(), open_.end(), [&](const Open& o) {
         return o.kind == kind && (anyPlacement || o.placement == placement);
     });
@@ -66,18 +70,20 @@ bool ScriptedAdService::Take(Kind kind, const std::string& placement, Open& out,
 template <class L, class Call>
 bool ScriptedAdService::Answer(Kind kind, const std::string& placement, Call call) {
     Open o;
-    if (!Take(kind, placement, o, kind == Kind::Initialize || kind == Kind::LoadBanner)) return false;
+    if (!Take(kind, placement, o, kind == Kind::Initialize || kind == Kind::LoadBanner))
+        return false;
     call(*static_cast<L*>(o.listener));
     return true;
 }
 
 bool ScriptedAdService::CompleteInitialization() {
-    return Answer<AdInitializationListener>(Kind::Initialize, "", [](auto& l) { l.OnInitializationComplete(); });
+    return Answer<AdInitializationListener>(Kind::Initialize, "",
+                                            [](auto& l) { l.OnInitializationComplete(); });
 }
 
 bool ScriptedAdService::FailInitialization(InitializationError error, const std::string& message) {
-    return Answer<AdInitializationListener>(Kind::Initialize, "",
-                                            [&](auto& l) { l.OnInitializationFailed(error, message); });
+    return Answer<AdInitializationListener>(
+        Kind::Initialize, "", [&](auto& l) { l.OnInitializationFailed(error, message); });
 }
 
 bool ScriptedAdService::BannerLoaded() {
@@ -92,7 +98,8 @@ bool ScriptedAdService::Loaded(const std::string& placement) {
     return Answer<AdLoadListener>(Kind::Load, placement, [&](auto& l) { l.OnAdLoaded(placement); });
 }
 
-bool ScriptedAdService::LoadFailed(const std::string& placement, LoadError error, const std::string& message) {
+bool ScriptedAdService::LoadFailed(const std::string& placement, LoadError error,
+                                   const std::string& message) {
     return Answer<AdLoadListener>(Kind::Load, placement,
                                   [&](auto& l) { l.OnAdFailedToLoad(placement, error, message); });
 }
@@ -106,8 +113,10 @@ bool ScriptedAdService::ShowCompleted(const std::string& placement, ShowCompleti
     });
 }
 
-bool ScriptedAdService::ShowFailed(const std::string& placement, ShowError error, const std::string& message) {
-    return Answer<AdShowListener>(Kind::Show, placement, [&](auto& l) { l.OnShowFailure(placement, error, message); });
+bool ScriptedAdService::ShowFailed(const std::string& placement, ShowError error,
+                                   const std::string& message) {
+    return Answer<AdShowListener>(Kind::Show, placement,
+                                  [&](auto& l) { l.OnShowFailure(placement, error, message); });
 }
 
 }  // namespace platform

@@ -13,7 +13,15 @@ namespace platform {
 // listeners' requests are closed unanswered.
 class ScriptedAdService : public AdService {
 public:
-    enum class Kind { Initialize, SetBannerPosition, LoadBanner, ShowBanner, HideBanner, Load, Show };
+    enum class Kind {
+        Initialize,
+        SetBannerPosition,
+        LoadBanner,
+        ShowBanner,
+        HideBanner,
+        Load,
+        Show
+    };
     struct Request {
         Kind kind;
         std::string placement;  // or the game identifier of Initialize
@@ -21,7 +29,8 @@ public:
         BannerPosition position = BannerPosition::BottomCenter;
     };
 
-    void Initialize(const std::string& gameId, bool testMode, AdInitializationListener* listener) override;
+    void Initialize(const std::string& gameId, bool testMode,
+                    AdInitializationListener* listener) override;
     void SetBannerPosition(BannerPosition position) override;
     void LoadBanner(const std::string& placement, BannerListener* listener) override;
     void ShowBanner(const std::string& placement, BannerListener* listener) override;
@@ -31,7 +40,7 @@ public:
     void Forget(const void* listener) override;
     void Update(float) override {}
 
-    std::vector<Request> requests;  // every request, in order
+    std::vector<Request> requests;                                  // every request, in order
     int Count(Kind kind, const std::string& placement = "") const;  // "" counts every placement
     void ClearRequests() { requests.clear(); }
 
@@ -42,7 +51,8 @@ public:
     bool Loaded(const std::string& placement);
     bool LoadFailed(const std::string& placement, LoadError error, const std::string& message);
     // reported: the placement the service names in its answer ("" : the one asked for).
-    bool ShowCompleted(const std::string& placement, ShowCompletionState state, const std::string& reported = "");
+    bool ShowCompleted(const std::string& placement, ShowCompletionState state,
+                       const std::string& reported = "");
     bool ShowFailed(const std::string& placement, ShowError error, const std::string& message);
     int OpenLoads(const std::string& placement) const;
 

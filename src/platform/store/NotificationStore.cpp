@@ -23,9 +23,10 @@ long long MemoryNotificationStore::Add(const ScheduledNotification& notification
 
 std::vector<ScheduledNotification> MemoryNotificationStore::Pending() {
     std::vector<ScheduledNotification> sorted = pending_;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const ScheduledNotification& a, const ScheduledNotification& b) {
-        return Earlier(a.fireTime, b.fireTime);
-    });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const ScheduledNotification& a, const ScheduledNotification& b) {
+                         return Earlier(a.fireTime, b.fireTime);
+                     });
     return sorted;
 }
 

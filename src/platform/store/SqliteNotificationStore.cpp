@@ -2,8 +2,8 @@
 
 #include <sqlite3.h>
 
-#include "platform/core/Log.h"
 #include "platform/core/LocalTime.h"
+#include "platform/core/Log.h"
 #include "platform/store/Wal.h"
 
 namespace platform {
@@ -34,16 +34,20 @@ std::string Text(sqlite3_stmt* statement, int column) {
 }
 
 void Bind(sqlite3_stmt* statement, int index, const std::string& text) {
-    sqlite3_bind_text(statement, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, index, text.c_str(), static_cast<int>(text.size()),
+                      SQLITE_TRANSIENT);
 }
 
-bool Write(sqlite3* db, sqlite3_stmt* statement) { return StepMakingRoom(db, statement) == SQLITE_DONE; }
+bool Write(sqlite3* db, sqlite3_stmt* statement) {
+    return StepMakingRoom(db, statement) == SQLITE_DONE;
+}
 
 }  // namespace
 
 SqliteNotificationStore::SqliteNotificationStore(const std::string& databasePath, Log& log)
     : log_(log), path_(databasePath) {
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         Fail("cannot open it");
         return;
     }
@@ -63,13 +67,17 @@ SqliteNotificationStore::SqliteNotificationStore(const std::string& databasePath
         sqlite3_stmt** statement;
         const char* sql;
     } statements[] = {
-        {&saveChannel_, "INSERT OR REPLACE INTO notification_channels (id, name, description, importance) "
-                        "VALUES (?1, ?2, ?3, ?4)"},
-        {&channels_, "SELECT id, name, description, importance FROM notification_channels ORDER BY rowid"},
-        {&add_, "INSERT INTO notifications (channel, title, body, small_icon, large_icon, fire_time) "
-                "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"},
-        {&pending_, "SELECT id, channel, title, body, small_icon, large_icon, fire_time FROM notifications "
-                    "ORDER BY fire_time, id"},
+        {&saveChannel_,
+         "INSERT OR REPLACE INTO notification_channels (id, name, description, importance) "
+         "VALUES (?1, ?2, ?3, ?4)"},
+        {&channels_,
+         "SELECT id, name, description, importance FROM notification_channels ORDER BY rowid"},
+        {&add_,
+         "INSERT INTO notifications (channel, title, body, small_icon, large_icon, fire_time) "
+         "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"},
+        {&pending_,
+         "SELECT id, channel, title, body, small_icon, large_icon, fire_time FROM notifications "
+         "ORDER BY fire_time, id"},
         {&remove_, "DELETE FROM notifications WHERE id = ?1"},
     };
     for (const auto& s : statements)
@@ -79,7 +87,9 @@ SqliteNotificationStore::SqliteNotificationStore(const std::string& databasePath
         }
 }
 
-SqliteNotificationStore::~SqliteNotificationStore() { Close(); }
+SqliteNotificationStore::~SqliteNotificationStore() {
+    Close();
+}
 
 void SqliteNotificationStore::Close() {
     for (sqlite3_stmt** s : {&saveChannel_, &channels_, &add_, &pending_, &remove_}) {
@@ -92,7 +102,8 @@ void SqliteNotificationStore::Close() {
 
 void SqliteNotificationStore::Fail(const std::string& what) {
     std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
-    log_.Write(path_ + ": " + what + " (" + reason + "); notifications are kept in memory for this run");
+    log_.Write(path_ + ": " + what + " (" + reason +
+               "); notifications are kept in memory for this run");
     if (pending_ && channels_) {
         // Keep what the file already holds, so nothing scheduled is lost from this run.
         sqlite3_stmt* c = channels_;
@@ -102,7 +113,8 @@ void SqliteNotificationStore::Fail(const std::string& what) {
         sqlite3_stmt* p = pending_;
         sqlite3_reset(p);
         while (sqlite3_step(p) == SQLITE_ROW) {
-            ScheduledNotification n{0, Text(p, 1), Text(p, 2), Text(p, 3), Text(p, 4), Text(p, 5), {}};
+            ScheduledNotification n{0,          Text(p, 1), Text(p, 2), Text(p, 3),
+                                    Text(p, 4), Text(p, 5), {}};
             if (ParseLocal(Text(p, 6), n.fireTime)) memory_.Add(n);
         }
     }
@@ -128,7 +140,8 @@ std::vector<NotificationChannel> SqliteNotificationStore::Channels() {
     sqlite3_reset(channels_);
     int rc;
     while ((rc = sqlite3_step(channels_)) == SQLITE_ROW)
-        out.push_back({Text(channels_, 0), Text(channels_, 1), Text(channels_, 2), sqlite3_column_int(channels_, 3)});
+        out.push_back({Text(channels_, 0), Text(channels_, 1), Text(channels_, 2),
+                       sqlite3_column_int(channels_, 3)});
     if (rc == SQLITE_DONE) return out;
     Fail("cannot read the notification channels");
     return memory_.Channels();
@@ -156,12 +169,17 @@ std::vector<ScheduledNotification> SqliteNotificationStore::Pending() {
     sqlite3_reset(pending_);
     int rc;
     while ((rc = sqlite3_step(pending_)) == SQLITE_ROW) {
-        ScheduledNotification n{sqlite3_column_int64(pending_, 0), Text(pending_, 1), Text(pending_, 2),
-                                Text(pending_, 3), Text(pending_, 4), Text(pending_, 5), {}};
+        ScheduledNotification n{sqlite3_column_int64(pending_, 0),
+                                Text(pending_, 1),
+                                Text(pending_, 2),
+                                Text(pending_, 3),
+                                Text(pending_, 4),
+                                Text(pending_, 5),
+                                {}};
         std::string fire = Text(pending_, 6);
         if (!ParseLocal(fire, n.fireTime)) {
-            log_.Write(path_ + ": notification " + std::to_string(n.id) + " has an unreadable fire time \"" + fire +
-                       "\"; it is dropped");
+            log_.Write(path_ + ": notification " + std::to_string(n.id) +
+                       " has an unreadable fire time \"" + fire + "\"; it is dropped");
             unreadable.push_back(n.id);
             continue;
         }

@@ -42,7 +42,8 @@ PRAGMA user_version = 1;
 COMMIT;
 )sql";
 
-const char* const writeValue = "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)";
+const char* const writeValue =
+    "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)";
 const char* const clearValues = "DELETE FROM settings";
 
 bool IsDamage(int rc) {
@@ -52,7 +53,9 @@ bool IsDamage(int rc) {
 
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) { prepared = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr); }
+    Statement(sqlite3* db, const char* sql) {
+        prepared = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    }
     ~Statement() { sqlite3_finalize(statement); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -60,7 +63,9 @@ public:
     int Step() { return sqlite3_step(statement); }
     std::string Text(int column) {
         const unsigned char* text = sqlite3_column_text(statement, column);
-        return text ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(statement, column)) : "";
+        return text ? std::string(reinterpret_cast<const char*>(text),
+                                  sqlite3_column_bytes(statement, column))
+                    : "";
     }
 
     int prepared = SQLITE_OK;
@@ -77,8 +82,10 @@ std::string OneLine(const std::string& text) {
     constexpr size_t longest = 240;
     std::string line;
     for (char c : text) {
-        if (c == '\n') line += "; ";
-        else if (c != '\r') line += c;
+        if (c == '\n')
+            line += "; ";
+        else if (c != '\r')
+            line += c;
     }
     if (line.size() > longest) line = line.substr(0, longest) + "...";
     return line;
@@ -117,36 +124,42 @@ Inspection ReadSettings(sqlite3* db, MemoryStore& into) {
         size_t count = 0;
         int rc;
         while ((rc = columns.Step()) == SQLITE_ROW) {
-            bool matches = count < std::size(expected) && Lower(columns.Text(1)) == expected[count].name &&
+            bool matches = count < std::size(expected) &&
+                           Lower(columns.Text(1)) == expected[count].name &&
                            Lower(columns.Text(2)) == expected[count].type &&
                            sqlite3_column_int(columns.statement, 5) == expected[count].primaryKey;
             if (!matches) return {Found::Damaged, "the settings table has the wrong columns"};
             ++count;
         }
         if (rc != SQLITE_DONE) return Failed(db, rc);
-        if (count != std::size(expected)) return {Found::Damaged, "the settings table has the wrong columns"};
+        if (count != std::size(expected))
+            return {Found::Damaged, "the settings table has the wrong columns"};
     }
     MemoryStore read;
     Statement rows(db, "SELECT key, kind, value FROM settings");
     if (rows.prepared != SQLITE_OK) return Failed(db, rows.prepared);
     int rc;
     while ((rc = rows.Step()) == SQLITE_ROW) {
-        if (sqlite3_column_type(rows.statement, 0) != SQLITE_TEXT) return {Found::Damaged, "a key that is not text"};
+        if (sqlite3_column_type(rows.statement, 0) != SQLITE_TEXT)
+            return {Found::Damaged, "a key that is not text"};
         std::string key = rows.Text(0);
         std::string kind = rows.Text(1);
         int type = sqlite3_column_type(rows.statement, 2);
         if (kind == "int" && type == SQLITE_INTEGER) {
             sqlite3_int64 value = sqlite3_column_int64(rows.statement, 2);
-            if (value < INT32_MIN || value > INT32_MAX) return {Found::Damaged, "the value of \"" + key + "\" is out of range"};
+            if (value < INT32_MIN || value > INT32_MAX)
+                return {Found::Damaged, "the value of \"" + key + "\" is out of range"};
             read.SetInt(key, static_cast<int>(value));
         } else if (kind == "float" && type == SQLITE_FLOAT) {
             double value = sqlite3_column_double(rows.statement, 2);
-            if (std::isfinite(value) && std::fabs(value) > FLT_MAX) return {Found::Damaged, "the value of \"" + key + "\" is out of range"};
+            if (std::isfinite(value) && std::fabs(value) > FLT_MAX)
+                return {Found::Damaged, "the value of \"" + key + "\" is out of range"};
             read.SetFloat(key, static_cast<float>(value));
         } else if (kind == "float" && type == SQLITE_NULL) {
             read.SetFloat(key, std::numeric_limits<float>::quiet_NaN());
         } else {
-            return {Found::Damaged, "the value of \"" + key + "\" is not a valid " + (kind.empty() ? "value" : kind)};
+            return {Found::Damaged, "the value of \"" + key + "\" is not a valid " +
+                                        (kind.empty() ? "value" : kind)};
         }
     }
     if (rc != SQLITE_DONE) return Failed(db, rc);
@@ -215,7 +228,7 @@ std::string ImmutableUri(const std::string& path) {
 // The file's first bytes: anything but an empty file or a SQLite header is not ours to open.
 bool LooksLikeDatabase(const std::string& path, std::uintmax_t size) {
     static const char magic[] = "SQLite format 3";  // and its terminating zero
-    if (size < 512) return false;                    // the smallest page
+    if (size < 512) return false;                   // the smallest page
     std::ifstream file(path, std::ios::binary);
     char header[sizeof magic] = {};
     file.read(header, sizeof header);
@@ -230,11 +243,13 @@ SqliteStore::SqliteStore(const std::string& dataFolder, Log& log)
 }
 
 SqliteStore::~SqliteStore() {
-    // A last try for values whose write failed, so a failure in the final moments of a run loses nothing.
+    // A last try for values whose write failed, so a failure in the final moments of a run loses
+    // nothing.
     if (db_ && !AllSaved()) {
         sqlite3_busy_timeout(db_, busyTimeoutMs);
         Save();
-        if (db_ && !AllSaved()) log_.Error("Settings store closed with changes it could not save: " + failure_);
+        if (db_ && !AllSaved())
+            log_.Error("Settings store closed with changes it could not save: " + failure_);
     }
     CloseDatabase(true);
 }
@@ -279,12 +294,15 @@ void SqliteStore::Open() {
 }
 
 SqliteStore::Opened SqliteStore::OpenFile() {
-    if (std::string why; !DataFolder::MayOpenByName(path_, &why)) return {Outcome::Damaged, why};  // never a FIFO or device
+    if (std::string why; !DataFolder::MayOpenByName(path_, &why))
+        return {Outcome::Damaged, why};  // never a FIFO or device
     std::error_code ec;
     std::uintmax_t size = fs::file_size(path_, ec);
-    if (!ec && size > 0 && !LooksLikeDatabase(path_, size)) return {Outcome::Damaged, "not a database file"};
+    if (!ec && size > 0 && !LooksLikeDatabase(path_, size))
+        return {Outcome::Damaged, "not a database file"};
 
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc =
+        sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         CloseDatabase(false);
@@ -300,28 +318,37 @@ SqliteStore::Opened SqliteStore::OpenFile() {
         return Opened{outcome, why};
     };
     switch (inspection.found) {
-        case Found::Damaged: return fail(Outcome::Damaged, inspection.reason);
-        case Found::Unusable: return fail(Outcome::Unusable, inspection.reason);
+        case Found::Damaged:
+            return fail(Outcome::Damaged, inspection.reason);
+        case Found::Unusable:
+            return fail(Outcome::Unusable, inspection.reason);
         case Found::Newer:
             // No checkpoint either: the file stays exactly as the newer version left it.
             CloseDatabase(false);
             values_ = std::move(read);
             log_.Write("Settings store written by a newer version, used read-only: " + path_);
-            KeepInMemoryOnly("Settings store changes last for this run only: " + path_ + " is read-only");
+            KeepInMemoryOnly("Settings store changes last for this run only: " + path_ +
+                             " is read-only");
             return {Outcome::Newer, ""};
-        case Found::Ready: values_ = std::move(read); break;
-        case Found::Fresh: break;
+        case Found::Ready:
+            values_ = std::move(read);
+            break;
+        case Found::Fresh:
+            break;
     }
 
     for (const char* setup : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL"}) {
         Statement pragma(db_, setup);
         rc = pragma.prepared == SQLITE_OK ? pragma.Step() : pragma.prepared;
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(IsDamage(rc) ? Outcome::Damaged : Outcome::Unusable, sqlite3_errmsg(db_));
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            return fail(IsDamage(rc) ? Outcome::Damaged : Outcome::Unusable, sqlite3_errmsg(db_));
     }
-    if ((rc = LimitWal(db_)) != SQLITE_OK) return fail(IsDamage(rc) ? Outcome::Damaged : Outcome::Unusable, sqlite3_errmsg(db_));
+    if ((rc = LimitWal(db_)) != SQLITE_OK)
+        return fail(IsDamage(rc) ? Outcome::Damaged : Outcome::Unusable, sqlite3_errmsg(db_));
     if (inspection.found == Found::Fresh) {
         rc = sqlite3_exec(db_, createSchema, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return fail(IsDamage(rc) ? Outcome::Damaged : Outcome::Unusable, sqlite3_errmsg(db_));
+        if (rc != SQLITE_OK)
+            return fail(IsDamage(rc) ? Outcome::Damaged : Outcome::Unusable, sqlite3_errmsg(db_));
     }
     // Every page the store has goes into the file itself, so later checkpoints
     // rewrite pages in place and need no room the disk may not have; this also
@@ -356,16 +383,22 @@ void SqliteStore::OpenReadOnly(const std::string& why) {
         }
         sqlite3_close(db);
         switch (inspection.found) {
-            case Found::Fresh: return;
-            case Found::Ready: values_ = std::move(read); return;
+            case Found::Fresh:
+                return;
+            case Found::Ready:
+                values_ = std::move(read);
+                return;
             case Found::Newer:
                 values_ = std::move(read);
                 log_.Write("Settings store written by a newer version, used read-only: " + path_);
                 return;
             case Found::Damaged:
-                log_.Error("Settings store damaged, cannot be moved aside: " + path_ + " (" + inspection.reason + ")");
+                log_.Error("Settings store damaged, cannot be moved aside: " + path_ + " (" +
+                           inspection.reason + ")");
                 return;
-            case Found::Unusable: lastReason = inspection.reason; break;
+            case Found::Unusable:
+                lastReason = inspection.reason;
+                break;
         }
     }
     log_.Error("Settings store cannot be read: " + path_ + " (" + lastReason + ")");
@@ -388,8 +421,10 @@ bool SqliteStore::MoveAside(const std::string& reason) {
     std::error_code ec;
     fs::rename(path_, target, ec);
     if (ec) {
-        log_.Error("Settings store damaged, cannot be moved aside: " + path_ + " (" + reason + "; " + ec.message() + ")");
-        KeepInMemoryOnly("Settings store write failed: " + path_ + " is damaged and cannot be moved aside");
+        log_.Error("Settings store damaged, cannot be moved aside: " + path_ + " (" + reason +
+                   "; " + ec.message() + ")");
+        KeepInMemoryOnly("Settings store write failed: " + path_ +
+                         " is damaged and cannot be moved aside");
         return false;
     }
     for (const char* side : sideFiles) {
@@ -399,7 +434,8 @@ bool SqliteStore::MoveAside(const std::string& reason) {
         if (ec) log_.Error("Settings store cannot move aside " + file + " (" + ec.message() + ")");
     }
     log_.Error("Settings store damaged, moved aside: " + path_);
-    log_.Error("Settings store damage: " + OneLine(reason) + "; the damaged file is kept as " + target);
+    log_.Error("Settings store damage: " + OneLine(reason) + "; the damaged file is kept as " +
+               target);
     return true;
 }
 
@@ -430,7 +466,8 @@ void SqliteStore::RecoverFromDamage(const std::string& reason) {
         KeepInMemoryOnly("Settings store write failed: " + opened.reason + " (" + path_ + ")");
         return;
     }
-    // Every value in memory was read whole from the file or written since: the fresh file keeps them.
+    // Every value in memory was read whole from the file or written since: the fresh file keeps
+    // them.
     for (const auto& entry : values_.Values()) unsaved_.insert(entry.first);
     recovering_ = true;
     Save();
@@ -470,7 +507,8 @@ void SqliteStore::Save() {
         return;
     }
     if (!writeFailing_) {
-        log_.Error("Settings store write failed: " + failure_ + "; the values are kept and saved once writing works again");
+        log_.Error("Settings store write failed: " + failure_ +
+                   "; the values are kept and saved once writing works again");
         sqlite3_busy_timeout(db_, 0);
     }
     writeFailing_ = true;
@@ -478,14 +516,17 @@ void SqliteStore::Save() {
 
 int SqliteStore::SaveValue(const std::string& key) {
     const MemoryStore::Value& value = values_.Values().at(key);
-    int rc = sqlite3_bind_text(write_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    int rc =
+        sqlite3_bind_text(write_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     if (const int* number = std::get_if<int>(&value)) {
         if (rc == SQLITE_OK) rc = sqlite3_bind_text(write_, 2, "int", -1, SQLITE_STATIC);
         if (rc == SQLITE_OK) rc = sqlite3_bind_int(write_, 3, *number);
     } else {
         float real = std::get<float>(value);
         if (rc == SQLITE_OK) rc = sqlite3_bind_text(write_, 2, "float", -1, SQLITE_STATIC);
-        if (rc == SQLITE_OK) rc = std::isnan(real) ? sqlite3_bind_null(write_, 3) : sqlite3_bind_double(write_, 3, real);
+        if (rc == SQLITE_OK)
+            rc = std::isnan(real) ? sqlite3_bind_null(write_, 3)
+                                  : sqlite3_bind_double(write_, 3, real);
     }
     if (rc != SQLITE_OK) {
         failure_ = std::string(sqlite3_errmsg(db_)) + " (" + path_ + ")";

@@ -43,12 +43,16 @@ public:
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
-    int GetInt(const std::string& key, int defaultValue) override { return values_.GetInt(key, defaultValue); }
+    int GetInt(const std::string& key, int defaultValue) override {
+        return values_.GetInt(key, defaultValue);
+    }
     int GetInt(const std::string& key) override { return values_.GetInt(key); }
     void SetInt(const std::string& key, int value) override;
 
     float GetFloat(const std::string& key) override { return values_.GetFloat(key); }
-    float GetFloat(const std::string& key, float defaultValue) override { return values_.GetFloat(key, defaultValue); }
+    float GetFloat(const std::string& key, float defaultValue) override {
+        return values_.GetFloat(key, defaultValue);
+    }
     void SetFloat(const std::string& key, float value) override;
 
     bool HasKey(const std::string& key) override { return values_.HasKey(key); }
@@ -96,8 +100,8 @@ private:
     bool clearUnsaved_ = false;      // a DeleteAll that has not reached the file
     bool writeFailing_ = false;      // the last write failed and was logged
     bool recovering_ = false;
-    std::string failure_;            // why the last statement failed, with the file
-    std::string memoryOnlyLine_;     // logged at the first write when there is no file
+    std::string failure_;         // why the last statement failed, with the file
+    std::string memoryOnlyLine_;  // logged at the first write when there is no file
     bool memoryOnlyLogged_ = false;
 };
 

@@ -31,7 +31,8 @@ int LimitWal(sqlite3* db) {
 bool EmptyWal(sqlite3* db) {
     int logFrames = -1;
     int copied = -1;
-    int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied);
+    int rc =
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied);
     return rc == SQLITE_OK && logFrames == 0;
 }
 

@@ -36,33 +36,48 @@ Found FindOperation(const SceneObject& target, const std::string& operation) {
 
 const char* KindName(OperationArg::Kind kind) {
     switch (kind) {
-        case OperationArg::Kind::None: return "no argument";
-        case OperationArg::Kind::Int: return "an integer argument";
-        case OperationArg::Kind::Float: return "a number argument";
-        case OperationArg::Kind::String: return "a string argument";
+        case OperationArg::Kind::None:
+            return "no argument";
+        case OperationArg::Kind::Int:
+            return "an integer argument";
+        case OperationArg::Kind::Float:
+            return "a number argument";
+        case OperationArg::Kind::String:
+            return "a string argument";
     }
     return "";
 }
 
 // "" when an operation declared with `wanted` can be called with `given`.
-std::string CheckArgument(const std::string& operation, OperationArg::Kind wanted, OperationArg::Kind given,
-                          bool valuePassed) {
+std::string CheckArgument(const std::string& operation, OperationArg::Kind wanted,
+                          OperationArg::Kind given, bool valuePassed) {
     using K = OperationArg::Kind;
     bool ok = false;
     switch (wanted) {
-        case K::None: ok = given == K::None; break;
-        case K::Int: ok = given == K::Int || (valuePassed && given == K::None); break;
-        case K::Float: ok = given == K::Int || given == K::Float || (valuePassed && given == K::None); break;
-        case K::String: ok = given == K::String; break;
+        case K::None:
+            ok = given == K::None;
+            break;
+        case K::Int:
+            ok = given == K::Int || (valuePassed && given == K::None);
+            break;
+        case K::Float:
+            ok = given == K::Int || given == K::Float || (valuePassed && given == K::None);
+            break;
+        case K::String:
+            ok = given == K::String;
+            break;
     }
     if (ok) return "";
-    return "operation \"" + operation + "\" takes " + KindName(wanted) + ", the handler gives " + KindName(given);
+    return "operation \"" + operation + "\" takes " + KindName(wanted) + ", the handler gives " +
+           KindName(given);
 }
 
 bool LoadHandler(const nlohmann::json& j, BoundOperation& v, LoadContext& ctx, bool valuePassed) {
     if (!j.is_object()) {
-        ctx.Error("expected a handler {\"target\": path, \"operation\": name, \"argument\"?: value}, found " +
-                  JsonTypeName(j));
+        ctx.Error(
+            "expected a handler {\"target\": path, \"operation\": name, \"argument\"?: value}, "
+            "found " +
+            JsonTypeName(j));
         return false;
     }
     bool ok = true;
@@ -115,13 +130,15 @@ bool LoadHandler(const nlohmann::json& j, BoundOperation& v, LoadContext& ctx, b
         return false;
     }
     ctx.PushPath("target");
-    ctx.ReferenceObject(v.target, target->get<std::string>(),
-                        [name = v.operation, given = v.argument.kind, valuePassed](SceneObject& o) -> std::string {
-                            Found found = FindOperation(o, name);
-                            if (!found.info)
-                                return "object \"" + o.Path() + "\" has no component with the operation \"" + name + "\"";
-                            return CheckArgument(name, found.info->arg, given, valuePassed);
-                        });
+    ctx.ReferenceObject(
+        v.target, target->get<std::string>(),
+        [name = v.operation, given = v.argument.kind, valuePassed](SceneObject& o) -> std::string {
+            Found found = FindOperation(o, name);
+            if (!found.info)
+                return "object \"" + o.Path() + "\" has no component with the operation \"" + name +
+                       "\"";
+            return CheckArgument(name, found.info->arg, given, valuePassed);
+        });
     ctx.PopPath();
     return ok;
 }
@@ -136,7 +153,8 @@ bool BoundOperation::Call(platform::Log& log, const OperationArg& arg) const {
     }
     Found found = FindOperation(*o, operation);
     if (!found.info) {
-        log.Write("UI handler: object \"" + o->Path() + "\" has no component with the operation \"" + operation + "\"");
+        log.Write("UI handler: object \"" + o->Path() +
+                  "\" has no component with the operation \"" + operation + "\"");
         return false;
     }
     OperationArg passed = arg;
@@ -169,22 +187,32 @@ bool ValueHandler::CallWithValue(platform::Log& log, float value) const {
 
 namespace platform {
 
-bool FieldCodec<ui::BoundOperation>::Load(const nlohmann::json& j, ui::BoundOperation& v, LoadContext& ctx) {
+bool FieldCodec<ui::BoundOperation>::Load(const nlohmann::json& j, ui::BoundOperation& v,
+                                          LoadContext& ctx) {
     return ui::LoadHandler(j, v, ctx, false);
 }
 
 nlohmann::json FieldCodec<ui::BoundOperation>::Dump(const ui::BoundOperation& v) {
-    nlohmann::json out = {{"target", FieldCodec<ObjectRef>::Dump(v.target)}, {"operation", v.operation}};
+    nlohmann::json out = {{"target", FieldCodec<ObjectRef>::Dump(v.target)},
+                          {"operation", v.operation}};
     switch (v.argument.kind) {
-        case OperationArg::Kind::None: break;
-        case OperationArg::Kind::Int: out["argument"] = v.argument.i; break;
-        case OperationArg::Kind::Float: out["argument"] = v.argument.f; break;
-        case OperationArg::Kind::String: out["argument"] = v.argument.s; break;
+        case OperationArg::Kind::None:
+            break;
+        case OperationArg::Kind::Int:
+            out["argument"] = v.argument.i;
+            break;
+        case OperationArg::Kind::Float:
+            out["argument"] = v.argument.f;
+            break;
+        case OperationArg::Kind::String:
+            out["argument"] = v.argument.s;
+            break;
     }
     return out;
 }
 
-bool FieldCodec<ui::ValueHandler>::Load(const nlohmann::json& j, ui::ValueHandler& v, LoadContext& ctx) {
+bool FieldCodec<ui::ValueHandler>::Load(const nlohmann::json& j, ui::ValueHandler& v,
+                                        LoadContext& ctx) {
     return ui::LoadHandler(j, v, ctx, true);
 }
 

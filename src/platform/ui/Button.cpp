@@ -32,25 +32,34 @@ void Button::RemoveAllListeners() {
 }
 
 bool Button::HasListener(int id) const {
-    return std::any_of(listeners_.begin(), listeners_.end(), [id](const Listener& l) { return l.id == id; });
+    return std::any_of(listeners_.begin(), listeners_.end(),
+                       [id](const Listener& l) { return l.id == id; });
 }
 
 Color Button::LookColor(Look look) const {
     switch (look) {
-        case Look::Normal: return normalColor;
-        case Look::Selected: return selectedColor;
-        case Look::Pressed: return pressedColor;
-        case Look::Disabled: return disabledColor;
+        case Look::Normal:
+            return normalColor;
+        case Look::Selected:
+            return selectedColor;
+        case Look::Pressed:
+            return pressedColor;
+        case Look::Disabled:
+            return disabledColor;
     }
     return normalColor;
 }
 
 const Picture* Button::LookPicture(Look look) const {
     switch (look) {
-        case Look::Normal: return nullptr;
-        case Look::Selected: return selectedPicture ? &selectedPicture : nullptr;
-        case Look::Pressed: return pressedPicture ? &pressedPicture : nullptr;
-        case Look::Disabled: return disabledPicture ? &disabledPicture : nullptr;
+        case Look::Normal:
+            return nullptr;
+        case Look::Selected:
+            return selectedPicture ? &selectedPicture : nullptr;
+        case Look::Pressed:
+            return pressedPicture ? &pressedPicture : nullptr;
+        case Look::Disabled:
+            return disabledPicture ? &disabledPicture : nullptr;
     }
     return nullptr;
 }

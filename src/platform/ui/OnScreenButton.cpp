@@ -19,8 +19,10 @@ VARNOK_COMPONENT(OnScreenButton);
 
 namespace platform {
 
-bool FieldCodec<ui::VirtualButton>::Load(const nlohmann::json& j, ui::VirtualButton& v, LoadContext& ctx) {
-    std::optional<Button> button = j.is_string() ? Input::ButtonFromName(j.get<std::string>()) : std::nullopt;
+bool FieldCodec<ui::VirtualButton>::Load(const nlohmann::json& j, ui::VirtualButton& v,
+                                         LoadContext& ctx) {
+    std::optional<Button> button =
+        j.is_string() ? Input::ButtonFromName(j.get<std::string>()) : std::nullopt;
     if (!button) {
         ctx.Error("expected one of \"Jump\", \"Down\", \"Shoot\", found " + j.dump());
         return false;

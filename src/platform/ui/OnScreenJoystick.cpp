@@ -22,8 +22,10 @@ void OnScreenJoystick::Release() {
 void OnScreenJoystick::Draw(platform::Renderer& renderer, RectPixels rect, float scale) const {
     Vec2 centre{rect.x + rect.w / 2, rect.y + rect.h / 2};
     auto draw = [&](const Picture& picture, RectPixels dst, Color color) {
-        if (picture) picture.Draw(renderer, dst, color);
-        else renderer.DrawScreenRect(dst, color);
+        if (picture)
+            picture.Draw(renderer, dst, color);
+        else
+            renderer.DrawScreenRect(dst, color);
     };
     float base = 2 * radius * scale;
     draw(basePicture, {centre.x - base / 2, centre.y - base / 2, base, base}, baseColor);

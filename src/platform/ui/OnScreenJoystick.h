@@ -16,8 +16,8 @@ namespace platform::ui {
 // rect's centre and the knob follows the drag up to `radius`.
 class OnScreenJoystick : public Component {
 public:
-    float radius = 80;     // reference pixels of drag for a full deflection
-    float knobSize = 70;   // reference pixels
+    float radius = 80;    // reference pixels of drag for a full deflection
+    float knobSize = 70;  // reference pixels
     Color baseColor{1, 1, 1, 0.25f};
     Color knobColor{1, 1, 1, 0.6f};
     Picture basePicture, knobPicture;  // null: plain squares of the colours

@@ -32,7 +32,9 @@ float Slider::NormalizedValue() const {
     return span == 0 ? 0 : Clamp((value_ - minValue) / span, 0, 1);
 }
 
-void Slider::SetNormalizedValue(float fraction) { SetValue(Lerp(minValue, maxValue, Clamp(fraction, 0, 1))); }
+void Slider::SetNormalizedValue(float fraction) {
+    SetValue(Lerp(minValue, maxValue, Clamp(fraction, 0, 1)));
+}
 
 void Slider::Step(int direction) {
     if (!interactable || direction == 0) return;
@@ -42,21 +44,26 @@ void Slider::Step(int direction) {
     SetValue(value_ + static_cast<float>(direction > 0 ? 1 : -1) * step);
 }
 
-void Slider::AddListener(std::function<void(float)> listener) { listeners_.push_back(std::move(listener)); }
+void Slider::AddListener(std::function<void(float)> listener) {
+    listeners_.push_back(std::move(listener));
+}
 
 void Slider::RemoveAllListeners() {
     onValueChanged.clear();
     listeners_.clear();
 }
 
-void Slider::OnCreate() { value_ = Constrain(value_); }
+void Slider::OnCreate() {
+    value_ = Constrain(value_);
+}
 
 void Slider::Draw(platform::Renderer& renderer, RectPixels rect, float scale) const {
     renderer.DrawScreenRect(rect, backgroundColor);
     float fraction = NormalizedValue();
     renderer.DrawScreenRect({rect.x, rect.y, rect.w * fraction, rect.h}, fillColor);
     float handle = std::max(1.0f, handleWidth * scale);
-    renderer.DrawScreenRect({rect.x + rect.w * fraction - handle / 2, rect.y, handle, rect.h}, handleColor);
+    renderer.DrawScreenRect({rect.x + rect.w * fraction - handle / 2, rect.y, handle, rect.h},
+                            handleColor);
 }
 
 void Slider::Declare(Declaration<Slider>& d) {

@@ -21,7 +21,8 @@ public:
     float maxValue = 1;
     bool wholeNumbers = false;
     bool interactable = true;  // false: dragging and Step do nothing (SetValue still works)
-    float keyStep = 0.1f;      // one Step moves it this fraction of its range (whole numbers: at least 1)
+    float keyStep =
+        0.1f;  // one Step moves it this fraction of its range (whole numbers: at least 1)
     Color backgroundColor{0.25f, 0.25f, 0.25f, 1};
     Color fillColor{0.95f, 0.65f, 0.15f, 1};
     Color handleColor{1, 1, 1, 1};

@@ -3,22 +3,25 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Services.h"
+#include "platform/data/AssetPath.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextTexture.h"
-#include "platform/data/AssetPath.h"
-#include "platform/core/Services.h"
 
 namespace platform::ui {
 
 Text::Text() = default;
 Text::~Text() = default;
 
-int Text::Rasterisations() const { return picture_ ? picture_->Rasterisations() : 0; }
+int Text::Rasterisations() const {
+    return picture_ ? picture_->Rasterisations() : 0;
+}
 
 void Text::Draw(platform::Renderer& renderer, RectPixels rect, float scale) {
     if (text.empty() && !picture_) return;
     if (!picture_) picture_ = std::make_unique<TextTexture>(renderer);
-    int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)));
+    int pixelSize =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)));
     // The font is looked up only when the size (or the font) changes: a label draws every frame.
     if (pixelSize != loadedSize_ || font.path != loadedFontPath_) {
         loadedFont_ = renderer.LoadFont(font.path, pixelSize);
@@ -31,14 +34,24 @@ void Text::Draw(platform::Renderer& renderer, RectPixels rect, float scale) {
     float w = static_cast<float>(size.width), h = static_cast<float>(size.height);
     float x = rect.x, y = rect.y;
     switch (alignment) {
-        case HorizontalAlignment::Left: break;
-        case HorizontalAlignment::Center: x += (rect.w - w) / 2; break;
-        case HorizontalAlignment::Right: x += rect.w - w; break;
+        case HorizontalAlignment::Left:
+            break;
+        case HorizontalAlignment::Center:
+            x += (rect.w - w) / 2;
+            break;
+        case HorizontalAlignment::Right:
+            x += rect.w - w;
+            break;
     }
     switch (verticalAlignment) {
-        case VerticalAlignment::Top: break;
-        case VerticalAlignment::Middle: y += (rect.h - h) / 2; break;
-        case VerticalAlignment::Bottom: y += rect.h - h; break;
+        case VerticalAlignment::Top:
+            break;
+        case VerticalAlignment::Middle:
+            y += (rect.h - h) / 2;
+            break;
+        case VerticalAlignment::Bottom:
+            y += rect.h - h;
+            break;
     }
     // Whole pixels: the picture is drawn one texel to one pixel.
     x = std::round(x);
@@ -46,7 +59,8 @@ void Text::Draw(platform::Renderer& renderer, RectPixels rect, float scale) {
     if (outlineColor.a > 0 && outlineWidth > 0) {
         float d = std::max(1.0f, std::round(outlineWidth * scale));
         picture_->SetColor(outlineColor);
-        constexpr float kRing[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+        constexpr float kRing[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                       {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
         for (const auto& o : kRing) picture_->Draw(x + o[0] * d, y + o[1] * d);
         picture_->SetColor(color);
     }
@@ -81,7 +95,9 @@ bool FieldCodec<ui::FontFile>::Load(const nlohmann::json& j, ui::FontFile& v, Lo
     return true;
 }
 
-nlohmann::json FieldCodec<ui::FontFile>::Dump(const ui::FontFile& v) { return v.path; }
+nlohmann::json FieldCodec<ui::FontFile>::Dump(const ui::FontFile& v) {
+    return v.path;
+}
 
 VARNOK_FIELD_CODEC_DEFINE(ui::FontFile)
 

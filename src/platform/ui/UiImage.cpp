@@ -5,22 +5,25 @@
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Log.h"
 #include "platform/core/Services.h"
+#include "platform/data/AssetPath.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRef.h"
-#include "platform/data/AssetPath.h"
 
 namespace platform::ui {
 
 void UiImage::SetPicture(const platform::Image& picture) {
-    if (picture.Empty() || picture.rgba.size() < static_cast<size_t>(picture.width) * picture.height * 4) {
-        Log().Write("Image on \"" + Object().Path() + "\": an empty or incomplete picture was not shown");
+    if (picture.Empty() ||
+        picture.rgba.size() < static_cast<size_t>(picture.width) * picture.height * 4) {
+        Log().Write("Image on \"" + Object().Path() +
+                    "\": an empty or incomplete picture was not shown");
         return;
     }
     if (runTime_.Valid() && Renderer().UpdateTexture(runTime_, picture)) return;
     runTime_ = Renderer().CreateTexture(picture);
 }
 
-void UiImage::Draw(platform::Renderer& renderer, RectPixels rect, Color tint, const Picture* instead) const {
+void UiImage::Draw(platform::Renderer& renderer, RectPixels rect, Color tint,
+                   const Picture* instead) const {
     Color c = color * tint;
     const Picture* picture = instead && *instead ? instead : sprite ? &sprite : nullptr;
     if (!runTime_.Valid() && !picture) {
@@ -31,7 +34,8 @@ void UiImage::Draw(platform::Renderer& renderer, RectPixels rect, Color tint, co
     SizePixels size = runTime_.Valid() ? renderer.TextureSize(runTime_)
                                        : SizePixels{picture->sprite.width, picture->sprite.height};
     if (preserveAspect && size.width > 0 && size.height > 0 && rect.w > 0 && rect.h > 0) {
-        float fit = std::min(rect.w / static_cast<float>(size.width), rect.h / static_cast<float>(size.height));
+        float fit = std::min(rect.w / static_cast<float>(size.width),
+                             rect.h / static_cast<float>(size.height));
         dst.w = static_cast<float>(size.width) * fit;
         dst.h = static_cast<float>(size.height) * fit;
         dst.x = rect.x + (rect.w - dst.w) / 2;

@@ -21,7 +21,9 @@ struct Picture {
     void Draw(platform::Renderer& renderer, RectPixels dst, Color tint) const;
 };
 
-inline Color operator*(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+inline Color operator*(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 // A picture (or, without one, a plain rectangle of its colour) filling its
 // object's UiRect, tinted by `color`; scene files name it "Image". A picture made
@@ -39,7 +41,8 @@ public:
 
     // Draws into rect (output pixels) with an extra tint, and another picture in
     // place of the own one when `instead` holds one (a button's state picture).
-    void Draw(platform::Renderer& renderer, RectPixels rect, Color tint, const Picture* instead = nullptr) const;
+    void Draw(platform::Renderer& renderer, RectPixels rect, Color tint,
+              const Picture* instead = nullptr) const;
 
     void OnDestroy() override;
 

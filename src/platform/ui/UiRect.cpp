@@ -23,8 +23,12 @@ void RelayOut(const Component& rect) {
 }
 }  // namespace
 
-void UiRect::OnEnable() { RelayOut(*this); }
-void UiRect::OnDisable() { RelayOut(*this); }
+void UiRect::OnEnable() {
+    RelayOut(*this);
+}
+void UiRect::OnDisable() {
+    RelayOut(*this);
+}
 
 void UiRect::Declare(Declaration<UiRect>& d) {
     d.Field("anchorMin", &UiRect::anchorMin)

@@ -14,8 +14,8 @@ namespace platform::ui {
 // exactly `size`; with spread anchors it stretches with the parent and `size`
 // adds to (or, negative, takes from) that span. Its pivot (a fraction of itself)
 // sits at `anchoredPosition` from the anchors' point lerped by the pivot.
-//   Top-right pause button:  anchorMin = anchorMax = pivot = [1, 0], anchoredPosition [-20, 20], size [80, 80]
-//   Full-screen panel:       anchorMin [0, 0], anchorMax [1, 1], size [0, 0]
+//   Top-right pause button:  anchorMin = anchorMax = pivot = [1, 0], anchoredPosition [-20, 20],
+//   size [80, 80] Full-screen panel:       anchorMin [0, 0], anchorMax [1, 1], size [0, 0]
 class UiRect : public Component {
 public:
     Vec2 anchorMin{0.5f, 0.5f};

@@ -13,20 +13,24 @@
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/UiImage.h"
 #include "platform/ui/OnScreenButton.h"
 #include "platform/ui/OnScreenJoystick.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
 
 namespace platform {
 
 namespace {
 
-bool Contains(const RectPixels& r, Vec2 p) { return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h; }
-Vec2 Centre(const RectPixels& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+bool Contains(const RectPixels& r, Vec2 p) {
+    return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
+}
+Vec2 Centre(const RectPixels& r) {
+    return {r.x + r.w / 2, r.y + r.h / 2};
+}
 
 template <class T>
 T* Live(const SceneObject& object) {
@@ -35,7 +39,8 @@ T* Live(const SceneObject& object) {
 }
 
 bool TakesTouches(const SceneObject& o) {
-    return Live<ui::Button>(o) || Live<ui::Slider>(o) || Live<ui::OnScreenJoystick>(o) || Live<ui::OnScreenButton>(o);
+    return Live<ui::Button>(o) || Live<ui::Slider>(o) || Live<ui::OnScreenJoystick>(o) ||
+           Live<ui::OnScreenButton>(o);
 }
 
 // A control the keyboard and gamepad can give the focus to.
@@ -94,7 +99,8 @@ void UiSystem::Lay(SizePixels screen) {
     elements_.clear();
     chain_.clear();
     if (!scene_) return;
-    RectPixels whole{0, 0, static_cast<float>(layout_.Screen().width), static_cast<float>(layout_.Screen().height)};
+    RectPixels whole{0, 0, static_cast<float>(layout_.Screen().width),
+                     static_cast<float>(layout_.Screen().height)};
     for (SceneObject* root : scene_->ActiveRoots()) {
         if (!root->ActiveInHierarchy() || root->IsDestroyed()) continue;
         LayChildren(*root, whole);
@@ -108,7 +114,8 @@ void UiSystem::LayChildren(SceneObject& object, const RectPixels& parent) {
         platform::UiRect placement = rect->Placement();
         inside = layout_.Place(placement, parent);
         size_t begin = chain_.size();
-        for (const Transform* up = object.GetTransform().Parent(); up; up = up->Parent()) chain_.push_back(up);
+        for (const Transform* up = object.GetTransform().Parent(); up; up = up->Parent())
+            chain_.push_back(up);
         elements_.push_back({&object, inside, rect, placement, begin, chain_.size()});
     }
     for (Transform* child : object.GetTransform().Children()) {
@@ -167,7 +174,8 @@ void UiSystem::RouteTouches() {
     // Input keeps no identity for a touch across a lift (the others shift down), so
     // each held track takes the nearest touch; one that jumped further than a finger
     // moves in a frame is a lift and a new touch. A tap is always new.
-    const float maxJump = 0.3f * static_cast<float>(std::max(layout_.Screen().width, layout_.Screen().height));
+    const float maxJump =
+        0.3f * static_cast<float>(std::max(layout_.Screen().width, layout_.Screen().height));
     std::vector<int> trackOf(now.size(), -1);
     std::vector<bool> matched(tracks_.size(), false);
     struct Pair {
@@ -180,7 +188,8 @@ void UiSystem::RouteTouches() {
             float d = Distance(now[i], tracks_[t].position);
             if (d <= maxJump) pairs.push_back({d, i, t});
         }
-    std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.distance < b.distance; });
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const Pair& a, const Pair& b) { return a.distance < b.distance; });
     for (const Pair& p : pairs) {
         if (trackOf[p.touch] >= 0 || matched[p.track]) continue;
         trackOf[p.touch] = static_cast<int>(p.track);
@@ -216,10 +225,12 @@ void UiSystem::BeginTrack(Track& track) {
     SceneObject* receiver = ReceiverAt(track.position);
     if (!receiver) return;
     // The mouse (or a finger) on an on-screen control is driving the game by touch.
-    if (Live<ui::OnScreenJoystick>(*receiver) || Live<ui::OnScreenButton>(*receiver)) input_.SetPointerInUse(true);
+    if (Live<ui::OnScreenJoystick>(*receiver) || Live<ui::OnScreenButton>(*receiver))
+        input_.SetPointerInUse(true);
     if (auto* button = Live<ui::Button>(*receiver)) {
         (void)button;
-        track.kind = TrackKind::Button;  // also a button that is not interactable: it swallows the touch
+        track.kind =
+            TrackKind::Button;  // also a button that is not interactable: it swallows the touch
     } else if (Live<ui::Slider>(*receiver)) {
         track.kind = TrackKind::Slider;
     } else if (Live<ui::OnScreenJoystick>(*receiver)) {
@@ -235,7 +246,8 @@ void UiSystem::MoveTrack(Track& track) {
     SceneObject* receiver = track.receiver.Get();
     switch (track.kind) {
         case TrackKind::Free:
-        case TrackKind::Button: return;
+        case TrackKind::Button:
+            return;
         case TrackKind::Slider: {
             ui::Slider* slider = receiver ? Live<ui::Slider>(*receiver) : nullptr;
             const Element* e = receiver ? FindElement(*receiver) : nullptr;
@@ -243,11 +255,13 @@ void UiSystem::MoveTrack(Track& track) {
                 track.kind = TrackKind::Free;
                 return;
             }
-            if (slider->interactable && e->rect.w > 0) slider->SetNormalizedValue((track.position.x - e->rect.x) / e->rect.w);
+            if (slider->interactable && e->rect.w > 0)
+                slider->SetNormalizedValue((track.position.x - e->rect.x) / e->rect.w);
             return;
         }
         case TrackKind::Joystick: {
-            ui::OnScreenJoystick* stick = receiver ? Live<ui::OnScreenJoystick>(*receiver) : nullptr;
+            ui::OnScreenJoystick* stick =
+                receiver ? Live<ui::OnScreenJoystick>(*receiver) : nullptr;
             if (!stick) {
                 track.kind = TrackKind::Free;  // the joystick went: this touch no longer steers
                 return;
@@ -284,7 +298,8 @@ void UiSystem::FeedOnScreenControls() {
         b->held_ = true;
         held[static_cast<size_t>(b->button.button)] = true;
     }
-    for (size_t i = 0; i < kButtons; ++i) input_.SetButton(static_cast<Button>(i), InputSource::OnScreen, held[i]);
+    for (size_t i = 0; i < kButtons; ++i)
+        input_.SetButton(static_cast<Button>(i), InputSource::OnScreen, held[i]);
 
     float horizontal = 0;
     for (const Track& track : tracks_) {
@@ -298,7 +313,8 @@ void UiSystem::FeedOnScreenControls() {
 
 bool UiSystem::OnScreenControlsShowing() const {
     for (const Element& e : elements_)
-        if (Live<ui::OnScreenJoystick>(*e.object) || Live<ui::OnScreenButton>(*e.object)) return true;
+        if (Live<ui::OnScreenJoystick>(*e.object) || Live<ui::OnScreenButton>(*e.object))
+            return true;
     return false;
 }
 
@@ -310,7 +326,8 @@ void UiSystem::FindTopPanel() {
     ui::Panel* base = nullptr;
     for (const Element& e : elements_) {
         ui::Panel* panel = PanelOf(*e.object);
-        if (!panel || std::find(openPanels_.begin(), openPanels_.end(), panel) != openPanels_.end()) continue;
+        if (!panel || std::find(openPanels_.begin(), openPanels_.end(), panel) != openPanels_.end())
+            continue;
         openPanels_.push_back(panel);
         (panel->wholeScene ? base : top) = panel;
     }
@@ -333,7 +350,8 @@ bool UiSystem::InTopLayer(const SceneObject& object) const {
 void UiSystem::Focus(SceneObject* control) {
     selected_ = control ? control->Ref() : ObjectRef();
     focusPanel_ = topPanel_;
-    if (const Element* e = control ? FindElement(*control) : nullptr) selectedCentre_ = Centre(e->rect);
+    if (const Element* e = control ? FindElement(*control) : nullptr)
+        selectedCentre_ = Centre(e->rect);
 }
 
 // The control that takes the focus as the panel comes on top: the one it had
@@ -370,8 +388,8 @@ void UiSystem::Navigate() {
             if (selected_ == e->object) current = e;
         if (!current)  // its control went or was switched off: the nearest one takes the focus
             for (const Element* e : controls)
-                if (!current ||
-                    Distance(Centre(e->rect), selectedCentre_) < Distance(Centre(current->rect), selectedCentre_))
+                if (!current || Distance(Centre(e->rect), selectedCentre_) <
+                                    Distance(Centre(current->rect), selectedCentre_))
                     current = e;
     }
     focusPanel_ = topObject->Ref();
@@ -393,10 +411,14 @@ void UiSystem::Navigate() {
     bool press = pressed({Key::Return, Key::Space}, PadButton::A);
     bool back = pressed({Key::Escape, Key::Backspace}, PadButton::B);
     Vec2 direction;
-    if (up) direction = {0, -1};
-    else if (down) direction = {0, 1};
-    else if (left || (horizontal <= -0.5f && lastHorizontal > -0.5f)) direction = {-1, 0};  // or the stick
-    else if (right || (horizontal >= 0.5f && lastHorizontal < 0.5f)) direction = {1, 0};
+    if (up)
+        direction = {0, -1};
+    else if (down)
+        direction = {0, 1};
+    else if (left || (horizontal <= -0.5f && lastHorizontal > -0.5f))
+        direction = {-1, 0};  // or the stick
+    else if (right || (horizontal >= 0.5f && lastHorizontal < 0.5f))
+        direction = {1, 0};
 
     if (current && direction != Vec2{}) {
         ui::Slider* slider = Live<ui::Slider>(*current->object);
@@ -424,7 +446,8 @@ void UiSystem::Navigate() {
     if (direction != Vec2{}) return;
     if (back) {
         SceneObject* cancel = top->cancelButton.Get();
-        if (ui::Button* button = cancel ? cancel->GetComponent<ui::Button>() : nullptr; button && InTopLayer(*cancel))
+        if (ui::Button* button = cancel ? cancel->GetComponent<ui::Button>() : nullptr;
+            button && InTopLayer(*cancel))
             button->Press();
     } else if (press && current) {
         if (ui::Button* button = Live<ui::Button>(*current->object)) button->Press();
@@ -436,11 +459,16 @@ bool UiSystem::Click(std::string_view path) {
     SceneObject* o = scene_ ? scene_->FindPath(path) : nullptr;
     const char* problem = nullptr;
     ui::Button* button = o ? o->GetComponent<ui::Button>() : nullptr;
-    if (!o) problem = "there is no such object";
-    else if (!button) problem = "the object has no Button";
-    else if (!o->ActiveInHierarchy() || o->IsDestroyed()) problem = "the button is not active";
-    else if (!button->Enabled()) problem = "the button is not enabled";
-    else if (!button->interactable) problem = "the button is not interactable";
+    if (!o)
+        problem = "there is no such object";
+    else if (!button)
+        problem = "the object has no Button";
+    else if (!o->ActiveInHierarchy() || o->IsDestroyed())
+        problem = "the button is not active";
+    else if (!button->Enabled())
+        problem = "the button is not enabled";
+    else if (!button->interactable)
+        problem = "the button is not interactable";
     else {
         LayIfChanged(renderer_.OutputSize());
         FindTopPanel();
@@ -470,25 +498,31 @@ void UiSystem::Draw(Renderer& renderer) {
     const bool showControls = input_.PointerInUse();
     for (const Element& e : elements_) {
         SceneObject& o = *e.object;
-        if (!showControls && (Live<ui::OnScreenJoystick>(o) || Live<ui::OnScreenButton>(o))) continue;
+        if (!showControls && (Live<ui::OnScreenJoystick>(o) || Live<ui::OnScreenButton>(o)))
+            continue;
         if (ui::UiImage* image = Live<ui::UiImage>(o)) {
             Color tint;
             const ui::Picture* instead = nullptr;
             if (ui::Button* button = Live<ui::Button>(o)) {
                 ui::Button::Look look = ui::Button::Look::Normal;
-                if (!button->interactable) look = ui::Button::Look::Disabled;
-                else if (ButtonHeldByTouch(o)) look = ui::Button::Look::Pressed;
-                else if (selected_ == &o && !input_.PointerInUse()) look = ui::Button::Look::Selected;
+                if (!button->interactable)
+                    look = ui::Button::Look::Disabled;
+                else if (ButtonHeldByTouch(o))
+                    look = ui::Button::Look::Pressed;
+                else if (selected_ == &o && !input_.PointerInUse())
+                    look = ui::Button::Look::Selected;
                 tint = button->LookColor(look);
                 instead = button->LookPicture(look);
-            } else if (ui::OnScreenButton* onScreen = Live<ui::OnScreenButton>(o); onScreen && onScreen->IsHeld()) {
+            } else if (ui::OnScreenButton* onScreen = Live<ui::OnScreenButton>(o);
+                       onScreen && onScreen->IsHeld()) {
                 tint = onScreen->pressedColor;
                 if (onScreen->pressedPicture) instead = &onScreen->pressedPicture;
             }
             image->Draw(renderer, e.rect, tint, instead);
         }
         if (ui::Slider* slider = Live<ui::Slider>(o)) slider->Draw(renderer, e.rect, scale);
-        if (ui::OnScreenJoystick* stick = Live<ui::OnScreenJoystick>(o)) stick->Draw(renderer, e.rect, scale);
+        if (ui::OnScreenJoystick* stick = Live<ui::OnScreenJoystick>(o))
+            stick->Draw(renderer, e.rect, scale);
         if (ui::Text* text = Live<ui::Text>(o)) text->Draw(renderer, e.rect, scale);
     }
     DrawFocusRing(renderer);

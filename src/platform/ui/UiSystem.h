@@ -22,7 +22,7 @@ namespace ui {
 class Button;
 class Panel;
 class UiRect;
-}
+}  // namespace ui
 
 // The screen-space UI of the scene: every active object with a ui::UiRect is an
 // element, laid out inside its nearest ancestor element (or the screen) from a
@@ -136,9 +136,9 @@ private:
     int layouts_ = 0;
     std::vector<Track> tracks_;
     ObjectRef selected_;
-    Vec2 selectedCentre_;    // where the focus was last seen, to hand it on when its control goes
-    ObjectRef focusPanel_;   // the panel that was on top when the focus was set
-    ObjectRef topPanel_;     // found afresh in every update
+    Vec2 selectedCentre_;   // where the focus was last seen, to hand it on when its control goes
+    ObjectRef focusPanel_;  // the panel that was on top when the focus was set
+    ObjectRef topPanel_;    // found afresh in every update
     std::vector<ui::Panel*> openPanels_;
     float lastHorizontal_ = 0;
     bool cursorVisible_ = true;

@@ -22,7 +22,8 @@ struct Animated {
     explicit Animated(const std::string& json) : animator(MakeGraph(json)) {}
 
     void Update(float seconds) {
-        animator.Update(seconds, [this](std::string_view operation) { events.emplace_back(operation); });
+        animator.Update(seconds,
+                        [this](std::string_view operation) { events.emplace_back(operation); });
     }
     std::vector<std::string> TakeEvents() { return std::exchange(events, {}); }
 
@@ -126,7 +127,8 @@ TEST(AnimatorState, AnyStateTransitionsComeFirstInAuthoredOrder) {
     EXPECT_EQ(run.animator.CurrentStateName(), "Death");
     EXPECT_TRUE(run.animator.GetBool("isHit"));  // not used, so still armed
     run.Update(0.01f);
-    EXPECT_EQ(run.animator.CurrentStateName(), "Hurt");  // and it leads out of Death at the next check
+    EXPECT_EQ(run.animator.CurrentStateName(),
+              "Hurt");  // and it leads out of Death at the next check
     run.animator.ResetTrigger("isHit");
     run.Update(0.01f);
     ASSERT_EQ(run.animator.CurrentStateName(), "Death");
@@ -137,7 +139,8 @@ TEST(AnimatorState, AnyStateTransitionsComeFirstInAuthoredOrder) {
     EXPECT_EQ(run.animator.CurrentFrameName(), "death_2");
     run.Update(10.0f);
     EXPECT_EQ(run.animator.CurrentStateName(), "Death");
-    EXPECT_EQ(run.animator.CurrentFrameName(), "death_2");  // a non-looping state holds its last frame
+    EXPECT_EQ(run.animator.CurrentFrameName(),
+              "death_2");  // a non-looping state holds its last frame
     EXPECT_GT(run.animator.NormalizedTime(), 1.0f);
 }
 
@@ -188,12 +191,18 @@ TEST(AnimatorState, NumberConditionsCompareAsAuthored) {
         bool taken;
     };
     const Case cases[] = {
-        {"int", "greater", "3", 4, 0, true},       {"int", "greater", "3", 3, 0, false},
-        {"int", "less", "3", 2, 0, true},          {"int", "less", "3", 3, 0, false},
-        {"int", "equals", "-2", -2, 0, true},      {"int", "equals", "-2", 2, 0, false},
-        {"int", "notEquals", "0", 1, 0, true},     {"int", "notEquals", "0", 0, 0, false},
-        {"float", "greater", "0.5", 0, 0.51f, true}, {"float", "greater", "0.5", 0, 0.5f, false},
-        {"float", "less", "0.1", 0, -3.0f, true},  {"float", "less", "0.1", 0, 0.1f, false},
+        {"int", "greater", "3", 4, 0, true},
+        {"int", "greater", "3", 3, 0, false},
+        {"int", "less", "3", 2, 0, true},
+        {"int", "less", "3", 3, 0, false},
+        {"int", "equals", "-2", -2, 0, true},
+        {"int", "equals", "-2", 2, 0, false},
+        {"int", "notEquals", "0", 1, 0, true},
+        {"int", "notEquals", "0", 0, 0, false},
+        {"float", "greater", "0.5", 0, 0.51f, true},
+        {"float", "greater", "0.5", 0, 0.5f, false},
+        {"float", "less", "0.1", 0, -3.0f, true},
+        {"float", "less", "0.1", 0, 0.1f, false},
     };
     for (const Case& c : cases) {
         std::string label = std::string(c.type) + " " + c.mode + " " + c.value;
@@ -201,7 +210,7 @@ TEST(AnimatorState, NumberConditionsCompareAsAuthored) {
           "states": [{"name": "A", "frames": ["a"], "fps": 1}, {"name": "B", "frames": ["b"], "fps": 1}],
           "entry": "A",
           "transitions": [{"from": "A", "to": "B", "conditions": [{"parameter": "p", "mode": ")" +
-                c.mode + R"(", "value": )" + c.value + "}]}]}");
+                     c.mode + R"(", "value": )" + c.value + "}]}]}");
         if (std::string(c.type) == "int") {
             ASSERT_TRUE(run.animator.SetInteger("p", c.intValue)) << label;
             EXPECT_EQ(run.animator.GetInteger("p"), c.intValue);
@@ -210,7 +219,8 @@ TEST(AnimatorState, NumberConditionsCompareAsAuthored) {
             EXPECT_FLOAT_EQ(run.animator.GetFloat("p"), c.floatValue);
         }
         run.Update(0.01f);
-        EXPECT_EQ(run.animator.IsInState("B"), c.taken) << label << " with " << c.intValue << "/" << c.floatValue;
+        EXPECT_EQ(run.animator.IsInState("B"), c.taken)
+            << label << " with " << c.intValue << "/" << c.floatValue;
     }
 }
 
@@ -285,7 +295,7 @@ TEST(AnimatorState, ExitTimeOfALoopingStateRecursOncePerLoop) {
     })");
     run.Update(0.75f);  // past the first exit point with the condition false
     run.animator.SetBool("stop", true);
-    run.Update(0.5f);   // 1.25 s: normalised 1.25
+    run.Update(0.5f);  // 1.25 s: normalised 1.25
     EXPECT_TRUE(run.animator.IsInState("Walk"));
     run.Update(0.25f);  // 1.5 s: the next exit point
     EXPECT_TRUE(run.animator.IsInState("Idle"));
@@ -377,7 +387,8 @@ TEST(AnimatorState, FrameZeroEventsFireOnEntry) {
 }
 
 TEST(AnimatorState, StepsThatReachAFrameBoundaryInDecimalReachItInFloat) {
-    const char* graph = R"({"states": [{"name": "A", "frames": ["a0", "a1", "a2", "a3", "a4", "a5", "a6", "a7"],
+    const char* graph =
+        R"({"states": [{"name": "A", "frames": ["a0", "a1", "a2", "a3", "a4", "a5", "a6", "a7"],
                                         "fps": 10}], "entry": "A",
                            "events": [{"state": "A", "frame": 7, "operation": "Seven"}]})";
     Animated sixtieths(graph);

@@ -14,7 +14,9 @@ using namespace rendertest;
 namespace {
 
 // Frame i of the strip is a solid square whose red channel is 10 * (i + 1).
-Rgba StripColour(int frame) { return {static_cast<std::uint8_t>(10 * (frame + 1)), 0, 0, 255}; }
+Rgba StripColour(int frame) {
+    return {static_cast<std::uint8_t>(10 * (frame + 1)), 0, 0, 255};
+}
 
 // Idle walks frames 0..3 at 10 fps and sends "Step" on frame 2; Run shows 4 and 5.
 constexpr const char* kWalker = R"({
@@ -43,8 +45,9 @@ VARNOK_COMPONENT(Stepper);
 class AnimatorTest : public ::testing::Test {
 protected:
     AnimatorTest() {
-        assets.Sheet("strip", 60, 10, [](int x, int) { return StripColour(x / 10); },
-                     R"({"pixelsPerUnit": 10, "frameWidth": 10, "frameHeight": 10})");
+        assets.Sheet(
+            "strip", 60, 10, [](int x, int) { return StripColour(x / 10); },
+            R"({"pixelsPerUnit": 10, "frameWidth": 10, "frameHeight": 10})");
         assets.Graph("walker", kWalker);
     }
     void LoadWalker(const std::string& extraComponents = R"(, "Stepper": {})") {
@@ -61,7 +64,8 @@ protected:
     testing_support::Harness h;
     Animator* walker = nullptr;
     SpriteRenderer* sprite = nullptr;
-    static constexpr float kDt = 0.03f;  // frame 2 (0.2 s) becomes current in the 7th frame, at 0.21 s
+    static constexpr float kDt =
+        0.03f;  // frame 2 (0.2 s) becomes current in the 7th frame, at 0.21 s
 };
 
 TEST_F(AnimatorTest, EventCallsItsOperationOnTheFrameWhereItsFrameBecomesCurrent) {
@@ -95,7 +99,8 @@ TEST_F(AnimatorTest, StandsStillWhileTheTimeScaleIsZero) {
 
 TEST_F(AnimatorTest, SpriteFollowsTheStateAndFrameOnScreen) {
     LoadWalker();
-    EXPECT_EQ(PixelAt(CaptureNextFrame(h, kDt), 640, 360), StripColour(0)) << "the entry frame shows at once";
+    EXPECT_EQ(PixelAt(CaptureNextFrame(h, kDt), 640, 360), StripColour(0))
+        << "the entry frame shows at once";
     EXPECT_EQ(sprite->sprite.name, "strip/0");
     h.RunFrames(3, kDt);  // 0.12 s
     EXPECT_EQ(PixelAt(CaptureNextFrame(h, kDt), 640, 360), StripColour(1));
@@ -120,9 +125,12 @@ TEST_F(AnimatorTest, SpriteFollowsTheStateAndFrameOnScreen) {
 
 TEST_F(AnimatorTest, EventsReachTheSiblingThatDeclaresThem) {
     // The graph's "Play" event reaches the particle system on the same object.
-    assets.Graph("burst", R"({"states": [{"name": "Pop", "frames": ["strip/0", "strip/1"], "fps": 10, "loop": false}],
+    assets.Graph(
+        "burst",
+        R"({"states": [{"name": "Pop", "frames": ["strip/0", "strip/1"], "fps": 10, "loop": false}],
         "entry": "Pop", "events": [{"state": "Pop", "frame": 1, "operation": "Play"}]})");
-    h.Load(R"({"objects": [{"name": "Pop", "components": {"SpriteRenderer": {}, "Animator": {"controller": "burst"},
+    h.Load(
+        R"({"objects": [{"name": "Pop", "components": {"SpriteRenderer": {}, "Animator": {"controller": "burst"},
         "ParticleSystem": {"count": 5, "speed": 0}}}]})");
     auto* particles = h.Get<ParticleSystem>("Pop");
     h.RunFrames(3, kDt);
@@ -132,11 +140,12 @@ TEST_F(AnimatorTest, EventsReachTheSiblingThatDeclaresThem) {
 }
 
 TEST_F(AnimatorTest, AnEventNoComponentDeclaresIsReportedOnceAtStart) {
-    LoadWalker("");  // no Stepper
+    LoadWalker("");        // no Stepper
     h.RunFrames(30, kDt);  // frame 2 comes round three times
     int lines = 0;
     for (const std::string& line : h.log.Lines())
-        if (line.find("\"walker\" sends \"Step\", which no component of this object declares") != std::string::npos)
+        if (line.find("\"walker\" sends \"Step\", which no component of this object declares") !=
+            std::string::npos)
             ++lines;
     EXPECT_EQ(lines, 1);
 }
@@ -156,8 +165,11 @@ TEST_F(AnimatorTest, UnknownParametersAreIgnoredAndLoggedOncePerName) {
 }
 
 TEST_F(AnimatorTest, BrokenControllersAreLoadErrorsNamingTheFile) {
-    assets.Graph("badframe", R"({"states": [{"name": "A", "frames": ["strip/0", "strip/9"], "fps": 10}], "entry": "A"})");
-    assets.Graph("badsheet", R"({"states": [{"name": "A", "frames": ["ghost/0"], "fps": 10}], "entry": "A"})");
+    assets.Graph(
+        "badframe",
+        R"({"states": [{"name": "A", "frames": ["strip/0", "strip/9"], "fps": 10}], "entry": "A"})");
+    assets.Graph("badsheet",
+                 R"({"states": [{"name": "A", "frames": ["ghost/0"], "fps": 10}], "entry": "A"})");
     assets.Graph("broken", R"({"states": [], "entry": "A"})");
     struct Case {
         const char* controller;
@@ -165,7 +177,8 @@ TEST_F(AnimatorTest, BrokenControllersAreLoadErrorsNamingTheFile) {
     };
     const Case cases[] = {
         {R"("nosuch")", "animations/nosuch.json: cannot open"},
-        {R"("badframe")", "animations/badframe.json: /states/0/frames/1: unknown sprite \"strip/9\""},
+        {R"("badframe")",
+         "animations/badframe.json: /states/0/frames/1: unknown sprite \"strip/9\""},
         {R"("badsheet")", "unknown sprite sheet \"ghost\""},
         {R"("broken")", "animations/broken.json"},
         {R"("../scenes/x")", "expected an animation graph name"},
@@ -174,18 +187,22 @@ TEST_F(AnimatorTest, BrokenControllersAreLoadErrorsNamingTheFile) {
     for (int round = 0; round < 2; ++round)  // the second time the cached failure answers
         for (const Case& c : cases) {
             SCOPED_TRACE(c.controller);
-            std::string error = h.TryLoad(R"({"objects": [{"name": "A", "components": {"Animator": {"controller": )" +
-                                          std::string(c.controller) + "}}}]}");
-            EXPECT_NE(error.find("/objects/0/components/Animator/controller"), std::string::npos) << error;
+            std::string error = h.TryLoad(
+                R"({"objects": [{"name": "A", "components": {"Animator": {"controller": )" +
+                std::string(c.controller) + "}}}]}");
+            EXPECT_NE(error.find("/objects/0/components/Animator/controller"), std::string::npos)
+                << error;
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
         }
 }
 
 TEST_F(AnimatorTest, AGraphIsLoadedOnceAndShared) {
     LoadWalker();
-    h.Load(R"({"objects": [{"name": "A", "components": {"SpriteRenderer": {}, "Animator": {"controller": "walker"}}},
+    h.Load(
+        R"({"objects": [{"name": "A", "components": {"SpriteRenderer": {}, "Animator": {"controller": "walker"}}},
                            {"name": "B", "components": {"SpriteRenderer": {}, "Animator": {"controller": "walker"}}}]})");
-    EXPECT_EQ(h.Get<Animator>("A")->controller.controller, h.Get<Animator>("B")->controller.controller);
+    EXPECT_EQ(h.Get<Animator>("A")->controller.controller,
+              h.Get<Animator>("B")->controller.controller);
     EXPECT_EQ(&h.Get<Animator>("A")->State()->Graph(), &h.Get<Animator>("B")->State()->Graph());
 }
 

@@ -9,7 +9,8 @@ TEST(AudioSourceComponent, PlaysForTheClipLengthInRealTimeEvenWhenTimeStops) {
     for (float timeScale : {1.0f, 0.0f}) {
         SCOPED_TRACE(timeScale);
         testing_support::Harness h;
-        h.Load(R"({"objects": [{"name": "S", "components": {"AudioSource": {"clip": "sounds/jump.wav"}}}]})");
+        h.Load(
+            R"({"objects": [{"name": "S", "components": {"AudioSource": {"clip": "sounds/jump.wav"}}}]})");
         h.scene->SetTimeScale(timeScale);
         auto* source = h.Get<AudioSource>("S");
         float length = source->ClipLength();
@@ -39,8 +40,11 @@ TEST(AudioSourceComponent, MasterVolumeScalesEverySourceMusicIncluded) {
 
 TEST(AudioSourceComponent, MissingSoundIsALoadError) {
     testing_support::Harness h;
-    std::string error = h.TryLoad(R"({"objects": [{"components": {"AudioSource": {"clip": "sounds/nope.wav"}}}]})");
-    EXPECT_NE(error.find("/objects/0/components/AudioSource/clip: cannot load the sound \"sounds/nope.wav\""),
-              std::string::npos)
+    std::string error =
+        h.TryLoad(R"({"objects": [{"components": {"AudioSource": {"clip": "sounds/nope.wav"}}}]})");
+    EXPECT_NE(
+        error.find(
+            "/objects/0/components/AudioSource/clip: cannot load the sound \"sounds/nope.wav\""),
+        std::string::npos)
         << error;
 }

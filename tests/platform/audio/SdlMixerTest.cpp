@@ -61,7 +61,8 @@ TEST_F(SdlMixerTest, ShortClipEndsOnTheDevice) {
 TEST_F(SdlMixerTest, MasterVolumeReachesEveryChannelMusicIncluded) {
     platform::SdlMixer mixer(log);
     ASSERT_TRUE(mixer.HasDevice());
-    const platform::ClipId music = mixer.LoadClip(dir.WriteFile("music.wav", Wav(22050, 2, 16, 2.0)));
+    const platform::ClipId music =
+        mixer.LoadClip(dir.WriteFile("music.wav", Wav(22050, 2, 16, 2.0)));
     const platform::ClipId shot = mixer.LoadClip(dir.WriteFile("shot.wav", Wav(22050, 1, 16, 1.0)));
     const platform::VoiceId song = mixer.Play(music, 0.8f, true);
     const platform::VoiceId bang = mixer.Play(shot, 1.0f, true);
@@ -122,7 +123,9 @@ TEST_F(SdlMixerTest, UnloadableClipsAreLoggedByName) {
     const struct {
         std::string path;
         std::string reason;  // "": whatever the decoder says, but something
-    } cases[] = {{dir.File("missing.wav"), "cannot open: No such file"}, {fifo, "not a regular file"}, {fake, ""}};
+    } cases[] = {{dir.File("missing.wav"), "cannot open: No such file"},
+                 {fifo, "not a regular file"},
+                 {fake, ""}};
     for (const auto& [path, reason] : cases) {
         EXPECT_FALSE(mixer.LoadClip(path).Valid()) << path;
         EXPECT_FALSE(mixer.LoadClip(path).Valid()) << path;

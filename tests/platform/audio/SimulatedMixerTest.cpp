@@ -150,7 +150,8 @@ TEST_F(SimulatedMixerTest, SamePathGivesSameClip) {
     EXPECT_EQ(mixer.LoadClip(path), first);
     EXPECT_EQ(mixer.LoadClip(dir.File("./jump.wav")), first);
     EXPECT_EQ(mixer.ClipPath(first), path);
-    const platform::ClipId other = mixer.LoadClip(dir.WriteFile("land.wav", Wav(8000, 1, 16, 0.25)));
+    const platform::ClipId other =
+        mixer.LoadClip(dir.WriteFile("land.wav", Wav(8000, 1, 16, 0.25)));
     EXPECT_NE(other, first);
     EXPECT_FLOAT_EQ(mixer.ClipLength(other), 0.25f);
 }

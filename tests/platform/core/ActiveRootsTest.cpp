@@ -23,7 +23,8 @@ std::vector<std::string> Names(const std::vector<SceneObject*>& objects) {
 // roots are switched, made, destroyed or moved under another object.
 TEST(ActiveRoots, LookupsFollowSwitchesMadeAndRemovedRootsInSceneOrder) {
     Harness h;
-    h.Load(R"({"objects": [{"name": "A", "tag": "T"}, {"name": "B", "tag": "T"}, {"name": "Off", "tag": "T", "active": false},
+    h.Load(
+        R"({"objects": [{"name": "A", "tag": "T"}, {"name": "B", "tag": "T"}, {"name": "Off", "tag": "T", "active": false},
                            {"name": "C", "tag": "T"}]})");
     auto tagged = [&] { return Names(h.scene->FindAllWithTag("T")); };
     using List = std::vector<std::string>;

@@ -22,7 +22,8 @@ public:
         if (gone) ++hooksAfterDestroy;
         if (!destroyNow) return;
         Scene().Destroy(Object());
-        operationFinishedWithObjectIntact = Object().name == "D" && Scene().FindPath("D") == &Object();
+        operationFinishedWithObjectIntact =
+            Object().name == "D" && Scene().FindPath("D") == &Object();
         destroyNow = false;
     }
     void OnFrame() override {
@@ -124,7 +125,8 @@ public:
 VARNOK_COMPONENT(Doomed);
 
 // {"name": N, "components": {"Doomed": {...}}, "children": [...]}
-nlohmann::json DoomedObject(const std::string& name, nlohmann::json doomed = nlohmann::json::object(),
+nlohmann::json DoomedObject(const std::string& name,
+                            nlohmann::json doomed = nlohmann::json::object(),
                             nlohmann::json children = nlohmann::json::array()) {
     if (doomed.is_null()) doomed = nlohmann::json::object();
     return {{"name", name}, {"components", {{"Doomed", doomed}}}, {"children", children}};
@@ -144,7 +146,9 @@ TEST(Destruction, EveryWayOfDestroyingIsSafe) {
         int frames;
         std::vector<std::string> order;  // OnDestroy, in order
     };
-    auto destroy = [](testing_support::Harness& h, const char* path) { h.scene->Destroy(*h.Find(path)); };
+    auto destroy = [](testing_support::Harness& h, const char* path) {
+        h.scene->Destroy(*h.Find(path));
+    };
     const Case cases[] = {
         {"parent then child in one frame",
          json::array({DoomedObject("Enemy", {}, json::array({DoomedObject("HitBox")}))}),
@@ -152,17 +156,21 @@ TEST(Destruction, EveryWayOfDestroyingIsSafe) {
              destroy(h, "Enemy");
              destroy(h, "Enemy/HitBox");
          },
-         1, {"HitBox", "Enemy"}},
+         1,
+         {"HitBox", "Enemy"}},
         {"child then parent in one frame",
          json::array({DoomedObject("Enemy", {}, json::array({DoomedObject("HitBox")}))}),
          [&](testing_support::Harness& h) {
              destroy(h, "Enemy/HitBox");
              destroy(h, "Enemy");
          },
-         1, {"HitBox", "Enemy"}},
+         1,
+         {"HitBox", "Enemy"}},
         {"from OnDestroy, of another object and of itself",
          json::array({DoomedObject("Boss", {{"destroyOnDestroy", "/Zone"}}), DoomedObject("Zone")}),
-         [&](testing_support::Harness& h) { destroy(h, "Boss"); }, 1, {"Boss", "Zone"}},
+         [&](testing_support::Harness& h) { destroy(h, "Boss"); },
+         1,
+         {"Boss", "Zone"}},
         {"from a contact handler, both sides",
          json::array({json{{"name", "Zone"},
                            {"components",
@@ -171,21 +179,29 @@ TEST(Destruction, EveryWayOfDestroyingIsSafe) {
                       json{{"name", "Bullet"},
                            {"position", {0, 2}},
                            {"components",
-                            {{"Rigidbody2D", json::object()}, {"BoxCollider2D", {{"size", {0.5, 0.5}}}},
+                            {{"Rigidbody2D", json::object()},
+                             {"BoxCollider2D", {{"size", {0.5, 0.5}}}},
                              {"Doomed", json::object()}}}}}),
-         [](testing_support::Harness&) {}, 60, {"Bullet", "Zone"}},
+         [](testing_support::Harness&) {},
+         60,
+         {"Bullet", "Zone"}},
         {"from a sequence, its object and the parent",
-         json::array({DoomedObject("Parent", {}, json::array({DoomedObject("Timer", {{"destroyFromSequence", true}})}))}),
-         [](testing_support::Harness&) {}, 5, {"Timer", "Parent"}},
+         json::array({DoomedObject(
+             "Parent", {}, json::array({DoomedObject("Timer", {{"destroyFromSequence", true}})}))}),
+         [](testing_support::Harness&) {},
+         5,
+         {"Timer", "Parent"}},
         {"a clone made and destroyed in the same frame",
          json::array(),
          [](testing_support::Harness& h) {
-             h.AddTemplate("Spark", DoomedObject("Spark", {}, json::array({DoomedObject("Glow")})).dump());
+             h.AddTemplate("Spark",
+                           DoomedObject("Spark", {}, json::array({DoomedObject("Glow")})).dump());
              SceneObject* spark = h.Clone("Spark");
              ASSERT_NE(spark, nullptr);
              h.scene->Destroy(*spark);
          },
-         1, {"Glow", "Spark"}},
+         1,
+         {"Glow", "Spark"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -33,9 +33,11 @@ TEST(SceneChange, ASceneThatFailsToLoadReturnsToTheSceneThePlayerCameFrom) {
         std::function<void(Scene&)> leave;
     };
     const Case cases[] = {
-        {"at once, a file that names an unknown component", [](Scene& s) { s.LoadScene("Broken"); }},
+        {"at once, a file that names an unknown component",
+         [](Scene& s) { s.LoadScene("Broken"); }},
         {"in the background, the same", [](Scene& s) { s.LoadSceneAsync("Broken"); }},
-        {"in the background, a file that is not JSON", [](Scene& s) { s.LoadSceneAsync("Garbled"); }},
+        {"in the background, a file that is not JSON",
+         [](Scene& s) { s.LoadSceneAsync("Garbled"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -58,9 +60,11 @@ TEST(SceneChange, ASceneThatFailsToLoadReturnsToTheSceneThePlayerCameFrom) {
     h.engine->Loader().RegisterScene("Menu", nlohmann::json::parse(kMenu));
     h.engine->Loader().RegisterScene("Broken", nlohmann::json::parse(kBroken));
     ASSERT_EQ(h.scene->LoadSceneNow("Menu"), "");
-    h.engine->Loader().RegisterScene("Menu", nlohmann::json::parse(kBroken));  // the menu broke meanwhile
+    h.engine->Loader().RegisterScene("Menu",
+                                     nlohmann::json::parse(kBroken));  // the menu broke meanwhile
     h.scene->LoadScene("Broken");
     h.RunFrames(1);
     EXPECT_TRUE(h.scene->QuitRequested());
-    EXPECT_NE(h.scene->FatalError().find("NoSuchComponent"), std::string::npos) << h.scene->FatalError();
+    EXPECT_NE(h.scene->FatalError().find("NoSuchComponent"), std::string::npos)
+        << h.scene->FatalError();
 }

@@ -51,16 +51,26 @@ TEST(Sequences, WaitKindsResumeWhenTheirClockSaysSo) {
         };
     };
     const Case cases[] = {
-        {"first part runs at once", twoStep([](SequenceProbe& p) { return p.WaitGameSeconds(5); }), 1, 0, 1},
-        {"zero wait not in the same frame", twoStep([](SequenceProbe& p) { return p.WaitGameSeconds(0); }), 1, 0, 1},
-        {"zero wait resumes next frame", twoStep([](SequenceProbe& p) { return p.WaitGameSeconds(0); }), 1, 1, 2},
-        {"game wait before its time", twoStep([](SequenceProbe& p) { return p.WaitGameSeconds(0.5f); }), 1, 29, 1},
-        {"game wait at its time", twoStep([](SequenceProbe& p) { return p.WaitGameSeconds(0.5f); }), 1, 30, 2},
-        {"game wait stands still at scale 0", twoStep([](SequenceProbe& p) { return p.WaitGameSeconds(0.5f); }), 0, 120, 1},
-        {"real wait runs at scale 0", twoStep([](SequenceProbe& p) { return p.WaitRealSeconds(0.5f); }), 0, 30, 2},
-        {"real wait before its time", twoStep([](SequenceProbe& p) { return p.WaitRealSeconds(0.5f); }), 0, 29, 1},
-        {"three frames not after two", twoStep([](SequenceProbe& p) { return p.WaitFrames(3); }), 0, 2, 1},
-        {"three frames after three", twoStep([](SequenceProbe& p) { return p.WaitFrames(3); }), 0, 3, 2},
+        {"first part runs at once", twoStep([](SequenceProbe& p) { return p.WaitGameSeconds(5); }),
+         1, 0, 1},
+        {"zero wait not in the same frame",
+         twoStep([](SequenceProbe& p) { return p.WaitGameSeconds(0); }), 1, 0, 1},
+        {"zero wait resumes next frame",
+         twoStep([](SequenceProbe& p) { return p.WaitGameSeconds(0); }), 1, 1, 2},
+        {"game wait before its time",
+         twoStep([](SequenceProbe& p) { return p.WaitGameSeconds(0.5f); }), 1, 29, 1},
+        {"game wait at its time", twoStep([](SequenceProbe& p) { return p.WaitGameSeconds(0.5f); }),
+         1, 30, 2},
+        {"game wait stands still at scale 0",
+         twoStep([](SequenceProbe& p) { return p.WaitGameSeconds(0.5f); }), 0, 120, 1},
+        {"real wait runs at scale 0",
+         twoStep([](SequenceProbe& p) { return p.WaitRealSeconds(0.5f); }), 0, 30, 2},
+        {"real wait before its time",
+         twoStep([](SequenceProbe& p) { return p.WaitRealSeconds(0.5f); }), 0, 29, 1},
+        {"three frames not after two", twoStep([](SequenceProbe& p) { return p.WaitFrames(3); }), 0,
+         2, 1},
+        {"three frames after three", twoStep([](SequenceProbe& p) { return p.WaitFrames(3); }), 0,
+         3, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

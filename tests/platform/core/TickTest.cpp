@@ -31,7 +31,9 @@ public:
     void OnDestroy() override { Note("destroy"); }
 
     static void Declare(Declaration<TickProbe>& d) {
-        d.Field("id", &TickProbe::id).State("steps", &TickProbe::steps).State("frames", &TickProbe::frames);
+        d.Field("id", &TickProbe::id)
+            .State("steps", &TickProbe::steps)
+            .State("frames", &TickProbe::frames);
     }
 
 private:
@@ -52,10 +54,8 @@ TEST(Ticks, PhysicsStepsPerFrameFollowGameTime) {
         int expectedSteps;
     };
     const Case cases[] = {
-        {"60 fps", 1.0f / 60, 1, 60, 50},
-        {"30 fps", 1.0f / 30, 1, 30, 50},
-        {"20 fps", 1.0f / 20, 1, 20, 50},
-        {"10 fps", 0.1f, 1, 10, 50},
+        {"60 fps", 1.0f / 60, 1, 60, 50},      {"30 fps", 1.0f / 30, 1, 30, 50},
+        {"20 fps", 1.0f / 20, 1, 20, 50},      {"10 fps", 0.1f, 1, 10, 50},
         {"stopped time", 1.0f / 60, 0, 60, 0},
     };
     for (const Case& c : cases) {
@@ -87,7 +87,8 @@ TEST(Ticks, CreationEnableStartThenStepsBeforeFrameWork) {
     EXPECT_EQ(trace, (std::vector<std::string>{"a:create", "a:enable", "b:create", "b:enable"}));
     trace.clear();
     h.RunFrames(1, 0.02f);
-    EXPECT_EQ(trace, (std::vector<std::string>{"a:start", "b:start", "a:step", "b:step", "a:frame", "b:frame"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"a:start", "b:start", "a:step", "b:step", "a:frame",
+                                               "b:frame"}));
 }
 
 TEST(Ticks, InactiveObjectIsCreatedWhenFirstSwitchedOn) {
@@ -100,8 +101,8 @@ TEST(Ticks, InactiveObjectIsCreatedWhenFirstSwitchedOn) {
     EXPECT_FALSE(h.Find("Panel/Label")->ActiveInHierarchy());
     h.Find("Panel")->SetActive(true);
     h.RunFrames(1, 0.02f);
-    EXPECT_EQ(trace, (std::vector<std::string>{"label:create", "label:enable", "label:start", "label:step",
-                                               "label:frame"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"label:create", "label:enable", "label:start",
+                                               "label:step", "label:frame"}));
     trace.clear();
     h.Find("Panel")->SetActive(false);
     h.RunFrames(1, 0.02f);
@@ -117,7 +118,8 @@ TEST(Ticks, ObjectMadeDuringAStepStartsBeforeItsFirstTick) {
     h.scene->AddComponent<TickProbe>(made).id = "m";
     trace.clear();
     h.RunFrames(1, 0.02f);
-    EXPECT_EQ(trace, (std::vector<std::string>{"m:start", "p:step", "m:step", "p:frame", "m:frame"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"m:start", "p:step", "m:step", "p:frame", "m:frame"}));
 }
 
 namespace {
@@ -143,7 +145,8 @@ VARNOK_COMPONENT(Quiet);
 TEST(Ticks, HooksInheritedFromABaseClassTickAndSwitchingRunsTheHooks) {
     trace.clear();
     testing_support::Harness h;
-    h.Load(R"({"objects": [{"name": "I", "components": {"InheritsFrameWork": {"id": "i"}, "Quiet": {}}}]})");
+    h.Load(
+        R"({"objects": [{"name": "I", "components": {"InheritsFrameWork": {"id": "i"}, "Quiet": {}}}]})");
     h.RunFrames(2, 0.02f);
     auto* inherited = h.Get<InheritsFrameWork>("I");
     EXPECT_EQ(inherited->steps, 2);

@@ -33,7 +33,8 @@ TEST(Transform, ChildrenFollowParentRotationScaleAndMirroring) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing_support::Harness h;
-        h.Load(R"({"objects": [{"name": "P", "position": [2, 0], "children": [{"name": "C", "position": [1, 0.5]}]}]})");
+        h.Load(
+            R"({"objects": [{"name": "P", "position": [2, 0], "children": [{"name": "C", "position": [1, 0.5]}]}]})");
         Transform& p = h.Find("P")->GetTransform();
         p.SetLocalEulerAngles(c.parentRotation);
         p.SetLocalScale(c.parentScale);
@@ -69,12 +70,26 @@ TEST(Transform, KeptWorldPlacementMatchesTheChainAfterEveryChange) {
         const char* name;
         std::function<void(testing_support::Harness&)> change;
     };
-    auto t = [](testing_support::Harness& h, const char* path) -> Transform& { return h.Find(path)->GetTransform(); };
+    auto t = [](testing_support::Harness& h, const char* path) -> Transform& {
+        return h.Find(path)->GetTransform();
+    };
     const Case cases[] = {
-        {"grandparent moved", [&](auto& h) { t(h, "G").SetLocalPosition({3, -2, 0}); }},
-        {"grandparent turned", [&](auto& h) { t(h, "G").SetLocalEulerAngles({0, 0, 90}); }},
-        {"grandparent mirrored by a y turn", [&](auto& h) { t(h, "G").SetLocalEulerAngles({0, 180, 0}); }},
-        {"parent mirrored by its scale", [&](auto& h) { t(h, "G/P").SetLocalScale({-1, 1, 1}); }},
+        {"grandparent moved",
+         [&](auto& h) {
+             t(h, "G").SetLocalPosition({3, -2, 0});
+         }},
+        {"grandparent turned",
+         [&](auto& h) {
+             t(h, "G").SetLocalEulerAngles({0, 0, 90});
+         }},
+        {"grandparent mirrored by a y turn",
+         [&](auto& h) {
+             t(h, "G").SetLocalEulerAngles({0, 180, 0});
+         }},
+        {"parent mirrored by its scale",
+         [&](auto& h) {
+             t(h, "G/P").SetLocalScale({-1, 1, 1});
+         }},
         {"parent scaled and turned",
          [&](auto& h) {
              t(h, "G/P").SetLocalScale({2, 0.5f, 1});
@@ -106,7 +121,8 @@ TEST(Transform, KeptWorldPlacementMatchesTheChainAfterEveryChange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing_support::Harness h;
-        h.Load(R"({"objects": [{"name": "G", "position": [1, 2], "rotation": [0, 0, 10], "children": [
+        h.Load(
+            R"({"objects": [{"name": "G", "position": [1, 2], "rotation": [0, 0, 10], "children": [
             {"name": "P", "position": [2, 0], "scale": [1.5, 1, 1], "children": [
                 {"name": "C", "position": [1, 0.5], "rotation": [0, 0, -30], "children": [
                     {"name": "D", "position": [0.25, 1]}]}]},
@@ -117,15 +133,18 @@ TEST(Transform, KeptWorldPlacementMatchesTheChainAfterEveryChange) {
         for (Transform* x = d; x; x = x->Parent()) {
             SCOPED_TRACE(x->Object().name);
             Mat4 fresh = Composed(*x);
-            for (int i = 0; i < 16; ++i) EXPECT_EQ(x->WorldMatrix().m[i], fresh.m[i]) << "element " << i;
-            Vec3 expected = x->Parent() ? Composed(*x->Parent()).TransformPoint(x->LocalPosition()) : x->LocalPosition();
+            for (int i = 0; i < 16; ++i)
+                EXPECT_EQ(x->WorldMatrix().m[i], fresh.m[i]) << "element " << i;
+            Vec3 expected = x->Parent() ? Composed(*x->Parent()).TransformPoint(x->LocalPosition())
+                                        : x->LocalPosition();
             EXPECT_EQ(x->WorldPosition3().x, expected.x);
             EXPECT_EQ(x->WorldPosition3().y, expected.y);
             Quat rotation = x->LocalRotation();
             Vec3 scale = x->LocalScale();
             for (Transform* up = x->Parent(); up; up = up->Parent()) {
                 rotation = up->LocalRotation() * rotation;
-                scale = {scale.x * up->LocalScale().x, scale.y * up->LocalScale().y, scale.z * up->LocalScale().z};
+                scale = {scale.x * up->LocalScale().x, scale.y * up->LocalScale().y,
+                         scale.z * up->LocalScale().z};
             }
             Quat world = x->Rotation();
             EXPECT_NEAR(world.w, rotation.w, 1e-6f);
@@ -137,7 +156,8 @@ TEST(Transform, KeptWorldPlacementMatchesTheChainAfterEveryChange) {
 
 TEST(Transform, AnObserverHearsAMoveOnceUntilTheWorldIsReadAgain) {
     testing_support::Harness h;
-    h.Load(R"({"objects": [{"name": "P", "children": [{"name": "C", "children": [{"name": "D"}]}]}]})");
+    h.Load(
+        R"({"objects": [{"name": "P", "children": [{"name": "C", "children": [{"name": "D"}]}]}]})");
     Transform& p = h.Find("P")->GetTransform();
     Transform& c = h.Find("P/C")->GetTransform();
     Transform& d = h.Find("P/C/D")->GetTransform();

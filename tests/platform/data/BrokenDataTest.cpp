@@ -47,7 +47,8 @@ TEST(BrokenData, EachKindOfMistakeIsReportedWithFileAndPath) {
          "Test1.json: /objects/0/components/Nope: unknown component \"Nope\""},
         {"unknown field", Probe(R"({"cuont": 1})"),
          "/objects/0/components/DataProbe/cuont: unknown field \"cuont\" of DataProbe"},
-        {"run-time state", Probe(R"({"seen": 1})"), "/objects/0/components/DataProbe/seen: field \"seen\""},
+        {"run-time state", Probe(R"({"seen": 1})"),
+         "/objects/0/components/DataProbe/seen: field \"seen\""},
         {"wrong type", Probe(R"({"count": "three"})"),
          "/objects/0/components/DataProbe/count: expected a whole number, found \"three\""},
         {"fraction for an int", Probe(R"({"count": 1.5})"), "expected a whole number, found 1.5"},
@@ -59,9 +60,11 @@ TEST(BrokenData, EachKindOfMistakeIsReportedWithFileAndPath) {
          "/objects/0/template: unknown template \"Nope\""},
         {"unknown layer", Probe(R"({"ground": ["Ground", "Lava"]})"),
          "/objects/0/components/DataProbe/ground/1: unknown layer \"Lava\""},
-        {"unknown object key", R"({"objects": [{"nmae": "A"}]})", "/objects/0/nmae: unknown key \"nmae\""},
+        {"unknown object key", R"({"objects": [{"nmae": "A"}]})",
+         "/objects/0/nmae: unknown key \"nmae\""},
         {"objects not a list", R"({"objects": {}})", "/objects: expected an array of objects"},
-        {"malformed JSON", "{\"objects\": [\n  {\"name\": \"A\",}\n]}", "line 2, column 16: malformed JSON"},
+        {"malformed JSON", "{\"objects\": [\n  {\"name\": \"A\",}\n]}",
+         "line 2, column 16: malformed JSON"},
         {"nested too deep", deep, "nested deeper than 64 levels"},
         {"unsafe template name", R"({"objects": [{"template": "../../etc/passwd"}]})",
          "unknown template \"../../etc/passwd\""},
@@ -79,8 +82,10 @@ TEST(BrokenData, ErrorInATemplateNamesTheTemplateFile) {
     testing_support::Harness h;
     h.AddTemplate("Coin", R"({"name": "Coin", "components": {"DataProbe": {"speed": true}}})");
     std::string error = h.TryLoad(R"({"objects": [{"template": "Coin"}]})");
-    EXPECT_NE(error.find("templates/Coin.json: /components/DataProbe/speed: expected a number, found a boolean"),
-              std::string::npos)
+    EXPECT_NE(
+        error.find(
+            "templates/Coin.json: /components/DataProbe/speed: expected a number, found a boolean"),
+        std::string::npos)
         << error;
 }
 
@@ -95,7 +100,9 @@ TEST(BrokenData, DeepFileIsRefusedWithoutBeingBuilt) {
 
 TEST(SceneData, TemplateInstancesOverrideFieldsAndChildrenAndResolveTheirOwnReferences) {
     testing_support::Harness h;
-    h.AddTemplate("Turret", R"({"name": "Turret", "tag": "Enemy", "components": {"DataProbe": {"count": 1, "target": "Muzzle"}},
+    h.AddTemplate(
+        "Turret",
+        R"({"name": "Turret", "tag": "Enemy", "components": {"DataProbe": {"count": 1, "target": "Muzzle"}},
                                "children": [{"name": "Muzzle", "position": [1, 0]}]})");
     h.Load(R"({"objects": [
         {"name": "Player"},

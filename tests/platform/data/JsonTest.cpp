@@ -44,15 +44,16 @@ TEST(Json, FilesAreReadOnlyWhenRegularAndOfASaneSize) {
     nlohmann::json j;
     EXPECT_EQ(ParseJsonFile(dir.WriteFile("good.json", R"({"n": 3})"), j), "");
     EXPECT_EQ(j["n"], 3);
-    EXPECT_EQ(ParseJsonFile(dir.WriteFile("bad.json", "{\n  \"n\": }"), j, "levels/bad.json").rfind(
-                  "levels/bad.json: line 2, column 8: malformed JSON: ", 0),
+    EXPECT_EQ(ParseJsonFile(dir.WriteFile("bad.json", "{\n  \"n\": }"), j, "levels/bad.json")
+                  .rfind("levels/bad.json: line 2, column 8: malformed JSON: ", 0),
               0u);
 
     ASSERT_EQ(::mkfifo(dir.File("pipe.json").c_str(), 0600), 0);
     std::filesystem::create_directory(dir.File("folder.json"));
     std::filesystem::resize_file(dir.WriteFile("huge.json", ""), platform::kMaxJsonFileBytes + 1);
     dir.WriteFile("limit.json", "");
-    std::filesystem::resize_file(dir.File("limit.json"), platform::kMaxJsonFileBytes);  // read, then judged
+    std::filesystem::resize_file(dir.File("limit.json"),
+                                 platform::kMaxJsonFileBytes);  // read, then judged
     struct Case {
         const char* name;
         std::string error;

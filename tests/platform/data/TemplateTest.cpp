@@ -20,7 +20,9 @@ public:
     std::vector<ObjectRef> others;
 
     static void Declare(Declaration<Pointer>& d) {
-        d.Field("target", &Pointer::target).Field("look", &Pointer::look).Field("others", &Pointer::others);
+        d.Field("target", &Pointer::target)
+            .Field("look", &Pointer::look)
+            .Field("others", &Pointer::others);
     }
 };
 VARNOK_COMPONENT(Pointer);
@@ -58,7 +60,8 @@ TEST(Templates, AClonePointsAtItsOwnPartsAndTouchesNoFileAfterTheFirstUse) {
         EXPECT_EQ(p->others[1].Get(), glow);
         ASSERT_NE(p->look.Get(), nullptr);
         EXPECT_EQ(p->look->sortingOrder, 3) << "the labelled renderer, not the first";
-        EXPECT_TRUE(spark->GetComponent<SpriteRenderer>()->sprite.Valid()) << "the picture is resolved once";
+        EXPECT_TRUE(spark->GetComponent<SpriteRenderer>()->sprite.Valid())
+            << "the picture is resolved once";
     }
     EXPECT_NEAR(second->GetTransform().Position().x, 5, 1e-5f);
     // A change to one clone stays in it.

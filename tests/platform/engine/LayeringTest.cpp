@@ -25,9 +25,10 @@ Folders Plus(Folders folders, const Folders& more) {
 
 // What the game's subsystems build on: every folder of the engine but the one
 // that wires it together (components reach the services through their scene).
-const Folders kEngineForComponents = {
-    "platform/core",  "platform/files", "platform/data",      "platform/physics", "platform/store",   "platform/input",
-    "platform/audio", "platform/render", "platform/animation", "platform/ui",      "platform/services"};
+const Folders kEngineForComponents = {"platform/core",    "platform/files",   "platform/data",
+                                      "platform/physics", "platform/store",   "platform/input",
+                                      "platform/audio",   "platform/render",  "platform/animation",
+                                      "platform/ui",      "platform/services"};
 
 // The layers: each folder of src/ and the folders (and libraries of the platform)
 // its files may include besides its own, lower layers first. An arrow back up,
@@ -45,20 +46,24 @@ const std::map<std::string, Folders> kMayInclude = {
     {"platform/render", {"platform/core", "platform/files", "SDL"}},
     {"platform/animation", {"platform/core", "platform/data", "platform/render"}},
     {"platform/ui", {"platform/core", "platform/data", "platform/input", "platform/render", "SDL"}},
-    {"platform/services", {"platform/core", "platform/input", "platform/render", "platform/store", "SDL"}},
+    {"platform/services",
+     {"platform/core", "platform/input", "platform/render", "platform/store", "SDL"}},
     {"platform/engine", Plus(kEngineForComponents, {"SDL"})},
-    // The game: progress below the player, the player below the world that meets him, menus and adverts on top.
+    // The game: progress below the player, the player below the world that meets him, menus and
+    // adverts on top.
     {"progress", kEngineForComponents},
     {"player", Plus(kEngineForComponents, {"progress"})},
     {"audio", Plus(kEngineForComponents, {"progress", "player"})},
     {"world", Plus(kEngineForComponents, {"progress", "player", "audio"})},
     {"enemies", Plus(kEngineForComponents, {"progress", "player", "audio", "world"})},
     {"camera", Plus(kEngineForComponents, {"progress", "player", "world"})},
-    {"menus", Plus(kEngineForComponents, {"progress", "player", "audio", "world", "enemies", "camera"})},
-    {"ads", Plus(kEngineForComponents, {"progress", "player", "audio", "world", "enemies", "camera"})},
+    {"menus",
+     Plus(kEngineForComponents, {"progress", "player", "audio", "world", "enemies", "camera"})},
+    {"ads",
+     Plus(kEngineForComponents, {"progress", "player", "audio", "world", "enemies", "camera"})},
     // The executable: everything.
-    {"app", Plus(kEngineForComponents,
-                 {"platform/engine", "progress", "player", "audio", "world", "enemies", "camera", "menus", "ads"})},
+    {"app", Plus(kEngineForComponents, {"platform/engine", "progress", "player", "audio", "world",
+                                        "enemies", "camera", "menus", "ads"})},
 };
 
 // The folder a path below src/ (or a quoted include) belongs to: "platform/render"
@@ -82,7 +87,8 @@ std::string LibraryOf(const std::string& header) {
 }
 
 // Every include of src/ that its folder's row does not allow, as "file:line: why".
-std::vector<std::string> BackArrows(const fs::path& src, const std::map<std::string, Folders>& table) {
+std::vector<std::string> BackArrows(const fs::path& src,
+                                    const std::map<std::string, Folders>& table) {
     const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
     std::vector<std::string> faults;
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
@@ -91,7 +97,8 @@ std::vector<std::string> BackArrows(const fs::path& src, const std::map<std::str
         const std::string folder = FolderOf(file);
         auto row = table.find(folder);
         if (row == table.end()) {
-            faults.push_back("src/" + file + ": its folder \"" + folder + "\" has no row in the layer table");
+            faults.push_back("src/" + file + ": its folder \"" + folder +
+                             "\" has no row in the layer table");
             continue;
         }
         std::ifstream in(entry.path());
@@ -107,8 +114,9 @@ std::vector<std::string> BackArrows(const fs::path& src, const std::map<std::str
             if (std::find(allowed.begin(), allowed.end(), target) != allowed.end()) continue;
             std::string may;
             for (const std::string& a : allowed) may += (may.empty() ? "" : ", ") + a;
-            faults.push_back("src/" + file + ":" + std::to_string(number) + ": " + folder + " may not include " +
-                             target + " (" + line + "); it may include: " + (may.empty() ? "nothing else" : may));
+            faults.push_back("src/" + file + ":" + std::to_string(number) + ": " + folder +
+                             " may not include " + target + " (" + line +
+                             "); it may include: " + (may.empty() ? "nothing else" : may));
         }
     }
     return faults;
@@ -133,7 +141,9 @@ std::vector<std::string> Cycles(const std::map<std::string, Folders>& table) {
             for (const std::string& next : row->second) {
                 if (state[next] == 1) {
                     std::string cycle;
-                    for (auto it = std::find(path.begin(), path.end(), next); it != path.end(); ++it) cycle += *it + " -> ";
+                    for (auto it = std::find(path.begin(), path.end(), next); it != path.end();
+                         ++it)
+                        cycle += *it + " -> ";
                     cycles.push_back(cycle + next);
                 } else if (state[next] == 0) {
                     visit(next);
@@ -150,7 +160,8 @@ std::vector<std::string> Cycles(const std::map<std::string, Folders>& table) {
 // The table is the architecture: an arrow added to it that closes a cycle would
 // let a back-arrow through, so the table itself must stay a hierarchy.
 TEST(Layering, TheLayerTableHasNoCycle) {
-    for (const std::string& cycle : Cycles(kMayInclude)) ADD_FAILURE() << "a cycle in the layer table: " << cycle;
+    for (const std::string& cycle : Cycles(kMayInclude))
+        ADD_FAILURE() << "a cycle in the layer table: " << cycle;
 }
 
 // The checks themselves: a back-arrow in a small tree is reported with its file
@@ -158,24 +169,38 @@ TEST(Layering, TheLayerTableHasNoCycle) {
 // a table with a cycle is caught.
 TEST(Layering, ABackArrowIsReportedWithItsFileAndLine) {
     testing_support::TempDir root;
-    root.WriteFile("platform/core/Scene.h", "#pragma once\n#include <vector>\n#include <nlohmann/json_fwd.hpp>\n");
-    root.WriteFile("platform/render/Sprite.h", "#include \"platform/core/Scene.h\"\n#include <SDL.h>\n");
-    root.WriteFile("platform/core/Bad.cpp", "#include \"platform/core/Scene.h\"\n\n  #include \"platform/render/Sprite.h\"\n");
+    root.WriteFile("platform/core/Scene.h",
+                   "#pragma once\n#include <vector>\n#include <nlohmann/json_fwd.hpp>\n");
+    root.WriteFile("platform/render/Sprite.h",
+                   "#include \"platform/core/Scene.h\"\n#include <SDL.h>\n");
+    root.WriteFile(
+        "platform/core/Bad.cpp",
+        "#include \"platform/core/Scene.h\"\n\n  #include \"platform/render/Sprite.h\"\n");
     root.WriteFile("platform/core/Worse.cpp", "#include <box2d/box2d.h>\n");
     root.WriteFile("stray/Thing.cpp", "#include <vector>\n");
-    const std::map<std::string, Folders> table = {{"platform/core", {}}, {"platform/render", {"platform/core", "SDL"}}};
+    const std::map<std::string, Folders> table = {{"platform/core", {}},
+                                                  {"platform/render", {"platform/core", "SDL"}}};
     std::vector<std::string> faults = BackArrows(root.path, table);
     std::sort(faults.begin(), faults.end());
     ASSERT_EQ(faults.size(), 3u);
-    EXPECT_EQ(faults[0].rfind("src/platform/core/Bad.cpp:3: platform/core may not include platform/render", 0), 0u)
+    EXPECT_EQ(faults[0].rfind(
+                  "src/platform/core/Bad.cpp:3: platform/core may not include platform/render", 0),
+              0u)
         << faults[0];
-    EXPECT_EQ(faults[1].rfind("src/platform/core/Worse.cpp:1: platform/core may not include Box2D", 0), 0u) << faults[1];
+    EXPECT_EQ(
+        faults[1].rfind("src/platform/core/Worse.cpp:1: platform/core may not include Box2D", 0),
+        0u)
+        << faults[1];
     EXPECT_EQ(faults[2], "src/stray/Thing.cpp: its folder \"stray\" has no row in the layer table");
 
     const std::map<std::string, Folders> cycled = {
-        {"platform/core", {}}, {"platform/data", {"platform/core", "platform/physics"}},
-        {"platform/physics", {"platform/core", "platform/render"}}, {"platform/render", {"platform/data"}}};
-    EXPECT_EQ(Cycles(cycled), std::vector<std::string>{"platform/data -> platform/physics -> platform/render -> platform/data"});
+        {"platform/core", {}},
+        {"platform/data", {"platform/core", "platform/physics"}},
+        {"platform/physics", {"platform/core", "platform/render"}},
+        {"platform/render", {"platform/data"}}};
+    EXPECT_EQ(Cycles(cycled),
+              std::vector<std::string>{
+                  "platform/data -> platform/physics -> platform/render -> platform/data"});
 }
 
 }  // namespace

@@ -22,8 +22,9 @@ using testing_support::TempDir;
 
 TEST(DataFolderListFiles, MatchesRegularFilesByPatternSortedByName) {
     TempDir folder;
-    for (const char* name : {"b.png", "Screenshot02.png", "Screenshot01-01-2024-00-00-00.png", "a.PNG", ".hidden.png",
-                             ".Screenshot.png.42.0.tmp", "notes.txt", "png"})
+    for (const char* name :
+         {"b.png", "Screenshot02.png", "Screenshot01-01-2024-00-00-00.png", "a.PNG", ".hidden.png",
+          ".Screenshot.png.42.0.tmp", "notes.txt", "png"})
         folder.WriteFile(name, "x");
     fs::create_directory(folder.File("dir.png"));
     ASSERT_EQ(::mkfifo((folder.File("pipe.png")).c_str(), 0600), 0);
@@ -39,7 +40,9 @@ TEST(DataFolderListFiles, MatchesRegularFilesByPatternSortedByName) {
         {"*.png", {"Screenshot01-01-2024-00-00-00.png", "Screenshot02.png", "b.png", "link.png"}},
         {"Screenshot*.png", {"Screenshot01-01-2024-00-00-00.png", "Screenshot02.png"}},
         {"Screenshot??.png", {"Screenshot02.png"}},
-        {"*", {"Screenshot01-01-2024-00-00-00.png", "Screenshot02.png", "a.PNG", "b.png", "link.png", "notes.txt", "png"}},
+        {"*",
+         {"Screenshot01-01-2024-00-00-00.png", "Screenshot02.png", "a.PNG", "b.png", "link.png",
+          "notes.txt", "png"}},
         {".*", {".Screenshot.png.42.0.tmp", ".hidden.png"}},
         {"*.txt", {"notes.txt"}},
         {"png", {"png"}},
@@ -49,7 +52,8 @@ TEST(DataFolderListFiles, MatchesRegularFilesByPatternSortedByName) {
         std::vector<std::string> expected;
         for (const auto& name : c.names) expected.push_back(folder.File(name));
         EXPECT_EQ(DataFolder::ListFiles(folder.path, c.pattern), expected) << c.pattern;
-        EXPECT_EQ(DataFolder::ListFiles(folder.path.string() + "/", c.pattern), expected) << c.pattern << " (trailing slash)";
+        EXPECT_EQ(DataFolder::ListFiles(folder.path.string() + "/", c.pattern), expected)
+            << c.pattern << " (trailing slash)";
     }
     EXPECT_TRUE(DataFolder::ListFiles(folder.File("no-such-folder"), "*").empty());
 }
@@ -61,13 +65,18 @@ TEST(DataFolderListFiles, NameMatchesWildcards) {
         bool matches;
     };
     const Case cases[] = {
-        {"abc", "a*c", true},    {"ac", "a*c", true},     {"abcbc", "a*bc", true}, {"abcb", "a*bc", false},
-        {"ab", "a?", true},      {"a", "a?", false},      {"", "*", true},         {"x", "", false},
-        {"a.png", "*.png", true}, {"a.png.tmp", "*.png", false}, {"A.png", "a*", false}, {"xyz", "*?*", true},
-        {".a", "*", false},      {".a", ".*", true},      {"a.b", "*.*", true},
+        {"abc", "a*c", true},     {"ac", "a*c", true},
+        {"abcbc", "a*bc", true},  {"abcb", "a*bc", false},
+        {"ab", "a?", true},       {"a", "a?", false},
+        {"", "*", true},          {"x", "", false},
+        {"a.png", "*.png", true}, {"a.png.tmp", "*.png", false},
+        {"A.png", "a*", false},   {"xyz", "*?*", true},
+        {".a", "*", false},       {".a", ".*", true},
+        {"a.b", "*.*", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DataFolder::NameMatches(c.name, c.pattern), c.matches) << c.name << " ~ " << c.pattern;
+        EXPECT_EQ(DataFolder::NameMatches(c.name, c.pattern), c.matches)
+            << c.name << " ~ " << c.pattern;
 }
 
 TEST(DataFolderReadWholeFile, ReadsRegularFilesUpToTheLimitOnly) {
@@ -106,8 +115,10 @@ TEST(DataFolder, FollowsXdgDataHomeOrTheGivenFolderAndCreatesIt) {
     const std::string saved = previous ? previous : "";
     ::setenv("XDG_DATA_HOME", folder.path.c_str(), 1);
     DataFolder perUser;
-    if (previous) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
+    if (previous)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
     ASSERT_TRUE(perUser.Ok()) << perUser.Error();
     EXPECT_EQ(perUser.Path(), folder.File("varnok/varnok"));
     EXPECT_TRUE(fs::is_directory(perUser.Path()));

@@ -35,7 +35,8 @@ using testing_support::TempDir;
 // The names in the folder, sorted.
 std::vector<std::string> Entries(const TempDir& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder.path)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder.path))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -102,15 +103,17 @@ TEST(Pictures, HostileFilesAreRefusedWithOneLineEach) {
         std::string reason;
     };
     const Case cases[] = {
-        {folder.WriteFile("truncated.png", validBytes.substr(0, validBytes.size() / 2)), "damaged PNG"},
+        {folder.WriteFile("truncated.png", validBytes.substr(0, validBytes.size() / 2)),
+         "damaged PNG"},
         {folder.WriteFile("claims-20000.png", PngHeaderClaiming(20000, 20000, 200)), "20000x20000"},
         {folder.WriteFile("claims-60000.png", PngHeaderClaiming(60000, 60000)), "60000x60000"},
         {folder.WriteFile("claims-8193.png", PngHeaderClaiming(8193, 1, 200)), "8193x1"},
-        {folder.WriteFile("claims-4097-square.png", PngHeaderClaiming(4097, 4097, 200)), "4097x4097 pixels, more than"},
+        {folder.WriteFile("claims-4097-square.png", PngHeaderClaiming(4097, 4097, 200)),
+         "4097x4097 pixels, more than"},
         {folder.WriteFile("bad-crc.png", badCrc), "damaged PNG: IDAT"},
         {folder.WriteFile("image.svg.png",
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">"
-                      "<rect width=\"64\" height=\"64\" fill=\"red\"/></svg>"),
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">"
+                          "<rect width=\"64\" height=\"64\" fill=\"red\"/></svg>"),
          "not a PNG"},
         {folder.WriteFile("empty.png", ""), "not a PNG"},
         {folder.WriteFile("signature-only.png", validBytes.substr(0, 8)), "damaged PNG"},
@@ -162,8 +165,8 @@ TEST(Pictures, SavedPictureLoadsBackPixelForPixel) {
     Image picture;
     picture.width = 3;
     picture.height = 2;
-    picture.rgba = {255, 0,   0,   255, 0,  255, 0,  128, 0,   0,   255, 0,
-                    1,   2,   3,   4,   10, 20,  30, 40,  250, 251, 252, 253};
+    picture.rgba = {255, 0, 0, 255, 0,  255, 0,  128, 0,   0,   255, 0,
+                    1,   2, 3, 4,   10, 20,  30, 40,  250, 251, 252, 253};
     const std::string path = folder.File("Screenshot07-03-2024-14-05-09.png");
     ASSERT_TRUE(platform::SavePng(picture, path, log)) << log.Lines().back();
 
@@ -173,7 +176,8 @@ TEST(Pictures, SavedPictureLoadsBackPixelForPixel) {
     EXPECT_EQ(loaded->height, 2);
     EXPECT_EQ(loaded->rgba, picture.rgba);
 
-    // A second picture under the same name replaces the first, and a link to a picture reads as the picture.
+    // A second picture under the same name replaces the first, and a link to a picture reads as the
+    // picture.
     const Image second = Noise(40, 30, 7);
     ASSERT_TRUE(platform::SavePng(second, path, log));
     fs::create_symlink(path, folder.File("link.png"));
@@ -183,7 +187,8 @@ TEST(Pictures, SavedPictureLoadsBackPixelForPixel) {
     EXPECT_EQ(loaded->rgba, second.rgba);
 
     EXPECT_TRUE(log.Lines().empty());
-    EXPECT_EQ(Entries(folder), (std::vector<std::string>{"Screenshot07-03-2024-14-05-09.png", "link.png"}));
+    EXPECT_EQ(Entries(folder),
+              (std::vector<std::string>{"Screenshot07-03-2024-14-05-09.png", "link.png"}));
 }
 
 TEST(Pictures, FailedSaveLogsAndLeavesNoFile) {
@@ -203,7 +208,8 @@ TEST(Pictures, FailedSaveLogsAndLeavesNoFile) {
     };
     const Case cases[] = {
         {"missing folder", picture, folder.File("no-such-folder/shot.png"), "cannot create"},
-        {"name taken by a folder", picture, folder.File("taken.png"), "will not replace what is there: not a regular file"},
+        {"name taken by a folder", picture, folder.File("taken.png"),
+         "will not replace what is there: not a regular file"},
         {"name taken by a FIFO", picture, folder.File("pipe.png"), "not a regular file"},
         {"name taken by a link", picture, folder.File("link.png"), "not a regular file"},
         {"pixels missing", broken, folder.File("broken.png"), "not a whole picture"},
@@ -215,7 +221,8 @@ TEST(Pictures, FailedSaveLogsAndLeavesNoFile) {
         ASSERT_EQ(log.Lines().size(), 1u) << c.name;
         EXPECT_NE(log.Lines()[0].find(c.reason), std::string::npos) << log.Lines()[0];
         EXPECT_NE(log.Lines()[0].find(c.path), std::string::npos) << log.Lines()[0];
-        EXPECT_EQ(Entries(folder), (std::vector<std::string>{"link.png", "pipe.png", "taken.png"})) << c.name;
+        EXPECT_EQ(Entries(folder), (std::vector<std::string>{"link.png", "pipe.png", "taken.png"}))
+            << c.name;
         EXPECT_TRUE(fs::is_fifo(folder.File("pipe.png"))) << c.name;
     }
 }

@@ -33,7 +33,9 @@ InputScript Loaded(std::string_view text) {
     return std::get<InputScript>(std::move(result));
 }
 
-std::string Nested(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+std::string Nested(int levels) {
+    return std::string(levels, '[') + std::string(levels, ']');
+}
 
 }  // namespace
 
@@ -44,52 +46,75 @@ TEST(InputScript, BrokenScriptsNameTheFileThePathAndTheProblem) {
     };
     const std::vector<Case> cases = {
         {"", "input.json: line 1, column 1: malformed JSON: "},
-        {"{\n  \"events\": [\n    {\"frame\": 1,}\n  ]\n}", "input.json: line 3, column 17: malformed JSON: "},
+        {"{\n  \"events\": [\n    {\"frame\": 1,}\n  ]\n}",
+         "input.json: line 3, column 17: malformed JSON: "},
         {R"({"events": [{"frame": 1}])", "input.json: line 1, column 26: malformed JSON: "},
         {"[]", "input.json: /: expected an object with \"events\", got array"},
         {"{}", "input.json: /: missing \"events\""},
         {R"({"evnts": []})", "input.json: /evnts: unknown field \"evnts\""},
         {R"({"events": {}})", "input.json: /events: expected an array of events, got object"},
         {R"({"events": [3]})", "input.json: /events/0: expected an event object, got number"},
-        {R"({"events": [{"frame": 0}, {"press": ["Jump"]}]})", "input.json: /events/1: missing \"frame\""},
-        {R"({"events": [{"frame": -1}]})", "input.json: /events/0/frame: frame must not be negative, got -1"},
-        {R"({"events": [{"frame": 2.5}]})", "input.json: /events/0/frame: frame must be a whole number, got 2.5"},
-        {R"({"events": [{"frame": "3"}]})", "input.json: /events/0/frame: expected a frame number, got string"},
-        {R"({"events": [{"frame": 10000000000}]})", "/events/0/frame: frame 10000000000 is too large"},
+        {R"({"events": [{"frame": 0}, {"press": ["Jump"]}]})",
+         "input.json: /events/1: missing \"frame\""},
+        {R"({"events": [{"frame": -1}]})",
+         "input.json: /events/0/frame: frame must not be negative, got -1"},
+        {R"({"events": [{"frame": 2.5}]})",
+         "input.json: /events/0/frame: frame must be a whole number, got 2.5"},
+        {R"({"events": [{"frame": "3"}]})",
+         "input.json: /events/0/frame: expected a frame number, got string"},
+        {R"({"events": [{"frame": 10000000000}]})",
+         "/events/0/frame: frame 10000000000 is too large"},
         {R"({"events": [{"frame": 0}, {"frame": 1}, {"frame": 2}, {"frame": 3, "press": ["Jmp"]}]})",
          "input.json: /events/3/press/0: unknown button \"Jmp\""},
         {R"({"events": [{"frame": 0, "release": ["Jump", "jump"]}]})",
          "/events/0/release/1: unknown button \"jump\""},
         {R"({"events": [{"frame": 0, "press": "Jump"}]})",
          "/events/0/press: expected an array of button names, got string"},
-        {R"({"events": [{"frame": 0, "press": [1]}]})", "/events/0/press/0: expected a button name (a string), got number"},
-        {R"({"events": [{"frame": 0, "keys_down": ["Space"]}]})", "/events/0/keys_down/0: unknown key \"Space\""},
-        {R"({"events": [{"frame": 0, "keys_up": ["space", "esc"]}]})", "/events/0/keys_up/1: unknown key \"esc\""},
+        {R"({"events": [{"frame": 0, "press": [1]}]})",
+         "/events/0/press/0: expected a button name (a string), got number"},
+        {R"({"events": [{"frame": 0, "keys_down": ["Space"]}]})",
+         "/events/0/keys_down/0: unknown key \"Space\""},
+        {R"({"events": [{"frame": 0, "keys_up": ["space", "esc"]}]})",
+         "/events/0/keys_up/1: unknown key \"esc\""},
         {R"({"events": [{"frame": 0, "pad_down": ["a", "y"]}]})",
-         "/events/0/pad_down/1: unknown gamepad button \"y\" (expected a, b, x, rightshoulder, start, up, down, left or right)"},
-        {R"({"events": [{"frame": 0, "pad_up": "a"}]})", "/events/0/pad_up: expected an array of gamepad button names"},
-        {R"({"events": [{"frame": 0, "axis": {"Vertical": 1}}]})", "/events/0/axis/Vertical: unknown axis \"Vertical\""},
-        {R"({"events": [{"frame": 0, "axis": {"Mouse ScrollWheel": 1}}]})", "unknown axis \"Mouse ScrollWheel\""},
+         "/events/0/pad_down/1: unknown gamepad button \"y\" (expected a, b, x, rightshoulder, "
+         "start, up, down, left or right)"},
+        {R"({"events": [{"frame": 0, "pad_up": "a"}]})",
+         "/events/0/pad_up: expected an array of gamepad button names"},
+        {R"({"events": [{"frame": 0, "axis": {"Vertical": 1}}]})",
+         "/events/0/axis/Vertical: unknown axis \"Vertical\""},
+        {R"({"events": [{"frame": 0, "axis": {"Mouse ScrollWheel": 1}}]})",
+         "unknown axis \"Mouse ScrollWheel\""},
         {R"({"events": [{"frame": 0, "axis": {"Horizontal": 1.5}}]})",
          "/events/0/axis/Horizontal: axis value 1.5 is outside -1..1"},
         {R"({"events": [{"frame": 0, "axis": {"Horizontal": -1.01}}]})", "is outside -1..1"},
         {R"({"events": [{"frame": 0, "axis": {"Horizontal": "left"}}]})",
          "/events/0/axis/Horizontal: expected an axis value (a number), got string"},
-        {R"({"events": [{"frame": 0, "axis": [1]}]})", "/events/0/axis: expected an object of axis values, got array"},
-        {R"({"events": [{"frame": 0, "presss": ["Jump"]}]})", "input.json: /events/0/presss: unknown event field \"presss\""},
+        {R"({"events": [{"frame": 0, "axis": [1]}]})",
+         "/events/0/axis: expected an object of axis values, got array"},
+        {R"({"events": [{"frame": 0, "presss": ["Jump"]}]})",
+         "input.json: /events/0/presss: unknown event field \"presss\""},
         {R"({"events": [{"frame": 0, "a/b~": 1}]})", "/events/0/a~1b~0: unknown event field"},
-        {R"({"events": [{"frame": 0, "click": 7}]})", "/events/0/click: expected a button path (a string), got number"},
+        {R"({"events": [{"frame": 0, "click": 7}]})",
+         "/events/0/click: expected a button path (a string), got number"},
         {R"({"events": [{"frame": 0, "click": ""}]})", "/events/0/click: the button path is empty"},
-        {R"({"events": [{"frame": 0, "wheel": "up"}]})", "/events/0/wheel: expected a wheel amount (a number), got string"},
-        {R"({"events": [{"frame": 0, "touches": [[1]]}]})", "/events/0/touches/0: expected a touch as [x, y] in pixels"},
-        {R"({"events": [{"frame": 0, "touches": [[1, 2], [3, "4"]]}]})", "/events/0/touches/1/1: expected y (a number)"},
-        {R"({"events": [{"frame": 0, "touches": [[1, 1e300]]}]})", "/events/0/touches/0/1: y 1e+300 is out of range"},
-        {R"({"events": [{"frame": 0, "touches": {"x": 1}}]})", "/events/0/touches: expected an array of touches"},
-        {"{\"events\": " + Nested(64) + "}", "input.json: line 1, column 75: nested deeper than 64 levels"},
+        {R"({"events": [{"frame": 0, "wheel": "up"}]})",
+         "/events/0/wheel: expected a wheel amount (a number), got string"},
+        {R"({"events": [{"frame": 0, "touches": [[1]]}]})",
+         "/events/0/touches/0: expected a touch as [x, y] in pixels"},
+        {R"({"events": [{"frame": 0, "touches": [[1, 2], [3, "4"]]}]})",
+         "/events/0/touches/1/1: expected y (a number)"},
+        {R"({"events": [{"frame": 0, "touches": [[1, 1e300]]}]})",
+         "/events/0/touches/0/1: y 1e+300 is out of range"},
+        {R"({"events": [{"frame": 0, "touches": {"x": 1}}]})",
+         "/events/0/touches: expected an array of touches"},
+        {"{\"events\": " + Nested(64) + "}",
+         "input.json: line 1, column 75: nested deeper than 64 levels"},
     };
     for (const auto& c : cases) {
         std::string error = ErrorOf(c.text);
-        EXPECT_NE(error.find(c.expected), std::string::npos) << "script: " << c.text << "\nerror:  " << error;
+        EXPECT_NE(error.find(c.expected), std::string::npos)
+            << "script: " << c.text << "\nerror:  " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;  // one line
     }
 }
@@ -99,21 +124,27 @@ TEST(InputScript, DeepNestingIsRefusedAndBracketsInStringsDoNotCount) {
     EXPECT_NE(ErrorOf(deep).find("nested deeper than 64 levels"), std::string::npos);
     // "{{" is refused as malformed at once; unclosed arrays go deep before that.
     std::string unclosed(100000, '{');
-    EXPECT_NE(ErrorOf(unclosed).find("input.json: line 1, column 2: malformed JSON"), std::string::npos);
-    EXPECT_NE(ErrorOf(std::string(100000, '[')).find("nested deeper than 64 levels"), std::string::npos);
+    EXPECT_NE(ErrorOf(unclosed).find("input.json: line 1, column 2: malformed JSON"),
+              std::string::npos);
+    EXPECT_NE(ErrorOf(std::string(100000, '[')).find("nested deeper than 64 levels"),
+              std::string::npos);
 
     std::string path(200, '[');
-    InputScript script = Loaded(R"({"events": [{"frame": 0, "click": "Canvas/)" + path + R"(\"x"}]})");
+    InputScript script =
+        Loaded(R"({"events": [{"frame": 0, "click": "Canvas/)" + path + R"(\"x"}]})");
     EXPECT_EQ(script.ClicksAt(0), std::vector<std::string>{"Canvas/" + path + "\"x"});
     // 64 levels are still read (and then judged on their content).
-    EXPECT_NE(ErrorOf("{\"events\": " + Nested(63) + "}").find("/events/0: expected an event object, got array"),
+    EXPECT_NE(ErrorOf("{\"events\": " + Nested(63) + "}")
+                  .find("/events/0: expected an event object, got array"),
               std::string::npos);
 }
 
 TEST(InputScript, LoadNamesTheFile) {
     testing_support::TempDir dir;
-    std::string good = dir.WriteFile("good.json", R"({"events": [{"frame": 4, "press": ["Shoot"]}]})");
-    std::string broken = dir.WriteFile("broken.json", R"({"events": [{"frame": 4, "press": ["Shot"]}]})");
+    std::string good =
+        dir.WriteFile("good.json", R"({"events": [{"frame": 4, "press": ["Shoot"]}]})");
+    std::string broken =
+        dir.WriteFile("broken.json", R"({"events": [{"frame": 4, "press": ["Shot"]}]})");
 
     auto loaded = InputScript::Load(good);
     ASSERT_TRUE(std::holds_alternative<InputScript>(loaded)) << std::get<std::string>(loaded);
@@ -121,11 +152,14 @@ TEST(InputScript, LoadNamesTheFile) {
 
     auto error = InputScript::Load(broken);
     ASSERT_TRUE(std::holds_alternative<std::string>(error));
-    EXPECT_EQ(std::get<std::string>(error).rfind(broken + ": /events/0/press/0: unknown button \"Shot\"", 0), 0u)
+    EXPECT_EQ(std::get<std::string>(error).rfind(
+                  broken + ": /events/0/press/0: unknown button \"Shot\"", 0),
+              0u)
         << std::get<std::string>(error);
 
-    for (auto [unreadable, problem] : {std::pair{dir.File("missing.json"), ": cannot open: No such file or directory"},
-                                       std::pair{dir.path.string(), ": not a regular file"}}) {
+    for (auto [unreadable, problem] :
+         {std::pair{dir.File("missing.json"), ": cannot open: No such file or directory"},
+          std::pair{dir.path.string(), ": not a regular file"}}) {
         auto missing = InputScript::Load(unreadable);
         ASSERT_TRUE(std::holds_alternative<std::string>(missing)) << unreadable;
         EXPECT_EQ(std::get<std::string>(missing), unreadable + problem);
@@ -196,7 +230,8 @@ TEST(InputScript, AppliedOverFramesFeedsTheQueriesAsTheDevicesWould) {
 }
 
 TEST(InputScript, ScriptAndDevicesHoldTheSameButtonIndependently) {
-    InputScript script = Loaded(R"({"events": [{"frame": 0, "press": ["Down"]}, {"frame": 2, "release": ["Down"]}]})");
+    InputScript script = Loaded(
+        R"({"events": [{"frame": 0, "press": ["Down"]}, {"frame": 2, "release": ["Down"]}]})");
     platform::Log log;
     Input input(log);
     input.BeginFrame();

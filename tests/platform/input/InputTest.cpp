@@ -9,10 +9,10 @@
 
 using platform::Axis;
 using platform::Button;
-using platform::PadButton;
 using platform::Input;
 using platform::InputSource;
 using platform::Key;
+using platform::PadButton;
 
 namespace {
 
@@ -63,14 +63,23 @@ struct EdgeCase {
 
 TEST_F(InputTest, ButtonEdgesAcrossSources) {
     auto key = [](Key k, bool down) { return Step{Step::KeyStep, k, InputSource::Keyboard, down}; };
-    auto button = [](InputSource s, bool down) { return Step{Step::ButtonStep, Key::Space, s, down}; };
-    auto releaseAll = [](InputSource s) { return Step{Step::ReleaseAllStep, Key::Space, s, false}; };
-    const auto kb = InputSource::Keyboard, pad = InputSource::Gamepad, screen = InputSource::OnScreen;
+    auto button = [](InputSource s, bool down) {
+        return Step{Step::ButtonStep, Key::Space, s, down};
+    };
+    auto releaseAll = [](InputSource s) {
+        return Step{Step::ReleaseAllStep, Key::Space, s, false};
+    };
+    const auto kb = InputSource::Keyboard, pad = InputSource::Gamepad,
+               screen = InputSource::OnScreen;
 
     const std::vector<EdgeCase> cases = {
         {"went down only on the first frame",
          {{button(screen, true)}, {}, {button(screen, true)}, {button(screen, false)}, {}},
-         {{true, true, false}, {false, true, false}, {false, true, false}, {false, false, true}, {false, false, false}}},
+         {{true, true, false},
+          {false, true, false},
+          {false, true, false},
+          {false, false, true},
+          {false, false, false}}},
         {"two sources hold one button; release by one keeps it held",
          {{button(kb, true)}, {button(pad, true)}, {button(kb, false)}, {button(pad, false)}},
          {{true, true, false}, {false, true, false}, {false, true, false}, {false, false, true}}},
@@ -97,9 +106,12 @@ TEST_F(InputTest, ButtonEdgesAcrossSources) {
         for (size_t f = 0; f < c.frames.size(); ++f) {
             in.BeginFrame();
             for (const auto& s : c.frames[f]) {
-                if (s.kind == Step::KeyStep) in.SetKey(s.key, s.down, s.source);
-                else if (s.kind == Step::ButtonStep) in.SetButton("Jump", s.source, s.down);
-                else in.ReleaseAll(s.source);
+                if (s.kind == Step::KeyStep)
+                    in.SetKey(s.key, s.down, s.source);
+                else if (s.kind == Step::ButtonStep)
+                    in.SetButton("Jump", s.source, s.down);
+                else
+                    in.ReleaseAll(s.source);
             }
             in.Update(kFrame);
             const Expect& e = c.expected[f];
@@ -133,11 +145,12 @@ TEST_F(InputTest, KeyboardBindings) {
         float horizontal;
     };
     const std::vector<Binding> bindings = {
-        {Key::W, Button::Jump, 0},       {Key::Up, Button::Jump, 0},   {Key::K, Button::Jump, 0},
-        {Key::S, Button::Down, 0},       {Key::Down, Button::Down, 0}, {Key::J, Button::Shoot, 0},
-        {Key::X, Button::Shoot, 0},      {Key::LCtrl, Button::Shoot, 0},
-        {Key::A, std::nullopt, -1},      {Key::Left, std::nullopt, -1},
-        {Key::D, std::nullopt, 1},       {Key::Right, std::nullopt, 1},
+        {Key::W, Button::Jump, 0},      {Key::Up, Button::Jump, 0},
+        {Key::K, Button::Jump, 0},      {Key::S, Button::Down, 0},
+        {Key::Down, Button::Down, 0},   {Key::J, Button::Shoot, 0},
+        {Key::X, Button::Shoot, 0},     {Key::LCtrl, Button::Shoot, 0},
+        {Key::A, std::nullopt, -1},     {Key::Left, std::nullopt, -1},
+        {Key::D, std::nullopt, 1},      {Key::Right, std::nullopt, 1},
         {Key::Space, Button::Jump, 0},  // and the game also reads space as a key of its own
         {Key::Return, std::nullopt, 0},
     };
@@ -161,10 +174,14 @@ TEST_F(InputTest, PadButtonsFeedTheVirtualInputAndConsumedPressesGoUnseen) {
         PadButton pad;
         std::optional<Button> button;
     };
-    const Case cases[] = {{PadButton::A, Button::Jump},        {PadButton::B, Button::Down},
-                          {PadButton::Down, Button::Down},     {PadButton::X, Button::Shoot},
-                          {PadButton::RightShoulder, Button::Shoot}, {PadButton::Up, std::nullopt},
-                          {PadButton::Left, std::nullopt},     {PadButton::Start, std::nullopt}};
+    const Case cases[] = {{PadButton::A, Button::Jump},
+                          {PadButton::B, Button::Down},
+                          {PadButton::Down, Button::Down},
+                          {PadButton::X, Button::Shoot},
+                          {PadButton::RightShoulder, Button::Shoot},
+                          {PadButton::Up, std::nullopt},
+                          {PadButton::Left, std::nullopt},
+                          {PadButton::Start, std::nullopt}};
     for (const Case& c : cases) {
         for (InputSource source : {InputSource::Gamepad, InputSource::Script}) {
             platform::Log caseLog;
@@ -173,7 +190,8 @@ TEST_F(InputTest, PadButtonsFeedTheVirtualInputAndConsumedPressesGoUnseen) {
             in.SetPadButton(c.pad, true, source);
             EXPECT_TRUE(in.GetPadButtonDown(c.pad));
             for (auto button : {Button::Jump, Button::Down, Button::Shoot})
-                EXPECT_EQ(in.GetButtonDown(button), c.button == button) << Input::ButtonName(button);
+                EXPECT_EQ(in.GetButtonDown(button), c.button == button)
+                    << Input::ButtonName(button);
             in.ConsumePadButtonDown(c.pad);
             EXPECT_FALSE(in.GetPadButtonDown(c.pad));
             EXPECT_TRUE(in.GetPadButton(c.pad)) << "still held";
@@ -273,8 +291,9 @@ TEST_F(InputTest, AnalogSourcesAreImmediateAndTheStrongestWins) {
         {"stick at full push", {{InputSource::Gamepad, -1}}, -1},
         {"out of range is clamped", {{InputSource::OnScreen, 2.5f}}, 1},
         {"strongest magnitude wins", {{InputSource::Script, 0.9f}, {InputSource::Gamepad, -1}}, -1},
-        {"a source set back to 0 leaves the other", {{InputSource::OnScreen, 0.7f}, {InputSource::Script, 0.2f},
-                                                     {InputSource::OnScreen, 0}}, 0.2f},
+        {"a source set back to 0 leaves the other",
+         {{InputSource::OnScreen, 0.7f}, {InputSource::Script, 0.2f}, {InputSource::OnScreen, 0}},
+         0.2f},
     };
     for (const auto& c : cases) {
         platform::Log caseLog;
@@ -285,7 +304,8 @@ TEST_F(InputTest, AnalogSourcesAreImmediateAndTheStrongestWins) {
         EXPECT_NEAR(in.GetAxisRaw("Horizontal"), c.expected, 1e-5f) << c.name;
         in.BeginFrame();
         in.Update(kFrame);
-        EXPECT_NEAR(in.GetAxis("Horizontal"), c.expected, 1e-5f) << c.name << ": held until changed";
+        EXPECT_NEAR(in.GetAxis("Horizontal"), c.expected, 1e-5f)
+            << c.name << ": held until changed";
     }
 }
 

@@ -27,7 +27,8 @@ struct SdlInputDevicesTest : ::testing::Test {
         event.key.repeat = repeat ? 1 : 0;
         Send(event);
     }
-    void SendMouseButton(bool down, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+    void SendMouseButton(bool down, int x, int y, Uint8 button = SDL_BUTTON_LEFT,
+                         Uint32 which = 0) {
         SDL_Event event{};
         event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         event.button.button = button;
@@ -73,9 +74,10 @@ TEST_F(SdlInputDevicesTest, KeysAreReadByLabelAndRepeatsAddNoEdge) {
         SDL_Keycode code;
         Key key;
     };
-    for (auto c : {Case{SDLK_a, Key::A}, Case{SDLK_z, Key::Z}, Case{SDLK_0, Key::Num0}, Case{SDLK_9, Key::Num9},
-                   Case{SDLK_F1, Key::F1}, Case{SDLK_F12, Key::F12}, Case{SDLK_SPACE, Key::Space},
-                   Case{SDLK_ESCAPE, Key::Escape}, Case{SDLK_RETURN, Key::Return}, Case{SDLK_LEFT, Key::Left},
+    for (auto c : {Case{SDLK_a, Key::A}, Case{SDLK_z, Key::Z}, Case{SDLK_0, Key::Num0},
+                   Case{SDLK_9, Key::Num9}, Case{SDLK_F1, Key::F1}, Case{SDLK_F12, Key::F12},
+                   Case{SDLK_SPACE, Key::Space}, Case{SDLK_ESCAPE, Key::Escape},
+                   Case{SDLK_RETURN, Key::Return}, Case{SDLK_LEFT, Key::Left},
                    Case{SDLK_LCTRL, Key::LCtrl}, Case{SDLK_RSHIFT, Key::RShift}}) {
         input.BeginFrame();
         SendKey(c.code, true);
@@ -111,11 +113,12 @@ TEST_F(SdlInputDevicesTest, WheelIsOneTenthPerNotchForOneFrame) {
 
 TEST_F(SdlInputDevicesTest, LeftMouseButtonIsATouchInPixels) {
     devices.SetWindowSize(1600, 1200, 2);  // high-DPI: two pixels a point
-    SendMouseMotion(10, 10);                // no button: no touch
+    SendMouseMotion(10, 10);               // no button: no touch
     EXPECT_EQ(input.TouchCount(), 0);
     SendMouseButton(true, 50, 60, SDL_BUTTON_RIGHT);
     EXPECT_EQ(input.TouchCount(), 0);
-    SendMouseButton(true, 50, 60, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID);  // a touch SDL also reports as a click
+    SendMouseButton(true, 50, 60, SDL_BUTTON_LEFT,
+                    SDL_TOUCH_MOUSEID);  // a touch SDL also reports as a click
     EXPECT_EQ(input.TouchCount(), 0);
 
     SendMouseButton(true, 50, 60);
@@ -132,7 +135,8 @@ TEST_F(SdlInputDevicesTest, FingersAreTouchesInArrivalOrder) {
     devices.SetWindowSize(800, 600);
     SendFinger(SDL_FINGERDOWN, 7, 0.5f, 0.25f);
     SendFinger(SDL_FINGERDOWN, 3, 0.1f, 0.1f);
-    SendFinger(SDL_FINGERDOWN, 9, 0.2f, 0.2f, SDL_MOUSE_TOUCHID);  // a click SDL also reports as a touch
+    SendFinger(SDL_FINGERDOWN, 9, 0.2f, 0.2f,
+               SDL_MOUSE_TOUCHID);  // a click SDL also reports as a touch
     ASSERT_EQ(input.TouchCount(), 2);
     EXPECT_EQ(input.GetTouch(0).position, (Vec2{400, 150}));
     EXPECT_EQ(input.GetTouch(1).position, (Vec2{80, 60}));
@@ -216,7 +220,7 @@ TEST_F(SdlInputDevicesTest, GameControllerFeedsTheVirtualInputAndLetsGoWhenRemov
     PumpSdl();
     EXPECT_EQ(input.GetAxis("Horizontal"), -1);  // the d-pad steers too
     EXPECT_TRUE(input.GetButtonDown("Down"));
-    EXPECT_TRUE(input.GetButton("Shoot"));       // X still holds it
+    EXPECT_TRUE(input.GetButton("Shoot"));  // X still holds it
     EXPECT_FALSE(input.GetButtonUp("Shoot"));
 
     input.BeginFrame();

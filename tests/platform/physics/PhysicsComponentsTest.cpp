@@ -40,7 +40,9 @@ public:
         if (cloneOnBegin) Scene().Clone(spawn, GetTransform().Position());
     }
     void OnTriggerEnd(SceneObject& other) override { Record("trigger end " + other.name); }
-    void OnCollisionBegin(const Collision& c) override { Record("collision begin " + c.other.name); }
+    void OnCollisionBegin(const Collision& c) override {
+        Record("collision begin " + c.other.name);
+    }
     void OnCollisionEnd(SceneObject& other) override { Record("collision end " + other.name); }
 
     static void Declare(Declaration<ContactRecorder>& d) {
@@ -82,11 +84,14 @@ TEST(PhysicsComponents, ContactsReachBothObjectsOnce) {
     };
     const Case cases[] = {
         {"falls through", nullptr, {"trigger begin Ball", "trigger end Ball"}},
-        {"zone switched off inside", [](auto& h) { h.Find("Zone")->SetActive(false); }, {"trigger begin Ball"}},
+        {"zone switched off inside",
+         [](auto& h) { h.Find("Zone")->SetActive(false); },
+         {"trigger begin Ball"}},
         {"ball's collider switched off inside",
          [](auto& h) { h.template Get<CircleCollider2D>("Ball")->SetEnabled(false); },
          {"trigger begin Ball", "trigger end Ball"}},
-        {"ball destroyed inside", [](auto& h) { h.scene->Destroy(*h.Find("Ball")); },
+        {"ball destroyed inside",
+         [](auto& h) { h.scene->Destroy(*h.Find("Ball")); },
          {"trigger begin Ball", "trigger end Ball"}},
     };
     for (const Case& c : cases) {
@@ -107,8 +112,8 @@ TEST(PhysicsComponents, CollisionNamesTheOtherObjectAndSwitchingOnInsideBegins) 
     h.Load(kZoneAndBall);
     auto* ball = h.Get<ContactRecorder>("Ball");
     h.RunSeconds(3);
-    EXPECT_EQ(ball->events,
-              (std::vector<std::string>{"trigger begin Zone", "trigger end Zone", "collision begin Ground"}));
+    EXPECT_EQ(ball->events, (std::vector<std::string>{"trigger begin Zone", "trigger end Zone",
+                                                      "collision begin Ground"}));
     // A zone switched on around the resting ball begins a contact.
     SceneObject* zone = h.Find("Zone");
     zone->SetActive(false);
@@ -130,7 +135,8 @@ TEST(PhysicsComponents, HandlersMayDestroyAndCloneInsideAContact) {
     h.RunSeconds(2);
     EXPECT_EQ(h.Find("Ball"), nullptr);
     EXPECT_NE(h.Find("Spark"), nullptr);
-    EXPECT_EQ(h.Get<ContactRecorder>("Zone")->events, (std::vector<std::string>{"trigger begin Ball", "trigger end Ball"}));
+    EXPECT_EQ(h.Get<ContactRecorder>("Zone")->events,
+              (std::vector<std::string>{"trigger begin Ball", "trigger end Ball"}));
 }
 
 TEST(PhysicsComponents, QueriesAndBodies) {
@@ -208,11 +214,17 @@ TEST(PhysicsComponents, SwitchingOffInAFrameEndsContactsAtTheNextDeliveryNotInsi
         std::vector<std::string> ends;  // in either order
     };
     const Case cases[] = {
-        {"zone switched off", [](auto& h) { h.Find("Zone")->SetActive(false); }, {"Ball: trigger end Zone"}},
-        {"zone's collider switched off", [](auto& h) { h.template Get<BoxCollider2D>("Zone")->SetEnabled(false); },
+        {"zone switched off",
+         [](auto& h) { h.Find("Zone")->SetActive(false); },
+         {"Ball: trigger end Zone"}},
+        {"zone's collider switched off",
+         [](auto& h) { h.template Get<BoxCollider2D>("Zone")->SetEnabled(false); },
          {"Ball: trigger end Zone", "Zone: trigger end Ball"}},
-        {"zone destroyed", [](auto& h) { h.scene->Destroy(*h.Find("Zone")); }, {"Ball: trigger end Zone"}},
-        {"ball's body switched off", [](auto& h) { h.template Get<Rigidbody2D>("Ball")->SetEnabled(false); },
+        {"zone destroyed",
+         [](auto& h) { h.scene->Destroy(*h.Find("Zone")); },
+         {"Ball: trigger end Zone"}},
+        {"ball's body switched off",
+         [](auto& h) { h.template Get<Rigidbody2D>("Ball")->SetEnabled(false); },
          {"Ball: trigger end Zone", "Zone: trigger end Ball"}},
     };
     for (const Case& c : cases) {
@@ -261,8 +273,9 @@ TEST(PhysicsComponents, AContactWithAnObjectDestroyedEarlierInTheSameDeliveryIsD
     EXPECT_EQ(h.Find(gone), nullptr);
     std::vector<std::string> sorted = calls;
     std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(sorted, (std::vector<std::string>{kept + ": trigger begin Zone", kept + ": trigger end Zone",
-                                                "Zone: trigger begin " + kept, "Zone: trigger end " + kept}));
+    EXPECT_EQ(sorted, (std::vector<std::string>{
+                          kept + ": trigger begin Zone", kept + ": trigger end Zone",
+                          "Zone: trigger begin " + kept, "Zone: trigger end " + kept}));
 }
 
 // Transforms moved in code reach the physics world, and colliders without a
@@ -285,7 +298,8 @@ public:
         if (period > 0) at = at + amplitude * std::sin(2 * kPi * elapsed / period);
         GetTransform().SetPosition(at);
         // A query between the move and the step already sees the object there.
-        if (queryAfterMoving && !Physics().OverlapCircle(at, 0.01f, Physics().DefaultMask())) ++queriesMissed;
+        if (queryAfterMoving && !Physics().OverlapCircle(at, 0.01f, Physics().DefaultMask()))
+            ++queriesMissed;
     }
     bool queryAfterMoving = false;
     int queriesMissed = 0;
@@ -317,23 +331,52 @@ TEST(PhysicsSync, TransformsMovedInCodeReachTheWorld) {
         std::function<void(testing_support::Harness&)> change;
         std::vector<Probe> probes;
     };
-    auto t = [](testing_support::Harness& h, const char* path) -> Transform& { return h.Find(path)->GetTransform(); };
+    auto t = [](testing_support::Harness& h, const char* path) -> Transform& {
+        return h.Find(path)->GetTransform();
+    };
     const Case cases[] = {
-        {"body moved", [&](auto& h) { t(h, "Holder/Body").SetPosition({0, 5}); },
+        {"body moved",
+         [&](auto& h) {
+             t(h, "Holder/Body").SetPosition({0, 5});
+         },
          {{{0, 5}, "Body", true}, {{0, 0}, "Body", false}, {{2, 5}, "Hand", true}}},
-        {"holder of a body moved", [&](auto& h) { t(h, "Holder").SetLocalPosition({-4, 0, 0}); },
+        {"holder of a body moved",
+         [&](auto& h) {
+             t(h, "Holder").SetLocalPosition({-4, 0, 0});
+         },
          {{{-4, 0}, "Body", true}, {{-2, 0}, "Hand", true}, {{2, 0}, "Hand", false}}},
-        {"body turned", [&](auto& h) { t(h, "Holder/Body").SetLocalEulerAngles({0, 0, 90}); },
+        {"body turned",
+         [&](auto& h) {
+             t(h, "Holder/Body").SetLocalEulerAngles({0, 0, 90});
+         },
          {{{0, 2}, "Hand", true}, {{2, 0}, "Hand", false}}},
-        {"body mirrored", [&](auto& h) { t(h, "Holder/Body").SetLocalScale({-1, 1, 1}); },
+        {"body mirrored",
+         [&](auto& h) {
+             t(h, "Holder/Body").SetLocalScale({-1, 1, 1});
+         },
          {{{-2, 0}, "Hand", true}, {{2, 0}, "Hand", false}}},
-        {"collider moved under its body", [&](auto& h) { t(h, "Holder/Body/Hand").SetLocalPosition({0, -2, 0}); },
+        {"collider moved under its body",
+         [&](auto& h) {
+             t(h, "Holder/Body/Hand").SetLocalPosition({0, -2, 0});
+         },
          {{{0, -2}, "Hand", true}, {{2, 0}, "Hand", false}}},
-        {"collider without a body moved", [&](auto& h) { t(h, "Post").SetPosition({10, 5}); },
-         {{{10, 5}, "Post", true}, {{10, 0}, "Post", false}, {{11, 7}, "Flag", true}, {{11, 2}, "Flag", false}}},
-        {"collider without a body turned", [&](auto& h) { t(h, "Post").SetLocalEulerAngles({0, 0, 90}); },
+        {"collider without a body moved",
+         [&](auto& h) {
+             t(h, "Post").SetPosition({10, 5});
+         },
+         {{{10, 5}, "Post", true},
+          {{10, 0}, "Post", false},
+          {{11, 7}, "Flag", true},
+          {{11, 2}, "Flag", false}}},
+        {"collider without a body turned",
+         [&](auto& h) {
+             t(h, "Post").SetLocalEulerAngles({0, 0, 90});
+         },
          {{{8, 1}, "Flag", true}, {{11, 2}, "Flag", false}}},
-        {"collider without a body stretched", [&](auto& h) { t(h, "Post").SetLocalScale({3, 1, 1}); },
+        {"collider without a body stretched",
+         [&](auto& h) {
+             t(h, "Post").SetLocalScale({3, 1, 1});
+         },
          {{{11.3f, 0}, "Post", true}, {{13, 2}, "Flag", true}}},
         {"collider without a body moved, then mirrored",
          [&](auto& h) {
@@ -359,7 +402,8 @@ TEST(PhysicsSync, TransformsMovedInCodeReachTheWorld) {
         for (const char* when : {"at once", "after a step", "after more steps"}) {
             SCOPED_TRACE(when);
             for (const Probe& p : c.probes)
-                EXPECT_EQ(Hits(physics, p.at, p.name), p.hit) << p.name << " at " << p.at.x << ", " << p.at.y;
+                EXPECT_EQ(Hits(physics, p.at, p.name), p.hit)
+                    << p.name << " at " << p.at.x << ", " << p.at.y;
             h.RunFrames(std::string(when) == "at once" ? 1 : 10);
         }
     }
@@ -374,13 +418,15 @@ TEST(PhysicsSync, PlatformsWithoutABodyCarryWhatRestsOnThem) {
         {"bobbing up and down", R"({"amplitude": [0, 0.5], "period": 3})"},
         {"swaying sideways", R"({"amplitude": [0.5, 0], "period": 3})"},
         {"gliding at a steady speed", R"({"velocity": [1.5, 0]})"},
-        {"swaying, queried after each move", R"({"amplitude": [0.5, 0], "period": 3, "queryAfterMoving": true})"},
+        {"swaying, queried after each move",
+         R"({"amplitude": [0.5, 0], "period": 3, "queryAfterMoving": true})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing_support::Harness h;
         h.Load(std::string(R"({"objects": [
-            {"name": "Platform", "components": {"BoxCollider2D": {"size": [4, 0.5]}, "Oscillator": )") + c.oscillator + R"(}},
+            {"name": "Platform", "components": {"BoxCollider2D": {"size": [4, 0.5]}, "Oscillator": )") +
+               c.oscillator + R"(}},
             {"name": "Crate", "position": [0.5, 0.5], "components": {"Rigidbody2D": {}, "BoxCollider2D": {"size": [0.5, 0.5]},
                                                                    "ContactRecorder": {}}}]})");
         Transform& platform = h.Find("Platform")->GetTransform();
@@ -397,7 +443,8 @@ TEST(PhysicsSync, PlatformsWithoutABodyCarryWhatRestsOnThem) {
         }
         EXPECT_LT(worstDrift, 0.02f) << "the crate moves with the platform";
         EXPECT_LT(worstHeight, 0.03f) << "the crate stays on the platform";
-        EXPECT_EQ(h.Get<ContactRecorder>("Crate")->events, (std::vector<std::string>{"collision begin Platform"}))
+        EXPECT_EQ(h.Get<ContactRecorder>("Crate")->events,
+                  (std::vector<std::string>{"collision begin Platform"}))
             << "one contact the whole ride";
         EXPECT_EQ(h.Get<Oscillator>("Platform")->queriesMissed, 0);
     }
@@ -421,7 +468,8 @@ TEST(PhysicsSync, AMovingTriggerWithoutABodyFindsASleepingBody) {
     h.scene->AddComponent<Oscillator>(*h.Find("Sweep")).velocity = {4, 0};
     h.RunSeconds(2.5f);
     EXPECT_EQ(log->events, (std::vector<std::string>{"trigger begin Sweep", "trigger end Sweep"}));
-    EXPECT_EQ(h.Get<ContactRecorder>("Sweep")->events, (std::vector<std::string>{"trigger begin Crate", "trigger end Crate"}));
+    EXPECT_EQ(h.Get<ContactRecorder>("Sweep")->events,
+              (std::vector<std::string>{"trigger begin Crate", "trigger end Crate"}));
 }
 
 // The collider outlines of --debug-colliders: each attached collider outlined in
@@ -440,19 +488,26 @@ TEST(PhysicsComponents, DebugDrawingOutlinesTheAttachedCollidersInTheWorld) {
         Color color;
     };
     std::vector<Line> lines;
-    h.engine->GetServices().physics->DebugDraw([&](Vec2 from, Vec2 to, Color color) { lines.push_back({from, to, color}); });
+    h.engine->GetServices().physics->DebugDraw([&](Vec2 from, Vec2 to, Color color) {
+        lines.push_back({from, to, color});
+    });
     ASSERT_EQ(lines.size(), 4u + 16u) << "a box's four sides and a circle's sixteen";
-    auto near = [](Vec2 a, Vec2 b) { return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f; };
-    // The box spans x 0..1, y -0.25..0.25 on its object, scaled by 2 along x, turned a quarter to the left, at (2, 1).
+    auto near = [](Vec2 a, Vec2 b) {
+        return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f;
+    };
+    // The box spans x 0..1, y -0.25..0.25 on its object, scaled by 2 along x, turned a quarter to
+    // the left, at (2, 1).
     const Vec2 corners[] = {{2.25f, 1}, {2.25f, 3}, {1.75f, 3}, {1.75f, 1}};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(near(lines[i].from, corners[i])) << lines[i].from.x << ", " << lines[i].from.y;
-        EXPECT_TRUE(near(lines[i].to, corners[(i + 1) % 4])) << lines[i].to.x << ", " << lines[i].to.y;
+        EXPECT_TRUE(near(lines[i].to, corners[(i + 1) % 4]))
+            << lines[i].to.x << ", " << lines[i].to.y;
     }
     for (size_t i = 4; i < lines.size(); ++i) {
         const Vec2 d = lines[i].from - Vec2{-3, 0};
         EXPECT_NEAR(std::sqrt(d.x * d.x + d.y * d.y), 1, 1e-4f) << "on the trigger's circle";
     }
-    EXPECT_NE(lines[0].color.b, lines[4].color.b) << "a trigger is told apart from a solid collider";
+    EXPECT_NE(lines[0].color.b, lines[4].color.b)
+        << "a trigger is told apart from a solid collider";
 }

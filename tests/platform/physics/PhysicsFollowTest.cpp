@@ -30,7 +30,8 @@ TEST(PhysicsFollow, TransformsTakeTheTurnOfTheirBodies) {
         float parentTurn;  // degrees the body's parent adds to the world turn
         float tiltX;       // the body's own tilt about x, kept
     };
-    const char* spinner = R"("components": {"Rigidbody2D": {"gravityScale": 0, "angularDrag": 0}, "BoxCollider2D": {}})";
+    const char* spinner =
+        R"("components": {"Rigidbody2D": {"gravityScale": 0, "angularDrag": 0}, "BoxCollider2D": {}})";
     const Case cases[] = {
         {"a root body", "", 0, 0},
         {"a body under a turned parent", "parent", 30, 0},
@@ -40,7 +41,8 @@ TEST(PhysicsFollow, TransformsTakeTheTurnOfTheirBodies) {
         SCOPED_TRACE(c.name);
         testing_support::Harness h;
         std::string body = std::string(R"({"name": "Spinner", )") +
-                           (std::string(c.scene) == "tilted" ? R"("rotation": [20, 0, 0], )" : "") + spinner + "}";
+                           (std::string(c.scene) == "tilted" ? R"("rotation": [20, 0, 0], )" : "") +
+                           spinner + "}";
         if (std::string(c.scene) == "parent")
             body = R"({"name": "Holder", "rotation": 30, "children": [)" + body + "]}";
         h.Load(R"({"objects": [)" + body + "]}");
@@ -48,19 +50,22 @@ TEST(PhysicsFollow, TransformsTakeTheTurnOfTheirBodies) {
         SceneObject* o = h.Find(std::string(c.scene) == "parent" ? "Holder/Spinner" : "Spinner");
         auto* rb = o->GetComponent<Rigidbody2D>();
         PhysicsSystem& physics = *h.engine->GetServices().physics;
-        rb->SetAngularVelocity(300);  // more than a whole turn in the run: the angle passes 180 and 360
+        rb->SetAngularVelocity(
+            300);  // more than a whole turn in the run: the angle passes 180 and 360
         for (int frame = 0; frame < 90; ++frame) {
             h.RunFrames(1);
             float bodyAngle = physics.World().Angle(rb->Body());
             Transform& t = o->GetTransform();
-            ASSERT_NEAR(TurnBetween(t.Rotation().ToEuler().z, bodyAngle), 0, 0.01f) << "frame " << frame;
+            ASSERT_NEAR(TurnBetween(t.Rotation().ToEuler().z, bodyAngle), 0, 0.01f)
+                << "frame " << frame;
             if (c.tiltX == 0) {  // the transform's own x axis points where the body's does
                 Vec2 right = t.Right();
                 float radians = bodyAngle * kDegToRad;
                 ASSERT_NEAR(right.x, std::cos(radians), 1e-3f) << "frame " << frame;
                 ASSERT_NEAR(right.y, std::sin(radians), 1e-3f) << "frame " << frame;
             }
-            ASSERT_NEAR(TurnBetween(t.LocalEulerAngles().x, c.tiltX), 0, 0.01f) << "frame " << frame;
+            ASSERT_NEAR(TurnBetween(t.LocalEulerAngles().x, c.tiltX), 0, 0.01f)
+                << "frame " << frame;
         }
         // A turn written in code moves the body before the next step.
         rb->SetAngularVelocity(0);
@@ -69,7 +74,8 @@ TEST(PhysicsFollow, TransformsTakeTheTurnOfTheirBodies) {
         o->GetTransform().SetLocalEulerAngles({local.x, local.y, 45});
         h.RunFrames(1);
         EXPECT_NEAR(TurnBetween(physics.World().Angle(rb->Body()), 45 + c.parentTurn), 0, 0.01f);
-        EXPECT_NEAR(TurnBetween(o->GetTransform().LocalEulerAngles().z, 45), 0, 0.01f) << "and the step kept it";
+        EXPECT_NEAR(TurnBetween(o->GetTransform().LocalEulerAngles().z, 45), 0, 0.01f)
+            << "and the step kept it";
     }
 }
 

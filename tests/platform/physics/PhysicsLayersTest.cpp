@@ -18,7 +18,8 @@ TEST(PhysicsLayers, BuildsTheMatrixFromPairsThatDoNotCollide) {
     EXPECT_FALSE(layers.Collide(3, 1));
     EXPECT_FALSE(layers.Collide(3, 3));
     EXPECT_TRUE(layers.Collide(0, 3));
-    EXPECT_EQ(layers.CollisionMask(3), PhysicsLayers::Bit(0) | PhysicsLayers::Bit(2) | PhysicsLayers::Bit(4));
+    EXPECT_EQ(layers.CollisionMask(3),
+              PhysicsLayers::Bit(0) | PhysicsLayers::Bit(2) | PhysicsLayers::Bit(4));
     EXPECT_EQ(layers.DefaultQueryMask(), 0b01111u);
 }
 

@@ -34,7 +34,8 @@ struct Scene {
         def.owner = owner;
         return world.CreateBody(def);
     }
-    ColliderId Box(BodyId body, Vec2 size, uint64_t owner, int layer = kDefault, bool trigger = false) {
+    ColliderId Box(BodyId body, Vec2 size, uint64_t owner, int layer = kDefault,
+                   bool trigger = false) {
         ColliderDef def;
         def.shape = ColliderShape::Box;
         def.size = size;
@@ -64,7 +65,8 @@ struct Scene {
     std::vector<ContactEvent> Between(uint64_t a, uint64_t b) const {
         std::vector<ContactEvent> out;
         for (const ContactEvent& e : events)
-            if ((e.ownerA == a && e.ownerB == b) || (e.ownerA == b && e.ownerB == a)) out.push_back(e);
+            if ((e.ownerA == a && e.ownerB == b) || (e.ownerA == b && e.ownerB == a))
+                out.push_back(e);
         return out;
     }
     bool Found(Vec2 at, float radius, LayerBits mask, uint64_t owner) const {
@@ -93,7 +95,12 @@ const Scenario kScenarios[] = {
          s.Box(ground, {20, 1}, 1, kGround);
          BodyId post = s.Body(BodyType::Static, {10, 10});
          s.Circle(post, 1, 2, kGround);
-         struct Probe { Vec2 at; LayerBits mask; uint64_t owner; bool found; };
+         struct Probe {
+             Vec2 at;
+             LayerBits mask;
+             uint64_t owner;
+             bool found;
+         };
          const Probe probes[] = {
              {{0, 0.6f}, PhysicsLayers::Bit(kGround), 1, true},
              {{0, 0.6f}, s.world.Layers().DefaultQueryMask(), 1, true},
@@ -104,7 +111,8 @@ const Scenario kScenarios[] = {
              {{10.6f, 10.6f}, PhysicsLayers::Bit(kGround), 2, true},
          };
          for (const Probe& p : probes)
-             EXPECT_EQ(s.Found(p.at, 0.2f, p.mask, p.owner), p.found) << "at " << p.at.x << "," << p.at.y;
+             EXPECT_EQ(s.Found(p.at, 0.2f, p.mask, p.owner), p.found)
+                 << "at " << p.at.x << "," << p.at.y;
      }},
     {"RayHitsFirstOfDefaultMaskPassingIgnoreRaycast",
      [](Scene& s) {
@@ -127,7 +135,8 @@ const Scenario kScenarios[] = {
          ASSERT_TRUE(trigger);
          EXPECT_EQ(trigger->owner, 3u);
 
-         EXPECT_FALSE(s.world.RayCast({-5, 0}, {1, 0}, 4, mask)) << "the wall is beyond the distance";
+         EXPECT_FALSE(s.world.RayCast({-5, 0}, {1, 0}, 4, mask))
+             << "the wall is beyond the distance";
          auto all = s.world.RayCast({-5, 0}, {1, 0}, 100, ~LayerBits{0});
          ASSERT_TRUE(all);
          EXPECT_EQ(all->owner, 1u);
@@ -138,7 +147,8 @@ const Scenario kScenarios[] = {
          s.Box(box, {2, 2}, 1);
          BodyId ball = s.Body(BodyType::Static, {5, 0});
          s.Circle(ball, 1, 2);
-         for (auto [origin, owner] : {std::pair{Vec2{0.3f, 0.2f}, 1u}, std::pair{Vec2{5.2f, 0}, 2u}}) {
+         for (auto [origin, owner] :
+              {std::pair{Vec2{0.3f, 0.2f}, 1u}, std::pair{Vec2{5.2f, 0}, 2u}}) {
              auto hit = s.world.RayCast(origin, {1, 0}, 10, s.world.Layers().DefaultQueryMask());
              ASSERT_TRUE(hit);
              EXPECT_EQ(hit->owner, owner);
@@ -183,7 +193,8 @@ const Scenario kScenarios[] = {
      [](Scene& s) {
          Log log;
          PhysicsLayers layers;
-         ASSERT_TRUE(layers.Load(log, "test", {"Default", "Ground", "IgnoreRaycast", "Player"}, {{"Player", "Ground"}}));
+         ASSERT_TRUE(layers.Load(log, "test", {"Default", "Ground", "IgnoreRaycast", "Player"},
+                                 {{"Player", "Ground"}}));
          PhysicsWorld world(log, {0, -10}, layers);
          BodyDef groundDef;
          groundDef.type = BodyType::Static;
@@ -233,7 +244,7 @@ const Scenario kScenarios[] = {
          s.Run(5);
          s.world.SetBodyType(platform, BodyType::Dynamic);
          s.Run(5);
-          EXPECT_EQ(Edges(s.Between(1, 2)), "") << "the crate never left the platform";
+         EXPECT_EQ(Edges(s.Between(1, 2)), "") << "the crate never left the platform";
          EXPECT_EQ(Edges(s.Between(2, 3)), "") << "nor the zone";
          EXPECT_EQ(Edges(s.Between(1, 3)), "B") << "a dynamic platform meets the static zone";
          s.world.SetBodyType(crate, BodyType::Kinematic);  // kinematic and static never touch
@@ -258,7 +269,11 @@ const Scenario kScenarios[] = {
          capsule.shape = ColliderShape::Capsule;
          capsule.size = {0.5f, 2};
          capsule.offset = {2, 9};
-         struct Case { ColliderDef def; Vec2 probe; Vec2 miss; };
+         struct Case {
+             ColliderDef def;
+             Vec2 probe;
+             Vec2 miss;
+         };
          Case cases[] = {{circle, {2, 0}, {0, 0}},
                          {box, {2, 3}, {0, 3}},
                          {polygon, {2.8f, 5.2f}, {2.8f, 6.5f}},
@@ -285,7 +300,8 @@ const Scenario kScenarios[] = {
          box.size = {1, 1};
          box.offset = {1, 0};
          box.owner = 1;
-         box.shapeToBody = Affine2{2, 0, 0, 3, 0.5f, 0};  // object at (0.5, 0) under the body, scaled (2, 3)
+         box.shapeToBody =
+             Affine2{2, 0, 0, 3, 0.5f, 0};  // object at (0.5, 0) under the body, scaled (2, 3)
          s.world.AddCollider(body, box);
          LayerBits all = s.world.Layers().AllLayers();
          EXPECT_TRUE(s.Found({3.4f, 1.4f}, 0.05f, all, 1));
@@ -351,7 +367,8 @@ const Scenario kScenarios[] = {
          ColliderDef squashed;
          squashed.shape = ColliderShape::Circle;
          squashed.shapeToBody = Affine2{0, 0, 0, 0, 0, 0};
-         for (const ColliderDef& def : {flat, line, dot, squashed}) EXPECT_TRUE(s.world.Contains(s.world.AddCollider(body, def)));
+         for (const ColliderDef& def : {flat, line, dot, squashed})
+             EXPECT_TRUE(s.world.Contains(s.world.AddCollider(body, def)));
          EXPECT_EQ(s.log.Lines().size(), 4u);
          EXPECT_TRUE(s.log.Contains("box collider of owner 5"));
          s.Run(5);
@@ -366,10 +383,19 @@ TEST_P(PhysicsWorldScenario, Behaves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, PhysicsWorldScenario, testing::ValuesIn(kScenarios),
-                         [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Scenario>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // How a collider inside a trigger leaves it without moving.
-enum class Leave { DisableTrigger, DisableBodyCollider, RemoveTrigger, RemoveBodyCollider, DestroyBody, DisableBody };
+enum class Leave {
+    DisableTrigger,
+    DisableBodyCollider,
+    RemoveTrigger,
+    RemoveBodyCollider,
+    DestroyBody,
+    DisableBody
+};
 
 class PhysicsTriggerLeave : public testing::TestWithParam<Leave> {};
 
@@ -387,12 +413,24 @@ TEST_P(PhysicsTriggerLeave, EndsOnceWithoutAStepAndNotAgain) {
     s.events.clear();
 
     switch (GetParam()) {
-        case Leave::DisableTrigger: s.world.SetColliderEnabled(trigger, false); break;
-        case Leave::DisableBodyCollider: s.world.SetColliderEnabled(inside, false); break;
-        case Leave::RemoveTrigger: s.world.RemoveCollider(trigger); break;
-        case Leave::RemoveBodyCollider: s.world.RemoveCollider(inside); break;
-        case Leave::DestroyBody: s.world.DestroyBody(body); break;
-        case Leave::DisableBody: s.world.SetBodyEnabled(body, false); break;
+        case Leave::DisableTrigger:
+            s.world.SetColliderEnabled(trigger, false);
+            break;
+        case Leave::DisableBodyCollider:
+            s.world.SetColliderEnabled(inside, false);
+            break;
+        case Leave::RemoveTrigger:
+            s.world.RemoveCollider(trigger);
+            break;
+        case Leave::RemoveBodyCollider:
+            s.world.RemoveCollider(inside);
+            break;
+        case Leave::DestroyBody:
+            s.world.DestroyBody(body);
+            break;
+        case Leave::DisableBody:
+            s.world.SetBodyEnabled(body, false);
+            break;
     }
     s.Collect();
     ASSERT_EQ(Edges(s.events), "E");
@@ -406,8 +444,9 @@ TEST_P(PhysicsTriggerLeave, EndsOnceWithoutAStepAndNotAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, PhysicsTriggerLeave,
-                         testing::Values(Leave::DisableTrigger, Leave::DisableBodyCollider, Leave::RemoveTrigger,
-                                         Leave::RemoveBodyCollider, Leave::DestroyBody, Leave::DisableBody));
+                         testing::Values(Leave::DisableTrigger, Leave::DisableBodyCollider,
+                                         Leave::RemoveTrigger, Leave::RemoveBodyCollider,
+                                         Leave::DestroyBody, Leave::DisableBody));
 
 // Switching a collider on around, or inside, another begins one contact in the next
 // step, even when the body inside has gone to sleep.
@@ -449,7 +488,8 @@ TEST_P(PhysicsTriggerEnter, BeginsWhenSwitchedOnInside) {
 
 INSTANTIATE_TEST_SUITE_P(Physics, PhysicsTriggerEnter, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "TriggerAroundSleepingBody" : "ColliderInsideTrigger");
+                             return std::string(info.param ? "TriggerAroundSleepingBody"
+                                                           : "ColliderInsideTrigger");
                          });
 
 TEST(PhysicsWorld, ReplacingAShapeInsideATriggerKeepsTheContact) {
@@ -476,9 +516,12 @@ std::vector<float> RunPile() {
     s.Box(ground, {40, 1}, 1);
     std::vector<BodyId> bodies;
     for (int i = 0; i < 60; ++i) {
-        BodyId b = s.Body(BodyType::Dynamic, {static_cast<float>(i % 7) * 0.9f - 3, 2.0f + static_cast<float>(i) * 0.6f});
-        if (i % 2) s.Box(b, {0.8f, 0.6f}, 100 + static_cast<uint64_t>(i));
-        else s.Circle(b, 0.35f, 100 + static_cast<uint64_t>(i));
+        BodyId b = s.Body(BodyType::Dynamic, {static_cast<float>(i % 7) * 0.9f - 3,
+                                              2.0f + static_cast<float>(i) * 0.6f});
+        if (i % 2)
+            s.Box(b, {0.8f, 0.6f}, 100 + static_cast<uint64_t>(i));
+        else
+            s.Circle(b, 0.35f, 100 + static_cast<uint64_t>(i));
         bodies.push_back(b);
     }
     s.Run(300);

@@ -23,13 +23,17 @@ constexpr Rgba kBlack{0, 0, 0, 255}, kYellow{255, 255, 0, 255};
 constexpr const char* kCamera =
     R"({"name": "OrthographicCamera", "tag": "MainCamera", "components": {"OrthographicCamera": {"orthographicSize": 3.6, "backgroundColor": [0, 0, 0, 1]}}})";
 
-std::string SceneWith(const std::string& objects) { return std::string(R"({"objects": [)") + kCamera + "," + objects + "]}"; }
+std::string SceneWith(const std::string& objects) {
+    return std::string(R"({"objects": [)") + kCamera + "," + objects + "]}";
+}
 
 class RenderComponents : public ::testing::Test {
 protected:
     RenderComponents() {
         // 2 x 1 units: the left half red, the right half blue.
-        assets.Sheet("halves", 20, 10, [](int x, int) { return x < 10 ? kRed : kBlue; }, R"({"pixelsPerUnit": 10})");
+        assets.Sheet(
+            "halves", 20, 10, [](int x, int) { return x < 10 ? kRed : kBlue; },
+            R"({"pixelsPerUnit": 10})");
         assets.Solid("red", kRed);
         assets.Solid("green", kGreen);
         assets.Solid("blue", kBlue);
@@ -39,7 +43,9 @@ protected:
 };
 
 // Where a world point lands with kCamera.
-Rgba WorldPixel(const Image& image, Vec2 world) { return PixelAt(image, 640 + 100 * world.x, 360 - 100 * world.y); }
+Rgba WorldPixel(const Image& image, Vec2 world) {
+    return PixelAt(image, 640 + 100 * world.x, 360 - 100 * world.y);
+}
 
 TEST_F(RenderComponents, SpriteIsDrawnAtItsObjectAndMirroredByScaleRotationOrFlip) {
     struct Case {
@@ -89,12 +95,16 @@ TEST_F(RenderComponents, MaterialColourAndSwitchesDecideWhatShows) {
          R"("components": {"SpriteRenderer": {"sprite": "halves", "material": "Flash", "color": [1, 1, 0, 1]}})",
          kYellow, kYellow},
         {"colour multiplies the picture",
-         R"("components": {"SpriteRenderer": {"sprite": "halves", "color": [0, 1, 1, 1]}})", kBlack, kBlue},
-        {"half transparent", R"("components": {"SpriteRenderer": {"sprite": "halves", "color": [1, 1, 1, 0.5]}})",
+         R"("components": {"SpriteRenderer": {"sprite": "halves", "color": [0, 1, 1, 1]}})", kBlack,
+         kBlue},
+        {"half transparent",
+         R"("components": {"SpriteRenderer": {"sprite": "halves", "color": [1, 1, 1, 0.5]}})",
          Rgba{128, 0, 0, 255}, Rgba{0, 0, 128, 255}},
-        {"renderer switched off", R"("components": {"SpriteRenderer": {"sprite": "halves", "enabled": false}})",
-         kBlack, kBlack},
-        {"object inactive", R"("active": false, "components": {"SpriteRenderer": {"sprite": "halves"}})", kBlack,
+        {"renderer switched off",
+         R"("components": {"SpriteRenderer": {"sprite": "halves", "enabled": false}})", kBlack,
+         kBlack},
+        {"object inactive",
+         R"("active": false, "components": {"SpriteRenderer": {"sprite": "halves"}})", kBlack,
          kBlack},
         {"no sprite", R"("components": {"SpriteRenderer": {"sprite": null}})", kBlack, kBlack},
     };
@@ -142,17 +152,20 @@ TEST_F(RenderComponents, SortLayerThenOrderThenCreationDecideWhatIsOnTop) {
         {"same layer and order: the later one", R"({})", R"({})", kGreen},
         {"higher order", R"({"sortingOrder": 1})", R"({"sortingOrder": 0})", kRed},
         {"negative order goes under", R"({})", R"({"sortingOrder": -1})", kRed},
-        {"layer beats order", R"({"sortingLayer": 1, "sortingOrder": -5})", R"({"sortingOrder": 10})", kRed},
+        {"layer beats order", R"({"sortingLayer": 1, "sortingOrder": -5})",
+         R"({"sortingOrder": 10})", kRed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto withSprite = [](const char* fields, const char* sprite) {
             std::string f = fields;
-            return R"({"sprite": ")" + std::string(sprite) + "\"" + (f == "{}" ? "" : ", ") + f.substr(1);
+            return R"({"sprite": ")" + std::string(sprite) + "\"" + (f == "{}" ? "" : ", ") +
+                   f.substr(1);
         };
-        h.Load(SceneWith(R"({"name": "Red", "components": {"SpriteRenderer": )" + withSprite(c.first, "red") +
-                         R"(}}, {"name": "Green", "components": {"SpriteRenderer": )" + withSprite(c.second, "green") +
-                         "}}"));
+        h.Load(SceneWith(R"({"name": "Red", "components": {"SpriteRenderer": )" +
+                         withSprite(c.first, "red") +
+                         R"(}}, {"name": "Green", "components": {"SpriteRenderer": )" +
+                         withSprite(c.second, "green") + "}}"));
         EXPECT_EQ(WorldPixel(CaptureNextFrame(h), {0, 0}), c.top);
     }
 }
@@ -194,9 +207,11 @@ TEST_F(RenderComponents, UnknownSpritesAreLoadErrorsNamingThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sprite);
-        std::string error = h.TryLoad(SceneWith(R"({"name": "Bad", "components": {"SpriteRenderer": {"sprite": )" +
-                                                std::string(c.sprite) + "}}}"));
-        EXPECT_NE(error.find("/objects/1/components/SpriteRenderer/sprite"), std::string::npos) << error;
+        std::string error =
+            h.TryLoad(SceneWith(R"({"name": "Bad", "components": {"SpriteRenderer": {"sprite": )" +
+                                std::string(c.sprite) + "}}}"));
+        EXPECT_NE(error.find("/objects/1/components/SpriteRenderer/sprite"), std::string::npos)
+            << error;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
 }
@@ -231,7 +246,8 @@ TEST(RenderComponentsReplay, TheSameSeedGivesTheSameParticles) {
             "count": 8, "speed": 4, "speedVariation": 0.5, "spread": 90, "gravity": [0, -9], "playOnStart": true}}}]})");
         h.RunFrames(10);
         std::vector<Vec2> positions;
-        for (const auto& p : h.Get<ParticleSystem>("Sparks")->Emitter()->Pool()) positions.push_back(p.position);
+        for (const auto& p : h.Get<ParticleSystem>("Sparks")->Emitter()->Pool())
+            positions.push_back(p.position);
         return positions;
     };
     std::vector<Vec2> first = run(), second = run();
@@ -252,12 +268,15 @@ public:
         co_await WaitEndOfFrame();
         Scene().GetServices().rendering->CaptureToFile(file, [this](bool ok) { saved = ok; });
     }
-    static void Declare(Declaration<Photographer>& d) { d.Operation("TakePhoto", &Photographer::TakePhoto); }
+    static void Declare(Declaration<Photographer>& d) {
+        d.Operation("TakePhoto", &Photographer::TakePhoto);
+    }
 };
 VARNOK_COMPONENT(Photographer);
 
 TEST_F(RenderComponents, HeadlessFramesAreDrawnOnlyForCaptures) {
-    h.Load(SceneWith(R"({"name": "Dot", "components": {"SpriteRenderer": {"sprite": "green"}, "Photographer": {}}})"));
+    h.Load(SceneWith(
+        R"({"name": "Dot", "components": {"SpriteRenderer": {"sprite": "green"}, "Photographer": {}}})"));
     RenderSystem& rendering = h.engine->Rendering();
     h.RunFrames(10);
     EXPECT_EQ(rendering.FramesDrawn(), 0);
@@ -290,7 +309,8 @@ TEST_F(RenderComponents, HeadlessFramesAreDrawnOnlyForCaptures) {
 }
 
 TEST_F(RenderComponents, DebugDrawingAndOverlaysComeAfterTheWorld) {
-    h.Load(SceneWith(R"({"name": "Dot", "components": {"SpriteRenderer": {"sprite": "green", "sortingLayer": 100}}})"));
+    h.Load(SceneWith(
+        R"({"name": "Dot", "components": {"SpriteRenderer": {"sprite": "green", "sortingLayer": 100}}})"));
     std::vector<std::string> order;
     h.engine->Rendering().SetDebugDraw([&](Renderer& r) {
         order.push_back("debug");
@@ -302,8 +322,8 @@ TEST_F(RenderComponents, DebugDrawingAndOverlaysComeAfterTheWorld) {
     });
     Image image = CaptureNextFrame(h);
     EXPECT_EQ((std::vector<std::string>{"debug", "overlay"}), order);
-    EXPECT_EQ(WorldPixel(image, {0, 0.2f}), kRed);          // the line over the sprite
-    EXPECT_EQ(PixelAt(image, 645, 305), kBlue);              // the overlay over both
+    EXPECT_EQ(WorldPixel(image, {0, 0.2f}), kRed);  // the line over the sprite
+    EXPECT_EQ(PixelAt(image, 645, 305), kBlue);     // the overlay over both
     EXPECT_EQ(WorldPixel(image, {-0.3f, -0.3f}), kGreen);
 }
 

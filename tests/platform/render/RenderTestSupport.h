@@ -20,10 +20,12 @@ struct Rgba {
 };
 
 inline std::ostream& operator<<(std::ostream& out, const Rgba& c) {
-    return out << "rgba(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
+    return out << "rgba(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a)
+               << ")";
 }
 
-constexpr Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kClear{0, 0, 0, 0};
+constexpr Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kClear{0, 0, 0, 0};
 
 // A scratch folder removed at the end of the test.
 struct TempDir {
@@ -38,7 +40,8 @@ struct TempDir {
     std::string File(const std::string& name) const { return (path / name).string(); }
 
     // Writes a PNG whose pixel (x, y) is colour(x, y).
-    std::string WritePng(const std::string& name, int w, int h, const std::function<Rgba(int, int)>& colour) const {
+    std::string WritePng(const std::string& name, int w, int h,
+                         const std::function<Rgba(int, int)>& colour) const {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -51,7 +54,9 @@ struct TempDir {
         SDL_FreeSurface(s);
         return file;
     }
-    void WriteText(const std::string& name, const std::string& text) const { std::ofstream(File(name)) << text; }
+    void WriteText(const std::string& name, const std::string& text) const {
+        std::ofstream(File(name)) << text;
+    }
 };
 
 inline Rgba PixelAt(const platform::Image& image, float x, float y) {

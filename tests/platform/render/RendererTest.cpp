@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/Log.h"
-#include "platform/render/Renderer.h"
 #include "RenderTestSupport.h"
+#include "platform/core/Log.h"
 #include "platform/data/BuildSettingsFile.h"
 #include "platform/files/Pictures.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/SpriteRef.h"
 #include "support/HostileFiles.h"
 #include "support/TempDir.h"
@@ -45,8 +45,8 @@ protected:
     void SetUp() override { renderer.SetCamera({0, 0}, 5, kBackground); }
 
     // NAME.png of w x h from colour, with NAME.json beside it; returns the sheet's first sprite.
-    Sprite MakeSheet(const std::string& name, int w, int h, const std::function<Rgba(int, int)>& colour,
-                     const std::string& json) {
+    Sprite MakeSheet(const std::string& name, int w, int h,
+                     const std::function<Rgba(int, int)>& colour, const std::string& json) {
         dir.WritePng(name + ".png", w, h, colour);
         if (!json.empty()) dir.WriteText(name + ".json", json);
         const SpriteSheet* sheet = renderer.LoadSpriteSheet(name + ".png");
@@ -54,7 +54,8 @@ protected:
         return sheet->frames.at(0);
     }
     Sprite Solid(const std::string& name, Rgba colour) {
-        return MakeSheet(name, 4, 4, [colour](int, int) { return colour; }, R"({"pixelsPerUnit": 4})");
+        return MakeSheet(
+            name, 4, 4, [colour](int, int) { return colour; }, R"({"pixelsPerUnit": 4})");
     }
     Image Frame(const std::function<void()>& draw) {
         renderer.BeginFrame();
@@ -66,7 +67,9 @@ protected:
     }
 };
 
-Affine2 At(Vec2 p) { return Affine2{1, 0, 0, 1, p.x, p.y}; }
+Affine2 At(Vec2 p) {
+    return Affine2{1, 0, 0, 1, p.x, p.y};
+}
 
 TEST_F(RendererTest, SpriteLandsWhereTheCameraPutsItsWorldPosition) {
     Sprite green = Solid("green", kGreen);  // 1 x 1 unit, pivot in the centre
@@ -85,7 +88,9 @@ TEST_F(RendererTest, SpriteLandsWhereTheCameraPutsItsWorldPosition) {
 
 TEST_F(RendererTest, TintAndScaleApply) {
     Sprite white = Solid("white", {255, 255, 255, 255});
-    Image image = Frame([&] { renderer.DrawSprite(white, Affine2{3, 0, 0, 2, 0, 0}, Color{0, 0, 1, 1}); });
+    Image image = Frame([&] {
+        renderer.DrawSprite(white, Affine2{3, 0, 0, 2, 0, 0}, Color{0, 0, 1, 1});
+    });
     EXPECT_EQ(PixelAt(image, 160 + 25, 90 + 16), kBlue);  // 3 x 2 units: 54 x 36 px
     EXPECT_EQ(PixelAt(image, 160 + 29, 90), kBackgroundPixel);
 }
@@ -94,7 +99,8 @@ TEST_F(RendererTest, TintAndScaleApply) {
 TEST_F(RendererTest, MirroringSwapsLeftAndRight) {
     auto halves = [](int x, int) { return x < 4 ? kRed : kBlue; };
     Sprite centred = MakeSheet("halves", 8, 4, halves, R"({"pixelsPerUnit": 4})");
-    Sprite onLeftEdge = MakeSheet("edge", 8, 4, halves, R"({"pixelsPerUnit": 4, "pivot": [0, 0.5]})");
+    Sprite onLeftEdge =
+        MakeSheet("edge", 8, 4, halves, R"({"pixelsPerUnit": 4, "pivot": [0, 0.5]})");
     struct Case {
         const char* name;
         Affine2 transform;
@@ -107,11 +113,13 @@ TEST_F(RendererTest, MirroringSwapsLeftAndRight) {
         {"flipX", At({0, 0}), true, kBlue, kRed},
         {"negative scale and flipX cancel", Affine2{-1, 0, 0, 1, 0, 0}, true, kRed, kBlue},
         {"half turn is a rotation, not a mirror", Affine2{-1, 0, 0, -1, 0, 0}, false, kBlue, kRed},
-        {"negative y scale mirrors top and bottom only", Affine2{1, 0, 0, -1, 0, 0}, false, kRed, kBlue},
+        {"negative y scale mirrors top and bottom only", Affine2{1, 0, 0, -1, 0, 0}, false, kRed,
+         kBlue},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Image image = Frame([&] { renderer.DrawSprite(centred, c.transform, {}, Material::Normal, c.flipX); });
+        Image image = Frame(
+            [&] { renderer.DrawSprite(centred, c.transform, {}, Material::Normal, c.flipX); });
         EXPECT_EQ(PixelAt(image, 160 - 9, 90), c.left);
         EXPECT_EQ(PixelAt(image, 160 + 9, 90), c.right);
     }
@@ -127,8 +135,9 @@ TEST_F(RendererTest, MirroringSwapsLeftAndRight) {
 
 TEST_F(RendererTest, QuarterTurnRotatesCounterClockwise) {
     // Bottom half red, top half blue; turned a quarter counter-clockwise, blue points left.
-    Sprite sprite = MakeSheet("upright", 4, 4, [](int, int y) { return y < 2 ? kBlue : kRed; },
-                              R"({"pixelsPerUnit": 2})");
+    Sprite sprite = MakeSheet(
+        "upright", 4, 4, [](int, int y) { return y < 2 ? kBlue : kRed; },
+        R"({"pixelsPerUnit": 2})");
     Image image = Frame([&] { renderer.DrawSprite(sprite, Affine2{0, 1, -1, 0, 0, 0}); });
     EXPECT_EQ(PixelAt(image, 160 - 9, 90), kBlue);
     EXPECT_EQ(PixelAt(image, 160 + 9, 90), kRed);
@@ -155,10 +164,18 @@ TEST_F(RendererTest, SortLayerThenOrderThenSubmissionDecidesWhatShows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Image image = Frame([&] {
-            auto drawRed = [&] { renderer.DrawSprite(red, At({0.2f, 0}), {}, Material::Normal, false, c.redLayer, c.redOrder); };
-            auto drawBlue = [&] { renderer.DrawSprite(blue, At({0, 0}), {}, Material::Normal, false, c.blueLayer, c.blueOrder); };
-            if (c.redFirst) drawRed(), drawBlue();
-            else drawBlue(), drawRed();
+            auto drawRed = [&] {
+                renderer.DrawSprite(red, At({0.2f, 0}), {}, Material::Normal, false, c.redLayer,
+                                    c.redOrder);
+            };
+            auto drawBlue = [&] {
+                renderer.DrawSprite(blue, At({0, 0}), {}, Material::Normal, false, c.blueLayer,
+                                    c.blueOrder);
+            };
+            if (c.redFirst)
+                drawRed(), drawBlue();
+            else
+                drawBlue(), drawRed();
         });
         EXPECT_EQ(PixelAt(image, 162, 90), c.shown);
     }
@@ -166,12 +183,20 @@ TEST_F(RendererTest, SortLayerThenOrderThenSubmissionDecidesWhatShows) {
 
 TEST_F(RendererTest, FlashDrawsTheAlphaShapeInTheTintColour) {
     // Transparent on the left, a dark picture on the right.
-    Sprite sprite = MakeSheet("shape", 8, 4, [](int x, int) { return x < 4 ? kClear : Rgba{40, 80, 20, 255}; },
-                              R"({"pixelsPerUnit": 4})");
-    Image flashed = Frame([&] { renderer.DrawSprite(sprite, At({0, 0}), Color{1, 1, 0, 1}, Material::Flash); });
+    Sprite sprite = MakeSheet(
+        "shape", 8, 4,
+        [](int x, int) {
+            return x < 4 ? kClear : Rgba{40, 80, 20, 255};
+        },
+        R"({"pixelsPerUnit": 4})");
+    Image flashed = Frame([&] {
+        renderer.DrawSprite(sprite, At({0, 0}), Color{1, 1, 0, 1}, Material::Flash);
+    });
     EXPECT_EQ(PixelAt(flashed, 160 + 9, 90), (Rgba{255, 255, 0, 255}));
     EXPECT_EQ(PixelAt(flashed, 160 - 9, 90), kBackgroundPixel);
-    Image normal = Frame([&] { renderer.DrawSprite(sprite, At({0, 0}), Color{1, 1, 1, 1}, Material::Normal); });
+    Image normal = Frame([&] {
+        renderer.DrawSprite(sprite, At({0, 0}), Color{1, 1, 1, 1}, Material::Normal);
+    });
     EXPECT_EQ(PixelAt(normal, 160 + 9, 90), (Rgba{40, 80, 20, 255}));
 }
 
@@ -182,7 +207,8 @@ TEST_F(RendererTest, MissingPictureIsLoggedOnceAndDrawnAsAPlaceholder) {
     // A sheet hands the problem to whoever asked for it instead of logging it.
     const SpriteSheet* sheet = renderer.LoadSpriteSheet("sprites/nothing-here.png");
     ASSERT_NE(sheet, nullptr);
-    EXPECT_NE(sheet->problem.find("nothing-here.png: cannot open: No such file"), std::string::npos) << sheet->problem;
+    EXPECT_NE(sheet->problem.find("nothing-here.png: cannot open: No such file"), std::string::npos)
+        << sheet->problem;
     EXPECT_EQ(renderer.LoadTexture("sprites/nothing-here.png"), sheet->texture);
     Sprite placeholder = *renderer.FindSprite("nothing-here");
     placeholder.pixelsPerUnit = 1;  // 32 units wide: covers the whole frame
@@ -198,7 +224,9 @@ TEST_F(RendererTest, MissingPictureIsLoggedOnceAndDrawnAsAPlaceholder) {
 
 TEST_F(RendererTest, SpritesAreNamedBySheetIndexAndFrameName) {
     // Three 2x2 cells in a row: red, green, blue.
-    dir.WritePng("strip.png", 6, 2, [](int x, int) { return x < 2 ? kRed : x < 4 ? kGreen : kBlue; });
+    dir.WritePng("strip.png", 6, 2, [](int x, int) {
+        return x < 2 ? kRed : x < 4 ? kGreen : kBlue;
+    });
     dir.WriteText("strip.json", R"({"pixelsPerUnit": 2, "frameWidth": 2, "frameHeight": 2,
                                    "pivot": [0.5, 0.0], "frames": ["idle", "run"]})");
     renderer.LoadSpriteSheet("strip.png");
@@ -207,7 +235,7 @@ TEST_F(RendererTest, SpritesAreNamedBySheetIndexAndFrameName) {
         bool found;
         int x;
     };
-    const Case cases[] = {{"strip", true, 0},    {"strip/0", true, 0},  {"strip/2", true, 4},
+    const Case cases[] = {{"strip", true, 0},     {"strip/0", true, 0},  {"strip/2", true, 4},
                           {"strip/run", true, 2}, {"strip/3", false, 0}, {"strip/walk", false, 0},
                           {"other", false, 0},    {"strip/-1", false, 0}};
     for (const Case& c : cases) {
@@ -247,7 +275,9 @@ TEST(RendererHostileFiles, SheetThatCannotBeUsedNamesItsFileAndTheReason) {
     red.height = 64;
     red.rgba.assign(128 * 64 * 4, 255);
     std::filesystem::create_directories(dir.File("sprites"));
-    auto png = [&](const std::string& name) { return SavePng(red, dir.File("sprites/" + name + ".png"), setupLog); };
+    auto png = [&](const std::string& name) {
+        return SavePng(red, dir.File("sprites/" + name + ".png"), setupLog);
+    };
     ASSERT_TRUE(png("good"));
     const std::string goodBytes = dir.ReadFile("sprites/good.png");
     struct Case {
@@ -256,20 +286,40 @@ TEST(RendererHostileFiles, SheetThatCannotBeUsedNamesItsFileAndTheReason) {
         std::string expected;
     };
     const Case cases[] = {
-        {"torn", [&] { dir.WriteFile("sprites/torn.png", goodBytes.substr(0, goodBytes.size() / 2)); },
+        {"torn",
+         [&] { dir.WriteFile("sprites/torn.png", goodBytes.substr(0, goodBytes.size() / 2)); },
          "sprites/torn.png: damaged PNG"},
-        {"claims", [&] { dir.WriteFile("sprites/claims.png", ts::PngHeaderClaiming(60000, 60000)); },
+        {"claims",
+         [&] { dir.WriteFile("sprites/claims.png", ts::PngHeaderClaiming(60000, 60000)); },
          "sprites/claims.png: 60000x60000 pixels"},
-        {"fifo", [&] { ts::MakeFifo(dir.File("sprites/fifo.png")); }, "sprites/fifo.png: not a regular file"},
-        {"loop", [&] { ts::MakeLinkLoop(dir.File("sprites/loop.png")); }, "sprites/loop.png: cannot open: Too many levels"},
-        {"pipejson", [&] { png("pipejson"); ts::MakeFifo(dir.File("sprites/pipejson.json")); },
+        {"fifo", [&] { ts::MakeFifo(dir.File("sprites/fifo.png")); },
+         "sprites/fifo.png: not a regular file"},
+        {"loop", [&] { ts::MakeLinkLoop(dir.File("sprites/loop.png")); },
+         "sprites/loop.png: cannot open: Too many levels"},
+        {"pipejson",
+         [&] {
+             png("pipejson");
+             ts::MakeFifo(dir.File("sprites/pipejson.json"));
+         },
          "sprites/pipejson.json: not a regular file"},
         {"bigjson",
-         [&] { png("bigjson"); dir.WriteFile("sprites/bigjson.json", "{\"margin\": 0" + std::string(70000, ' ') + "}"); },
+         [&] {
+             png("bigjson");
+             dir.WriteFile("sprites/bigjson.json",
+                           "{\"margin\": 0" + std::string(70000, ' ') + "}");
+         },
          "sprites/bigjson.json: larger than 65536 bytes"},
-        {"dust", [&] { png("dust"); dir.WriteFile("sprites/dust.json", R"({"frameWidth": 1, "frameHeight": 1})"); },
+        {"dust",
+         [&] {
+             png("dust");
+             dir.WriteFile("sprites/dust.json", R"({"frameWidth": 1, "frameHeight": 1})");
+         },
          "sprites/dust.json: 8192 frames, more than the 4096"},
-        {"huge", [&] { png("huge"); dir.WriteFile("sprites/huge.json", R"({"pivot": [1e400, 0]})"); },
+        {"huge",
+         [&] {
+             png("huge");
+             dir.WriteFile("sprites/huge.json", R"({"pivot": [1e400, 0]})");
+         },
          "sprites/huge.json: line 1, column 16: malformed JSON: number overflow"},
     };
     for (const Case& c : cases) {
@@ -282,13 +332,17 @@ TEST(RendererHostileFiles, SheetThatCannotBeUsedNamesItsFileAndTheReason) {
             bool loaded = false;
         };
         auto outcome = std::make_shared<Outcome>();
-        outcome->renderer = std::make_unique<Renderer>(outcome->log, Offscreen(32, 32, dir.path.string()));
-        const bool finished = ts::FinishesWithin(std::chrono::seconds(10), [outcome, root = dir.path.string(), name = c.sheet] {
-            outcome->loaded = LoadSprite(*outcome->renderer, root, name + "/0", outcome->error).has_value();
-        });
+        outcome->renderer =
+            std::make_unique<Renderer>(outcome->log, Offscreen(32, 32, dir.path.string()));
+        const bool finished = ts::FinishesWithin(
+            std::chrono::seconds(10), [outcome, root = dir.path.string(), name = c.sheet] {
+                outcome->loaded =
+                    LoadSprite(*outcome->renderer, root, name + "/0", outcome->error).has_value();
+            });
         ASSERT_TRUE(finished) << "loading hangs";
         EXPECT_FALSE(outcome->loaded);
-        EXPECT_NE(outcome->error.find("cannot use the sprite sheet " + dir.File(c.expected)), std::string::npos)
+        EXPECT_NE(outcome->error.find("cannot use the sprite sheet " + dir.File(c.expected)),
+                  std::string::npos)
             << outcome->error;
     }
     // The good sheet still loads beside them.
@@ -329,13 +383,16 @@ TEST(RendererHostileFiles, FontThatCannotBeUsedNamesItsFileAndTheReason) {
             FontId font;
         };
         auto outcome = std::make_shared<Outcome>();
-        outcome->renderer = std::make_unique<Renderer>(outcome->log, Offscreen(32, 32, dir.path.string()));
-        ASSERT_TRUE(ts::FinishesWithin(std::chrono::seconds(10), [outcome, path = "fonts/" + c.font] {
+        outcome->renderer =
+            std::make_unique<Renderer>(outcome->log, Offscreen(32, 32, dir.path.string()));
+        ASSERT_TRUE(ts::FinishesWithin(std::chrono::seconds(10), [outcome,
+                                                                  path = "fonts/" + c.font] {
             outcome->problem = outcome->renderer->FontProblem(path);
             outcome->font = outcome->renderer->LoadFont(path, 24);
             outcome->renderer->LoadFont(path, 32);
         })) << "loading hangs";
-        EXPECT_EQ(outcome->problem.rfind(dir.File("fonts/" + c.font) + ": " + c.reason, 0), 0u) << outcome->problem;
+        EXPECT_EQ(outcome->problem.rfind(dir.File("fonts/" + c.font) + ": " + c.reason, 0), 0u)
+            << outcome->problem;
         EXPECT_FALSE(outcome->font.Valid());
         ASSERT_EQ(outcome->log.Lines().size(), 1u) << "one line for the file, whatever the sizes";
         EXPECT_EQ(outcome->log.Lines()[0], "Cannot use the font " + outcome->problem);
@@ -383,7 +440,8 @@ TEST_F(RendererTest, CreatedTexturesUpdateInPlaceAndMayChangeSize) {
     EXPECT_EQ(renderer.TextureSize(texture), (SizePixels{4, 1}));
     Image image = Frame([&] { renderer.DrawScreenTexture(texture, {0, 0, 40, 10}); });
     EXPECT_EQ(PixelAt(image, 30, 5), kBlue);
-    EXPECT_FALSE(renderer.UpdateTexture(texture, Image{4, 4, std::vector<std::uint8_t>(3)}));  // too few bytes
+    EXPECT_FALSE(renderer.UpdateTexture(
+        texture, Image{4, 4, std::vector<std::uint8_t>(3)}));  // too few bytes
     renderer.ReleaseTexture(texture);
     EXPECT_EQ(renderer.TextureSize(texture), (SizePixels{}));
     EXPECT_FALSE(renderer.CreateTexture(Image{}).Valid());
@@ -404,8 +462,10 @@ TEST(RendererCamera, WorldToScreenRoundTripsOnEveryAspect) {
         int width, height;
         float visibleWidth;
     };
-    const Case cases[] = {{"16:9", 1280, 720, 10 * 16.0f / 9}, {"4:3", 960, 720, 10 * 4.0f / 3},
-                          {"21:9", 1680, 720, 10 * 21.0f / 9}, {"portrait", 720, 1280, 10 * 9.0f / 16}};
+    const Case cases[] = {{"16:9", 1280, 720, 10 * 16.0f / 9},
+                          {"4:3", 960, 720, 10 * 4.0f / 3},
+                          {"21:9", 1680, 720, 10 * 21.0f / 9},
+                          {"portrait", 720, 1280, 10 * 9.0f / 16}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Log log;
@@ -487,7 +547,8 @@ TEST(RendererWindow, OpensToFitTheDisplayAndRemembersItsSizeAndFullscreen) {
         EXPECT_EQ(fresh.OutputSize(), fitted) << "a fresh start fits the display";
         fresh.HandleWindowEvent(f11);
         EXPECT_TRUE(fresh.Fullscreen());
-        EXPECT_EQ(fresh.OutputSize(), (SizePixels{display.w, display.h})) << "the whole screen, not cropped";
+        EXPECT_EQ(fresh.OutputSize(), (SizePixels{display.w, display.h}))
+            << "the whole screen, not cropped";
     }
     {
         Renderer again(log, options);
@@ -496,7 +557,8 @@ TEST(RendererWindow, OpensToFitTheDisplayAndRemembersItsSizeAndFullscreen) {
         EXPECT_FALSE(again.Fullscreen());
         EXPECT_EQ(again.OutputSize(), fitted) << "back to the remembered window size";
     }
-    for (const char* saved : {R"({"width": 99999, "height": 10, "fullscreen": false})", "not json", "[1, 2]"}) {
+    for (const char* saved :
+         {R"({"width": 99999, "height": 10, "fullscreen": false})", "not json", "[1, 2]"}) {
         SCOPED_TRACE(saved);
         folder.WriteFile("window.json", saved);
         Renderer odd(log, options);
@@ -517,21 +579,34 @@ TEST(RendererWindow, OpensToFitTheDisplayAndRemembersItsSizeAndFullscreen) {
 TEST_F(RendererTest, LeavesOutEmptyAndHiddenPixelsWithTheSamePicture) {
     // A sky that covers the output, a hill strip (transparent sky above a bumpy
     // ridge, opaque ground below), and a half-transparent cloud in front.
-    Sprite sky = MakeSheet("sky", 4, 64, [](int, int y) { return Rgba{40, 80, static_cast<std::uint8_t>(120 + y), 255}; },
-                           R"({"pixelsPerUnit": 18})");
-    Sprite hill = MakeSheet("hill", 108, 64, [](int x, int y) {
-        int ridge = 30 + (x / 8 % 3) * 6;  // the ridge rises and falls every 8 pixels
-        if (y < ridge) return kClear;
-        return y < 44 ? Rgba{0, 160, 0, 128} : Rgba{static_cast<std::uint8_t>(x * 2), 120, 40, 255};
-    }, R"({"pixelsPerUnit": 18, "pivot": [0.5, 0]})");
-    Sprite cloud = MakeSheet("cloud", 48, 16, [](int x, int y) {
-        return (x - 24) * (x - 24) + 4 * (y - 8) * (y - 8) < 200 ? Rgba{255, 255, 255, 160} : kClear;
-    }, R"({"pixelsPerUnit": 18})");
+    Sprite sky = MakeSheet(
+        "sky", 4, 64,
+        [](int, int y) {
+            return Rgba{40, 80, static_cast<std::uint8_t>(120 + y), 255};
+        },
+        R"({"pixelsPerUnit": 18})");
+    Sprite hill = MakeSheet(
+        "hill", 108, 64,
+        [](int x, int y) {
+            int ridge = 30 + (x / 8 % 3) * 6;  // the ridge rises and falls every 8 pixels
+            if (y < ridge) return kClear;
+            return y < 44 ? Rgba{0, 160, 0, 128}
+                          : Rgba{static_cast<std::uint8_t>(x * 2), 120, 40, 255};
+        },
+        R"({"pixelsPerUnit": 18, "pivot": [0.5, 0]})");
+    Sprite cloud = MakeSheet(
+        "cloud", 48, 16,
+        [](int x, int y) {
+            return (x - 24) * (x - 24) + 4 * (y - 8) * (y - 8) < 200 ? Rgba{255, 255, 255, 160}
+                                                                     : kClear;
+        },
+        R"({"pixelsPerUnit": 18})");
     struct Case {
         const char* what;
         float scale;
         bool flip;
-        double worstShare;  // share of pixels allowed to differ (a fractional scale samples a run's edge a pixel off)
+        double worstShare;  // share of pixels allowed to differ (a fractional scale samples a run's
+                            // edge a pixel off)
     };
     const Case cases[] = {{"a texture pixel a pixel", 1, false, 0},
                           {"twice the size", 2, false, 0},
@@ -542,8 +617,10 @@ TEST_F(RendererTest, LeavesOutEmptyAndHiddenPixelsWithTheSamePicture) {
         auto draw = [&] {
             renderer.DrawSprite(sky, Affine2{100, 0, 0, 3, 0, 0}, {}, Material::Normal, false, -20);
             for (float x : {-6.0f, 0.0f, 6.0f})  // strips side by side across the output
-                renderer.DrawSprite(hill, Affine2{c.scale, 0, 0, c.scale, x * c.scale, -5}, {}, Material::Normal, c.flip, -10);
-            renderer.DrawSprite(cloud, Affine2{c.scale, 0, 0, c.scale, 1, 2}, {}, Material::Normal, false, -5);
+                renderer.DrawSprite(hill, Affine2{c.scale, 0, 0, c.scale, x * c.scale, -5}, {},
+                                    Material::Normal, c.flip, -10);
+            renderer.DrawSprite(cloud, Affine2{c.scale, 0, 0, c.scale, 1, 2}, {}, Material::Normal,
+                                false, -5);
         };
         renderer.SetOverdrawCulling(false);
         Image whole = Frame(draw);
@@ -560,12 +637,15 @@ TEST_F(RendererTest, LeavesOutEmptyAndHiddenPixelsWithTheSamePicture) {
         // copy is clipped at the output's edge, so a step or two does not count.
         size_t differing = 0;
         for (size_t i = 0; i < cut.rgba.size(); i += 4)
-            differing += std::abs(cut.rgba[i] - whole.rgba[i]) > 2 || std::abs(cut.rgba[i + 1] - whole.rgba[i + 1]) > 2 ||
+            differing += std::abs(cut.rgba[i] - whole.rgba[i]) > 2 ||
+                         std::abs(cut.rgba[i + 1] - whole.rgba[i + 1]) > 2 ||
                          std::abs(cut.rgba[i + 2] - whole.rgba[i + 2]) > 2;
-        EXPECT_LE(static_cast<double>(differing), c.worstShare * 320 * 180) << differing << " pixels differ";
+        EXPECT_LE(static_cast<double>(differing), c.worstShare * 320 * 180)
+            << differing << " pixels differ";
         EXPECT_LT(cutPixels, 0.8 * wholePixels) << "cut " << cutPixels << ", whole " << wholePixels;
-        EXPECT_TRUE(std::none_of(calls.begin(), calls.end(), [](const DrawCall& d) { return d.kind == DrawCall::Kind::Clear; }))
-            << "the sky hides the clear colour";
+        EXPECT_TRUE(std::none_of(calls.begin(), calls.end(), [](const DrawCall& d) {
+            return d.kind == DrawCall::Kind::Clear;
+        })) << "the sky hides the clear colour";
         EXPECT_EQ(renderer.LastWorldDrawCount(), 5);
     }
 }
@@ -578,7 +658,8 @@ TEST_F(RendererTest, ClearsWhereNothingCoversAndHidesWhatIsCovered) {
     Image first = Frame([&] { renderer.DrawSprite(green, At({-3, 0})); });
     EXPECT_EQ(PixelAt(first, 160 - 54, 90), kGreen);
     Image second = Frame([&] { renderer.DrawSprite(green, At({3, 0})); });
-    EXPECT_EQ(PixelAt(second, 160 - 54, 90), kBackgroundPixel) << "last frame's sprite is cleared away";
+    EXPECT_EQ(PixelAt(second, 160 - 54, 90), kBackgroundPixel)
+        << "last frame's sprite is cleared away";
     EXPECT_EQ(PixelAt(second, 160 + 54, 90), kGreen);
 
     // A red sprite behind a green one that covers the output: only green is drawn.
@@ -587,13 +668,16 @@ TEST_F(RendererTest, ClearsWhereNothingCoversAndHidesWhatIsCovered) {
         renderer.DrawSprite(green, Affine2{40, 0, 0, 20, 0, 0});
     });
     EXPECT_EQ(PixelAt(covered, 160, 90), kGreen);
-    EXPECT_DOUBLE_EQ(renderer.Filled().pixels, 320.0 * 180) << "one screen: no clear, nothing behind";
+    EXPECT_DOUBLE_EQ(renderer.Filled().pixels, 320.0 * 180)
+        << "one screen: no clear, nothing behind";
     EXPECT_EQ(renderer.Filled().calls, 1);
     // A wall over the left half hides that half of a wide sprite behind it.
-    Sprite fine = MakeSheet("fine", 32, 32, [](int, int) { return kRed; }, R"({"pixelsPerUnit": 32})");
+    Sprite fine = MakeSheet(
+        "fine", 32, 32, [](int, int) { return kRed; }, R"({"pixelsPerUnit": 32})");
     Image walled = Frame([&] {
         renderer.DrawSprite(fine, Affine2{40, 0, 0, 20, 0, 0}, {}, Material::Normal, false, -1);
-        renderer.DrawSprite(green, Affine2{160.0f / 18, 0, 0, 20, -80.0f / 18, 0});  // output columns 0 to 160
+        renderer.DrawSprite(
+            green, Affine2{160.0f / 18, 0, 0, 20, -80.0f / 18, 0});  // output columns 0 to 160
     });
     EXPECT_EQ(PixelAt(walled, 150, 90), kGreen);
     EXPECT_EQ(PixelAt(walled, 170, 90), kRed);

@@ -19,11 +19,14 @@ public:
     AssetsFolder() {
         if (const char* old = std::getenv("VARNOK_ASSETS")) saved_ = old;
         ::setenv("VARNOK_ASSETS", path.c_str(), 1);
-        for (const char* folder : {"sprites", "animations", "scenes"}) std::filesystem::create_directories(path / folder);
+        for (const char* folder : {"sprites", "animations", "scenes"})
+            std::filesystem::create_directories(path / folder);
     }
     ~AssetsFolder() {
-        if (saved_) ::setenv("VARNOK_ASSETS", saved_->c_str(), 1);
-        else ::unsetenv("VARNOK_ASSETS");
+        if (saved_)
+            ::setenv("VARNOK_ASSETS", saved_->c_str(), 1);
+        else
+            ::unsetenv("VARNOK_ASSETS");
     }
 
     // sprites/NAME.png of w x h pixels, with sprites/NAME.json when json is given.
@@ -34,9 +37,12 @@ public:
     }
     // A 10 x 10 pixel sprite of one colour, one world unit square.
     void Solid(const std::string& name, Rgba colour) const {
-        Sheet(name, 10, 10, [colour](int, int) { return colour; }, R"({"pixelsPerUnit": 10})");
+        Sheet(
+            name, 10, 10, [colour](int, int) { return colour; }, R"({"pixelsPerUnit": 10})");
     }
-    void Graph(const std::string& name, const std::string& json) const { WriteText("animations/" + name + ".json", json); }
+    void Graph(const std::string& name, const std::string& json) const {
+        WriteText("animations/" + name + ".json", json);
+    }
 
 private:
     std::optional<std::string> saved_;

@@ -8,9 +8,10 @@ TEST(SpriteSheet, CutsAGridRowByRowWithMarginAndSpacing) {
     SpriteSheet sheet;
     std::string error;
     // 2 px margin, 1 px spacing: 3 columns and 2 rows of 10x8 cells in 36x21, 5 used.
-    ASSERT_TRUE(SpriteSheet::Cut(R"({"pixelsPerUnit": 10, "frameWidth": 10, "frameHeight": 8, "margin": 2,
+    ASSERT_TRUE(
+        SpriteSheet::Cut(R"({"pixelsPerUnit": 10, "frameWidth": 10, "frameHeight": 8, "margin": 2,
                                      "spacing": 1, "frameCount": 5, "pivot": [0.25, 1]})",
-                                 "hero.json", 36, 21, sheet, error))
+                         "hero.json", 36, 21, sheet, error))
         << error;
     ASSERT_EQ(sheet.frames.size(), 5u);
     EXPECT_EQ(sheet.frames[2].x, 24);

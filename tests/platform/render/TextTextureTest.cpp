@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "RenderTestSupport.h"
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextTexture.h"
-#include "RenderTestSupport.h"
 
 using namespace platform;
 
@@ -64,7 +64,8 @@ TEST(TextTexture, RasterisesOnlyWhenTextOrFontChanges) {
     int red = 0, other = 0;
     for (int y = 10; y < 10 + label.Size().height; ++y)
         for (int x = 10; x < 10 + label.Size().width; ++x) {
-            rendertest::Rgba p = rendertest::PixelAt(image, static_cast<float>(x), static_cast<float>(y));
+            rendertest::Rgba p =
+                rendertest::PixelAt(image, static_cast<float>(x), static_cast<float>(y));
             red += p.r > 200 && p.g < 30 && p.b < 30;
             other += p.g > 30 || p.b > 30;
         }

@@ -23,9 +23,9 @@ TEST(UiLayout, AnchorsKeepALayoutOnEveryScreen) {
         int width, height;
         float scale;  // geometric mean of the width and height ratios
     };
-    const Screen screens[] = {{"reference", 1280, 720, 1},          {"double", 2560, 1440, 2},
-                              {"4:3", 960, 720, 0.8660254f},         {"21:9", 1680, 720, 1.1456439f},
-                              {"small phone", 640, 360, 0.5f},       {"portrait", 720, 1280, 1.0f}};
+    const Screen screens[] = {{"reference", 1280, 720, 1},     {"double", 2560, 1440, 2},
+                              {"4:3", 960, 720, 0.8660254f},   {"21:9", 1680, 720, 1.1456439f},
+                              {"small phone", 640, 360, 0.5f}, {"portrait", 720, 1280, 1.0f}};
     const UiRect topLeft = UiRect::Anchored({0, 0}, {0, 0}, {20, 20}, {200, 50});
     const UiRect bottomRight = UiRect::Anchored({1, 1}, {1, 1}, {-20, -20}, {200, 50});
     const UiRect centred = UiRect::Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 100});
@@ -52,5 +52,6 @@ TEST(UiLayout, MatchChoosesBetweenWidthAndHeightAndNestsInAParent) {
     EXPECT_FLOAT_EQ(byWidth.Scale(), 0.75f);
     EXPECT_FLOAT_EQ(byHeight.Scale(), 1.0f);
     RectPixels panel{100, 50, 400, 200};
-    ExpectRect(byHeight.Place(UiRect::Anchored({1, 0}, {1, 0}, {-10, 10}, {50, 20}), panel), {440, 60, 50, 20});
+    ExpectRect(byHeight.Place(UiRect::Anchored({1, 0}, {1, 0}, {-10, 10}, {50, 20}), panel),
+               {440, 60, 50, 20});
 }

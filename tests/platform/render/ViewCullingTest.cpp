@@ -23,7 +23,8 @@ VARNOK_COMPONENT(FrameProbe);
 // and a view 12.8 units wide: x - 6.4 to x + 6.4.
 std::string SceneWith(const std::string& objects) {
     return R"({"objects": [{"name": "Camera", "tag": "MainCamera", "components": {"OrthographicCamera": {
-        "orthographicSize": 3.6, "backgroundColor": [0, 0, 0, 1]}}}, )" + objects + "]}";
+        "orthographicSize": 3.6, "backgroundColor": [0, 0, 0, 1]}}}, )" +
+           objects + "]}";
 }
 
 class ViewCulling : public ::testing::Test {
@@ -50,7 +51,8 @@ TEST_F(ViewCulling, OnlySpritesTouchingTheViewAreDrawn) {
         {"name": "Below", "position": [0, -20], "components": {"SpriteRenderer": {"sprite": "red"}}},
         {"name": "Left", "position": [-500, 0], "components": {"SpriteRenderer": {"sprite": "red"}}})"));
     Image image = CaptureNextFrame(h);
-    EXPECT_EQ(h.engine->Rendering().SpritesDrawn(), 2) << "the one inside and the one across the edge";
+    EXPECT_EQ(h.engine->Rendering().SpritesDrawn(), 2)
+        << "the one inside and the one across the edge";
     EXPECT_EQ(PixelAt(image, 640, 360), kRed);
 
     MoveCamera(30);

@@ -27,8 +27,9 @@ namespace {
 class RecordingProgram {
 public:
     RecordingProgram() : program(folder.File("opener")), calls(folder.File("calls")) {
-        std::ofstream(program) << "#!/bin/sh\n{ printf '%s\\0' \"$#\"; printf '%s\\0' \"$@\"; } >> '" << calls
-                               << "'\nexit " << exitStatus << "\n";
+        std::ofstream(program)
+            << "#!/bin/sh\n{ printf '%s\\0' \"$#\"; printf '%s\\0' \"$@\"; } >> '" << calls
+            << "'\nexit " << exitStatus << "\n";
         ::chmod(program.c_str(), 0700);
     }
     void SetExitStatus(int status) {
@@ -43,7 +44,8 @@ public:
         while (std::getline(in, field, '\0')) {
             const int count = std::stoi(field);
             std::vector<std::string> arguments;
-            for (int i = 0; i < count && std::getline(in, field, '\0'); ++i) arguments.push_back(field);
+            for (int i = 0; i < count && std::getline(in, field, '\0'); ++i)
+                arguments.push_back(field);
             result.push_back(arguments);
         }
         return result;
@@ -136,8 +138,8 @@ TEST(AddressOpener, ShellMetacharactersArriveAsOneArgumentAndRunNothing) {
     // Without one (${IFS} stands in for it in a shell) it reaches the opener
     // as a single argument, and no shell ever interprets it.
     const std::string marker = program.folder.File("pwned");
-    const std::string address = "https://x.y/$(touch${IFS}" + marker + ");a&&b|c`touch${IFS}" + marker +
-                                "`'\"*;$HOME>" + marker + "<x";
+    const std::string address = "https://x.y/$(touch${IFS}" + marker + ");a&&b|c`touch${IFS}" +
+                                marker + "`'\"*;$HOME>" + marker + "<x";
     ASSERT_TRUE(opener.Open(address)) << log.Lines().back();
     WaitForOpeners(opener);
 

@@ -40,27 +40,38 @@ TEST(LocalAdServiceTest, AnswersAfterItsDelaysAndFailsWhereItIsSetToFail) {
         bool testMode;
         std::vector<std::string> lines;
     } cases[] = {
-        {"none", true, {"Ovantis Ads Initialization complete.", "Banner loaded", "Ad Loaded: Rewarded_Android"}},
-        {"init", true,
-         {"Ovantis Ads Initialization Failed: InternalError - the start-up was set to fail (--ad-failures init)",
+        {"none",
+         true,
+         {"Ovantis Ads Initialization complete.", "Banner loaded", "Ad Loaded: Rewarded_Android"}},
+        {"init",
+         true,
+         {"Ovantis Ads Initialization Failed: InternalError - the start-up was set to fail "
+          "(--ad-failures init)",
           "Banner Error: the advert service has not started",
-          "Error loading Ad Unit Rewarded_Android: InitializeFailed - the advert service has not started"}},
-        {"none", false,
-         {"Ovantis Ads Initialization Failed: InvalidArgument - this service has only test adverts; start it in test mode"}},
-        {"load", true,
+          "Error loading Ad Unit Rewarded_Android: InitializeFailed - the advert service has not "
+          "started"}},
+        {"none",
+         false,
+         {"Ovantis Ads Initialization Failed: InvalidArgument - this service has only test "
+          "adverts; start it in test mode"}},
+        {"load",
+         true,
          {"Ovantis Ads Initialization complete.",
           "Banner Error: no test banner to fill Banner_Android (--ad-failures load)",
-          "Error loading Ad Unit Rewarded_Android: NoFill - no test advert to fill it (--ad-failures load)"}},
+          "Error loading Ad Unit Rewarded_Android: NoFill - no test advert to fill it "
+          "(--ad-failures load)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.failures) + (c.testMode ? "" : ", test mode off"));
         Adverts a(c.failures, c.testMode);
         a.h.RunSeconds(LocalAdService::kInitializeSeconds * 0.9f);
-        EXPECT_FALSE(a.h.log.Contains("Ovantis Ads Initialization")) << "not before the start-up delay";
+        EXPECT_FALSE(a.h.log.Contains("Ovantis Ads Initialization"))
+            << "not before the start-up delay";
         a.h.RunSeconds(LocalAdService::kInitializeSeconds + LocalAdService::kFullScreenLoadSeconds);
         for (const std::string& line : c.lines) EXPECT_TRUE(a.h.log.Contains(line)) << line;
         EXPECT_EQ(a.button().interactable, std::string(c.failures) == "none" && c.testMode);
-        EXPECT_EQ(a.service.ShownBanner().has_value(), std::string(c.failures) == "none" && c.testMode);
+        EXPECT_EQ(a.service.ShownBanner().has_value(),
+                  std::string(c.failures) == "none" && c.testMode);
     }
 }
 
@@ -70,8 +81,9 @@ TEST(LocalAdServiceTest, AFailingShowIsLoggedAndTheButtonWaitsForTheNextAdvert) 
     ASSERT_TRUE(a.button().Press());
     a.h.RunSeconds(0.5f);
     EXPECT_FALSE(a.service.ShowingFullScreen());
-    EXPECT_TRUE(a.h.log.Contains(
-        "Error showing Ad Unit Rewarded_Android: VideoPlayerError - the test advert could not be played (--ad-failures show)"));
+    EXPECT_TRUE(
+        a.h.log.Contains("Error showing Ad Unit Rewarded_Android: VideoPlayerError - the test "
+                         "advert could not be played (--ad-failures show)"));
     EXPECT_FALSE(a.button().interactable);
     a.h.RunSeconds(LocalAdService::kFullScreenLoadSeconds);
     EXPECT_TRUE(a.button().interactable);  // the load started by the press
@@ -82,7 +94,10 @@ TEST(LocalAdServiceTest, AFullScreenAdvertStopsTimeTakesTheInputAndEndsSkippedOr
     struct Case {
         const char* how;
         bool completed;
-    } cases[] = {{"skip button", false}, {"escape", false}, {"close after the end", true}, {"return after the end", true}};
+    } cases[] = {{"skip button", false},
+                 {"escape", false},
+                 {"close after the end", true},
+                 {"return after the end", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         Adverts a("none");
@@ -93,7 +108,8 @@ TEST(LocalAdServiceTest, AFullScreenAdvertStopsTimeTakesTheInputAndEndsSkippedOr
         EXPECT_EQ(a.h.scene->TimeScale(), 0);
         a.h.SetAxis(1);
         a.h.RunFrames(1);
-        EXPECT_EQ(a.h.input.GetAxis(Axis::Horizontal), 0) << "the game sees no input under the advert";
+        EXPECT_EQ(a.h.input.GetAxis(Axis::Horizontal), 0)
+            << "the game sees no input under the advert";
 
         LocalAdService::Layout layout = a.service.LayoutFor({1280, 720});
         auto tap = [&](const RectPixels& r) {
@@ -105,8 +121,10 @@ TEST(LocalAdServiceTest, AFullScreenAdvertStopsTimeTakesTheInputAndEndsSkippedOr
         };
         std::string how = c.how;
         if (c.completed) a.h.RunSeconds(LocalAdService::kRewardedSeconds);
-        if (how == "skip button") tap(layout.skip);
-        else if (how == "close after the end") tap(layout.close);
+        if (how == "skip button")
+            tap(layout.skip);
+        else if (how == "close after the end")
+            tap(layout.close);
         else {
             Key key = how == "escape" ? Key::Escape : Key::Return;
             a.h.TapKey(key);
@@ -128,7 +146,8 @@ TEST(LocalAdServiceTest, ACloseTapBeforeTheEndAndASecondShowChangeNothing) {
     a.h.RunSeconds(2);
     a.button().Press();
     a.h.RunFrames(1);
-    a.h.engine->Ads().Show("Rewarded_Android", nullptr);  // nothing is ready, and one is on the screen
+    a.h.engine->Ads().Show("Rewarded_Android",
+                           nullptr);  // nothing is ready, and one is on the screen
     LocalAdService::Layout layout = a.service.LayoutFor({1280, 720});
     Vec2 at{layout.close.x + 5, layout.close.y + 5};
     a.h.Queue([at](Input& i) { i.SetTouches({at}); });
@@ -162,10 +181,10 @@ TEST(LocalAdServiceTest, ParsesTheFailureSetting) {
         const char* text;
         bool ok, init, load, show;
     } cases[] = {
-        {"none", true, false, false, false}, {"init", true, true, false, false},
+        {"none", true, false, false, false},    {"init", true, true, false, false},
         {"load,show", true, false, true, true}, {"show,init,load", true, true, true, true},
-        {"", false, false, false, false}, {"load,", false, false, false, false},
-        {"LOAD", false, false, false, false}, {"all", false, false, false, false},
+        {"", false, false, false, false},       {"load,", false, false, false, false},
+        {"LOAD", false, false, false, false},   {"all", false, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -196,15 +215,18 @@ TEST(LocalAdServiceTest, RequestsMadeBeforeTheStartAreAnsweredOnceEvenWhenTheSta
         {"none", {"Banner loaded", "Ad Loaded: Rewarded_Android"}},
         {"init",
          {"Banner Error: the advert service has not started",
-          "Error loading Ad Unit Rewarded_Android: InitializeFailed - the advert service has not started"}},
+          "Error loading Ad Unit Rewarded_Android: InitializeFailed - the advert service has not "
+          "started"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failures);
         Adverts a(c.failures);
         a.h.RunFrames(5);
         a.h.scene->Destroy(*a.h.Find("Ads"));  // the starter goes before the half second is up
-        a.h.RunSeconds(LocalAdService::kInitializeSeconds + LocalAdService::kFullScreenLoadSeconds + 1);
-        EXPECT_FALSE(a.h.log.Contains("Ovantis Ads Initialization")) << "the starter heard nothing after it went";
+        a.h.RunSeconds(LocalAdService::kInitializeSeconds + LocalAdService::kFullScreenLoadSeconds +
+                       1);
+        EXPECT_FALSE(a.h.log.Contains("Ovantis Ads Initialization"))
+            << "the starter heard nothing after it went";
         for (const std::string& line : c.lines) EXPECT_EQ(a.h.log.Count(line), 1u) << line;
         EXPECT_EQ(a.button().interactable, std::string(c.failures) == "none");
         EXPECT_EQ(a.service.ShownBanner().has_value(), std::string(c.failures) == "none");

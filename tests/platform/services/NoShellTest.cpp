@@ -43,7 +43,8 @@ Stripped Strip(const std::string& text) {
         } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
             i += 2;
             out.code += "  ";
-            while (i < text.size() && !(text[i] == '*' && i + 1 < text.size() && text[i + 1] == '/')) {
+            while (i < text.size() &&
+                   !(text[i] == '*' && i + 1 < text.size() && text[i + 1] == '/')) {
                 keep(text[i] == '\n' ? '\n' : ' ');
                 ++i;
             }
@@ -98,23 +99,29 @@ Stripped Strip(const std::string& text) {
 }
 
 int LineAt(const std::string& code, size_t offset) {
-    return 1 + static_cast<int>(std::count(code.begin(), code.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+    return 1 + static_cast<int>(std::count(
+                   code.begin(), code.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
 }
 
 // "NAME:LINE: why" for every call or literal in text that would reach a shell.
 std::vector<std::string> ShellUses(const std::string& text, const std::string& name) {
-    static const std::regex call(R"((^|[^A-Za-z0-9_])(system|popen|wordexp|execl|execlp|execle|execv|execvp|execve|execvpe|fexecve)\s*\()");
-    static const std::regex shell(R"(^\s*((/usr)?/bin/)?(sh|bash|dash|zsh|ksh|csh)(\s.*)?$|^\s*-c\s*$)");
+    static const std::regex call(
+        R"((^|[^A-Za-z0-9_])(system|popen|wordexp|execl|execlp|execle|execv|execvp|execve|execvpe|fexecve)\s*\()");
+    static const std::regex shell(
+        R"(^\s*((/usr)?/bin/)?(sh|bash|dash|zsh|ksh|csh)(\s.*)?$|^\s*-c\s*$)");
     std::vector<std::string> found;
     const Stripped s = Strip(text);
-    for (auto it = std::sregex_iterator(s.code.begin(), s.code.end(), call); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(s.code.begin(), s.code.end(), call);
+         it != std::sregex_iterator(); ++it) {
         const auto& m = *it;
-        found.push_back(name + ":" + std::to_string(LineAt(s.code, static_cast<size_t>(m.position(2)))) + ": calls " +
-                        m.str(2) + "(");
+        found.push_back(name + ":" +
+                        std::to_string(LineAt(s.code, static_cast<size_t>(m.position(2)))) +
+                        ": calls " + m.str(2) + "(");
     }
     for (const auto& [line, literal] : s.literals)
         if (std::regex_search(literal, shell))
-            found.push_back(name + ":" + std::to_string(line) + ": names a shell: \"" + literal + "\"");
+            found.push_back(name + ":" + std::to_string(line) + ": names a shell: \"" + literal +
+                            "\"");
     return found;
 }
 
@@ -127,11 +134,12 @@ TEST(NoShell, TheScanFindsEveryWayIntoAShellAndNothingElse) {
         {"int r = std::system(command.c_str());", {"f.cpp:1: calls system("}},
         {"x();\nFILE* p = popen(cmd, \"r\");", {"f.cpp:2: calls popen("}},
         {"execl(\"/bin/sh\", \"sh\", \"-c\", s, nullptr);",
-         {"f.cpp:1: calls execl(", "f.cpp:1: names a shell: \"/bin/sh\"", "f.cpp:1: names a shell: \"sh\"",
-          "f.cpp:1: names a shell: \"-c\""}},
+         {"f.cpp:1: calls execl(", "f.cpp:1: names a shell: \"/bin/sh\"",
+          "f.cpp:1: names a shell: \"sh\"", "f.cpp:1: names a shell: \"-c\""}},
         {"execvp (argv[0], argv);", {"f.cpp:1: calls execvp("}},
         {"wordexp(pattern, &result, 0);", {"f.cpp:1: calls wordexp("}},
-        {"const char* kShell = \"/usr/bin/bash -c\";", {"f.cpp:1: names a shell: \"/usr/bin/bash -c\""}},
+        {"const char* kShell = \"/usr/bin/bash -c\";",
+         {"f.cpp:1: names a shell: \"/usr/bin/bash -c\""}},
         {"auto s = R\"(sh)\";", {"f.cpp:1: names a shell: \"sh\""}},
         // Not calls into a shell: other names that end the same way, comments,
         // the words inside strings, and the argument-vector spawn the game uses.
@@ -153,7 +161,8 @@ TEST(NoShell, NoSourceOfTheGameStartsAShell) {
         if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
         std::ifstream in(entry.path(), std::ios::binary);
         ASSERT_TRUE(in) << entry.path();
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
         const auto uses = ShellUses(text, fs::relative(entry.path(), VARNOK_SOURCE_DIR).string());
         found.insert(found.end(), uses.begin(), uses.end());
         ++files;

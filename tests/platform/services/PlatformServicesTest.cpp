@@ -17,9 +17,13 @@ TEST(PlatformInfo, ParsesThePlatformKind) {
         std::optional<PlatformKind> kind;
     };
     const Case cases[] = {
-        {"android", PlatformKind::Android}, {"iphone", PlatformKind::IPhone}, {"desktop", PlatformKind::Desktop},
+        {"android", PlatformKind::Android},
+        {"iphone", PlatformKind::IPhone},
+        {"desktop", PlatformKind::Desktop},
         {"Android", std::nullopt},
-        {"ios", std::nullopt},              {"", std::nullopt},               {"iphone ", std::nullopt},
+        {"ios", std::nullopt},
+        {"", std::nullopt},
+        {"iphone ", std::nullopt},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -81,6 +85,6 @@ TEST(Clock, SystemClockIsMonotonicAndGivesACalendarTime) {
     EXPECT_GE(second, first);
     const LocalDateTime now = clock.LocalNow();
     EXPECT_GE(now.year, 2000);
-    EXPECT_TRUE(now.month >= 1 && now.month <= 12 && now.day >= 1 && now.day <= 31 && now.hour >= 0 &&
-                now.hour <= 23 && now.minute >= 0 && now.minute <= 59);
+    EXPECT_TRUE(now.month >= 1 && now.month <= 12 && now.day >= 1 && now.day <= 31 &&
+                now.hour >= 0 && now.hour <= 23 && now.minute >= 0 && now.minute <= 59);
 }

@@ -31,7 +31,8 @@ TEST(SqliteNotificationStoreTest, KeepsChannelsAndPendingNotificationsBesideTheS
         SqliteNotificationStore store(settings.Path(), log);
         ASSERT_TRUE(store.Persistent());
         store.SaveChannel({"channel_id", "Default Channel", "Generic notification", 3});
-        store.SaveChannel({"channel_id", "Default Channel", "Generic notification", 4});  // replaced, not added
+        store.SaveChannel(
+            {"channel_id", "Default Channel", "Generic notification", 4});  // replaced, not added
         long long later = store.Add(At("later", {2024, 5, 2, 9, 0, 0}));
         store.Add(At("sooner", {2024, 5, 1, 21, 0, 0}));
         store.Add(At("gone", {2024, 5, 1, 22, 0, 0}));
@@ -48,7 +49,8 @@ TEST(SqliteNotificationStoreTest, KeepsChannelsAndPendingNotificationsBesideTheS
     EXPECT_EQ(pending[1].fireTime, (LocalDateTime{2024, 5, 2, 9, 0, 0}));
     ASSERT_EQ(store.Channels().size(), 1u);
     EXPECT_EQ(store.Channels()[0].importance, 4);
-    for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("damaged"), std::string::npos) << line;
+    for (const std::string& line : log.Lines())
+        EXPECT_EQ(line.find("damaged"), std::string::npos) << line;
 }
 
 TEST(SqliteNotificationStoreTest, AnUnreadableFireTimeIsLoggedOnceAndDropped) {
@@ -59,16 +61,19 @@ TEST(SqliteNotificationStoreTest, AnUnreadableFireTimeIsLoggedOnceAndDropped) {
     store.Add(At("good", {2024, 5, 1, 21, 0, 0}));
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(settings.Path().c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "INSERT INTO notifications (channel, title, body, small_icon, large_icon, fire_time) "
-                           "VALUES ('channel_id', 'bad', '', '', '', 'soon')",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(
+            db,
+            "INSERT INTO notifications (channel, title, body, small_icon, large_icon, fire_time) "
+            "VALUES ('channel_id', 'bad', '', '', '', 'soon')",
+            nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
     ASSERT_EQ(store.Pending().size(), 1u);
     ASSERT_EQ(store.Pending().size(), 1u);
     int logged = 0;
-    for (const std::string& line : log.Lines()) logged += line.find("unreadable fire time \"soon\"") != std::string::npos;
+    for (const std::string& line : log.Lines())
+        logged += line.find("unreadable fire time \"soon\"") != std::string::npos;
     EXPECT_EQ(logged, 1);
 }
 
@@ -78,7 +83,8 @@ TEST(SqliteNotificationStoreTest, AFileThatCannotBeOpenedIsLoggedAndTheStoreGoes
     SqliteNotificationStore store((data.path / "missing-folder" / "settings.db").string(), log);
     EXPECT_FALSE(store.Persistent());
     ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_NE(log.Lines()[0].find("settings.db: cannot open it"), std::string::npos) << log.Lines()[0];
+    EXPECT_NE(log.Lines()[0].find("settings.db: cannot open it"), std::string::npos)
+        << log.Lines()[0];
     store.SaveChannel({"channel_id", "Default Channel", "Generic notification", 3});
     store.Add(At("kept", {2024, 5, 1, 21, 0, 0}));
     EXPECT_EQ(store.Pending().size(), 1u);

@@ -8,10 +8,10 @@
 #include <limits>
 #include <memory>
 
-#include "support/TempDir.h"
 #include "platform/core/Log.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
+#include "support/TempDir.h"
 
 // One table of behaviours, run against every settings store. The SQLite store
 // also runs every check again after it was closed and reopened, so each
@@ -21,7 +21,9 @@ namespace {
 using platform::SettingsStore;
 using testing_support::TempDir;
 
-bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 struct Behaviour {
     const char* name;
@@ -29,8 +31,16 @@ struct Behaviour {
     std::function<void(SettingsStore&)> check;
 };
 
-const float floats[] = {0.5f, 0.1f, 1.0f / 3.0f, -0.0f, FLT_MIN, FLT_TRUE_MIN, FLT_MAX, -FLT_MAX,
-                        std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+const float floats[] = {0.5f,
+                        0.1f,
+                        1.0f / 3.0f,
+                        -0.0f,
+                        FLT_MIN,
+                        FLT_TRUE_MIN,
+                        FLT_MAX,
+                        -FLT_MAX,
+                        std::numeric_limits<float>::infinity(),
+                        -std::numeric_limits<float>::infinity()};
 
 const Behaviour behaviours[] = {
     {"AbsentKeysReadTheDefault", [](SettingsStore&) {},
@@ -136,13 +146,15 @@ const Behaviour behaviours[] = {
      }},
     {"FloatsComeBackBitForBit",
      [](SettingsStore& store) {
-         for (size_t i = 0; i < std::size(floats); ++i) store.SetFloat("f" + std::to_string(i), floats[i]);
+         for (size_t i = 0; i < std::size(floats); ++i)
+             store.SetFloat("f" + std::to_string(i), floats[i]);
          store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
      },
      [](SettingsStore& store) {
          for (size_t i = 0; i < std::size(floats); ++i) {
              float read = store.GetFloat("f" + std::to_string(i), 99.0f);
-             EXPECT_TRUE(SameBits(read, floats[i])) << "f" << i << ": wrote " << floats[i] << ", read " << read;
+             EXPECT_TRUE(SameBits(read, floats[i]))
+                 << "f" << i << ": wrote " << floats[i] << ", read " << read;
          }
          EXPECT_TRUE(store.HasKey("nan"));
          EXPECT_TRUE(std::isnan(store.GetFloat("nan", 1.0f)));
@@ -151,15 +163,21 @@ const Behaviour behaviours[] = {
 
 struct StoreKind {
     const char* name;
-    // Makes the store on folder; reopening gives the same store again, or null when it keeps nothing.
-    std::function<std::unique_ptr<SettingsStore>(const std::string& folder, platform::Log& log)> make;
+    // Makes the store on folder; reopening gives the same store again, or null when it keeps
+    // nothing.
+    std::function<std::unique_ptr<SettingsStore>(const std::string& folder, platform::Log& log)>
+        make;
     bool persistent;
 };
 
 const StoreKind storeKinds[] = {
-    {"Memory", [](const std::string&, platform::Log&) { return std::make_unique<platform::MemoryStore>(); }, false},
+    {"Memory",
+     [](const std::string&, platform::Log&) { return std::make_unique<platform::MemoryStore>(); },
+     false},
     {"Sqlite",
-     [](const std::string& folder, platform::Log& log) { return std::make_unique<platform::SqliteStore>(folder, log); },
+     [](const std::string& folder, platform::Log& log) {
+         return std::make_unique<platform::SqliteStore>(folder, log);
+     },
      true},
 };
 

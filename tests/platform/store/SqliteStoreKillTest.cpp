@@ -1,11 +1,11 @@
 // The settings store against the two things a player's machine does to it:
 // the game killed at any moment, and a disk with little or no room left.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,7 +85,8 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
+                                         O_WRONLY | O_CREAT | O_APPEND, 0644);
         std::string program = VARNOK_STORE_WRITER;
         char* argv[] = {program.data(), const_cast<char*>(folder.c_str()), nullptr};
         if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
@@ -117,7 +118,8 @@ public:
     void RunFor(std::chrono::microseconds time) {
         auto end = std::chrono::steady_clock::now() + time;
         for (;;) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
             if (left.count() <= 0) break;
             pollfd ready{reports_, POLLIN, 0};
             if (poll(&ready, 1, static_cast<int>(left.count())) > 0 && !Read()) break;
@@ -138,7 +140,8 @@ private:
         ssize_t got = read(reports_, buffer, sizeof buffer);
         if (got <= 0) return false;
         pending_.append(buffer, static_cast<size_t>(got));
-        for (size_t end; (end = pending_.find('\n')) != std::string::npos; pending_.erase(0, end + 1)) {
+        for (size_t end; (end = pending_.find('\n')) != std::string::npos;
+             pending_.erase(0, end + 1)) {
             std::istringstream line(pending_.substr(0, end));
             std::string word, key;
             int value = 0;
@@ -186,13 +189,14 @@ struct KillFigures {
 // moment each time; after each kill the file must pass its integrity check and
 // hold every value the writer was told was saved, none of them gone down.
 // The writer's stderr goes to errors, which must stay empty.
-KillFigures KillRepeatedly(const std::string& folder, const std::string& errors, int kills, unsigned seed) {
+KillFigures KillRepeatedly(const std::string& folder, const std::string& errors, int kills,
+                           unsigned seed) {
     KillFigures figures;
     std::string path = folder + "/settings.db";
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> lifetime(0, 15000);  // microseconds of writing
-    std::chrono::microseconds startup(5000);                // how long the last writer took to open the store
-    std::map<std::string, int> expected;                    // the least each key must hold
+    std::chrono::microseconds startup(5000);  // how long the last writer took to open the store
+    std::map<std::string, int> expected;      // the least each key must hold
     for (int i = 0; i < kills; ++i) {
         auto start = std::chrono::steady_clock::now();
         Writer writer(folder, errors);
@@ -201,10 +205,12 @@ KillFigures KillRepeatedly(const std::string& folder, const std::string& errors,
         // recovering the log the last kill left; half once it has opened it,
         // mostly in its first write, which makes the log; a quarter after that.
         if (i % 4 == 0) {
-            writer.RunFor(std::chrono::microseconds(std::uniform_int_distribution<long long>(0, startup.count())(random)));
+            writer.RunFor(std::chrono::microseconds(
+                std::uniform_int_distribution<long long>(0, startup.count())(random)));
         } else {
             EXPECT_TRUE(writer.WaitUntil(false)) << "the writer never opened the store";
-            startup = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+            startup = std::chrono::duration_cast<std::chrono::microseconds>(
+                std::chrono::steady_clock::now() - start);
             if (i % 4 == 3) {
                 EXPECT_TRUE(writer.WaitUntil(true)) << "the writer never saved a value";
             }
@@ -214,7 +220,8 @@ KillFigures KillRepeatedly(const std::string& folder, const std::string& errors,
         ++figures.kills;
         figures.savedWrites += writer.Reports();
         figures.largestLog = std::max(figures.largestLog, SizeOf(path + "-wal"));
-        for (const auto& [key, value] : writer.Saved()) expected[key] = std::max(expected[key], value);
+        for (const auto& [key, value] : writer.Saved())
+            expected[key] = std::max(expected[key], value);
 
         if (fs::exists(path)) {
             std::string verdict = IntegrityCheck(path);
@@ -230,7 +237,8 @@ KillFigures KillRepeatedly(const std::string& folder, const std::string& errors,
             int held = store.GetInt(key);
             if (held < least) {
                 ++figures.lost;
-                ADD_FAILURE() << "after kill " << i + 1 << ": " << key << " is " << held << ", saved " << least;
+                ADD_FAILURE() << "after kill " << i + 1 << ": " << key << " is " << held
+                              << ", saved " << least;
             }
             least = std::max(least, held);  // what the file holds now may never go down
         }
@@ -242,14 +250,17 @@ KillFigures KillRepeatedly(const std::string& folder, const std::string& errors,
 }
 
 void Print(const char* where, const KillFigures& figures) {
-    std::printf("%s: %d kills, %d corrupt, %d lost, %lld saved writes reported, largest log %ju bytes\n", where,
-                figures.kills, figures.corrupt, figures.lost, figures.savedWrites, figures.largestLog);
+    std::printf(
+        "%s: %d kills, %d corrupt, %d lost, %lld saved writes reported, largest log %ju bytes\n",
+        where, figures.kills, figures.corrupt, figures.lost, figures.savedWrites,
+        figures.largestLog);
 }
 
 TEST(SqliteStoreKill, EveryValueSavedBeforeAKillIsThereAfterIt) {
     TempDir temp;
     int kills = Kills(1000);
-    KillFigures figures = KillRepeatedly(temp.File("data"), temp.File("writer-errors.txt"), kills, 16);
+    KillFigures figures =
+        KillRepeatedly(temp.File("data"), temp.File("writer-errors.txt"), kills, 16);
     Print("ordinary disk", figures);
     EXPECT_EQ(figures.kills, kills);
     EXPECT_EQ(figures.corrupt, 0);
@@ -286,7 +297,8 @@ public:
         std::setvbuf(filler, nullptr, _IONBF, 0);
         const std::string block(1024, 'x');
         size_t written = 0;
-        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && written < (64u << 20))
+        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+               written < (64u << 20))
             written += block.size();
         bool full = errno == ENOSPC;
         std::fclose(filler);
@@ -337,14 +349,16 @@ TEST_P(SqliteStoreSmallDisk, ALongSessionKeepsSavingAndTheLogSmall) {
             store.SetInt("NumberOfDeaths", round / 3);
             store.SetInt("ScoreValue", round * 2);
             if (notifications && round % 50 == 0)
-                notifications->Remove(notifications->Add({0, "channel_id", "Come back", "", "", "", {}}));
+                notifications->Remove(
+                    notifications->Add({0, "channel_id", "Come back", "", "", "", {}}));
             largestLog = std::max(largestLog, SizeOf(path + "-wal"));
         }
         if (notifications) {
             EXPECT_TRUE(notifications->Persistent());
         }
     }
-    std::printf("%s disk: largest log %ju bytes over %d writes\n", GetParam().name, largestLog, rounds * 3);
+    std::printf("%s disk: largest log %ju bytes over %d writes\n", GetParam().name, largestLog,
+                rounds * 3);
     EXPECT_LE(largestLog, 128u * 1024);
     EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
 
@@ -373,13 +387,15 @@ TEST_P(SqliteStoreSmallDisk, AFullDiskIsLoggedOnceAndSavingResumesWhenRoomReturn
     for (int coins = 42; coins <= 60; ++coins) store.SetInt("NumberOfCoins", coins);
     store.SetInt("levelAt", 4);
     EXPECT_EQ(log.Count(writeFailedLine), 1u) << testing::PrintToString(log.Lines());
-    EXPECT_TRUE(log.Contains(writeFailedLine + std::string("database or disk is full (") + path + ")"));
+    EXPECT_TRUE(
+        log.Contains(writeFailedLine + std::string("database or disk is full (") + path + ")"));
     EXPECT_EQ(store.GetInt("NumberOfCoins"), 60);  // the game plays on with its own values
     EXPECT_EQ(store.GetInt("levelAt"), 4);
     EXPECT_EQ(IntegrityCheck(path), "ok");
     {
         platform::Log readerLog;
-        SqliteStore reader(folder, readerLog);  // what a crash now would leave: the values saved earlier
+        SqliteStore reader(folder,
+                           readerLog);  // what a crash now would leave: the values saved earlier
         EXPECT_EQ(reader.GetInt("NumberOfCoins"), 40);
         EXPECT_EQ(reader.GetInt("levelAt"), 3);
     }
@@ -410,6 +426,8 @@ TEST_P(SqliteStoreSmallDisk, EveryValueSavedBeforeAKillIsThereAfterIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SqliteStoreSmallDisk, testing::ValuesIn(diskSizes),
-                         [](const testing::TestParamInfo<DiskSize>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<DiskSize>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace

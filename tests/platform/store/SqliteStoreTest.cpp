@@ -10,9 +10,9 @@
 #include <random>
 #include <string>
 
-#include "support/TempDir.h"
 #include "platform/core/Log.h"
 #include "platform/store/SqliteStore.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -62,10 +62,13 @@ std::string RandomBytes(size_t count, unsigned seed) {
 void WriteRealStore(const std::string& folder) {
     platform::Log log;
     SqliteStore store(folder, log);
-    for (int i = 0; i < 400; ++i) store.SetInt("bullet-entry-with-a-long-name-" + std::to_string(i), i);
+    for (int i = 0; i < 400; ++i)
+        store.SetInt("bullet-entry-with-a-long-name-" + std::to_string(i), i);
 }
 
-bool Exists(const std::string& path) { return fs::exists(path); }
+bool Exists(const std::string& path) {
+    return fs::exists(path);
+}
 
 TEST(SqliteStore, KeepsItsFileInTheDataFolderAndCreatesMissingFolders) {
     TempDir temp;
@@ -77,7 +80,8 @@ TEST(SqliteStore, KeepsItsFileInTheDataFolderAndCreatesMissingFolders) {
         EXPECT_TRUE(store.Persistent());
         store.SetInt("NumberOfCoins", 12);
         // Committed at once: another connection sees it while the store is still open.
-        EXPECT_EQ(QueryText(store.Path(), "SELECT value FROM settings WHERE key = 'NumberOfCoins'"), "12");
+        EXPECT_EQ(QueryText(store.Path(), "SELECT value FROM settings WHERE key = 'NumberOfCoins'"),
+                  "12");
     }
     EXPECT_EQ(QueryText(folder + "/settings.db", "PRAGMA user_version"), "1");
     EXPECT_EQ(QueryText(folder + "/settings.db", "PRAGMA journal_mode"), "wal");
@@ -114,12 +118,16 @@ const DamagedFile damagedFiles[] = {
          ASSERT_GT(bytes.size(), 4096u * 3);
          folder.WriteFile("settings.db", bytes.substr(0, bytes.size() / 2 + 100));
      }},
-    {"RandomBytes", [](const TempDir& folder) { folder.WriteFile("settings.db", RandomBytes(8192, 7)); }},
+    {"RandomBytes",
+     [](const TempDir& folder) { folder.WriteFile("settings.db", RandomBytes(8192, 7)); }},
     {"TextFile",
-     [](const TempDir& folder) { folder.WriteFile("settings.db", "NumberOfCoins=10\nmusicVolume=0.5\n"); }},
+     [](const TempDir& folder) {
+         folder.WriteFile("settings.db", "NumberOfCoins=10\nmusicVolume=0.5\n");
+     }},
     {"HeaderThenGarbage",
      [](const TempDir& folder) {
-         folder.WriteFile("settings.db", std::string("SQLite format 3", 16) + RandomBytes(4096 - 16, 8));
+         folder.WriteFile("settings.db",
+                          std::string("SQLite format 3", 16) + RandomBytes(4096 - 16, 8));
      }},
     {"RealStoreWithGarbagePages",
      [](const TempDir& folder) {
@@ -131,20 +139,25 @@ const DamagedFile damagedFiles[] = {
      }},
     {"SettingsTableOfTheWrongShape",
      [](const TempDir& folder) {
-         Exec(folder.File("settings.db"), "CREATE TABLE settings (name TEXT, amount REAL); PRAGMA user_version = 1;");
+         Exec(folder.File("settings.db"),
+              "CREATE TABLE settings (name TEXT, amount REAL); PRAGMA user_version = 1;");
      }},
     {"SettingsTableMissing",
      [](const TempDir& folder) {
-         Exec(folder.File("settings.db"), "CREATE TABLE scores (name TEXT); PRAGMA user_version = 1;");
+         Exec(folder.File("settings.db"),
+              "CREATE TABLE scores (name TEXT); PRAGMA user_version = 1;");
      }},
     {"SomeoneElsesDatabase",
-     [](const TempDir& folder) { Exec(folder.File("settings.db"), "CREATE TABLE notes (text TEXT);"); }},
+     [](const TempDir& folder) {
+         Exec(folder.File("settings.db"), "CREATE TABLE notes (text TEXT);");
+     }},
     {"ValueOfTheWrongType",
      [](const TempDir& folder) {
-         Exec(folder.File("settings.db"),
-              "CREATE TABLE settings (key TEXT NOT NULL PRIMARY KEY, kind TEXT NOT NULL, value);"
-              "INSERT INTO settings VALUES ('NumberOfCoins', 'int', 5), ('levelAt', 'int', 'three');"
-              "PRAGMA user_version = 1;");
+         Exec(
+             folder.File("settings.db"),
+             "CREATE TABLE settings (key TEXT NOT NULL PRIMARY KEY, kind TEXT NOT NULL, value);"
+             "INSERT INTO settings VALUES ('NumberOfCoins', 'int', 5), ('levelAt', 'int', 'three');"
+             "PRAGMA user_version = 1;");
      }},
     {"IntegerOutOfRange",
      [](const TempDir& folder) {
@@ -155,7 +168,9 @@ const DamagedFile damagedFiles[] = {
      }},
 };
 
-void PrintTo(const DamagedFile& file, std::ostream* out) { *out << file.name; }
+void PrintTo(const DamagedFile& file, std::ostream* out) {
+    *out << file.name;
+}
 
 class SqliteStoreDamagedFile : public testing::TestWithParam<DamagedFile> {};
 
@@ -189,7 +204,9 @@ TEST_P(SqliteStoreDamagedFile, IsMovedAsideWithItsJournalsAndAFreshStoreStarts) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SqliteStoreDamagedFile, testing::ValuesIn(damagedFiles),
-                         [](const testing::TestParamInfo<DamagedFile>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<DamagedFile>& info) {
+                             return info.param.name;
+                         });
 
 TEST(SqliteStore, ADamagedFileNeverReplacesOneMovedAsideEarlier) {
     TempDir folder;
@@ -226,7 +243,7 @@ TEST(SqliteStore, DamageFoundByALaterWriteMovesTheFileAsideAndKeepsTheValues) {
             std::FILE* garble = std::fopen(name.c_str(), "r+b");
             ASSERT_NE(garble, nullptr) << name;
             std::string bytes = std::string(file) == "-shm" ? std::string(fs::file_size(name), '\0')
-                                                           : RandomBytes(fs::file_size(name), 3);
+                                                            : RandomBytes(fs::file_size(name), 3);
             std::fwrite(bytes.data(), 1, bytes.size(), garble);
             std::fclose(garble);
         }
@@ -362,7 +379,8 @@ TEST(SqliteStore, ClosingWithAValueItCouldNotWriteIsLogged) {
     sqlite3_exec(blocker, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(blocker);
     EXPECT_EQ(log.Count(writeFailedLine), 1u) << testing::PrintToString(log.Lines());
-    EXPECT_EQ(log.Count("Settings store closed with changes it could not save: database is locked"), 1u)
+    EXPECT_EQ(log.Count("Settings store closed with changes it could not save: database is locked"),
+              1u)
         << testing::PrintToString(log.Lines());
     SqliteStore reopened(folder.path.string(), log);
     EXPECT_EQ(reopened.GetInt("NumberOfCoins"), 5);
@@ -422,7 +440,8 @@ TEST(SqliteStore, AReadOnlyFolderIsReadAndWritesStayInMemory) {
         ok = ok && log.Count(writeFailedLine) == 1 && log.Count("damaged") == 0;
         if (!ok) {
             std::fprintf(stderr, "levelAt %d, log:\n", store.GetInt("levelAt"));
-            for (const std::string& line : log.Lines()) std::fprintf(stderr, "  %s\n", line.c_str());
+            for (const std::string& line : log.Lines())
+                std::fprintf(stderr, "  %s\n", line.c_str());
         }
         return ok;
     });

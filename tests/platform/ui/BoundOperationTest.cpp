@@ -17,11 +17,15 @@ std::vector<std::string> boosts;
 
 struct BoostedLegs : platform::Component {
     void Boost(float by) { boosts.push_back("legs " + std::to_string(static_cast<int>(by))); }
-    static void Declare(platform::Declaration<BoostedLegs>& d) { d.Operation("Boost", &BoostedLegs::Boost); }
+    static void Declare(platform::Declaration<BoostedLegs>& d) {
+        d.Operation("Boost", &BoostedLegs::Boost);
+    }
 };
 struct BoostedGun : platform::Component {
     void Boost(float by) { boosts.push_back("gun " + std::to_string(static_cast<int>(by))); }
-    static void Declare(platform::Declaration<BoostedGun>& d) { d.Operation("Boost", &BoostedGun::Boost); }
+    static void Declare(platform::Declaration<BoostedGun>& d) {
+        d.Operation("Boost", &BoostedGun::Boost);
+    }
 };
 VARNOK_COMPONENT(BoostedLegs);
 VARNOK_COMPONENT(BoostedGun);
@@ -51,7 +55,9 @@ TEST(BoundOperation, ComponentDotOperationPicksWhichComponentIsCalled) {
         scene["objects"][1]["components"]["Button"]["onClick"][0]["operation"] = c.operation;
         std::string error = h.TryLoad(scene.dump());
         if (!*c.called) {
-            EXPECT_NE(error.find("/objects/1/components/Button/onClick/0/target"), std::string::npos) << error;
+            EXPECT_NE(error.find("/objects/1/components/Button/onClick/0/target"),
+                      std::string::npos)
+                << error;
             continue;
         }
         ASSERT_EQ(error, "");

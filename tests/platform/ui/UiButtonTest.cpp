@@ -4,9 +4,9 @@
 
 #include "UiProbe.h"
 #include "UiTestSupport.h"
+#include "platform/ui/Button.h"
 #include "support/HostileFiles.h"
 #include "support/TempDir.h"
-#include "platform/ui/Button.h"
 
 using uitest::UiGame;
 using uitest::UiProbe;
@@ -35,7 +35,9 @@ const char* kMenu = R"({"objects": [
                                                     "Image": {"color": [0, 0, 0, 0.5]}}}
 ]})";
 
-std::vector<std::string> Calls(const UiGame& game) { return game.Get<UiProbe>("Logic")->calls; }
+std::vector<std::string> Calls(const UiGame& game) {
+    return game.Get<UiProbe>("Logic")->calls;
+}
 
 }  // namespace
 
@@ -66,8 +68,10 @@ TEST(UiSystemButtons, ScriptedClickByPath) {
         EXPECT_TRUE(Calls(game).empty()) << "nothing before its frame";
         game.Frames(2);
         EXPECT_EQ(Calls(game), c.calls);
-        if (c.logged) EXPECT_TRUE(game.GetLog().Contains(c.logged));
-        else EXPECT_FALSE(game.GetLog().Contains("click"));
+        if (c.logged)
+            EXPECT_TRUE(game.GetLog().Contains(c.logged));
+        else
+            EXPECT_FALSE(game.GetLog().Contains("click"));
     }
 }
 
@@ -79,7 +83,8 @@ TEST(UiSystemButtons, CodeHandlersAndRemoval) {
     game.Load(kMenu);
     auto* quit = game.Get<platform::ui::Button>("Menu/Quit");
     std::vector<std::string> order;
-    int first = quit->AddListener([&] { order.push_back("code " + std::to_string(Calls(game).size())); });
+    int first =
+        quit->AddListener([&] { order.push_back("code " + std::to_string(Calls(game).size())); });
     // A handler that adds another: the new one runs from the next press on.
     quit->AddListener([&] { quit->AddListener([&] { order.push_back("late"); }); });
     EXPECT_TRUE(game.Ui().Click("Menu/Quit"));
@@ -114,15 +119,26 @@ TEST(UiSystemButtons, TouchesPressButtons) {
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {"tap on Play", R"([{"frame": 1, "touches": [[640, 210]]}, {"frame": 3, "touches": []}])", {"Level 3"}},
-        {"press, move within, lift", R"([{"frame": 1, "touches": [[520, 200]]}, {"frame": 2, "touches": [[760, 230]]},
-                                        {"frame": 3, "touches": []}])", {"Level 3"}},
-        {"slides off before lifting", R"([{"frame": 1, "touches": [[640, 210]]}, {"frame": 2, "touches": [[640, 300]]},
-                                          {"frame": 3, "touches": []}])", {}},
-        {"begins beside, slides on", R"([{"frame": 1, "touches": [[640, 300]]}, {"frame": 2, "touches": [[640, 210]]},
-                                         {"frame": 3, "touches": []}])", {}},
-        {"not interactable", R"([{"frame": 1, "touches": [[1040, 360]]}, {"frame": 3, "touches": []}])", {}},
-        {"two fingers, two buttons", R"([{"frame": 1, "touches": [[640, 210], [640, 510]]},
+        {"tap on Play",
+         R"([{"frame": 1, "touches": [[640, 210]]}, {"frame": 3, "touches": []}])",
+         {"Level 3"}},
+        {"press, move within, lift",
+         R"([{"frame": 1, "touches": [[520, 200]]}, {"frame": 2, "touches": [[760, 230]]},
+                                        {"frame": 3, "touches": []}])",
+         {"Level 3"}},
+        {"slides off before lifting",
+         R"([{"frame": 1, "touches": [[640, 210]]}, {"frame": 2, "touches": [[640, 300]]},
+                                          {"frame": 3, "touches": []}])",
+         {}},
+        {"begins beside, slides on",
+         R"([{"frame": 1, "touches": [[640, 300]]}, {"frame": 2, "touches": [[640, 210]]},
+                                         {"frame": 3, "touches": []}])",
+         {}},
+        {"not interactable",
+         R"([{"frame": 1, "touches": [[1040, 360]]}, {"frame": 3, "touches": []}])",
+         {}},
+        {"two fingers, two buttons",
+         R"([{"frame": 1, "touches": [[640, 210], [640, 510]]},
                                          {"frame": 3, "touches": [[640, 510]]}, {"frame": 5, "touches": []}])",
          {"Level 3", "Hit"}},
     };
@@ -140,7 +156,8 @@ TEST(UiSystemButtons, TouchesPressButtons) {
     UiGame covered;
     covered.Load(kMenu);
     covered.Find("Cover")->SetActive(true);
-    covered.Script(R"({"events": [{"frame": 1, "touches": [[640, 210]]}, {"frame": 3, "touches": []}]})");
+    covered.Script(
+        R"({"events": [{"frame": 1, "touches": [[640, 210]]}, {"frame": 3, "touches": []}]})");
     covered.Frames(6);
     EXPECT_TRUE(Calls(covered).empty()) << "the panel on top takes the touch";
 
@@ -231,9 +248,10 @@ std::string Focused(const UiGame& game) {
 TEST(UiSystemButtons, KeyboardAndGamepadDriveTheTopPanel) {
     struct Case {
         const char* what;
-        bool question;         // the question is open
-        const char* keys;      // one tap a frame, from frame 1: a key name, or "pad:" and a gamepad button
-        const char* focused;   // at the end
+        bool question;  // the question is open
+        const char*
+            keys;  // one tap a frame, from frame 1: a key name, or "pad:" and a gamepad button
+        const char* focused;  // at the end
         std::vector<std::string> calls;
     };
     const Case cases[] = {
@@ -245,17 +263,34 @@ TEST(UiSystemButtons, KeyboardAndGamepadDriveTheTopPanel) {
         {"the switched-off button is passed over", false, "down right", "Options", {}},
         {"the hidden one is never reached", false, "down down right right", "Quit", {}},
         {"left reaches the slider", false, "down left", "Volume", {}},
-        {"left and right step the focused slider", false, "down left left right right right",
-         "Volume", {"Volume 0.400000", "Volume 0.500000", "Volume 0.600000", "Volume 0.700000"}},
-        {"the d-pad moves, A presses", false, "pad:down pad:down pad:up pad:a", "Options", {"Named options"}},
-        {"the control outside every panel belongs to the screen", false, "down down down return", "Outside",
+        {"left and right step the focused slider",
+         false,
+         "down left left right right right",
+         "Volume",
+         {"Volume 0.400000", "Volume 0.500000", "Volume 0.600000", "Volume 0.700000"}},
+        {"the d-pad moves, A presses",
+         false,
+         "pad:down pad:down pad:up pad:a",
+         "Options",
+         {"Named options"}},
+        {"the control outside every panel belongs to the screen",
+         false,
+         "down down down return",
+         "Outside",
          {"Named outside"}},
         {"back with no cancel button does nothing", false, "escape backspace pad:b", "Play", {}},
         {"the question opens on No", true, "", "No", {}},
         {"Return on No answers no", true, "return", "No", {"Named no"}},
         {"left to Yes, Return", true, "left return", "Yes", {"Named yes"}},
-        {"the question's arrows stay in it", true, "up up down down down left left left", "Yes", {}},
-        {"Escape, Backspace and B press No", true, "escape backspace pad:b", "No",
+        {"the question's arrows stay in it",
+         true,
+         "up up down down down left left left",
+         "Yes",
+         {}},
+        {"Escape, Backspace and B press No",
+         true,
+         "escape backspace pad:b",
+         "No",
          {"Named no", "Named no", "Named no"}},
     };
     for (const Case& c : cases) {
@@ -271,9 +306,10 @@ TEST(UiSystemButtons, KeyboardAndGamepadDriveTheTopPanel) {
             std::string name = pad ? key.substr(4) : key;
             const char* down = pad ? "pad_down" : "keys_down";
             const char* up = pad ? "pad_up" : "keys_up";
-            events += (events.empty() ? "" : ",") + std::string("{\"frame\": ") + std::to_string(frame) + ", \"" +
-                      down + "\": [\"" + name + "\"]}, {\"frame\": " + std::to_string(frame + 1) + ", \"" + up +
-                      "\": [\"" + name + "\"]}";
+            events += (events.empty() ? "" : ",") + std::string("{\"frame\": ") +
+                      std::to_string(frame) + ", \"" + down + "\": [\"" + name +
+                      "\"]}, {\"frame\": " + std::to_string(frame + 1) + ", \"" + up + "\": [\"" +
+                      name + "\"]}";
         }
         game.Script("{\"events\": [" + events + "]}");
         game.Frames(frame + 1);
@@ -305,7 +341,8 @@ TEST(UiSystemButtons, PanelsTakeTheFocusAndGiveItBack) {
 
     EXPECT_FALSE(game.Ui().Click("Menu/Play"));
     EXPECT_TRUE(game.GetLog().Contains("click \"Menu/Play\": a panel covers the button"));
-    game.Script(R"({"events": [{"frame": 4, "touches": [[640, 510]]}, {"frame": 6, "touches": []}]})");
+    game.Script(
+        R"({"events": [{"frame": 4, "touches": [[640, 510]]}, {"frame": 6, "touches": []}]})");
     game.Frames(4);
     game.QuickPress("mouse", 8, {640, 210});
     game.Frames(2);
@@ -329,7 +366,8 @@ TEST(UiSystemButtons, WithoutAPanelTheKeysPlayTheGame) {
       {"name": "Pause", "components": {"UiRect": {}, "Image": {},
         "Button": {"onClick": [{"target": "Logic", "operation": "Hit"}]}}}
     ]})");
-    game.Script(R"({"events": [{"frame": 1, "keys_down": ["down"]}, {"frame": 2, "keys_down": ["space"]},
+    game.Script(
+        R"({"events": [{"frame": 1, "keys_down": ["down"]}, {"frame": 2, "keys_down": ["space"]},
                                {"frame": 3, "keys_down": ["return"]},
                                {"frame": 5, "touches": [[640, 360]]}, {"frame": 6, "touches": []}]})");
     game.Frames(8);
@@ -348,7 +386,8 @@ TEST(UiSystemButtons, LooksShowTheState) {
     };
     int normal = shade("Menu/Quit");
     EXPECT_GT(normal, 240);
-    EXPECT_LT(shade("Menu/Locked"), normal / 2 + 10) << "not interactable: dim and half transparent";
+    EXPECT_LT(shade("Menu/Locked"), normal / 2 + 10)
+        << "not interactable: dim and half transparent";
     game.Ui().Focus(game.Find("Menu/Quit"));
     int selected = shade("Menu/Quit");
     EXPECT_LT(selected, normal);
@@ -373,10 +412,12 @@ TEST(UiSystemButtons, FocusRingShowsRoundTheFocusedControl) {
     EXPECT_TRUE(uitest::Near(ring("Menu/Play", 4.5f), 255, 217, 38)) << "bright in the middle";
     EXPECT_TRUE(uitest::Near(ring("Menu/Play", 7.5f), 13, 13, 25)) << "dark outside it";
     EXPECT_TRUE(uitest::Near(ring("Menu/Play", 1.5f), 13, 13, 25)) << "and inside it";
-    EXPECT_TRUE(uitest::Near(ring("Menu/Options", 4.5f), 0, 0, 0)) << "no ring round another control";
+    EXPECT_TRUE(uitest::Near(ring("Menu/Options", 4.5f), 0, 0, 0))
+        << "no ring round another control";
     game.GetInput().SetPointerInUse(true);
     picture = game.Draw();
-    EXPECT_TRUE(uitest::Near(ring("Menu/Play", 4.5f), 0, 0, 0)) << "hidden while touches drive the game";
+    EXPECT_TRUE(uitest::Near(ring("Menu/Play", 4.5f), 0, 0, 0))
+        << "hidden while touches drive the game";
 }
 
 // The mouse cursor's visibility is recorded headless; game code sets it.
@@ -410,10 +451,13 @@ TEST(UiSystemButtons, BrokenUiDataIsALoadError) {
         {R"("Button": {"onClick": [{"target": "Logic", "operation": "Level", "argument": 1.5}]})",
          "takes an integer argument, the handler gives a number argument"},
         {R"("Button": {"onClick": [{"target": "Nobody", "operation": "Hit"}]})", "Nobody"},
-        {R"("Button": {"onClick": [{"target": "Logic", "operation": "Hit", "when": 1}]})", "unknown key of a handler"},
-        {R"("Slider": {"onValueChanged": [{"target": "Logic", "operation": "Named"}]})", "takes a string argument"},
+        {R"("Button": {"onClick": [{"target": "Logic", "operation": "Hit", "when": 1}]})",
+         "unknown key of a handler"},
+        {R"("Slider": {"onValueChanged": [{"target": "Logic", "operation": "Named"}]})",
+         "takes a string argument"},
         {R"("OnScreenButton": {"button": "Fly"})", "expected one of \"Jump\", \"Down\", \"Shoot\""},
-        {R"("Image": {"sprite": "sprites/none.png"})", "cannot find a picture \"sprites/none.png\""},
+        {R"("Image": {"sprite": "sprites/none.png"})",
+         "cannot find a picture \"sprites/none.png\""},
         {R"("Image": {"sprite": "../secret.png"})", "expected a picture path below assets/"},
         {R"("Text": {"font": "fonts/none.ttf"})", "cannot find a font \"fonts/none.ttf\""},
         {R"("Text": {"alignment": "middle"})", "expected one of \"left\", \"center\", \"right\""},
@@ -423,9 +467,11 @@ TEST(UiSystemButtons, BrokenUiDataIsALoadError) {
         UiGame game;
         std::string error = game.TryLoad(std::string(R"({"objects": [
           {"name": "Logic", "components": {"UiProbe": {}}},
-          {"name": "Bad", "components": {"UiRect": {}, )") + c.components + "}}]}");
+          {"name": "Bad", "components": {"UiRect": {}, )") +
+                                         c.components + "}}]}");
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
-        EXPECT_NE(error.find(".json: /objects/1/components/"), std::string::npos) << "names the file and the place: " << error;
+        EXPECT_NE(error.find(".json: /objects/1/components/"), std::string::npos)
+            << "names the file and the place: " << error;
     }
 }
 
@@ -442,18 +488,24 @@ TEST(UiSystemButtons, PictureOrFontThatCannotBeUsedIsALoadError) {
         const char* components;
         std::string error;
     } cases[] = {
-        {R"("Text": {"font": "fonts/garbage.ttf"})", assets.File("fonts/garbage.ttf") + ": not a usable font"},
-        {R"("Text": {"font": "fonts/empty.ttf"})", assets.File("fonts/empty.ttf") + ": an empty file"},
+        {R"("Text": {"font": "fonts/garbage.ttf"})",
+         assets.File("fonts/garbage.ttf") + ": not a usable font"},
+        {R"("Text": {"font": "fonts/empty.ttf"})",
+         assets.File("fonts/empty.ttf") + ": an empty file"},
         {R"("Text": {"font": "fonts/fifo.ttf"})", "cannot find a font \"fonts/fifo.ttf\""},
-        {R"("Image": {"sprite": "sprites/torn.png"})", assets.File("sprites/torn.png") + ": damaged PNG"},
-        {R"("Image": {"sprite": "sprites/claims.png"})", assets.File("sprites/claims.png") + ": 60000x60000 pixels"},
+        {R"("Image": {"sprite": "sprites/torn.png"})",
+         assets.File("sprites/torn.png") + ": damaged PNG"},
+        {R"("Image": {"sprite": "sprites/claims.png"})",
+         assets.File("sprites/claims.png") + ": 60000x60000 pixels"},
     };
     UiGame game(1280, 720, assets.path.string());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.components);
         std::string error = game.TryLoad(std::string(R"({"objects": [
-          {"name": "Bad", "components": {"UiRect": {}, )") + c.components + "}}]}");
+          {"name": "Bad", "components": {"UiRect": {}, )") +
+                                         c.components + "}}]}");
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
-        EXPECT_NE(error.find(".json: /objects/0/components/"), std::string::npos) << "names the file and the place: " << error;
+        EXPECT_NE(error.find(".json: /objects/0/components/"), std::string::npos)
+            << "names the file and the place: " << error;
     }
 }

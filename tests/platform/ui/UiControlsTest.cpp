@@ -53,8 +53,8 @@ TEST(UiSystemControls, SliderHandlersFireOnlyOnChange) {
         bool fires;
         float value;
     };
-    const Step steps[] = {{0.5f, true, 0.5f}, {0.5f, false, 0.5f}, {2.0f, true, 1.0f}, {1.5f, false, 1.0f},
-                          {-1.0f, true, 0.0f}, {0.0f, false, 0.0f}};
+    const Step steps[] = {{0.5f, true, 0.5f},  {0.5f, false, 0.5f}, {2.0f, true, 1.0f},
+                          {1.5f, false, 1.0f}, {-1.0f, true, 0.0f}, {0.0f, false, 0.0f}};
     size_t expected = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.set);
@@ -72,7 +72,8 @@ TEST(UiSystemControls, SliderHandlersFireOnlyOnChange) {
 
     // Dragging: a press at a quarter, then a move to three quarters, then holding still.
     seen.clear();
-    game.Script(R"({"events": [{"frame": 1, "touches": [[540, 360]]}, {"frame": 2, "touches": [[740, 360]]},
+    game.Script(
+        R"({"events": [{"frame": 1, "touches": [[540, 360]]}, {"frame": 2, "touches": [[740, 360]]},
                                {"frame": 4, "touches": []}]})");
     game.Frames(6);
     ASSERT_EQ(seen.size(), 2u);
@@ -87,7 +88,8 @@ TEST(UiSystemControls, SliderHandlersFireOnlyOnChange) {
     EXPECT_EQ(seen, (std::vector<float>{7.0f})) << "whole numbers: 7.4 and 6.6 are both 7";
 
     slider->interactable = false;
-    game.Script(R"({"events": [{"frame": 7, "touches": [[440, 360]]}, {"frame": 8, "touches": []}]})");
+    game.Script(
+        R"({"events": [{"frame": 7, "touches": [[440, 360]]}, {"frame": 8, "touches": []}]})");
     game.Frames(3);
     EXPECT_EQ(slider->Value(), 7.0f) << "not interactable: dragging does nothing";
 }
@@ -106,15 +108,15 @@ TEST(UiSystemControls, JoystickFeedsTheHorizontalAxis) {
         float axis;
     };
     const Step steps[] = {
-        {1, "[[190, 530]]", 0.0f},     {2, "[[240, 530]]", 0.5f},  {3, "[[140, 500]]", -0.5f},
-        {4, "[[400, 500]]", 1.0f},     {5, "[[60, 530]]", -1.0f},  {6, "[]", 0.0f},
+        {1, "[[190, 530]]", 0.0f}, {2, "[[240, 530]]", 0.5f}, {3, "[[140, 500]]", -0.5f},
+        {4, "[[400, 500]]", 1.0f}, {5, "[[60, 530]]", -1.0f}, {6, "[]", 0.0f},
         {7, "[[600, 530]]", 0.0f},  // begins beside the stick: no steering
         {8, "[[190, 530]]", 0.0f},  // slides onto it: still none
     };
     std::string events;
     for (const Step& s : steps)
-        events += std::string(events.empty() ? "" : ",") + "{\"frame\": " + std::to_string(s.frame) +
-                  ", \"touches\": " + s.touches + "}";
+        events += std::string(events.empty() ? "" : ",") +
+                  "{\"frame\": " + std::to_string(s.frame) + ", \"touches\": " + s.touches + "}";
     game.Script("{\"events\": [" + events + "]}");
     game.Frames(1);
     for (const Step& s : steps) {
@@ -159,7 +161,8 @@ TEST(UiSystemControls, OnScreenJumpButton) {
     EXPECT_FLOAT_EQ(probe->horizontal, 1.0f) << "the other finger steers";
     game.Frames(1);
     EXPECT_TRUE(game.GetInput().GetButtonUp("Jump"));
-    EXPECT_FLOAT_EQ(probe->horizontal, 1.0f) << "lifting the jump finger leaves the steering finger alone";
+    EXPECT_FLOAT_EQ(probe->horizontal, 1.0f)
+        << "lifting the jump finger leaves the steering finger alone";
     game.Frames(2);
     EXPECT_EQ(probe->jumpDowns, 2) << "the steering finger lifted and a new one touched Jump";
 
@@ -223,7 +226,9 @@ TEST(UiSystemControls, ControlsShowOnlyWhileTouchesDrive) {
     UiGame game;
     game.Load(kControls);
     auto* probe = game.Get<UiProbe>("Logic");
-    auto jumpShown = [&] { return uitest::PixelAt(game.Draw(), 1165, 605).r > 100; };  // black where hidden
+    auto jumpShown = [&] {
+        return uitest::PixelAt(game.Draw(), 1165, 605).r > 100;
+    };  // black where hidden
     game.Frames(1);
     EXPECT_FALSE(jumpShown()) << "a desktop starts without them";
     game.Script(R"({"events": [{"frame": 1, "touches": [[1165, 605]]}, {"frame": 2, "touches": []},

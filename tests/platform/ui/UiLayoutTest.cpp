@@ -46,7 +46,8 @@ TEST(UiSystemLayout, AnchoredRectsOnManyWindowSizes) {
     struct Case {
         int w, h;
     };
-    const Case cases[] = {{1280, 720}, {1920, 1080}, {640, 360}, {2560, 1080}, {720, 1280}, {1024, 768}};
+    const Case cases[] = {{1280, 720},  {1920, 1080}, {640, 360},
+                          {2560, 1080}, {720, 1280},  {1024, 768}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         uitest::UiGame game(c.w, c.h);
@@ -63,18 +64,23 @@ TEST(UiSystemLayout, AnchoredRectsOnManyWindowSizes) {
         platform::RectPixels centre = game.RectOf("Canvas/Centre");
         ExpectRect(pause, {W - 100 * s, 20 * s, 80 * s, 80 * s}, "top-right corner");
         ExpectRect(panel, {100 * s, 50 * s, W - 200 * s, H - 100 * s}, "stretched with insets");
-        ExpectRect(inner, {110 * s, H - 50 * s - 60 * s, 50 * s, 50 * s}, "bottom-left of its parent");
+        ExpectRect(inner, {110 * s, H - 50 * s - 60 * s, 50 * s, 50 * s},
+                   "bottom-left of its parent");
         ExpectRect(centre, {W / 2 - 50 * s, H / 2 - 50 * s, 100 * s, 100 * s}, "centred");
 
         platform::Image picture = game.Draw();
         ASSERT_EQ(picture.width, c.w);
-        auto mid = [](platform::RectPixels r) { return platform::Vec2{r.x + r.w / 2, r.y + r.h / 2}; };
+        auto mid = [](platform::RectPixels r) {
+            return platform::Vec2{r.x + r.w / 2, r.y + r.h / 2};
+        };
         EXPECT_TRUE(Near(PixelAt(picture, mid(pause).x, mid(pause).y), 255, 0, 0));
         EXPECT_TRUE(Near(PixelAt(picture, mid(inner).x, mid(inner).y), 0, 0, 255));
         EXPECT_TRUE(Near(PixelAt(picture, mid(centre).x, mid(centre).y), 255, 255, 255));
         EXPECT_TRUE(Near(PixelAt(picture, panel.x + 2, panel.y + 2), 0, 255, 0));
-        EXPECT_TRUE(Near(PixelAt(picture, panel.x - 3, panel.y - 3), 0, 0, 0)) << "outside every element";
-        EXPECT_TRUE(Near(PixelAt(picture, W - 2, 2), 0, 0, 0)) << "the margin beside the pause button";
+        EXPECT_TRUE(Near(PixelAt(picture, panel.x - 3, panel.y - 3), 0, 0, 0))
+            << "outside every element";
+        EXPECT_TRUE(Near(PixelAt(picture, W - 2, 2), 0, 0, 0))
+            << "the margin beside the pause button";
     }
 }
 
@@ -92,7 +98,8 @@ TEST(UiSystemLayout, HierarchyOrderAndInactiveSubtrees) {
     ]})");
     platform::Image picture = game.Draw();
     // Child sits at x 640 - 50 + 100 = 690 inside Back, and Front covers it.
-    EXPECT_TRUE(Near(PixelAt(picture, 690, 360), 0, 255, 0)) << "a later sibling covers an earlier one's child";
+    EXPECT_TRUE(Near(PixelAt(picture, 690, 360), 0, 255, 0))
+        << "a later sibling covers an earlier one's child";
     EXPECT_TRUE(Near(PixelAt(picture, 520, 360), 255, 0, 0));
     EXPECT_FALSE(game.Ui().RectOf(*game.Find("Hidden/Under")).has_value());
 
@@ -107,8 +114,9 @@ TEST(UiSystemLayout, HierarchyOrderAndInactiveSubtrees) {
 TEST(UiSystemLayout, ImagesShowAuthoredAndRunTimePictures) {
     uitest::TempAssets assets;
     rendertest::TempDir png;
-    std::filesystem::copy_file(png.WritePng("wide.png", 4, 2, [](int, int) { return rendertest::kRed; }),
-                               assets.path / "sprites/wide.png");
+    std::filesystem::copy_file(
+        png.WritePng("wide.png", 4, 2, [](int, int) { return rendertest::kRed; }),
+        assets.path / "sprites/wide.png");
     uitest::UiGame game(1280, 720, assets.path.string());
     game.Load(R"({"objects": [
       {"name": "Fill", "components": {"UiRect": {"anchoredPosition": [-300, 0], "size": [200, 200]},
@@ -117,8 +125,10 @@ TEST(UiSystemLayout, ImagesShowAuthoredAndRunTimePictures) {
                                      "Image": {"sprite": "sprites/wide.png", "preserveAspect": true}}}
     ]})");
     platform::Image picture = game.Draw();
-    EXPECT_TRUE(Near(PixelAt(picture, 640 - 300, 360 - 90), 255, 0, 0)) << "stretched to the whole rect";
-    EXPECT_TRUE(Near(PixelAt(picture, 640 + 300, 360 - 90), 0, 0, 0)) << "kept its 2:1 shape: 200x100";
+    EXPECT_TRUE(Near(PixelAt(picture, 640 - 300, 360 - 90), 255, 0, 0))
+        << "stretched to the whole rect";
+    EXPECT_TRUE(Near(PixelAt(picture, 640 + 300, 360 - 90), 0, 0, 0))
+        << "kept its 2:1 shape: 200x100";
     EXPECT_TRUE(Near(PixelAt(picture, 640 + 300, 360 - 40), 255, 0, 0)) << "centred in the rect";
 
     platform::Image blue;
@@ -132,7 +142,8 @@ TEST(UiSystemLayout, ImagesShowAuthoredAndRunTimePictures) {
     game.Get<platform::ui::UiImage>("Fill")->SetPicture(platform::Image{});
     EXPECT_TRUE(game.GetLog().Contains("\"Fill\": an empty or incomplete picture was not shown"));
     picture = game.Draw();
-    EXPECT_TRUE(Near(PixelAt(picture, 640 - 300, 360 - 90), 0, 0, 255)) << "the picture on show stays";
+    EXPECT_TRUE(Near(PixelAt(picture, 640 - 300, 360 - 90), 0, 0, 255))
+        << "the picture on show stays";
 }
 
 // The layout is kept while nothing of the UI changes, and every kind of change
@@ -165,17 +176,26 @@ TEST(UiSystemLayout, KeptUntilAnInputChanges) {
     };
     const Case cases[] = {
         {"a moved anchor",
-         [&] { game.Get<platform::ui::UiRect>("Box")->anchorMin = game.Get<platform::ui::UiRect>("Box")->anchorMax = {0, 0}; },
-         [&] { ExpectRect(game.RectOf("Box"), {-50, -50, 100, 100}, "at the top-left corner"); }},
+         [&] {
+             game.Get<platform::ui::UiRect>("Box")->anchorMin =
+                 game.Get<platform::ui::UiRect>("Box")->anchorMax = {0, 0};
+         },
+         [&] {
+             ExpectRect(game.RectOf("Box"), {-50, -50, 100, 100}, "at the top-left corner");
+         }},
         {"a field written after the element came",
-         [&] { game.Get<platform::ui::UiRect>("Box")->anchoredPosition = {100, 100}; },
-         [&] { ExpectRect(game.RectOf("Box/Dot"), {50, 50, 10, 10}, "the child follows its parent"); }},
-        {"a switched-off parent",
-         [&] { game.Find("Box")->SetActive(false); },
+         [&] {
+             game.Get<platform::ui::UiRect>("Box")->anchoredPosition = {100, 100};
+         },
+         [&] {
+             ExpectRect(game.RectOf("Box/Dot"), {50, 50, 10, 10}, "the child follows its parent");
+         }},
+        {"a switched-off parent", [&] { game.Find("Box")->SetActive(false); },
          [&] { EXPECT_FALSE(game.Ui().RectOf(*game.Find("Box/Dot")).has_value()); }},
-        {"a switched-on parent",
-         [&] { scene.FindPath("Box")->SetActive(true); },
-         [&] { ExpectRect(game.RectOf("Box/Dot"), {50, 50, 10, 10}, "back in place"); }},
+        {"a switched-on parent", [&] { scene.FindPath("Box")->SetActive(true); },
+         [&] {
+             ExpectRect(game.RectOf("Box/Dot"), {50, 50, 10, 10}, "back in place");
+         }},
         {"a new label",
          [&] {
              label = &scene.CreateObject("Label");
@@ -185,17 +205,20 @@ TEST(UiSystemLayout, KeptUntilAnInputChanges) {
              scene.AddComponent<platform::ui::UiImage>(*label).color = {0, 1, 0, 1};
          },
          [&] {
-             ExpectRect(game.RectOf("Label"), {1260, 710, 40, 20}, "centred on the bottom-right corner");
+             ExpectRect(game.RectOf("Label"), {1260, 710, 40, 20},
+                        "centred on the bottom-right corner");
              EXPECT_TRUE(Near(PixelAt(game.Draw(), 1270, 715), 0, 255, 0)) << "and drawn";
          }},
-        {"an element moved under another",
-         [&] { scene.Reparent(*label, game.Find("Holder")); },
-         [&] { ExpectRect(game.RectOf("Holder/Label"), {180, 190, 40, 20}, "placed in its new parent"); }},
-        {"an element marked destroyed",
-         [&] { scene.Destroy(*game.Find("Holder")); },
+        {"an element moved under another", [&] { scene.Reparent(*label, game.Find("Holder")); },
+         [&] {
+             ExpectRect(game.RectOf("Holder/Label"), {180, 190, 40, 20},
+                        "placed in its new parent");
+         }},
+        {"an element marked destroyed", [&] { scene.Destroy(*game.Find("Holder")); },
          [&] {
              EXPECT_FALSE(game.Ui().RectOf(*label).has_value());
-             EXPECT_TRUE(Near(PixelAt(game.Draw(), 190, 195), 0, 0, 0)) << "not drawn in the frame it goes";
+             EXPECT_TRUE(Near(PixelAt(game.Draw(), 190, 195), 0, 0, 0))
+                 << "not drawn in the frame it goes";
          }},
     };
     for (const Case& c : cases) {

@@ -18,7 +18,9 @@ void UiProbe::OnFrame() {
     jumpFrames += Input().GetButton(platform::Button::Jump);
     horizontal = Input().GetAxis(platform::Axis::Horizontal);
     if (!label.empty())
-        if (auto* text = Scene().FindPath(label) ? Scene().FindPath(label)->GetComponent<platform::ui::Text>() : nullptr)
+        if (auto* text = Scene().FindPath(label)
+                             ? Scene().FindPath(label)->GetComponent<platform::ui::Text>()
+                             : nullptr)
             text->text = labelText;
 }
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/Engine.h"
 #include "platform/data/Json.h"
 #include "platform/data/SceneFileLoader.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/SdlInputDevices.h"
@@ -25,7 +25,8 @@ namespace uitest {
 // UI system, and pictures drawn by that UI alone on a black background.
 class UiGame {
 public:
-    explicit UiGame(int width = 1280, int height = 720, std::string assetsRoot = platform::FindAssetsRoot()) {
+    explicit UiGame(int width = 1280, int height = 720,
+                    std::string assetsRoot = platform::FindAssetsRoot()) {
         platform::EngineOptions options;
         options.headless = true;
         options.memoryStore = true;
@@ -67,7 +68,8 @@ public:
             ADD_FAILURE() << *error;
             return;
         }
-        engine->SetInputScript(std::make_unique<platform::InputScript>(std::get<platform::InputScript>(std::move(script))));
+        engine->SetInputScript(std::make_unique<platform::InputScript>(
+            std::get<platform::InputScript>(std::move(script))));
     }
 
     void Frames(int n) {
@@ -102,7 +104,9 @@ public:
         });
     }
 
-    platform::SceneObject* Find(const std::string& path) const { return engine->GetScene().FindPath(path); }
+    platform::SceneObject* Find(const std::string& path) const {
+        return engine->GetScene().FindPath(path);
+    }
     template <class T>
     T* Get(const std::string& path) const {
         platform::SceneObject* o = Find(path);
@@ -143,7 +147,8 @@ inline Rgba PixelAt(const platform::Image& image, float x, float y) {
 }
 
 inline bool Near(Rgba c, int r, int g, int b, int tolerance = 12) {
-    return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
+    return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance &&
+           std::abs(c.b - b) <= tolerance;
 }
 
 // A scratch assets folder with the bundled font and pictures written into it.
@@ -155,8 +160,9 @@ struct TempAssets {
                ("varnok-ui-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
         std::filesystem::create_directories(path / "fonts");
         std::filesystem::create_directories(path / "sprites");
-        std::filesystem::copy_file(std::filesystem::path(platform::FindAssetsRoot()) / "fonts/DejaVuSans-Bold.ttf",
-                                   path / "fonts/DejaVuSans-Bold.ttf");
+        std::filesystem::copy_file(
+            std::filesystem::path(platform::FindAssetsRoot()) / "fonts/DejaVuSans-Bold.ttf",
+            path / "fonts/DejaVuSans-Bold.ttf");
     }
     ~TempAssets() { std::filesystem::remove_all(path); }
 };

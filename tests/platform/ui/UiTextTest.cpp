@@ -14,7 +14,8 @@ platform::RectPixels BrightBox(const platform::Image& image) {
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
             if (uitest::PixelAt(image, static_cast<float>(x), static_cast<float>(y)).r > 128) {
-                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x),
+                y1 = std::max(y1, y);
             }
     if (x1 < 0) return {};
     return {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0 + 1),
@@ -54,7 +55,8 @@ TEST(UiSystemText, AlignmentColourAndScale) {
     struct Case {
         const char* alignment;
         const char* vertical;
-        float left, top, right, bottom;  // which edges of the 600x200 rect at (340, 260) the text touches
+        float left, top, right,
+            bottom;  // which edges of the 600x200 rect at (340, 260) the text touches
     };
     const Case cases[] = {
         {"left", "top", 1, 1, 0, 0},
@@ -64,13 +66,16 @@ TEST(UiSystemText, AlignmentColourAndScale) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.alignment) + " " + c.vertical);
         UiGame game;
-        game.Load(std::string(R"({"objects": [{"name": "Label", "components": {"UiRect": {"size": [600, 200]},
+        game.Load(
+            std::string(
+                R"({"objects": [{"name": "Label", "components": {"UiRect": {"size": [600, 200]},
             "Text": {"text": "Score 12", "fontSize": 40, "color": "#ff0000", "alignment": ")") +
-                  c.alignment + R"(", "verticalAlignment": ")" + c.vertical + R"("}}}]})");
+            c.alignment + R"(", "verticalAlignment": ")" + c.vertical + R"("}}}]})");
         platform::Image picture = game.Draw();
         platform::RectPixels box = BrightBox(picture);
         ASSERT_GT(box.w, 0);
-        EXPECT_EQ(uitest::PixelAt(picture, box.x + box.w / 2, box.y + box.h / 2).g, 0) << "red letters";
+        EXPECT_EQ(uitest::PixelAt(picture, box.x + box.w / 2, box.y + box.h / 2).g, 0)
+            << "red letters";
         const float slack = 14;  // the font's side bearings and line gap
         auto near = [&](float got, float edge) { return std::abs(got - edge) < slack; };
         EXPECT_EQ(near(box.x, 340), c.left > 0);
@@ -85,7 +90,8 @@ TEST(UiSystemText, AlignmentColourAndScale) {
         }
     }
 
-    const char* scene = R"({"objects": [{"name": "Label", "components": {"UiRect": {"size": [600, 200]},
+    const char* scene =
+        R"({"objects": [{"name": "Label", "components": {"UiRect": {"size": [600, 200]},
         "Text": {"text": "Score 12", "fontSize": 40}}}]})";
     UiGame small(1280, 720), big(1920, 1080);
     small.Load(scene);
@@ -103,11 +109,13 @@ TEST(UiSystemText, OutlineKeepsWhiteTextReadableOnWhite) {
         game.Load(std::string(R"({"objects": [
           {"name": "Cloud", "components": {"UiRect": {"size": [600, 200]}, "Image": {"color": [1, 1, 1, 1]}}},
           {"name": "Label", "components": {"UiRect": {"size": [600, 200]},
-            "Text": {"text": "9999999", "fontSize": 40, "color": "#ffffff")") + outline + "}}}]}");
+            "Text": {"text": "9999999", "fontSize": 40, "color": "#ffffff")") +
+                  outline + "}}}]}");
         platform::Image picture = game.Draw();
         int dark = 0;
         for (int y = 260; y < 460; ++y)
-            for (int x = 340; x < 940; ++x) dark += uitest::PixelAt(picture, float(x), float(y)).r < 100;
+            for (int x = 340; x < 940; ++x)
+                dark += uitest::PixelAt(picture, float(x), float(y)).r < 100;
         return dark;
     };
     EXPECT_GT(darkPixels(""), 300) << "outlined by default";
