@@ -39,7 +39,7 @@ std::unique_ptr<platform::Engine> StartMenuAt(int width, int height) {
 
 }  // namespace
 
-// The start menu at a wide and a 4:3 window, closed and with each of its panels
+// The start menu at 4:3, 16:9, a phone's 19.5:9 and 21:9, closed and with each of its panels
 // open: every button and slider a player can reach lies inside the window and clear of every
 // other one. An open panel covers the menu, so only its own buttons count then.
 TEST(StartMenuLayout, ButtonsStayInsideTheWindowAndClearOfEachOther) {
@@ -51,7 +51,8 @@ TEST(StartMenuLayout, ButtonsStayInsideTheWindowAndClearOfEachOther) {
                           {"Canvas/Menu/LevelSelectButton", "LevelMenus/Panel/"},
                           {"Canvas/Menu/SettingsButton", "Settings/Panel/"},
                           {"LevelMenus/Reset", "EraseQuestion/Panel/"}};
-    for (auto [width, height] : {std::pair{1280, 720}, {800, 600}}) {
+    for (auto [width, height] :
+         {std::pair{1280, 720}, {800, 600}, {1024, 768}, {2340, 1080}, {2520, 1080}, {2560, 1440}}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " " +
                          (c.open ? c.open : "closed"));
