@@ -51,8 +51,12 @@ TEST(StartMenuLayout, ButtonsStayInsideTheWindowAndClearOfEachOther) {
                           {"Canvas/Menu/LevelSelectButton", "LevelMenus/Panel/"},
                           {"Canvas/Menu/SettingsButton", "Settings/Panel/"},
                           {"LevelMenus/Reset", "EraseQuestion/Panel/"}};
-    for (auto [width, height] :
-         {std::pair{1280, 720}, {800, 600}, {1024, 768}, {2340, 1080}, {2520, 1080}, {2560, 1440}}) {
+    for (auto [width, height] : {std::pair{1280, 720},
+                                 {800, 600},
+                                 {1024, 768},
+                                 {2340, 1080},
+                                 {2520, 1080},
+                                 {2560, 1440}}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " " +
                          (c.open ? c.open : "closed"));

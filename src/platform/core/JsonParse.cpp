@@ -172,9 +172,31 @@ std::string ParseJson(std::string_view text, std::string_view name, nlohmann::js
         return At(name, text, FirstTooDeep(text)) + "nested deeper than " +
                std::to_string(kMaxJsonDepth) + " levels";
     if (!builder.duplicate.empty())
-        return std::string(name) + ": " + builder.duplicate + ": duplicate key \"" +
-               builder.duplicateKey + "\"";
+        return OneLine(std::string(name) + ": " + builder.duplicate + ": duplicate key \"" +
+                       builder.duplicateKey + "\"");
     return At(name, text, builder.errorByte) + "malformed JSON: " + Reason(builder.error);
+}
+
+std::string OneLine(std::string_view message) {
+    std::string out;
+    out.reserve(message.size());
+    for (char c : message) {
+        auto byte = static_cast<unsigned char>(c);
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (byte < 0x20 || byte == 0x7f) {
+            const char* hex = "0123456789abcdef";
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 15];
+        } else
+            out += c;
+    }
+    return out;
 }
 
 void AppendPointerToken(std::string& pointer, std::string_view token) {

@@ -20,6 +20,10 @@ constexpr std::size_t kMaxJsonFileBytes = 16u << 20;
 // in one object is refused too: "NAME: /json/pointer: duplicate key "k"".
 std::string ParseJson(std::string_view text, std::string_view nameForErrors, nlohmann::json& out);
 
+// The message with every control character written out ("\n", "\t", "\x1b"), so names
+// taken from a file keep an error on its one line.
+std::string OneLine(std::string_view message);
+
 // Appends "/" and the token with "~" and "/" escaped as "~0" and "~1".
 void AppendPointerToken(std::string& pointer, std::string_view token);
 // "/objects/3/components" from path segments ("/" for none).

@@ -19,7 +19,7 @@ public:
     AssetFileContext(LoadContext& outer, std::string file)
         : outer_(outer), file_(std::move(file)) {}
     void Error(const std::string& message) override {
-        if (first_.empty()) first_ = file_ + ": " + JsonPointer(path_) + ": " + message;
+        if (first_.empty()) first_ = OneLine(file_ + ": " + JsonPointer(path_) + ": " + message);
     }
     void PushPath(const std::string& segment) override { path_.push_back(segment); }
     void PopPath() override { path_.pop_back(); }

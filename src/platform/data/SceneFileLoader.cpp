@@ -48,7 +48,7 @@ public:
     bool compiling = false;          // making a template's prototype
 
     void Error(const std::string& message) override {
-        errors.push_back(ctx.file + ": " + JsonPointer(ctx.path) + ": " + message);
+        errors.push_back(OneLine(ctx.file + ": " + JsonPointer(ctx.path) + ": " + message));
     }
     void PushPath(const std::string& segment) override { ctx.path.push_back(segment); }
     void PopPath() override { ctx.path.pop_back(); }
@@ -138,13 +138,13 @@ public:
                 if (!found && wholeScene_) found = scene_.FindPath(path);
             }
             if (!found) {
-                errors.push_back(f.where + ": unknown reference \"" + f.path + "\"");
+                errors.push_back(OneLine(f.where + ": unknown reference \"" + f.path + "\""));
                 continue;
             }
             if (f.check) {
                 std::string wrong = f.check(*found);
                 if (!wrong.empty()) {
-                    errors.push_back(f.where + ": " + wrong);
+                    errors.push_back(OneLine(f.where + ": " + wrong));
                     continue;
                 }
             }

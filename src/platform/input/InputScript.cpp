@@ -185,7 +185,7 @@ std::variant<std::vector<InputScript::Event>, std::string> ReadScript(const json
         for (size_t i = 0; i < events.size(); ++i)
             script.push_back(ReadEvent(events[i], Child("/events", i)));
     } catch (const ScriptError& error) {
-        return name + ": " + error.path + ": " + error.problem;
+        return OneLine(name + ": " + error.path + ": " + error.problem);
     }
     return script;
 }

@@ -6,7 +6,7 @@
 
 #include "platform/render/RenderTypes.h"
 
-typedef struct _TTF_Font TTF_Font;
+typedef struct _TTF_Font TTF_Font;  // NOLINT(bugprone-reserved-identifier): SDL_ttf's name
 
 namespace platform {
 
