@@ -60,8 +60,9 @@ bool SpriteSheet::Cut(std::string_view jsonText, const std::string& fileForError
         float pixelsPerUnit = kDefaultPixelsPerUnit;
         if (doc.contains("pixelsPerUnit")) {
             const auto& v = doc["pixelsPerUnit"];
-            if (!v.is_number() || !(v.get<double>() > 0 && v.get<double>() <= 1e6))
-                throw SheetError{"\"pixelsPerUnit\" must be a number > 0, at most 1000000"};
+            // From a thousandth: a smaller value makes sprites larger than a float can hold.
+            if (!v.is_number() || !(v.get<double>() >= 1e-3 && v.get<double>() <= 1e6))
+                throw SheetError{"\"pixelsPerUnit\" must be a number from 0.001 to 1000000"};
             pixelsPerUnit = v.get<float>();
         }
         Vec2 pivot{0.5f, 0.5f};

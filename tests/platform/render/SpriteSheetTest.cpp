@@ -34,6 +34,7 @@ TEST(SpriteSheet, BadDescriptionsNameTheFileAndTheFieldAndKeepTheWholePicture) {
         {R"({"pixelsPerUnit": 0})", "pixelsPerUnit"},
         {R"({"pixelsPerUnit": "32"})", "pixelsPerUnit"},
         {R"({"pixelsPerUnit": 1e300})", "pixelsPerUnit"},
+        {R"({"pixelsPerUnit": 321e-145})", "pixelsPerUnit"},  // above 0, but 0 as a float
         {R"({"pivot": [0.5, -1e300]})", "pivot"},
         {R"({"pivot": [0.5]})", "pivot"},
         {R"({"frameWidth": 16, "frameHeight": 16, "frameCount": 3})", "frameCount"},
