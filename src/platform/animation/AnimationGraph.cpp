@@ -379,9 +379,9 @@ std::shared_ptr<const AnimationGraph> ReadGraph(const Json& root, const std::str
     try {
         return AnimationGraphReader(fileName).Read(root);
     } catch (const GraphError& e) {
-        error = fileName + ": " + e.message;
+        error = OneLine(fileName + ": " + e.message);
     } catch (const std::exception& e) {
-        error = fileName + ": cannot read the animation graph: " + e.what();
+        error = OneLine(fileName + ": cannot read the animation graph: " + e.what());
     }
     return nullptr;
 }
