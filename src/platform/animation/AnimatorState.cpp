@@ -85,7 +85,11 @@ float AnimatorState::GetFloat(ParameterId id) const {
 }
 
 std::int64_t AnimatorState::AbsoluteFrame(double time) const {
-    return static_cast<std::int64_t>(std::floor(time * graph_->States()[state_].fps + kFrameSlack));
+    double frame = std::floor(time * graph_->States()[state_].fps + kFrameSlack);
+    // A huge frame rate counts frames past what 64 bits hold: they stay at a very late one.
+    constexpr double kLatest = 4.0e18;
+    if (std::isnan(frame)) return 0;
+    return static_cast<std::int64_t>(std::clamp(frame, -kLatest, kLatest));
 }
 
 int AnimatorState::CurrentFrame() const {
