@@ -152,27 +152,15 @@ void ComponentBodies(benchmark::State& state) {
         static_cast<double>(count) * kSteps, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// Repeated, so even the 10,000-body cases give a median, not one sample.
-BENCHMARK(ComponentBodies)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly();
-BENCHMARK(WrappedWorld)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly();
-BENCHMARK(RawBox2D)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly();
+// 100, 1,000 and 10,000 bodies, repeated, so even the 10,000-body cases give a median, not one
+// sample.
+void BodyCounts(benchmark::internal::Benchmark* b) {
+    b->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+    b->ReportAggregatesOnly();
+}
+
+BENCHMARK(ComponentBodies)->Apply(BodyCounts);
+BENCHMARK(WrappedWorld)->Apply(BodyCounts);
+BENCHMARK(RawBox2D)->Apply(BodyCounts);
 
 }  // namespace
