@@ -94,7 +94,7 @@ TEST(MusicManager, PauseNeitherStopsTheSongNorAdvancesItsTimer) {
 }
 
 TEST(MusicManager, SecondPlayerInALaterSceneNeverPlays) {
-    Player p(R"(["music/track1.wav"])");
+    Player p(R"(["music/menu.ogg"])");
     p.h.RunFrames(5);
     p.h.Load(MusicScene(R"(["sounds/coin.wav"])", "Music2"));
     p.h.RunFrames(5);
@@ -102,7 +102,7 @@ TEST(MusicManager, SecondPlayerInALaterSceneNeverPlays) {
     ASSERT_NE(MusicManager::Instance(), nullptr);
     EXPECT_EQ(MusicManager::Instance()->Object().name, "Music");
     EXPECT_TRUE(p.source().IsPlaying());
-    EXPECT_EQ(p.StartsOf("music/track1.wav"), 1);
+    EXPECT_EQ(p.StartsOf("music/menu.ogg"), 1);
     EXPECT_EQ(p.StartsOf("sounds/coin.wav"), 0);
 }
 
@@ -133,7 +133,7 @@ TEST(SoundManager, SliderSetsTheStoredMasterVolumeOfMusicAndSounds) {
         if (c.stored >= 0) h.store.SetFloat("musicVolume", c.stored);
         h.Load(R"({"objects": [
           {"name": "Music", "components": {"AudioSource": {},
-                                           "MusicManager": {"songs": ["music/track1.wav"], "volume": 1}}},
+                                           "MusicManager": {"songs": ["music/menu.ogg"], "volume": 1}}},
           {"name": "Jump", "components": {"AudioSource": {"clip": "sounds/jump.wav", "loop": true,
                                                           "playOnStart": true}}},
           {"name": "Slider", "components": {"UiRect": {}, "Slider": {"value": )" +
