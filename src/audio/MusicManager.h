@@ -49,10 +49,10 @@ private:
     float _trackTimer = 0;
     float _songsPlayed = 0;
     std::vector<bool> _beenPlayed;
-    bool duplicate = false;  // a later copy, on its way out
+    bool duplicate = false;                                  // a later copy, on its way out
     std::map<std::string, platform::SoundClip> _sceneSongs;  // scene -> its song, from the build
-    std::string _scene;               // the scene whose song was last looked up
-    platform::SoundClip _sceneSong;   // playing instead of the shuffle; none: the shuffle
+    std::string _scene;              // the scene whose song was last looked up
+    platform::SoundClip _sceneSong;  // playing instead of the shuffle; none: the shuffle
 };
 
 }  // namespace varnok
