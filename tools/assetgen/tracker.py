@@ -5,8 +5,11 @@ A song is a list of sections (bars of chords on the degrees of its mode, and whi
 its melody comes from motifs drawn by a seeded generator, so each run writes the same samples.
 Every note's tail wraps round to the start, so a song loops without a seam.
 """
+import io
 import math
 import random
+import sys
+import wave
 from array import array
 
 RATE = 44100
@@ -327,15 +330,10 @@ def compose(spec):
 
 def wav_bytes(left, right):
     """16-bit stereo PCM in a WAV file."""
-    import io
-    import wave
     frames = array("h", [0]) * (2 * len(left))
     for i in range(len(left)):
         frames[2 * i] = max(-32767, min(32767, int(round(left[i] * 32767))))
         frames[2 * i + 1] = max(-32767, min(32767, int(round(right[i] * 32767))))
-    if frames.itemsize != 2:
-        raise RuntimeError("16-bit samples expected")
-    import sys
     if sys.byteorder != "little":
         frames.byteswap()
     buf = io.BytesIO()
