@@ -124,6 +124,24 @@ TEST(Executable, HelpAndVersionAnswerOnStandardOutput) {
     }
 }
 
+// An installed game is bin/varnok beside share/varnok/: it finds its assets from
+// its own folder, started from any working folder.
+TEST(Executable, InstalledGameFindsItsAssetsBesideItsFolder) {
+    TempDir root, elsewhere, data;
+    MakeSmallAssets(root);
+    fs::create_directories(root.File("share"));
+    fs::rename(root.File("assets"), root.File("share/varnok"));
+    fs::create_directories(root.File("bin"));
+    fs::copy_file(VARNOK_BINARY, root.File("bin/varnok"));
+    std::string command = "cd " + elsewhere.path.string() + " && env -u VARNOK_ASSETS " +
+                          root.File("bin/varnok") + " --headless --frames 2 --data-dir " +
+                          data.path.string() + " --dump " + data.File("dump.json") +
+                          " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_NE(data.ReadFile("dump.json").find("\"Block\""), std::string::npos)
+        << "the scene of the assets beside the program, not the source tree's";
+}
+
 TEST(Executable, BadOptionsAndBrokenDataStopWithOneLine) {
     TempDir assets;
     assets.WriteFile("build.json", R"({"scenes": ["Broken", "Good"]})");
