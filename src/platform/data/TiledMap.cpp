@@ -38,6 +38,14 @@ std::map<std::string, const json*> Properties(const json& owner, const std::stri
     return out;
 }
 
+// A whole number within [0, max]: counts, sizes and ids of a map.
+std::int64_t Whole(const json& value, const std::string& what, std::int64_t max = 1 << 24) {
+    if (!value.is_number_integer() || value.get<std::int64_t>() < 0 ||
+        value.get<std::int64_t>() > max)
+        throw Fault{what + " is not a whole number from 0 to " + std::to_string(max)};
+    return value.get<std::int64_t>();
+}
+
 std::string Quoted(const std::string& text) {
     return "\"" + OneLine(text) + "\"";
 }
@@ -63,7 +71,7 @@ public:
             throw Fault{file_ + ": an infinite map cannot be a level (untick \"Infinite\")"};
         tileWidth_ = Number(map_.value("tilewidth", json()), file_ + ": the tile width");
         tileHeight_ = Number(map_.value("tileheight", json()), file_ + ": the tile height");
-        rows_ = static_cast<int>(Number(map_.value("height", json()), file_ + ": the height"));
+        rows_ = static_cast<int>(Whole(map_.value("height", json()), file_ + ": the height"));
         if (tileWidth_ <= 0 || tileHeight_ <= 0 || rows_ <= 0 || rows_ > 100000)
             throw Fault{file_ + ": the tile size and height must be above 0"};
 
@@ -135,15 +143,14 @@ private:
                 throw Fault{where +
                             " is kept in its own file: embed it in the map (Tiled: "
                             "Embed Tileset, or export with --embed-tilesets)"};
-            const auto first =
-                static_cast<std::int64_t>(Number(set["firstgid"], where + " firstgid"));
+            const auto first = Whole(set["firstgid"], where + " firstgid", 1u << 28);
             const auto tiles = set.find("tiles");
             if (tiles == set.end()) continue;
             if (!tiles->is_array()) throw Fault{where + ": \"tiles\" is not a list"};
             for (const json& tile : *tiles) {
                 if (!tile.is_object() || !tile.contains("id"))
                     throw Fault{where + ": a tile without an id"};
-                const auto id = static_cast<std::int64_t>(Number(tile["id"], where + " tile id"));
+                const auto id = Whole(tile["id"], where + " tile id", 1u << 28);
                 const std::string at = where + " tile " + std::to_string(id);
                 Tile t;
                 for (const auto& [key, p] : Properties(tile, at)) {
@@ -163,7 +170,10 @@ private:
 
     // Object ids to their names, for object-reference properties.
     void CollectObjectNames(const json& layers) {
+        if (!layers.is_array()) return;
         for (const json& layer : layers) {
+            if (layer.is_object() && layer.value("type", "") == "group")
+                CollectObjectNames(layer.value("layers", json::array()));
             if (!layer.is_object() || layer.value("type", "") != "objectgroup") continue;
             const auto objects = layer.find("objects");
             if (objects == layer.end() || !objects->is_array()) continue;
@@ -192,9 +202,9 @@ private:
         if (layer.contains("encoding") && layer["encoding"] != "csv")
             throw Fault{where + ": its tiles are compressed; save the layer format as CSV"};
         const auto data = layer.find("data");
-        const int width = static_cast<int>(Number(layer.value("width", json()), where + " width"));
+        const int width = static_cast<int>(Whole(layer.value("width", json()), where + " width"));
         const int height =
-            static_cast<int>(Number(layer.value("height", json()), where + " height"));
+            static_cast<int>(Whole(layer.value("height", json()), where + " height"));
         if (data == layer.end() || !data->is_array() || width <= 0 || height <= 0 ||
             static_cast<long long>(data->size()) != static_cast<long long>(width) * height)
             throw Fault{where + ": its tiles do not fill its width x height"};
@@ -257,8 +267,7 @@ private:
             if (!o.is_object()) throw Fault{where + ": an object that is not an object"};
             const std::string name = o.value("name", std::string());
             const std::string at =
-                where + ", object " +
-                (o.contains("id") ? std::to_string(o.value("id", 0)) + " " : "") + Quoted(name);
+                where + ", object " + (o.contains("id") ? o["id"].dump() + " " : "") + Quoted(name);
             // Tiled 1.9 and later call it the class; earlier versions the type.
             std::string templateName = o.value("class", std::string());
             if (templateName.empty()) templateName = o.value("type", std::string());

@@ -206,4 +206,55 @@ TEST(TiledMap, AMapTheGameCannotUseIsOneLineNamingTheMapAndThePlace) {
     }
 }
 
+// Any value of the map replaced by a value of another kind (a number for a list, a
+// huge number, null, ...) is a map the game can use or one line naming the map: never
+// a crash or an exception out of the loader.
+TEST(TiledMap, EveryValueOfAnotherKindIsUsedOrOneLine) {
+    const json good = json::parse(R"({"type": "map", "orientation": "orthogonal",
+      "infinite": false, "tilewidth": 32, "tileheight": 32, "width": 2, "height": 2,
+      "properties": [{"name": "base", "type": "string", "value": "TiledBase"},
+                     {"name": "originX", "type": "float", "value": -1},
+                     {"name": "/Varnok position", "type": "string", "value": "[0, 1]"}],
+      "tilesets": [{"firstgid": 1, "name": "ground", "tiles": [
+        {"id": 0, "properties": [{"name": "sprite", "type": "string", "value": "terrain"},
+                                 {"name": "decorative", "type": "bool", "value": false}]}]}],
+      "layers": [
+        {"type": "tilelayer", "name": "Ground", "width": 2, "height": 2, "x": 0, "y": 0,
+         "data": [0, 0, 1, 2147483649], "properties": [
+           {"name": "sortingOrder", "type": "int", "value": 2}]},
+        {"type": "group", "name": "Group", "layers": [
+          {"type": "objectgroup", "name": "Things", "objects": [
+            {"id": 1, "name": "Left", "x": 0, "y": 32, "point": true},
+            {"id": 2, "name": "Goblin", "type": "Goblin", "x": 10, "y": 0, "width": 32,
+             "height": 32, "properties": [
+               {"name": "Enemy_Behaviour.leftLimit", "type": "object", "value": 1},
+               {"name": "Coin.value", "type": "int", "value": 2},
+               {"name": "active", "type": "bool", "value": true}]}]}]}]})");
+    const json others[] = {nullptr, "x", -1, 1e300, json::array(), json::object(), true};
+    platform::TiledConversion how;
+    how.readBase = [](const std::string&, json& out, std::string&) {
+        out = json::parse(kBase);
+        return true;
+    };
+    how.templateExists = [](const std::string& name) { return name == "Goblin"; };
+    json scene;
+    std::string error;
+    ASSERT_TRUE(platform::TiledMapToScene(good, "Map.tmj", how, scene, error)) << error;
+    int refused = 0;
+    const json flat = good.flatten();
+    for (const auto& [pointer, value] : flat.items()) {
+        for (const json& other : others) {
+            json map = good;
+            map[json::json_pointer(pointer)] = other;
+            SCOPED_TRACE(pointer + " = " + other.dump());
+            error.clear();
+            if (platform::TiledMapToScene(map, "Map.tmj", how, scene, error)) continue;
+            ++refused;
+            EXPECT_EQ(error.rfind("Map.tmj: ", 0), 0u) << error;
+            EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
 }  // namespace
