@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Regenerates the game's sprite sheets, sounds, music and animation graphs under assets/.
+"""Regenerates the game's sprite sheets, sounds, music and animation graphs under assets/,
+and the application icon under packaging/icons/.
 
 Standard library only, no downloads (the songs are encoded by oggenc, from Debian's
 vorbis-tools, which ./dev assets installs); every random choice is seeded and nothing depends on
@@ -14,10 +15,11 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from assetgen import anims, audio, enemies, hero, items, media, songs, tracker, vehicle, world  # noqa: E402
+from assetgen import anims, audio, enemies, hero, icon, items, media, songs, tracker, vehicle, world  # noqa: E402
 from assetgen.gfx import json_text, write_file, write_png, write_sheet  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", "assets"))
+ICONS = os.path.normpath(os.path.join(HERE, "..", "packaging", "icons"))
 
 
 def sprites(written):
@@ -84,9 +86,16 @@ def animations(written):
         write_file(os.path.join(ROOT, "animations", name + ".json"), json_text(graph).encode(), written)
 
 
+def icons(written):
+    """The application icon at each size the desktop's icon theme looks for (installed, not loaded)."""
+    for size, cv in sorted(icon.icons().items()):
+        write_png(os.path.join(ICONS, "%dx%d" % (size, size), "varnok.png"), cv, written)
+
+
 def main():
     written = []
     sprites(written)
+    icons(written)
     sounds(written)
     music(written)
     animations(written)

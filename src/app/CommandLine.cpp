@@ -23,7 +23,16 @@ const char* const kUsage =
     "  --size WxH             window or headless picture size in pixels (default: a window fits\n"
     "                         the display and remembers its size; headless 1280x720)\n"
     "  --ad-failures LIST     make the test adverts fail: none, or any of init,load,show\n"
-    "  --notifications        list the pending notifications and stop\n";
+    "  --fullscreen           open the window fullscreen\n"
+    "  --windowed             open the window windowed, whatever it was left as\n"
+    "  --notifications        list the pending notifications and stop\n"
+    "  --version              print the game's version and stop\n"
+    "  --help, -h             print the options and stop\n";
+
+#ifndef VARNOK_VERSION
+#define VARNOK_VERSION "0.0.0"
+#endif
+const char* const kVersion = VARNOK_VERSION;
 
 namespace {
 template <class T>
@@ -50,6 +59,13 @@ std::variant<Options, std::string> ParseCommandLine(const std::vector<std::strin
             o.debugColliders = true;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
+        } else if (arg == "--fullscreen" || arg == "--windowed") {
+            bool fullscreen = arg == "--fullscreen";
+            if (o.fullscreen && *o.fullscreen != fullscreen)
+                return "--fullscreen and --windowed cannot both be given";
+            o.fullscreen = fullscreen;
         } else if (arg == "--scene") {
             if (!(error = value(o.scene)).empty()) return error;
             if (o.scene.empty()) return "--scene needs a scene name or build index";

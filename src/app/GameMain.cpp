@@ -34,6 +34,10 @@ int GameMain(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("varnok %s\n", kVersion);
+        return 0;
+    }
 
     std::unique_ptr<platform::InputScript> script;
     if (!options.inputFile.empty()) {
@@ -55,6 +59,7 @@ int GameMain(int argc, char** argv) {
         engineOptions.height = options.size->second;
         engineOptions.rememberWindow = false;
     }
+    engineOptions.fullscreen = options.fullscreen;
     engineOptions.adFailures = options.adFailures;
     // Listing the notifications opens the store and nothing else.
     if (options.listNotifications) engineOptions.headless = true;

@@ -21,17 +21,19 @@ using testing_support::TempDir;
 
 struct RunResult {
     int status = -1;
+    std::string out;
     std::string err;
 };
 
 // Runs the game executable with arguments (trusted, test-made paths only).
 RunResult RunGame(const std::string& args, const std::string& env = "") {
     TempDir errFolder;
-    std::string command =
-        env + " " VARNOK_BINARY " " + args + " >/dev/null 2>" + errFolder.File("stderr");
+    std::string command = env + " " VARNOK_BINARY " " + args + " >" + errFolder.File("stdout") +
+                          " 2>" + errFolder.File("stderr");
     int raw = std::system(command.c_str());
     RunResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = errFolder.ReadFile("stdout");
     r.err = errFolder.ReadFile("stderr");
     return r;
 }
@@ -102,6 +104,44 @@ TEST(Executable, SameSeedAndInputGiveTheSameDump) {
     EXPECT_EQ(a.ReadFile("dump.json"), b.ReadFile("dump.json"));
 }
 
+TEST(Executable, HelpAndVersionAnswerOnStandardOutput) {
+    struct Case {
+        const char* args;
+        const char* expected;
+    };
+    const Case cases[] = {{"--help", "usage: varnok [options]\n"},
+                          {"-h", "  --version "},
+                          {"--version", "varnok " VARNOK_VERSION "\n"},
+                          {"--headless --frames 1 --version", "varnok "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        TempDir data;
+        RunResult r = RunGame(std::string(c.args) + " --data-dir " + data.path.string());
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.out.find(c.expected), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "");
+        EXPECT_FALSE(std::filesystem::exists(data.path / "settings.db")) << "nothing was started";
+    }
+}
+
+// An installed game is bin/varnok beside share/varnok/: it finds its assets from
+// its own folder, started from any working folder.
+TEST(Executable, InstalledGameFindsItsAssetsBesideItsFolder) {
+    TempDir root, elsewhere, data;
+    MakeSmallAssets(root);
+    fs::create_directories(root.File("share"));
+    fs::rename(root.File("assets"), root.File("share/varnok"));
+    fs::create_directories(root.File("bin"));
+    fs::copy_file(VARNOK_BINARY, root.File("bin/varnok"));
+    std::string command = "cd " + elsewhere.path.string() + " && env -u VARNOK_ASSETS " +
+                          root.File("bin/varnok") + " --headless --frames 2 --data-dir " +
+                          data.path.string() + " --dump " + data.File("dump.json") +
+                          " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_NE(data.ReadFile("dump.json").find("\"Block\""), std::string::npos)
+        << "the scene of the assets beside the program, not the source tree's";
+}
+
 TEST(Executable, BadOptionsAndBrokenDataStopWithOneLine) {
     TempDir assets;
     assets.WriteFile("build.json", R"({"scenes": ["Broken", "Good"]})");
@@ -121,6 +161,8 @@ TEST(Executable, BadOptionsAndBrokenDataStopWithOneLine) {
     };
     const Case cases[] = {
         {"unknown option", "--headless --fly", "unknown option \"--fly\""},
+        {"fullscreen and windowed", "--fullscreen --windowed",
+         "--fullscreen and --windowed cannot both be given"},
         {"bad frame count", "--headless --frames ten", "--frames expects a whole number"},
         {"bad capture", "--headless --capture x.png", "--capture expects FRAME:FILE"},
         {"bad platform", "--headless --scene Good --platform windows", "windows"},

@@ -10,6 +10,8 @@
 #include "platform/core/Scene.h"
 #include "platform/data/BuildSettingsFile.h"
 #include "platform/data/Json.h"
+#include "platform/data/TiledMap.h"
+#include "platform/files/DataFolder.h"
 
 namespace platform {
 
@@ -299,8 +301,12 @@ private:
 SceneFileLoader::SceneFileLoader(Scene& scene) : scene_(scene) {}
 SceneFileLoader::~SceneFileLoader() = default;
 
+// A scene file, else a map drawn in Tiled of the same name.
 std::string SceneFileLoader::SceneFile(const std::string& sceneName) const {
-    return scene_.Build().AssetPath("scenes/" + sceneName + ".json");
+    std::string file = scene_.Build().AssetPath("scenes/" + sceneName + ".json");
+    if (DataFolder::Exists(file)) return file;
+    std::string map = scene_.Build().AssetPath("scenes/" + sceneName + ".tmj");
+    return DataFolder::Exists(map) ? map : file;
 }
 
 void SceneFileLoader::RegisterScene(const std::string& name, nlohmann::json desc) {
@@ -325,8 +331,32 @@ const nlohmann::json* SceneFileLoader::SceneDescription(const std::string& scene
         return nullptr;
     }
     nlohmann::json desc;
-    error = ParseJsonFile(SceneFile(sceneName), desc);
+    const std::string file = SceneFile(sceneName);
+    error = ParseJsonFile(file, desc);
     if (!error.empty()) return nullptr;
+    if (file.ends_with(".tmj")) {
+        TiledConversion how;
+        how.readBase = [&](const std::string& base, nlohmann::json& out, std::string& why) {
+            if (!ValidAssetName(base) || base == sceneName) {
+                why = "not a scene that can be a base";
+                return false;
+            }
+            const std::string baseFile = SceneFile(base);
+            if (baseFile.ends_with(".tmj")) {
+                why = "a map cannot be the base of a map";
+                return false;
+            }
+            why = ParseJsonFile(baseFile, out);
+            return why.empty();
+        };
+        how.templateExists = [&](const std::string& name) {
+            return templates_.contains(name) ||
+                   (ValidAssetName(name) &&
+                    DataFolder::Exists(scene_.Build().AssetPath("templates/" + name + ".json")));
+        };
+        nlohmann::json map = std::move(desc);
+        if (!TiledMapToScene(map, file, how, desc, error)) return nullptr;
+    }
     return &(read_[sceneName] = std::move(desc));
 }
 
@@ -344,7 +374,7 @@ std::string SceneFileLoader::MakeScene(const std::string& sceneName,
     for (SceneObject* root : scene_.Roots())
         if (root->KeptAcrossScenes()) kept.push_back(root);
     Builder b(*this, kept, false);
-    b.ctx.file = scene_.Build().AssetPath("scenes/" + sceneName + ".json");
+    b.ctx.file = SceneFile(sceneName);
     if (!owned.is_object()) {
         b.Error("expected an object with \"objects\"");
     } else {

@@ -51,6 +51,12 @@ public:
     SceneObject* Instantiate(const ObjectTemplate& tmpl, Vec2 position,
                              SceneObject* parent) override;
 
+    // The document a scene is made from (a scene file's, or the one a Tiled map
+    // becomes), read and kept until the scene is made; null and the error otherwise.
+    const nlohmann::json* SceneDocument(const std::string& sceneName, std::string& error) {
+        return SceneDescription(sceneName, error);
+    }
+
     // Scenes and templates given as JSON in memory (tests, tools).
     void RegisterScene(const std::string& name, nlohmann::json desc);
     void RegisterTemplate(const std::string& name, nlohmann::json desc);

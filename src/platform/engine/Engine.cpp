@@ -108,6 +108,7 @@ std::string Engine::Init() {
     render.width = options_.width;
     render.height = options_.height;
     render.title = "Varnok";
+    render.fullscreen = options_.fullscreen;
     render.assetRoot = build_.assetsRoot;
     if (!options_.headless && options_.rememberWindow && dataFolder_)
         render.windowStateFile = dataFolder_->Path() + "/window.json";

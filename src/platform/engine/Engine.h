@@ -48,6 +48,7 @@ struct EngineOptions {
     bool rememberWindow =
         true;  // a window opens as it was left (else fitted to the display), not at width x height
     bool debugColliders = false;         // draw collider outlines over the world
+    std::optional<bool> fullscreen;      // a window: open fullscreen or windowed; absent: as left
     std::optional<BuildSettings> build;  // tests: this build instead of assets/build.json
     std::string adFailures = "none";  // the local advert service's failures (see ParseAdFailures)
     bool scriptedAds = false;         // tests: the advert double, answering only when told

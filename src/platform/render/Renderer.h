@@ -24,7 +24,9 @@ struct RenderOptions {
     int width = 1280, height = 720;
     std::string title = "Varnok";
     bool vsync = true;
-    bool fullscreen = false;  // desktop fullscreen; F11 toggles it in a window
+    // Desktop fullscreen (true) or a window (false) whatever the window was left as;
+    // absent: as it was left, else windowed. F11 toggles it in a window.
+    std::optional<bool> fullscreen;
     // Where a window's size and fullscreen are kept between runs (JSON). When set,
     // the window opens as it was left, else at the largest 16:9 size within 85% of
     // the display's usable area, and width x height are not used for it.
