@@ -2,16 +2,20 @@
 """Regenerates the game's sprite sheets, sounds, music and animation graphs under assets/,
 and the application icon under packaging/icons/.
 
-Standard library only, no downloads; every random choice is seeded and nothing depends on
+Standard library only, no downloads (the songs are encoded by oggenc, from Debian's
+vorbis-tools, which ./dev assets installs); every random choice is seeded and nothing depends on
 the clock, so each run writes the same bytes.  Run from anywhere: ./dev assets
 """
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from assetgen import anims, audio, enemies, hero, icon, items, media, vehicle, world  # noqa: E402
+from assetgen import anims, audio, enemies, hero, icon, items, media, songs, tracker, vehicle, world  # noqa: E402
 from assetgen.gfx import json_text, write_file, write_png, write_sheet  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", "assets"))
@@ -54,8 +58,27 @@ def sprites(written):
 def sounds(written):
     for name, samples in sorted(audio.sound_effects().items()):
         write_file(os.path.join(ROOT, "sounds", name + ".wav"), audio.wav_bytes(samples), written)
-    for name, samples in sorted(audio.music().items()):
-        write_file(os.path.join(ROOT, "music", name + ".wav"), audio.wav_bytes(samples), written)
+
+
+# The songs are encoded by Debian's vorbis-tools at its lowest quality, which keeps a minute of
+# 44.1 kHz stereo near 350 KB. A fixed stream serial keeps the files the same from run to run.
+OGGENC_QUALITY = "-1"
+
+
+def music(written):
+    oggenc = shutil.which("oggenc")
+    if not oggenc:
+        raise SystemExit("generate_assets: oggenc is missing (Debian package vorbis-tools)")
+    with tempfile.TemporaryDirectory() as scratch:
+        for serial, (name, (left, right, seconds)) in enumerate(songs.songs(), 1):
+            wav = os.path.join(scratch, name + ".wav")
+            with open(wav, "wb") as f:
+                f.write(tracker.wav_bytes(left, right))
+            ogg = os.path.join(ROOT, "music", name + ".ogg")
+            subprocess.run([oggenc, "--quiet", "-q", OGGENC_QUALITY, "-s", str(serial), "-o", ogg, wav],
+                           check=True)
+            written.append(ogg)
+            print("generate_assets: music/%s.ogg, %.1f s, %d KB" % (name, seconds, os.path.getsize(ogg) // 1024))
 
 
 def animations(written):
@@ -74,6 +97,7 @@ def main():
     sprites(written)
     icons(written)
     sounds(written)
+    music(written)
     animations(written)
     total = sum(os.path.getsize(p) for p in written)
     print("generate_assets: wrote %d files, %.1f MB, under %s" % (len(written), total / 1e6, ROOT))

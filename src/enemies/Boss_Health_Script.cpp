@@ -23,8 +23,13 @@ void Boss_Health_Script::OnStart() {
 void Boss_Health_Script::TakeDamage(float damage) {
     ScoreHit();
     hp -= damage;
-    if (hp > 0 || !isActive) return;  // a beaten boss is killed once
+    if (!isActive) return;  // a beaten boss is killed once
+    if (hp > 0) {
+        if (AudioSource* sound = hitSound.Get()) sound->Play();
+        return;
+    }
     CountKill();
+    if (AudioSource* sound = downSound.Get()) sound->Play();
     LeaveEffect(diePEffect);
     isActive = false;
     if (SpriteRenderer* r = renderer.Get()) r->SetEnabled(false);
@@ -65,6 +70,8 @@ void Boss_Health_Script::Declare(Declaration<Boss_Health_Script>& d) {
         .Field("renderer", &Boss_Health_Script::renderer)
         .Field("diePEffect", &Boss_Health_Script::diePEffect)
         .Field("ammoDrop", &Boss_Health_Script::ammoDrop)
+        .Field("hitSound", &Boss_Health_Script::hitSound)
+        .Field("downSound", &Boss_Health_Script::downSound)
         .State("isActive", &Boss_Health_Script::isActive)
         .State("removalAsked", &Boss_Health_Script::removalAsked)
         .Operation("TakeDamage", &Boss_Health_Script::TakeDamage)
