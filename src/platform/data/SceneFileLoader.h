@@ -56,6 +56,8 @@ public:
     void RegisterTemplate(const std::string& name, nlohmann::json desc);
 
     Scene& GetScene() { return scene_; }
+    // Every template the build can clone: those of assets/templates and those given in memory.
+    std::vector<std::string> TemplateNames() const;
 
 private:
     friend class Builder;
