@@ -286,3 +286,58 @@ TEST(Executable, NoSoundDeviceIsOneLine) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
     }
 }
+
+// --check loads every scene and template without running them: the shipped data has no
+// mistake; a broken file has each of its mistakes on a line of its own with the object, line
+// and column, and the run fails; a level that finishing the ones before it never opens is
+// a warning only.
+TEST(Executable, CheckReportsEveryMistakeWithoutRunning) {
+    {
+        TempDir data;
+        RunResult r = RunGame("--check --data-dir " + data.path.string());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+    }
+    TempDir root, data;
+    MakeSmallAssets(root);
+    root.WriteFile("assets/build.json", R"({"scenes": ["Small", "Menu", "First", "Endless", "Late"],
+        "settings": {"lastLevel": "Late"}})");
+    for (const char* scene : {"Menu", "Endless", "Late"})
+        root.WriteFile(std::string("assets/scenes/") + scene + ".json", R"({"objects": []})");
+    root.WriteFile("assets/scenes/First.json",
+                   R"({"objects": [{"name": "Exit", "components": {"MoveToNextLevel": {}}}]})");
+    root.WriteFile("assets/scenes/Small.json", R"({"objects": [
+  {"name": "Block", "components": {"SpriteRenderer": {"sprite": "block/idle"}}},
+  {"name": "Sign", "components": {"SpriteRender": {}}}]})");
+    auto check = [&](const std::string& scenes) {
+        return RunGame("--check " + scenes + " --data-dir " + data.path.string(),
+                       "cd " + root.path.string() + " && env -u VARNOK_ASSETS timeout -s KILL 30");
+    };
+    RunResult r = check("");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("scenes/Small.json: /objects/0/components/SpriteRenderer/sprite: unknown "
+                         "sprite \"block/idle\""),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("its frames: block/0 (object \"Block\" at /Block, line 2, column 65)"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("/objects/1/components/SpriteRender: unknown component \"SpriteRender\" "
+                         "(did you mean \"SpriteRenderer\"?) (object \"Sign\" at /Sign, line 3, "
+                         "column 51)"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("scenes/Late.json: warning: level \"Late\" is never opened: the level "
+                         "before it, \"Endless\", has no level exit"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("First.json"), std::string::npos) << "the level after First opens";
+
+    r = check("First Late");
+    EXPECT_EQ(r.status, 0) << "a warning fails nothing: " << r.err;
+    r = check("Nowhere");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("scenes/Nowhere.json: scene \"Nowhere\" is not in the build"),
+              std::string::npos)
+        << r.err;
+}

@@ -216,6 +216,9 @@ struct ComponentType {
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
+    // Checks the loaded values of a component together (after its fields are read),
+    // reporting each mistake through the context; unset for most types.
+    std::function<void(const Component&, LoadContext&)> validate;
     // Hooks the class overrides: the scene's tick lists hold only components that
     // have work in them.
     bool hasPhysicsStep = false;
@@ -333,6 +336,15 @@ public:
                      [fn](Component& c, const OperationArg&) -> std::optional<Sequence> {
                          return (static_cast<T&>(c).*fn)();
                      });
+    }
+
+    // Checks the authored values together once they are loaded; check reports each
+    // mistake with ctx.Error (PushPath/PopPath place it at the value).
+    Declaration& Validate(void (*check)(const T&, LoadContext&)) {
+        type_.validate = [check](const Component& c, LoadContext& ctx) {
+            check(static_cast<const T&>(c), ctx);
+        };
+        return *this;
     }
 
     // Fields and operations of a base component class, declared by the base.

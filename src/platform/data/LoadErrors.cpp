@@ -1,6 +1,8 @@
 #include "platform/data/LoadErrors.h"
 
+#include <algorithm>
 #include <map>
+#include <tuple>
 #include <optional>
 
 #include "platform/core/JsonParse.h"
@@ -9,7 +11,7 @@
 namespace platform {
 
 void LoadErrors::AddLine(std::string line) {
-    LoadError e;
+    DataError e;
     e.message = std::move(line);
     errors_.push_back(std::move(e));
 }
@@ -21,11 +23,16 @@ void LoadErrors::SetText(const std::string& file, std::string text) {
 std::vector<std::string> LoadErrors::Lines() const {
     std::map<std::string, std::optional<std::string>> texts;
     for (const auto& [file, text] : texts_) texts[file] = text;
-    std::vector<std::string> lines;
-    for (size_t k = 0; k < errors_.size() && k < kLimit; ++k) {
-        const LoadError& e = errors_[k];
+    // Each error with where it is in its file, then in the order of the files' text.
+    struct Placed {
+        size_t order, line, column;
+        std::string text;
+    };
+    std::vector<Placed> placed;
+    for (size_t k = 0; k < errors_.size(); ++k) {
+        const DataError& e = errors_[k];
         if (e.file.empty()) {
-            lines.push_back(OneLine(e.message));
+            placed.push_back({k, 0, 0, OneLine(e.message)});
             continue;
         }
         std::string line = e.file + ": " + (e.pointer.empty() ? "/" : e.pointer) + ": " + e.message;
@@ -41,8 +48,16 @@ std::vector<std::string> LoadErrors::Lines() const {
                             std::to_string(column));
         for (size_t w = 0; w < where.size(); ++w) line += (w == 0 ? " (" : ", ") + where[w];
         if (!where.empty()) line += ")";
-        lines.push_back(OneLine(line));
+        placed.push_back({k, lineNumber, column, OneLine(line)});
     }
+    std::stable_sort(placed.begin(), placed.end(), [&](const Placed& a, const Placed& b) {
+        const std::string& fa = errors_[a.order].file;
+        const std::string& fb = errors_[b.order].file;
+        if (fa != fb || a.line == 0 || b.line == 0) return a.order < b.order;
+        return std::tie(a.line, a.column) < std::tie(b.line, b.column);
+    });
+    std::vector<std::string> lines;
+    for (size_t k = 0; k < placed.size() && k < kLimit; ++k) lines.push_back(placed[k].text);
     if (errors_.size() > kLimit)
         lines.push_back("... and " + std::to_string(errors_.size() - kLimit) + " more errors");
     return lines;

@@ -9,7 +9,7 @@ namespace platform {
 // One mistake found while loading a data file: the file, the JSON pointer of the value,
 // the object it belongs to (its name and its path in the scene or template) and what is
 // wrong. Line and column are found from the file's text when the lines are written.
-struct LoadError {
+struct DataError {
     std::string file;
     std::string pointer;
     std::string objectName;  // empty outside an object
@@ -25,12 +25,12 @@ class LoadErrors {
 public:
     static constexpr std::size_t kLimit = 20;
 
-    void Add(LoadError error) { errors_.push_back(std::move(error)); }
+    void Add(DataError error) { errors_.push_back(std::move(error)); }
     // A line that has its place already (a file that does not parse).
     void AddLine(std::string line);
     bool Empty() const { return errors_.empty(); }
     std::size_t Count() const { return errors_.size(); }
-    const std::vector<LoadError>& All() const { return errors_; }
+    const std::vector<DataError>& All() const { return errors_; }
     void Clear() { errors_.clear(); }
 
     // A file whose text gives the lines and columns of its errors (a file on disk is
@@ -41,7 +41,7 @@ public:
     std::vector<std::string> Lines() const;
 
 private:
-    std::vector<LoadError> errors_;
+    std::vector<DataError> errors_;
     std::vector<std::pair<std::string, std::string>> texts_;
 };
 

@@ -50,8 +50,8 @@ public:
     bool compiling = false;          // making a template's prototype
 
     // An error at the value being read, in the object being made.
-    LoadError Here(const std::string& message) const {
-        LoadError e{ctx.file, JsonPointer(ctx.path), "", "", message};
+    DataError Here(const std::string& message) const {
+        DataError e{ctx.file, JsonPointer(ctx.path), "", "", message};
         if (!current_.empty()) {
             e.objectName = current_.back()->name;
             e.objectPath = PathOf(*current_.back());
@@ -199,9 +199,15 @@ public:
             for (const auto& c : object->Components()) {
                 for (const FieldInfo& f : c->Type().fields) {
                     if (!f.required || !f.member || !f.codec->Empty(f.member.In(*c))) continue;
-                    errors.Add(AtComponent(*object, *c,
-                                           c->Type().name + " needs \"" + f.name +
-                                               "\", which is not set"));
+                    DataError e = AtComponent(*object, *c,
+                                              c->Type().name + " needs \"" + f.name +
+                                                  "\", which is not set");
+                    // A reference that named nothing has its error already.
+                    const std::string at = e.pointer + "/" + f.name;
+                    if (std::any_of(errors.All().begin(), errors.All().end(),
+                                    [&](const DataError& o) { return o.pointer == at; }))
+                        continue;
+                    errors.Add(std::move(e));
                 }
             }
             const auto& children = object->Children();
@@ -209,8 +215,8 @@ public:
         }
     }
 
-    LoadError AtComponent(SceneObject& object, const Component& c, const std::string& message) {
-        LoadError e{ctx.file, "/", object.name, PathOf(object), message};
+    DataError AtComponent(SceneObject& object, const Component& c, const std::string& message) {
+        DataError e{ctx.file, "/", object.name, PathOf(object), message};
         const SceneObject* authored = &object;
         while (authored && !records_.count(authored)) authored = authored->Parent();
         if (!authored) return e;
@@ -244,7 +250,7 @@ private:
         ObjectRef* target;
         std::string path;
         ObjectRef base;
-        LoadError where;
+        DataError where;
         std::function<std::string(SceneObject&)> check;
     };
 
@@ -404,6 +410,7 @@ private:
                         field->load(*component, v, *this);
                     PopPath();
                 }
+                if (type->validate) type->validate(*component, *this);
             }
             PopPath();
         }
@@ -509,6 +516,17 @@ std::string SceneFileLoader::MakeScene(const std::string& sceneName,
     return "";
 }
 
+std::string SceneFileLoader::CheckScene(const std::string& sceneName,
+                                        const std::function<void(SceneObject&)>& visit) {
+    std::vector<SceneObject*> made;
+    std::string error = MakeScene(sceneName, made);
+    for (SceneObject* root : made) {
+        if (visit) visit(*root);
+        SceneInternals::Lifecycle(scene_).DiscardNow(*root);
+    }
+    return error;
+}
+
 std::vector<std::string> SceneFileLoader::TemplateNames() const {
     std::vector<std::string> names;
     for (const auto& [name, entry] : templates_)
@@ -539,6 +557,7 @@ const ObjectTemplate* SceneFileLoader::FindTemplate(const std::string& name, std
             if (!parseError.empty()) {
                 entry.error = "template \"" + name + "\" cannot be read (" + parseError + ")";
                 entry.checked = true;
+                scene_.GetServices().log->Error(parseError);
             } else {
                 entry.tmpl =
                     std::make_unique<ObjectTemplate>(ObjectTemplate{name, file, std::move(desc)});

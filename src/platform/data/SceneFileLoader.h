@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -56,6 +57,11 @@ public:
     void RegisterTemplate(const std::string& name, nlohmann::json desc);
 
     Scene& GetScene() { return scene_; }
+    // Makes the scene's objects to check them, shows each root to visit, and removes them
+    // again without waking them. Returns "" or the reason, as MakeScene does (the
+    // errors of more than one are in the log, one a line).
+    std::string CheckScene(const std::string& sceneName,
+                           const std::function<void(SceneObject&)>& visit = {});
     // Every template the build can clone: those of assets/templates and those given in memory.
     std::vector<std::string> TemplateNames() const;
 
