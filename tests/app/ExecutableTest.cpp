@@ -341,3 +341,37 @@ TEST(Executable, CheckReportsEveryMistakeWithoutRunning) {
               std::string::npos)
         << r.err;
 }
+
+// --at starts the level with the hero (and the camera) at a point, and a scripted wait
+// for the hero's position lets one script serve whatever the start: the hero runs right
+// and stops once past x = 25 (past the first gap, before the step) from either start.
+TEST(Executable, PlayFromHereWithAScriptThatWaitsForAPlace) {
+    TempDir data;
+    data.WriteFile("play.json", R"({"events": [{"frame": 0, "axis": {"Horizontal": 1}},
+        {"when": {"path": "/Varnok", "x_at_least": 25}, "axis": {"Horizontal": 0}}]})");
+    for (float start : {22.0f, 23.5f}) {
+        SCOPED_TRACE(start);
+        std::string args = "--headless --scene RezirEderi-Level-1 --frames 150 --data-dir " +
+                           data.path.string() + " --input " + data.File("play.json") +
+                           " --dump " + data.File("dump.json") + " --at " +
+                           std::to_string(start) + ",0.05";
+        RunResult r = RunGame(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto dump = nlohmann::json::parse(data.ReadFile("dump.json"));
+        float heroX = 0, cameraX = 0;
+        for (const auto& o : dump["objects"]) {
+            if (o["tag"] == "Player" && o["active"] == true) heroX = o["position"][0];
+            if (o["tag"] == "MainCamera") cameraX = o["position"][0];
+        }
+        EXPECT_GE(heroX, 25.0f);
+        EXPECT_LT(heroX, 26.5f) << "stopped once past 25, wherever it started";
+        EXPECT_NEAR(cameraX, heroX, 6.0f) << "the camera came along";
+    }
+    RunResult r = RunGame("--headless --scene StartMenu --frames 2 --at 1,1 --data-dir " +
+                          data.path.string());
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("--at: the scene \"StartMenu\" has no hero"), std::string::npos) << r.err;
+    r = RunGame("--headless --at 1 --data-dir " + data.path.string());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--at expects X,Y in world units"), std::string::npos) << r.err;
+}
