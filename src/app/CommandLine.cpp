@@ -26,7 +26,8 @@ const char* const kUsage =
     "  --notifications        list the pending notifications and stop\n"
     "  --check [SCENE...]     load every scene and template of the build (or the scenes\n"
     "                         named) and report every error without running; exit 1 on any\n"
-    "  --at X,Y               start the scene with the hero (and the camera) at that point\n";
+    "  --at X,Y               start the scene with the hero (and the camera) at that point\n"
+    "  --describe-components  print every component's declaration as JSON and stop\n";
 
 namespace {
 template <class T>
@@ -95,6 +96,8 @@ std::variant<Options, std::string> ParseCommandLine(const std::vector<std::strin
                 return "--capture expects FRAME:FILE, not \"" + v + "\"";
             c.file = v.substr(colon + 1);
             o.captures.push_back(c);
+        } else if (arg == "--describe-components") {
+            o.describeComponents = true;
         } else if (arg == "--check") {
             o.check.emplace();
             while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)

@@ -31,6 +31,7 @@ struct Options {
     std::optional<std::pair<int, int>> size;  // --size: pixels of the window or picture
     std::string adFailures = "none";          // checked by the engine
     bool listNotifications = false;
+    bool describeComponents = false;
     // --check: load every scene and template (or the scenes named) and stop.
     std::optional<std::vector<std::string>> check;
     std::optional<std::pair<float, float>> at;  // --at X,Y: where the hero starts

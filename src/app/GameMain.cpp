@@ -8,8 +8,10 @@
 
 #include "app/CommandLine.h"
 #include "app/DataCheck.h"
+#include "app/DescribeComponents.h"
 #include "app/PlayFromHere.h"
 #include "platform/core/LocalTime.h"
+#include "platform/data/BuildSettingsFile.h"
 #include "platform/data/StateDump.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputScript.h"
@@ -36,6 +38,11 @@ int GameMain(int argc, char** argv) {
     const Options& options = std::get<Options>(parsed);
     if (options.help) {
         std::fputs(kUsage, stdout);
+        return 0;
+    }
+
+    if (options.describeComponents) {
+        std::fputs(DescribeComponents(platform::FindAssetsRoot()).c_str(), stdout);
         return 0;
     }
 
