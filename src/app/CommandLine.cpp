@@ -27,7 +27,9 @@ const char* const kUsage =
     "  --check [SCENE...]     load every scene and template of the build (or the scenes\n"
     "                         named) and report every error without running; exit 1 on any\n"
     "  --at X,Y               start the scene with the hero (and the camera) at that point\n"
-    "  --describe-components  print every component's declaration as JSON and stop\n";
+    "  --describe-components  print every component's declaration as JSON and stop\n"
+    "  --live-reload          remake the scene when its file or a template is saved (always on\n"
+    "                         in a window)\n";
 
 namespace {
 template <class T>
@@ -96,6 +98,8 @@ std::variant<Options, std::string> ParseCommandLine(const std::vector<std::strin
                 return "--capture expects FRAME:FILE, not \"" + v + "\"";
             c.file = v.substr(colon + 1);
             o.captures.push_back(c);
+        } else if (arg == "--live-reload") {
+            o.liveReload = true;
         } else if (arg == "--describe-components") {
             o.describeComponents = true;
         } else if (arg == "--check") {

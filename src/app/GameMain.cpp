@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/DataCheck.h"
 #include "app/DescribeComponents.h"
+#include "app/LiveReload.h"
 #include "app/PlayFromHere.h"
 #include "platform/core/LocalTime.h"
 #include "platform/data/BuildSettingsFile.h"
@@ -110,6 +111,9 @@ int GameMain(int argc, char** argv) {
         return Fail("--at: the scene \"" + engine.GetScene().ActiveSceneName() +
                     "\" has no hero (an object tagged \"Player\") to place");
 
+    std::unique_ptr<LiveReload> reload;
+    if (!options.headless || options.liveReload) reload = std::make_unique<LiveReload>(engine);
+
     // Headless frames have the fixed length; a window's frames take the time they take.
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -127,6 +131,7 @@ int GameMain(int argc, char** argv) {
             last = now;
         }
         if (!engine.Frame(dt)) break;
+        if (reload) reload->Poll(dt);
     }
     // A capture that was not written has already said why on stderr; it still fails the run.
     engine.Rendering().ReportUntakenCaptures();

@@ -561,6 +561,7 @@ const ObjectTemplate* SceneFileLoader::FindTemplate(const std::string& name, std
             } else {
                 entry.tmpl =
                     std::make_unique<ObjectTemplate>(ObjectTemplate{name, file, std::move(desc)});
+                entry.fromFile = true;
             }
         }
         it = templates_.emplace(name, std::move(entry)).first;
@@ -596,7 +597,21 @@ const SceneObject* SceneFileLoader::PrototypeFor(const std::string& name, LoadCo
 
 SceneFileLoader::TemplateEntry* SceneFileLoader::EntryOf(const ObjectTemplate& tmpl) {
     auto it = templates_.find(tmpl.name);
-    return it != templates_.end() && it->second.tmpl.get() == &tmpl ? &it->second : nullptr;
+    if (it != templates_.end() && it->second.tmpl.get() == &tmpl) return &it->second;
+    for (TemplateEntry& entry : forgotten_)
+        if (entry.tmpl.get() == &tmpl) return &entry;
+    return nullptr;
+}
+
+void SceneFileLoader::ForgetTemplateFiles() {
+    for (auto it = templates_.begin(); it != templates_.end();) {
+        if (it->second.fromFile || !it->second.tmpl) {
+            if (it->second.tmpl) forgotten_.push_back(std::move(it->second));
+            it = templates_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 bool SceneFileLoader::Compile(TemplateEntry& entry) {

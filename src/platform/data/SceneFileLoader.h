@@ -62,6 +62,9 @@ public:
     // errors of more than one are in the log, one a line).
     std::string CheckScene(const std::string& sceneName,
                            const std::function<void(SceneObject&)>& visit = {});
+    // Forgets what it read of template files, so that their next use reads them again
+    // (a live reload); what was made of them stays, for the objects that clone them.
+    void ForgetTemplateFiles();
     // Every template the build can clone: those of assets/templates and those given in memory.
     std::vector<std::string> TemplateNames() const;
 
@@ -73,6 +76,7 @@ private:
         bool checked = false;  // compiled, or failed
         bool compiling = false;
         SceneObject* prototype = nullptr;
+        bool fromFile = false;  // read from assets/templates, not given in memory
     };
     std::string SceneFile(const std::string& sceneName) const;
     const nlohmann::json* SceneDescription(const std::string& sceneName, std::string& error);
@@ -89,6 +93,7 @@ private:
     std::map<std::string, nlohmann::json> scenes_;  // registered in memory, kept
     std::map<std::string, nlohmann::json> read_;  // read from files, dropped once the scene is made
     std::map<std::string, TemplateEntry> templates_;
+    std::vector<TemplateEntry> forgotten_;  // kept alive for the clones of an older scene
     std::vector<std::string> compiling_;  // templates being compiled, outermost first
 };
 
