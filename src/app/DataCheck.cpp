@@ -35,13 +35,11 @@ int CheckData(Engine& engine, const std::vector<std::string>& named) {
             continue;
         }
         bool exit = false;
-        std::string error = loader.CheckScene(name, [&](SceneObject& root) {
-            exit = exit || HoldsExit(root);
-        });
+        std::string error =
+            loader.CheckScene(name, [&](SceneObject& root) { exit = exit || HoldsExit(root); });
         if (!error.empty()) {
             // A single error is the reason itself; the lines of more are in the log already.
-            if (error.find(" load errors") == std::string::npos ||
-                error.rfind(file + ": ", 0) != 0)
+            if (error.find(" load errors") == std::string::npos || error.rfind(file + ": ", 0) != 0)
                 log.Error(error);
             ++failed;
         } else if (exit) {
@@ -61,8 +59,8 @@ int CheckData(Engine& engine, const std::vector<std::string>& named) {
     // last level is never offered as one.
     const int last = varnok::LastLevelIndex(build);
     auto checked = [&](int index) {
-        return named.empty() || std::find(named.begin(), named.end(), build.scenes[index]) !=
-                                    named.end();
+        return named.empty() ||
+               std::find(named.begin(), named.end(), build.scenes[index]) != named.end();
     };
     for (int index = varnok::kFirstLevelIndex + 1; index <= last; ++index) {
         const std::string& before = build.scenes[index - 1];
@@ -74,8 +72,8 @@ int CheckData(Engine& engine, const std::vector<std::string>& named) {
     }
     for (int index = last + 1; index < static_cast<int>(build.scenes.size()); ++index) {
         if (!withExit.count(build.scenes[index])) continue;
-        log.Error(build.AssetPath("scenes/" + build.scenes[index] + ".json") +
-                  ": warning: \"" + build.scenes[index] +
+        log.Error(build.AssetPath("scenes/" + build.scenes[index] + ".json") + ": warning: \"" +
+                  build.scenes[index] +
                   "\" has a level exit but comes after the last level (\"lastLevel\" in "
                   "assets/build.json), so it is never offered as a level");
     }

@@ -27,10 +27,14 @@ std::string Demangled(const std::string& name) {
 
 const char* ArgumentKind(OperationArg::Kind kind) {
     switch (kind) {
-        case OperationArg::Kind::None: return "";
-        case OperationArg::Kind::Int: return "int";
-        case OperationArg::Kind::Float: return "float";
-        case OperationArg::Kind::String: return "string";
+        case OperationArg::Kind::None:
+            return "";
+        case OperationArg::Kind::Int:
+            return "int";
+        case OperationArg::Kind::Float:
+            return "float";
+        case OperationArg::Kind::String:
+            return "string";
     }
     return "";
 }
@@ -42,8 +46,7 @@ void CollectTypes(const nlohmann::json& object, std::set<std::string>& types) {
         components != object.end() && components->is_object())
         for (const auto& [key, fields] : components->items())
             types.insert(key.substr(0, key.find(':')));
-    if (auto children = object.find("children");
-        children != object.end() && children->is_array())
+    if (auto children = object.find("children"); children != object.end() && children->is_array())
         for (const auto& child : *children) CollectTypes(child, types);
 }
 }  // namespace

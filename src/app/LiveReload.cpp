@@ -75,7 +75,8 @@ void LiveReload::Reload(const std::string& scene) {
         log.Write("Reloaded " + scene);
     } else {
         // The lines the load wrote (several errors), or its one reason.
-        errors_.assign(log.Lines().begin() + static_cast<std::ptrdiff_t>(before), log.Lines().end());
+        errors_.assign(log.Lines().begin() + static_cast<std::ptrdiff_t>(before),
+                       log.Lines().end());
         if (errors_.empty()) errors_.push_back(error);
         log.Error(error);
         log.Error("Not reloaded: " + scene + " keeps running as it was");
@@ -94,8 +95,9 @@ void LiveReload::Draw(Renderer& renderer) {
             if (errors_.size() > kLinesShown)
                 shown.push_back("... and " + std::to_string(errors_.size() - kLinesShown) +
                                 " more (see the log)");
-            shown.insert(shown.begin(), "The saved scene did not load; still playing the last "
-                                        "good one:");
+            shown.insert(shown.begin(),
+                         "The saved scene did not load; still playing the last "
+                         "good one:");
             for (const std::string& line : shown) lines_.push_back(renderer.RenderText(font, line));
         }
         redraw_ = false;
@@ -109,10 +111,10 @@ void LiveReload::Draw(Renderer& renderer) {
     for (TextureId texture : lines_) {
         SizePixels size = renderer.TextureSize(texture);
         // Long lines shrink to the screen's width rather than run off it.
-        float scale = size.width > screen.width - 16 ? float(screen.width - 16) / float(size.width)
-                                                      : 1.0f;
-        renderer.DrawScreenTexture(texture, {8, y, float(size.width) * scale,
-                                             float(size.height) * scale});
+        float scale =
+            size.width > screen.width - 16 ? float(screen.width - 16) / float(size.width) : 1.0f;
+        renderer.DrawScreenTexture(texture,
+                                   {8, y, float(size.width) * scale, float(size.height) * scale});
         y += lineHeight;
     }
 }

@@ -112,15 +112,14 @@ std::string Numbers() {
         << Units(muzzleAhead, 2) << " ahead |\n";
     out << "| fall-speed limit (`PlayerFalling.FallingThreshold`): faster than this ends the game "
            "| "
-        << Units(limit, 0) << " units/s, reached after a drop of " << Units(limit * limit / (2 * gravity))
-        << " units |\n";
+        << Units(limit, 0) << " units/s, reached after a drop of "
+        << Units(limit * limit / (2 * gravity)) << " units |\n";
     for (const char* name : {"Goblin", "Zombie", "TheBoss"}) {
         const nlohmann::json t = ReadAsset(std::string("templates/") + name + ".json");
-        const nlohmann::json& behaviour = t["components"].contains("Enemy_Behaviour")
-                                              ? t["components"]["Enemy_Behaviour"]
-                                          : t["components"].contains("Zombie_Behaviour")
-                                              ? t["components"]["Zombie_Behaviour"]
-                                              : t["components"]["TheBoss"];
+        const nlohmann::json& behaviour =
+            t["components"].contains("Enemy_Behaviour")    ? t["components"]["Enemy_Behaviour"]
+            : t["components"].contains("Zombie_Behaviour") ? t["components"]["Zombie_Behaviour"]
+                                                           : t["components"]["TheBoss"];
         const nlohmann::json& area = Named(t["children"], "TriggerArea");
         const double notice = area["components"]["BoxCollider2D"]["size"][0].get<double>() / 2;
         out << "| " << name << ": attack reach; notices the hero within | "
@@ -133,7 +132,8 @@ std::string Numbers() {
     return out.str();
 }
 
-constexpr const char* kBegin = "<!-- designer numbers: made by DesignerNumbers.MatchTheShippedTuning -->\n";
+constexpr const char* kBegin =
+    "<!-- designer numbers: made by DesignerNumbers.MatchTheShippedTuning -->\n";
 constexpr const char* kEnd = "<!-- end of the designer numbers -->";
 
 }  // namespace
@@ -151,7 +151,8 @@ TEST(DesignerNumbers, MatchTheShippedTuning) {
     ASSERT_NE(begin, std::string::npos) << file << " has no designer numbers";
     ASSERT_NE(end, std::string::npos);
     const std::string numbers = Numbers();
-    const std::string shown = doc.substr(begin + std::strlen(kBegin), end - begin - std::strlen(kBegin));
+    const std::string shown =
+        doc.substr(begin + std::strlen(kBegin), end - begin - std::strlen(kBegin));
     if (std::getenv("VARNOK_WRITE_DOCS")) {
         doc.replace(begin + std::strlen(kBegin), shown.size(), numbers);
         std::ofstream(file) << doc;

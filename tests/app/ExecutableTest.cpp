@@ -352,9 +352,8 @@ TEST(Executable, PlayFromHereWithAScriptThatWaitsForAPlace) {
     for (float start : {22.0f, 23.5f}) {
         SCOPED_TRACE(start);
         std::string args = "--headless --scene RezirEderi-Level-1 --frames 150 --data-dir " +
-                           data.path.string() + " --input " + data.File("play.json") +
-                           " --dump " + data.File("dump.json") + " --at " +
-                           std::to_string(start) + ",0.05";
+                           data.path.string() + " --input " + data.File("play.json") + " --dump " +
+                           data.File("dump.json") + " --at " + std::to_string(start) + ",0.05";
         RunResult r = RunGame(args);
         ASSERT_EQ(r.status, 0) << r.err;
         auto dump = nlohmann::json::parse(data.ReadFile("dump.json"));

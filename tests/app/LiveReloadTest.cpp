@@ -24,27 +24,27 @@ struct Workshop {
     Workshop() {
         const std::string shipped = FindAssetsRoot();
         EXPECT_EQ(LoadBuildSettings(shipped, build), "");
-        for (const char* folder : {"animations", "data", "fonts", "music", "sounds", "sprites",
-                                   "templates"})
+        for (const char* folder :
+             {"animations", "data", "fonts", "music", "sounds", "sprites", "templates"})
             fs::create_directory_symlink(fs::path(shipped) / folder, root.path / folder);
         build.assetsRoot = root.path.string();
         build.scenes = {"Meadow"};
     }
     // Saves the level with its sign at x, a little later than the save before.
     void Save(const std::string& signComponents, float signX = 1) {
-        const std::string file = root.WriteFile(
-            "scenes/Meadow.json",
-            R"({"objects": [
+        const std::string file = root.WriteFile("scenes/Meadow.json",
+                                                R"({"objects": [
               {"name": "Ground", "tag": "Ground", "layer": "Ground", "position": [0, -1],
                "components": {"BoxCollider2D": {"size": [100, 2]}}},
               {"name": "Main Camera", "tag": "MainCamera", "position": [2, 2],
                "components": {"OrthographicCamera": {"orthographicSize": 5}}},
               {"name": "GameManager", "components": {"PlayerStats": {"speed": 5.5}}},
-              {"name": "Sign", "position": [)" +
-                std::to_string(signX) + R"(, 0], "components": {)" + signComponents + R"(}},
+              {"name": "Sign", "position": [)" + std::to_string(signX) +
+                                                    R"(, 0], "components": {)" + signComponents +
+                                                    R"(}},
               {"template": "Varnok", "name": "Varnok", "position": [2, 0.05]}]})");
-        fs::last_write_time(file, fs::file_time_type::clock::now() +
-                                      std::chrono::seconds(2 * ++saves));
+        fs::last_write_time(file,
+                            fs::file_time_type::clock::now() + std::chrono::seconds(2 * ++saves));
     }
 };
 
@@ -76,8 +76,7 @@ TEST(LiveReload, ASavedChangeRemakesTheSceneAndABrokenOneKeepsTheLastGood) {
     w.Save(R"("SpriteRender": {})", 12);
     ASSERT_TRUE(reload.Poll(1));
     ASSERT_FALSE(reload.Errors().empty());
-    EXPECT_NE(reload.Errors().front().find("unknown component \"SpriteRender\""),
-              std::string::npos)
+    EXPECT_NE(reload.Errors().front().find("unknown component \"SpriteRender\""), std::string::npos)
         << reload.Errors().front();
     EXPECT_FLOAT_EQ(h.Find("Sign")->GetTransform().Position().x, 9) << "the last good scene";
     h.RunFrames(30);  // it plays on, the errors drawn over it

@@ -406,8 +406,8 @@ TEST(CameraComponents, ACameraUnderAParentIsPlacedInTheWorld) {
             {"name": "Cam", "tag": "MainCamera", "components": {
                 "OrthographicCamera": {"orthographicSize": 5}, )") +
                c.cameraComponents + R"(}}]},
-            {"name": "Target", "position": [)" + std::to_string(c.target.x) + ", " +
-               std::to_string(c.target.y) +
+            {"name": "Target", "position": [)" +
+               std::to_string(c.target.x) + ", " + std::to_string(c.target.y) +
                R"(], "components": {"Rigidbody2D": {"bodyType": "Kinematic"}}}]})");
         h.RunFrames(50, 0.02f);
         Vec2 at = h.Find("Rig/Cam")->GetTransform().Position();

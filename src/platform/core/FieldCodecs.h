@@ -117,9 +117,7 @@ public:
     nlohmann::json Dump(const void* value) const override;
     bool HoldsReferences() const override { return true; }
     void VisitRefs(void* value, const RefVisitor& visit) const override { visit(Object(value)); }
-    bool Empty(const void* value) const override {
-        return !Object(const_cast<void*>(value)).Get();
-    }
+    bool Empty(const void* value) const override { return !Object(const_cast<void*>(value)).Get(); }
 
 protected:
     virtual ObjectRef& Object(void* value) const = 0;

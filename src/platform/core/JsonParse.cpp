@@ -222,8 +222,8 @@ std::string JsonPointer(const std::vector<std::string>& segments) {
 
 namespace {
 size_t SkipSpace(std::string_view text, size_t i) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\n' || text[i] == '\r' ||
-                               text[i] == '\t'))
+    while (i < text.size() &&
+           (text[i] == ' ' || text[i] == '\n' || text[i] == '\r' || text[i] == '\t'))
         ++i;
     return i;
 }
@@ -235,12 +235,18 @@ size_t ReadString(std::string_view text, size_t i, std::string* out) {
         char c = text[i];
         if (c == '\\' && i + 1 < text.size()) {
             c = text[++i];
-            if (c == 'n') c = '\n';
-            else if (c == 't') c = '\t';
-            else if (c == 'r') c = '\r';
-            else if (c == 'b') c = '\b';
-            else if (c == 'f') c = '\f';
-            else if (c == 'u' && out) *out += '\\';
+            if (c == 'n')
+                c = '\n';
+            else if (c == 't')
+                c = '\t';
+            else if (c == 'r')
+                c = '\r';
+            else if (c == 'b')
+                c = '\b';
+            else if (c == 'f')
+                c = '\f';
+            else if (c == 'u' && out)
+                *out += '\\';
         }
         if (out) *out += c;
     }
@@ -330,7 +336,8 @@ bool LocateJsonPointer(std::string_view text, std::string_view pointer, size_t& 
             }
         } else if (text[i] == '[') {
             if (token.empty() || token.size() > 9 ||
-                !std::all_of(token.begin(), token.end(), [](unsigned char c) { return std::isdigit(c); }))
+                !std::all_of(token.begin(), token.end(),
+                             [](unsigned char c) { return std::isdigit(c); }))
                 return false;
             size_t index = std::stoul(token);
             i = SkipSpace(text, i + 1);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <map>
-#include <tuple>
 #include <optional>
+#include <tuple>
 
 #include "platform/core/JsonParse.h"
 #include "platform/files/DataFolder.h"
@@ -41,7 +41,8 @@ std::vector<std::string> LoadErrors::Lines() const {
             where.push_back("object \"" + e.objectName + "\" at " + e.objectPath);
         auto text = texts.find(e.file);
         if (text == texts.end())
-            text = texts.emplace(e.file, DataFolder::ReadWholeFile(e.file, kMaxJsonFileBytes)).first;
+            text =
+                texts.emplace(e.file, DataFolder::ReadWholeFile(e.file, kMaxJsonFileBytes)).first;
         size_t lineNumber = 0, column = 0;
         if (text->second && LocateJsonPointer(*text->second, e.pointer, lineNumber, column))
             where.push_back("line " + std::to_string(lineNumber) + ", column " +

@@ -168,10 +168,10 @@ public:
                 if (!found && wholeScene_) found = scene_.FindPath(path);
             }
             if (!found) {
-                f.where.message = "unknown reference \"" + f.path + "\"" +
-                                  DidYouMean(f.path, KnownPaths(f.path.front() != '/' && f.base
-                                                                    ? f.base.Get()
-                                                                    : nullptr));
+                f.where.message =
+                    "unknown reference \"" + f.path + "\"" +
+                    DidYouMean(f.path, KnownPaths(f.path.front() != '/' && f.base ? f.base.Get()
+                                                                                  : nullptr));
                 errors.Add(std::move(f.where));
                 continue;
             }
@@ -199,9 +199,9 @@ public:
             for (const auto& c : object->Components()) {
                 for (const FieldInfo& f : c->Type().fields) {
                     if (!f.required || !f.member || !f.codec->Empty(f.member.In(*c))) continue;
-                    DataError e = AtComponent(*object, *c,
-                                              c->Type().name + " needs \"" + f.name +
-                                                  "\", which is not set");
+                    DataError e =
+                        AtComponent(*object, *c,
+                                    c->Type().name + " needs \"" + f.name + "\", which is not set");
                     // A reference that named nothing has its error already.
                     const std::string at = e.pointer + "/" + f.name;
                     if (std::any_of(errors.All().begin(), errors.All().end(),
@@ -224,9 +224,9 @@ public:
         e.pointer = record.pointer;
         if (authored != &object) return e;
         const std::string key = c.Label().empty() ? c.Type().name : c.Type().name + ":" + c.Label();
-        if (auto components = record.desc->find("components");
-            components != record.desc->end() && components->is_object() &&
-            components->contains(key)) {
+        if (auto components = record.desc->find("components"); components != record.desc->end() &&
+                                                               components->is_object() &&
+                                                               components->contains(key)) {
             AppendPointerToken(e.pointer, "components");
             AppendPointerToken(e.pointer, key);
         }
@@ -287,7 +287,8 @@ private:
             std::string path = prefix + object->name;
             if (earlier) path += "[" + std::to_string(earlier) + "]";
             paths.push_back(path);
-            for (const SceneObject* child : object->Children()) stack.push_back({child, path + "/"});
+            for (const SceneObject* child : object->Children())
+                stack.push_back({child, path + "/"});
         }
         return paths;
     }
@@ -354,8 +355,7 @@ private:
                     current_.push_back(existing);
                     Apply(*existing, child, true);
                     current_.pop_back();
-                }
-                else
+                } else
                     Make(child, &object);
                 PopPath();
             }
@@ -402,8 +402,7 @@ private:
                             if (f.authored) names.push_back(f.name);
                         Error("unknown field \"" + name + "\" of " + typeName +
                               DidYouMean(name, names));
-                    }
-                    else if (!field->authored)
+                    } else if (!field->authored)
                         Error("field \"" + name + "\" of " + typeName +
                               " is run-time state, not authored");
                     else

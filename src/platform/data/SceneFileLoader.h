@@ -94,7 +94,7 @@ private:
     std::map<std::string, nlohmann::json> read_;  // read from files, dropped once the scene is made
     std::map<std::string, TemplateEntry> templates_;
     std::vector<TemplateEntry> forgotten_;  // kept alive for the clones of an older scene
-    std::vector<std::string> compiling_;  // templates being compiled, outermost first
+    std::vector<std::string> compiling_;    // templates being compiled, outermost first
 };
 
 }  // namespace platform

@@ -139,8 +139,8 @@ InputScript::Condition ReadCondition(const json& value, const std::string& path)
             if (c.path.empty()) Fail(at, "the object path is empty");
             continue;
         }
-        std::optional<float>* bound = field == "x_at_least" ? &c.xAtLeast
-                                      : field == "x_at_most" ? &c.xAtMost
+        std::optional<float>* bound = field == "x_at_least"   ? &c.xAtLeast
+                                      : field == "x_at_most"  ? &c.xAtMost
                                       : field == "y_at_least" ? &c.yAtLeast
                                       : field == "y_at_most"  ? &c.yAtMost
                                                               : nullptr;
@@ -192,10 +192,12 @@ InputScript::Event ReadEvent(const json& value, const std::string& path) {
             if (!fieldValue.is_boolean()) Fail(at, "expected true or false, " + Got(fieldValue));
             event.focusLost = fieldValue.get<bool>();
         } else
-            Fail(at, "unknown event field \"" + field +
-                         "\" (expected frame, when, axis, press, release, keys_down, keys_up, pad_down, "
-                         "pad_up, click, "
-                         "wheel, touches, focus_lost)");
+            Fail(
+                at,
+                "unknown event field \"" + field +
+                    "\" (expected frame, when, axis, press, release, keys_down, keys_up, pad_down, "
+                    "pad_up, click, "
+                    "wheel, touches, focus_lost)");
     }
     return event;
 }

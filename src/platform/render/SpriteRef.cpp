@@ -54,9 +54,9 @@ std::optional<Sprite> LoadSprite(Renderer& renderer, const std::string& assetsRo
         // by number.
         std::vector<std::string> names;
         for (size_t i = 0; i < count; ++i)
-            names.push_back(std::string(sheet) + "/" +
-                            (i < loaded->frameNames.size() ? loaded->frameNames[i]
-                                                           : std::to_string(i)));
+            names.push_back(
+                std::string(sheet) + "/" +
+                (i < loaded->frameNames.size() ? loaded->frameNames[i] : std::to_string(i)));
         error += DidYouMean(name, names);
         if (!names.empty()) {
             error += "; its frames:";

@@ -38,16 +38,19 @@ TEST(LoadReport, EachMistakeNamesItsObjectAndWhatItNeeds) {
          "/objects/2/components/Enemy_Behaviour: Enemy_Behaviour needs \"leftLimit\", which is not "
          "set (object \"Goblin\" at /Goblin)"},
         {"second goblin, placed with one marker",
-         Patrol(R"({"Enemy_Behaviour": {"leftLimit": "/GoblinLeft", "rightLimit": "/GoblinRight"}})",
-                R"(, {"template": "Goblin", "name": "Goblin", "components": {
+         Patrol(
+             R"({"Enemy_Behaviour": {"leftLimit": "/GoblinLeft", "rightLimit": "/GoblinRight"}})",
+             R"(, {"template": "Goblin", "name": "Goblin", "components": {
                       "Enemy_Behaviour": {"rightLimit": "/GoblinRight"}}})"),
          "/objects/3/components/Enemy_Behaviour: Enemy_Behaviour needs \"leftLimit\", which is not "
          "set (object \"Goblin\" at /Goblin[1])"},
         {"misspelt marker",
-         Patrol(R"({"Enemy_Behaviour": {"leftLimit": "/GoblinLft", "rightLimit": "/GoblinRight"}})"),
+         Patrol(
+             R"({"Enemy_Behaviour": {"leftLimit": "/GoblinLft", "rightLimit": "/GoblinRight"}})"),
          "/objects/2/components/Enemy_Behaviour/leftLimit: unknown reference \"/GoblinLft\" (did "
          "you mean \"/GoblinLeft\""},
-        {"misspelt component", R"({"objects": [{"name": "G", "components": {"Enemy_Behavior": {}}}]})",
+        {"misspelt component",
+         R"({"objects": [{"name": "G", "components": {"Enemy_Behavior": {}}}]})",
          "unknown component \"Enemy_Behavior\" (did you mean \"Enemy_Behaviour\"?)"},
         {"misspelt field",
          Patrol(R"({"Enemy_Behaviour": {"leftLimit": "/GoblinLeft", "rightLimit": "/GoblinRight",
@@ -81,9 +84,10 @@ TEST(LoadReport, EachMistakeNamesItsObjectAndWhatItNeeds) {
 // "." and " " as empty cells without a legend entry.
 TEST(LoadReport, TheSameDataWithoutTheMistakeLoads) {
     Harness h;
-    EXPECT_EQ(h.TryLoad(Patrol(
-                  R"({"Enemy_Behaviour": {"leftLimit": "/GoblinLeft", "rightLimit": "/GoblinRight"}})")),
-              "");
+    EXPECT_EQ(
+        h.TryLoad(Patrol(
+            R"({"Enemy_Behaviour": {"leftLimit": "/GoblinLeft", "rightLimit": "/GoblinRight"}})")),
+        "");
     EXPECT_EQ(h.TryLoad(Grid(R"(["G. G", "GGGG"])")), "");
 }
 
@@ -125,18 +129,23 @@ TEST(LoadReport, ReferencesAreCheckedBesideOtherMistakes) {
 }
 
 TEST(LoadReport, APointerIsFoundAtItsLineAndColumn) {
-    const std::string text = "{\n  \"objects\": [\n    {\"name\": \"A\"},\n    {\"a/b\": [1, "
-                             "{\"x\": \"}\"}, [3]], \"name\": \"B\"}\n  ]\n}";
+    const std::string text =
+        "{\n  \"objects\": [\n    {\"name\": \"A\"},\n    {\"a/b\": [1, "
+        "{\"x\": \"}\"}, [3]], \"name\": \"B\"}\n  ]\n}";
     struct Case {
         const char* pointer;
         bool found;
         size_t line, column;
     };
     const Case cases[] = {
-        {"/objects", true, 2, 14},      {"/objects/0/name", true, 3, 14},
-        {"/objects/1/a~1b/1/x", true, 4, 23}, {"/objects/1/a~1b/2/0", true, 4, 30},
-        {"/objects/1/name", true, 4, 43}, {"/", true, 1, 1},
-        {"/objects/2", false, 0, 0},    {"/objects/0/missing", false, 0, 0},
+        {"/objects", true, 2, 14},
+        {"/objects/0/name", true, 3, 14},
+        {"/objects/1/a~1b/1/x", true, 4, 23},
+        {"/objects/1/a~1b/2/0", true, 4, 30},
+        {"/objects/1/name", true, 4, 43},
+        {"/", true, 1, 1},
+        {"/objects/2", false, 0, 0},
+        {"/objects/0/missing", false, 0, 0},
         {"/objects/x", false, 0, 0},
     };
     for (const Case& c : cases) {
