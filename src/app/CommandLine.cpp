@@ -26,6 +26,12 @@ const char* const kUsage =
     "  --fullscreen           open the window fullscreen\n"
     "  --windowed             open the window windowed, whatever it was left as\n"
     "  --notifications        list the pending notifications and stop\n"
+    "  --check [SCENE...]     load every scene and template of the build (or the scenes\n"
+    "                         named) and report every error without running; exit 1 on any\n"
+    "  --at X,Y               start the scene with the hero (and the camera) at that point\n"
+    "  --describe-components  print every component's declaration as JSON and stop\n"
+    "  --live-reload          remake the scene when its file or a template is saved (always on\n"
+    "                         in a window)\n"
     "  --version              print the game's version and stop\n"
     "  --help, -h             print the options and stop\n";
 
@@ -108,6 +114,23 @@ std::variant<Options, std::string> ParseCommandLine(const std::vector<std::strin
                 return "--capture expects FRAME:FILE, not \"" + v + "\"";
             c.file = v.substr(colon + 1);
             o.captures.push_back(c);
+        } else if (arg == "--live-reload") {
+            o.liveReload = true;
+        } else if (arg == "--describe-components") {
+            o.describeComponents = true;
+        } else if (arg == "--check") {
+            o.check.emplace();
+            while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
+                o.check->push_back(args[++i]);
+        } else if (arg == "--at") {
+            if (!(error = value(v)).empty()) return error;
+            size_t comma = v.find(',');
+            float x = 0, y = 0;
+            if (comma == std::string::npos || !ParseNumber(v.substr(0, comma), x) ||
+                !ParseNumber(v.substr(comma + 1), y) || !std::isfinite(x) || !std::isfinite(y) ||
+                std::fabs(x) > 1e5f || std::fabs(y) > 1e5f)
+                return "--at expects X,Y in world units (each within 100000), not \"" + v + "\"";
+            o.at = {x, y};
         } else if (arg == "--notifications") {
             o.listNotifications = true;
         } else if (arg == "--ad-failures") {

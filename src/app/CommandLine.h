@@ -32,6 +32,11 @@ struct Options {
     std::string adFailures = "none";          // checked by the engine
     bool listNotifications = false;
     std::optional<bool> fullscreen;  // --fullscreen / --windowed; absent: as the window was left
+    bool describeComponents = false;
+    bool liveReload = false;  // also headless (a window always reloads a saved scene)
+    // --check: load every scene and template (or the scenes named) and stop.
+    std::optional<std::vector<std::string>> check;
+    std::optional<std::pair<float, float>> at;  // --at X,Y: where the hero starts
     bool help = false;
     bool version = false;
 };

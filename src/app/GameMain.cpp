@@ -2,10 +2,17 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "app/CommandLine.h"
+#include "app/DataCheck.h"
+#include "app/DescribeComponents.h"
+#include "app/LiveReload.h"
+#include "app/PlayFromHere.h"
 #include "platform/core/LocalTime.h"
+#include "platform/data/BuildSettingsFile.h"
 #include "platform/data/StateDump.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputScript.h"
@@ -39,6 +46,11 @@ int GameMain(int argc, char** argv) {
         return 0;
     }
 
+    if (options.describeComponents) {
+        std::fputs(DescribeComponents(platform::FindAssetsRoot()).c_str(), stdout);
+        return 0;
+    }
+
     std::unique_ptr<platform::InputScript> script;
     if (!options.inputFile.empty()) {
         auto loaded = platform::InputScript::Load(options.inputFile);
@@ -61,8 +73,16 @@ int GameMain(int argc, char** argv) {
     }
     engineOptions.fullscreen = options.fullscreen;
     engineOptions.adFailures = options.adFailures;
-    // Listing the notifications opens the store and nothing else.
-    if (options.listNotifications) engineOptions.headless = true;
+    // Listing the notifications opens the store and nothing else; a check opens no window.
+    if (options.listNotifications || options.check) engineOptions.headless = true;
+    // A check reads game data only: without a data folder it gets a fresh one, so the
+    // player's store is never opened.
+    std::string checkFolder;
+    if (options.check && options.dataDir.empty()) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "varnok-check-XXXXXX").string();
+        if (mkdtemp(pattern.data())) checkFolder = engineOptions.dataDir = pattern;
+    }
     engineOptions.seed =
         options.seed ? *options.seed
         : options.headless
@@ -79,11 +99,25 @@ int GameMain(int argc, char** argv) {
                         n.channel.c_str(), n.title.c_str(), n.text.c_str());
         return 0;
     }
+    if (options.check) {
+        int status = CheckData(engine, *options.check);
+        if (!checkFolder.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(checkFolder, ec);
+        }
+        return status;
+    }
     if (script) engine.SetInputScript(std::move(script));
     for (const Capture& capture : options.captures) engine.AddCapture(capture.frame, capture.file);
 
     std::string error = engine.StartScene(options.scene);
     if (!error.empty()) return Fail(error);
+    if (options.at && !PlaceHero(engine.GetScene(), {options.at->first, options.at->second}))
+        return Fail("--at: the scene \"" + engine.GetScene().ActiveSceneName() +
+                    "\" has no hero (an object tagged \"Player\") to place");
+
+    std::unique_ptr<LiveReload> reload;
+    if (!options.headless || options.liveReload) reload = std::make_unique<LiveReload>(engine);
 
     // Headless frames have the fixed length; a window's frames take the time they take.
     using Clock = std::chrono::steady_clock;
@@ -102,6 +136,7 @@ int GameMain(int argc, char** argv) {
             last = now;
         }
         if (!engine.Frame(dt)) break;
+        if (reload) reload->Poll(dt);
     }
     // A capture that was not written has already said why on stderr; it still fails the run.
     engine.Rendering().ReportUntakenCaptures();

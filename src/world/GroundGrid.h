@@ -28,6 +28,8 @@ public:
 
     void OnCreate() override;
     static void Declare(platform::Declaration<GroundGrid>& d);
+    // Rows of unequal length and characters outside the legend are load errors.
+    static void Check(const GroundGrid& grid, platform::LoadContext& ctx);
     // Width and height of the grid in world units (its longest row, all its rows).
     platform::Vec2 Size() const;
 

@@ -70,6 +70,8 @@ public:
     const BuildSettings& Build() const { return build_; }
 
     void SetInputScript(std::unique_ptr<InputScript> script);
+    // Where a scripted wait's object stands (see InputScript's "when").
+    bool ScriptedPosition(const std::string& path, Vec2& at) const;
     // Tests: feeds the frame's input after the devices and the script, before the ticks.
     void SetInputHook(std::function<void(Input&)> hook) { inputHook_ = std::move(hook); }
     // Loads the first scene: a name, or a build index as digits; "" for index 0.
