@@ -1,8 +1,10 @@
 #include "enemies/Boss_Health_Script.h"
 
+#include "enemies/AIPatrol.h"
 #include "enemies/MeleeEnemy.h"
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/Rigidbody2D.h"
 
 namespace varnok {
 
@@ -35,6 +37,10 @@ void Boss_Health_Script::TakeDamage(float damage) {
 
 void Boss_Health_Script::Disarm() {
     if (MeleeEnemy* machine = GetComponent<MeleeEnemy>()) machine->SetEnabled(false);
+    if (AIPatrol* patrol = GetComponent<AIPatrol>()) {
+        patrol->SetEnabled(false);
+        if (Rigidbody2D* body = patrol->rb.Get()) body->SetVelocity({0, 0});
+    }
     SceneObject* shown = flag.Get();
     for (SceneObject* child : Object().Children()) {
         bool holdsFlag = false;
