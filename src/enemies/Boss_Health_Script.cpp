@@ -39,7 +39,11 @@ void Boss_Health_Script::Disarm() {
     if (MeleeEnemy* machine = GetComponent<MeleeEnemy>()) machine->SetEnabled(false);
     if (AIPatrol* patrol = GetComponent<AIPatrol>()) {
         patrol->SetEnabled(false);
-        if (Rigidbody2D* body = patrol->rb.Get()) body->SetVelocity({0, 0});
+        // Its collider is gone: held where it stands, it does not fall out of the level.
+        if (Rigidbody2D* body = patrol->rb.Get()) {
+            body->SetVelocity({0, 0});
+            body->SetBodyType(BodyType::Kinematic);
+        }
     }
     SceneObject* shown = flag.Get();
     for (SceneObject* child : Object().Children()) {
