@@ -293,35 +293,42 @@ TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
     }
 }
 
-// The backgrounds cover the view at any aspect from 4:3 to 21:9 (and the phone's
-// 19.5:9, and a short 3:1 window), at the start and after a run past the first
-// gap: no pixel of the bare camera colour shows at any edge of the picture.
+// The backgrounds of both worlds cover the view at any aspect from 4:3 to 21:9 (and
+// the phone's 19.5:9, and a short 3:1 window), at the start and after a run past the
+// first gap: no pixel of the bare camera colour shows at any edge of the picture.
 TEST(ShippedScenes, BackgroundsCoverTheViewAtEveryAspect) {
+    struct World {
+        const char* scene;
+        const char* input;
+        std::uint8_t bare[3];  // the camera's background colour
+    };
+    const World worlds[] = {{"RezirEderi-Level-1", "level1_play.json", {0x7e, 0xc8, 0xf0}},
+                            {"RezirEderi-Level-8", "level8_play.json", {0x2a, 0x20, 0x48}}};
     const char* sizes[] = {"800x600", "1280x720", "2340x1080", "2520x1080", "1200x400"};
-    for (const char* size : sizes) {
-        SCOPED_TRACE(size);
-        testing_support::TempDir data;
-        ASSERT_EQ(
-            RunGame(std::string("--headless --frames 300 --scene RezirEderi-Level-1 --size ") +
-                    size +
-                    " --input " VARNOK_SOURCE_DIR "/tests/data/level1_play.json --data-dir " +
-                    data.path.string() + " --capture 1:" + data.File("start.png") +
-                    " --capture 299:" + data.File("run.png")),
-            0);
-        for (const char* picture : {"start.png", "run.png"}) {
-            platform::Log log;
-            std::optional<platform::Image> image = platform::LoadPng(data.File(picture), log);
-            ASSERT_TRUE(image.has_value()) << picture;
-            int bare = 0;
-            auto look = [&](int x, int y) {
-                const std::uint8_t* p =
-                    &image->rgba[(static_cast<size_t>(y) * image->width + x) * 4];
-                bare +=
-                    p[0] == 0x7e && p[1] == 0xc8 && p[2] == 0xf0;  // the camera's background colour
-            };
-            for (int x = 0; x < image->width; ++x) look(x, 0), look(x, image->height - 1);
-            for (int y = 0; y < image->height; ++y) look(0, y), look(image->width - 1, y);
-            EXPECT_EQ(bare, 0) << picture;
+    for (const World& world : worlds) {
+        for (const char* size : sizes) {
+            SCOPED_TRACE(testing::Message() << world.scene << " at " << size);
+            testing_support::TempDir data;
+            ASSERT_EQ(RunGame(std::string("--headless --frames 300 --scene ") + world.scene +
+                              " --size " + size + " --input " VARNOK_SOURCE_DIR "/tests/data/" +
+                              world.input + " --data-dir " + data.path.string() +
+                              " --capture 1:" + data.File("start.png") + " --capture 299:" +
+                              data.File("run.png")),
+                      0);
+            for (const char* picture : {"start.png", "run.png"}) {
+                platform::Log log;
+                std::optional<platform::Image> image = platform::LoadPng(data.File(picture), log);
+                ASSERT_TRUE(image.has_value()) << picture;
+                int bare = 0;
+                auto look = [&](int x, int y) {
+                    const std::uint8_t* p =
+                        &image->rgba[(static_cast<size_t>(y) * image->width + x) * 4];
+                    bare += p[0] == world.bare[0] && p[1] == world.bare[1] && p[2] == world.bare[2];
+                };
+                for (int x = 0; x < image->width; ++x) look(x, 0), look(x, image->height - 1);
+                for (int y = 0; y < image->height; ++y) look(0, y), look(image->width - 1, y);
+                EXPECT_EQ(bare, 0) << picture;
+            }
         }
     }
 }
