@@ -217,8 +217,8 @@ TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
         {"RezirEderi-Level-10", "level10_play.json", 2170, 135.0f, 3, 36, "WardenExit"},
     };
     testing_support::TempDir scratch;
-    auto scenes = nlohmann::json::parse(
-        scratch.ReadFile(VARNOK_SOURCE_DIR "/assets/build.json"))["scenes"];
+    auto scenes =
+        nlohmann::json::parse(scratch.ReadFile(VARNOK_SOURCE_DIR "/assets/build.json"))["scenes"];
     auto buildIndex = [&](const std::string& scene) {
         for (std::size_t i = 0; i < scenes.size(); ++i)
             if (scenes[i] == scene) return int(i);
@@ -311,9 +311,8 @@ TEST(ShippedScenes, BackgroundsCoverTheViewAtEveryAspect) {
             testing_support::TempDir data;
             ASSERT_EQ(RunGame(std::string("--headless --frames 300 --scene ") + world.scene +
                               " --size " + size + " --input " VARNOK_SOURCE_DIR "/tests/data/" +
-                              world.input + " --data-dir " + data.path.string() +
-                              " --capture 1:" + data.File("start.png") + " --capture 299:" +
-                              data.File("run.png")),
+                              world.input + " --data-dir " + data.path.string() + " --capture 1:" +
+                              data.File("start.png") + " --capture 299:" + data.File("run.png")),
                       0);
             for (const char* picture : {"start.png", "run.png"}) {
                 platform::Log log;

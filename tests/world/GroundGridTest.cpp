@@ -19,7 +19,7 @@ TEST(GroundGrid, TerrainTilesFollowTheirNeighboursAndOpenEndsRunOn) {
         const char* what;
         std::vector<std::string> rows;
         bool openEnds;
-        std::vector<std::string> sprites;  // row by row, top first
+        std::vector<std::string> sprites;    // row by row, top first
         const char* terrainSheet = nullptr;  // the grid's; null leaves the default
     };
     const Case cases[] = {
