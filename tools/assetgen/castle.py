@@ -2,9 +2,8 @@
 in the pixel style of the meadow (outlined shapes lit from the top left)."""
 import math
 
-from .gfx import (OUTLINE, Canvas, circle, ellipse, hash2, line, mix, outline, paint, polygon, rect,
-                  rgb, shade, with_alpha)
-from .world import _ridge, _wrap
+from .gfx import OUTLINE, Canvas, circle, ellipse, hash2, mix, paint, polygon, rect, rgb, shade, with_alpha
+from .world import _ridge, _wrap, banded, gradient_sky
 
 # slate and brick under a violet evening light
 BRICK, BRICK_HI, BRICK_LO, JOINT = rgb("6e5a7e"), rgb("8e78a0"), rgb("524466"), rgb("3a3048")
@@ -205,17 +204,8 @@ def glow():
 
 def sky():
     """Dusk: deep violet overhead through rose to a gold band over the horizon."""
-    cv = Canvas(64, 256)
-    stops = [(0, rgb("1e1a40")), (90, rgb("4a3270")), (160, rgb("9a4c78")), (215, rgb("e8805c")),
-             (255, rgb("ffc878"))]
-    for y in range(256):
-        for i in range(len(stops) - 1):
-            if stops[i][0] <= y <= stops[i + 1][0]:
-                t = (y - stops[i][0]) / float(stops[i + 1][0] - stops[i][0])
-                c = mix(stops[i][1], stops[i + 1][1], t)
-        for x in range(64):
-            cv.put(x, y, c)
-    return cv
+    return gradient_sky([(0, rgb("1e1a40")), (90, rgb("4a3270")), (160, rgb("9a4c78")), (215, rgb("e8805c")),
+                         (255, rgb("ffc878"))])
 
 
 def clouds():
@@ -232,15 +222,8 @@ def clouds():
         band = set()
         for (dx, dy, rx, ry) in [(0, 0, 40, 5), (22, 4, 30, 4), (-26, 5, 26, 4), (8, -4, 22, 4)]:
             band |= ellipse(cx + dx * s, cy + dy * s, rx * s, ry * s)
-        band = _wrap(band, w)
-        for (x, y) in band:
-            if (x, y + 2) not in band:
-                c = rgb("ffb070")  # the underside, lit by the low sun
-            elif (x, y - 2) not in band:
-                c = rgb("b07aa0")
-            else:
-                c = rgb("8a5c8c")
-            cv.put(x, y, c)
+        # the underside lit by the low sun
+        banded(cv, _wrap(band, w), rgb("ffb070"), rgb("b07aa0"), rgb("8a5c8c"), 2)
     return cv
 
 
