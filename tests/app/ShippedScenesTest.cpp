@@ -213,7 +213,7 @@ TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
         {"RezirEderi-Level-6", "level6_play.json", 2620, 208.0f, 3, 15, nullptr},
         {"RezirEderi-Level-7", "level7_play.json", 3070, 209.0f, 8, 29, nullptr},
         {"RezirEderi-Level-8", "level8_play.json", 3720, 212.0f, 4, 19, nullptr},
-        {"RezirEderi-Level-9", "level9_play.json", 1820, 150.0f, 3, 15, nullptr},
+        {"RezirEderi-Level-9", "level9_play.json", 2520, 214.0f, 4, 18, nullptr},
         {"RezirEderi-Level-10", "level10_play.json", 2170, 135.0f, 3, 36, "WardenExit"},
     };
     testing_support::TempDir scratch;
