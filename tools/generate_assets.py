@@ -15,7 +15,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from assetgen import anims, audio, enemies, hero, icon, items, media, songs, tracker, vehicle, world  # noqa: E402
+from assetgen import anims, audio, castle, enemies, hero, icon, items, media, songs, tracker, vehicle, world  # noqa: E402
 from assetgen.gfx import json_text, write_file, write_png, write_sheet  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", "assets"))
@@ -53,6 +53,15 @@ def sprites(written):
     picture("background_hills", world.hills(), (0.5, 0.0))
     picture("background_trees", world.trees(), (0.5, 0.0))
     picture("background_clouds", world.clouds(), (0.5, 0.5))
+    # the second world, the castle at dusk
+    sheet("castle_ground", castle.ground_frames(), (32, 32), (0.5, 0.5), columns=4)
+    sheet("castle_props", castle.props_frames(), (32, 64), (0.5, 0.0))
+    sheet("brazier", castle.brazier_frames(), (32, 32), (0.5, 0.0))
+    picture("glow", castle.glow(), (0.5, 0.5))
+    picture("background_dusk", castle.sky(), (0.5, 0.5))
+    picture("background_dusk_clouds", castle.clouds(), (0.5, 0.5))
+    picture("background_far_castle", castle.far_castle(), (0.5, 0.0))
+    picture("background_bailey", castle.near_wall(), (0.5, 0.0))
 
 
 def sounds(written):

@@ -1,8 +1,10 @@
 #include "enemies/Boss_Health_Script.h"
 
+#include "enemies/AIPatrol.h"
 #include "enemies/MeleeEnemy.h"
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/Rigidbody2D.h"
 
 namespace varnok {
 
@@ -40,6 +42,14 @@ void Boss_Health_Script::TakeDamage(float damage) {
 
 void Boss_Health_Script::Disarm() {
     if (MeleeEnemy* machine = GetComponent<MeleeEnemy>()) machine->SetEnabled(false);
+    if (AIPatrol* patrol = GetComponent<AIPatrol>()) {
+        patrol->SetEnabled(false);
+        // Its collider is gone: held where it stands, it does not fall out of the level.
+        if (Rigidbody2D* body = patrol->rb.Get()) {
+            body->SetVelocity({0, 0});
+            body->SetBodyType(BodyType::Kinematic);
+        }
+    }
     SceneObject* shown = flag.Get();
     for (SceneObject* child : Object().Children()) {
         bool holdsFlag = false;

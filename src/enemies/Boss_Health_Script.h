@@ -34,8 +34,8 @@ public:
 
 private:
     void Die();
-    // Invisible and untouchable is not enough: a beaten boss also stops walking
-    // and striking, and its zones and hit boxes go (all its children but the flag).
+    // Invisible and untouchable is not enough: a beaten boss also stops walking,
+    // striking and shooting, and its zones and hit boxes go (all its children but the flag).
     void Disarm();
 
     float hp = 0;

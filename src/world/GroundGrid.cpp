@@ -36,10 +36,11 @@ std::string GroundGrid::TerrainSprite(int column, int row) const {
                        : !left && right ? "left"
                        : left && !right ? "right"
                                         : "mid";
-    if (top) return std::string("ground/grass_") + edge;
-    if (!left && right) return "ground/dirt_left";
-    if (left && !right) return "ground/dirt_right";
-    return "ground/dirt";
+    const std::string sheet = terrainSheet + "/";
+    if (top) return sheet + "grass_" + edge;
+    if (!left && right) return sheet + "dirt_left";
+    if (left && !right) return sheet + "dirt_right";
+    return sheet + "dirt";
 }
 
 std::vector<GroundGrid::Box> GroundGrid::MergeSolid(const std::vector<std::string>& rows,
@@ -166,6 +167,7 @@ void GroundGrid::Declare(Declaration<GroundGrid>& d) {
         .Field("tileSize", &GroundGrid::tileSize)
         .Field("sortingOrder", &GroundGrid::sortingOrder)
         .Field("openEnds", &GroundGrid::openEnds)
+        .Field("terrainSheet", &GroundGrid::terrainSheet)
         .State("built", &GroundGrid::built);
 }
 
