@@ -22,17 +22,17 @@ ScaledCopies::~ScaledCopies() {
 
 std::size_t ScaledCopies::KeyHash::operator()(const Key& k) const {
     std::size_t h = std::hash<const void*>()(k.texture);
-    for (int v : {k.x, k.y, k.sw, k.sh, k.w, k.h, k.flip ? 1 : 0})
+    for (int v : {k.x, k.y, k.sw, k.sh, k.w, k.h, (k.flip ? 1 : 0) | k.tinting << 1})
         h = h * 1000003u ^ static_cast<std::size_t>(static_cast<unsigned>(v));
     return h;
 }
 
-SDL_Texture* ScaledCopies::Find(SDL_Texture* texture, const SDL_Rect& src, int w, int h,
-                                bool flip) {
+SDL_Texture* ScaledCopies::Find(SDL_Texture* texture, const SDL_Rect& src, int w, int h, bool flip,
+                                std::uint8_t tinting) {
     if (!Available() || !texture || w <= 0 || h <= 0 || src.w <= 0 || src.h <= 0) return nullptr;
     const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-    if (bytes > budget_ / 4) return nullptr;  // one picture may not push out most of the rest
-    const Key key{texture, src.x, src.y, src.w, src.h, w, h, flip};
+    if (bytes > budget_ / 2) return nullptr;  // one picture may not push out all the rest
+    const Key key{texture, src.x, src.y, src.w, src.h, w, h, flip, tinting};
     if (auto found = byKey_.find(key); found != byKey_.end()) {
         entries_.splice(entries_.begin(), entries_, found->second);
         return found->second->scaled;

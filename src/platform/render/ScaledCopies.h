@@ -31,8 +31,12 @@ public:
     void SetEnabled(bool on) { enabled_ = on; }
     // src of texture scaled to w x h, mirrored left to right when flip: from the
     // cache, else made now. Null when it cannot be kept (too large for the budget,
-    // no size, not available), to be drawn scaled as before.
-    SDL_Texture* Find(SDL_Texture* texture, const SDL_Rect& src, int w, int h, bool flip);
+    // no size, not available), to be drawn scaled as before. tinting tells the ways
+    // the copy will be tinted (bit 0: colour, bit 1: alpha): SDL remaps a texture,
+    // with an allocation, each time a copy tints it another way, so each way has a
+    // picture of its own.
+    SDL_Texture* Find(SDL_Texture* texture, const SDL_Rect& src, int w, int h, bool flip,
+                      std::uint8_t tinting = 0);
     // Whatever was made from texture goes (it is released, or its pixels changed).
     void Forget(SDL_Texture* texture);
     void Flush();
@@ -46,6 +50,7 @@ private:
         SDL_Texture* texture;
         int x, y, sw, sh, w, h;
         bool flip;
+        std::uint8_t tinting;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {

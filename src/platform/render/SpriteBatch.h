@@ -95,6 +95,8 @@ private:
     double ClippedArea(float x, float y, float w, float h) const;
     void Copy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, double angle,
               const SDL_FPoint& center, bool flip, Color tint);
+    void Blit(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, double angle,
+              const SDL_FPoint& center, bool flip, Color tint);
     bool CopyPrescaled(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, bool flip,
                        Color tint);
     void Rect(DrawCall::Kind kind, const SDL_FRect& r, Color color);

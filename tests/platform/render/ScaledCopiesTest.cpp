@@ -65,8 +65,8 @@ TEST(ScaledCopies, KeepsWithinItsBudgetLeastRecentlyUsedOutFirst) {
     EXPECT_LE(copies.Bytes(), copies.Budget());
     EXPECT_EQ(copies.Find(picture, a, 16, 16, false), first) << "the least recently used went";
 
-    EXPECT_EQ(copies.Find(picture, e, 64, 64, false), nullptr)
-        << "a picture of most of the budget is drawn scaled instead";
+    EXPECT_EQ(copies.Find(picture, e, 24, 24, false), nullptr)
+        << "a picture of more than half the budget is drawn scaled instead";
     EXPECT_EQ(copies.Find(picture, e, 0, 16, false), nullptr);
 
     copies.Forget(picture);
@@ -125,18 +125,23 @@ TEST_F(ScaledCopiesDrawing, TrimmedCopiesDrawTheSamePixelsAtEveryEdgeAndOffset) 
         const char* what;
         Vec2 from, step;
         bool flip;
+        Color tint;
     };
-    const Edge edges[] = {{"across the left edge", {-9.5f, 0}, {0.037f, 0}, false},
-                          {"across the right edge", {8.1f, 1}, {0.041f, 0}, false},
-                          {"across the top, mirrored", {0, 5.4f}, {0, 0.043f}, true},
-                          {"across the bottom", {2, -5.6f}, {0.01f, 0.039f}, false}};
+    const Color none{1, 1, 1, 1}, faded{1, 0.5f, 0.25f, 0.6f};
+    const Edge edges[] = {{"across the left edge", {-9.5f, 0}, {0.037f, 0}, false, none},
+                          {"across the right edge, tinted", {8.1f, 1}, {0.041f, 0}, false, faded},
+                          {"across the top, mirrored", {0, 5.4f}, {0, 0.043f}, true, none},
+                          {"across the bottom", {2, -5.6f}, {0.01f, 0.039f}, false, none}};
     for (const Edge& edge : edges)
         for (int i = 0; i < 24; ++i) {
             SCOPED_TRACE(std::string(edge.what) + ", step " + std::to_string(i));
             const Vec2 at = edge.from + edge.step * static_cast<float>(i);
             auto draw = [&] {
-                renderer.DrawSprite(stripes, Affine2{1.37f, 0, 0, 1.21f, at.x, at.y}, {},
+                renderer.DrawSprite(stripes, Affine2{1.37f, 0, 0, 1.21f, at.x, at.y}, edge.tint,
                                     Material::Normal, edge.flip);
+                // The same picture again, upright and untinted, over the middle.
+                renderer.DrawSprite(stripes, Affine2{1, 0, 0, 1, 0, 0}, {}, Material::Normal, false,
+                                    1);
             };
             Image scaled = Frame(false, draw);
             std::vector<DrawCall> calls;
