@@ -39,6 +39,7 @@ SDL_Texture* ScaledCopies::Find(SDL_Texture* texture, const SDL_Rect& src, int w
     }
     SDL_Texture* scaled = Make(key);
     if (!scaled) return nullptr;
+    ++made_;
     while (!entries_.empty() && bytes_ + bytes > budget_) Drop(std::prev(entries_.end()));
     entries_.push_front(Entry{key, scaled, bytes});
     byKey_.emplace(key, entries_.begin());

@@ -44,6 +44,7 @@ public:
     std::size_t Bytes() const { return bytes_; }
     std::size_t Count() const { return entries_.size(); }
     std::size_t Budget() const { return budget_; }
+    std::size_t Made() const { return made_; }  // pictures scaled since the start
 
 private:
     struct Key {
@@ -67,6 +68,7 @@ private:
     SDL_Renderer* renderer_;
     std::size_t budget_;
     std::size_t bytes_ = 0;
+    std::size_t made_ = 0;
     bool enabled_ = true;
     std::list<Entry> entries_;  // most recently used first
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> byKey_;

@@ -50,13 +50,14 @@ TEST(ScaledCopies, KeepsWithinItsBudgetLeastRecentlyUsedOutFirst) {
     const std::size_t tile = 16 * 16 * 4;
     ScaledCopies copies(target.renderer, 4 * tile);
     ASSERT_TRUE(copies.Available());
-    const SDL_Rect a{0, 0, 4, 4}, b{4, 0, 4, 4}, c{0, 4, 4, 4}, d{4, 4, 4, 4}, e{0, 0, 8, 8};
+    const SDL_Rect a{0, 0, 4, 4}, b{4, 0, 4, 4}, d{4, 4, 4, 4}, e{0, 0, 8, 8};
     SDL_Texture* first = copies.Find(picture, a, 16, 16, false);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(copies.Find(picture, a, 16, 16, false), first) << "the same part again is kept";
+    EXPECT_EQ(copies.Made(), 1u);
+    EXPECT_NE(copies.Find(picture, a, 16, 16, false, 1), first) << "tinted is a picture of its own";
     EXPECT_NE(copies.Find(picture, a, 16, 16, true), first) << "mirrored is a picture of its own";
     copies.Find(picture, b, 16, 16, false);
-    copies.Find(picture, c, 16, 16, false);
     EXPECT_EQ(copies.Count(), 4u);
     EXPECT_EQ(copies.Bytes(), 4 * tile);
     EXPECT_EQ(copies.Find(picture, a, 16, 16, false), first);  // a is now the most recent
