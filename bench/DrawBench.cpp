@@ -46,8 +46,11 @@ void Replay(SDL_Renderer* sdl, const std::vector<platform::DrawCall>& calls) {
                 SDL_Rect src{c.src[0], c.src[1], c.src[2], c.src[3]};
                 SDL_FRect dst{c.dst[0], c.dst[1], c.dst[2], c.dst[3]};
                 SDL_FPoint center{c.center[0], c.center[1]};
-                SDL_RenderCopyExF(sdl, c.texture, &src, &dst, c.angle, &center,
-                                  c.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+                if (c.angle == 0 && !c.flipX)
+                    SDL_RenderCopyF(sdl, c.texture, &src, &dst);
+                else
+                    SDL_RenderCopyExF(sdl, c.texture, &src, &dst, c.angle, &center,
+                                      c.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
                 break;
             }
             case Kind::FillRect:
