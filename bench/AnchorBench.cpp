@@ -605,6 +605,30 @@ bool MeasureInChild(const char* side, int bodies, long& startKb, long& peakKb) {
     return read == 2 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// One query from every point, the engine's then the bare one, in 15 rounds: the
+// median time of a query on each side and the points that hit in a round.
+template <class EngineQuery, class BareQuery>
+void TimeQuery(const std::vector<platform::Vec2>& points, EngineQuery engineQuery,
+               BareQuery bareQuery, double& engineSeconds, double& bareSeconds, int& engineHits,
+               int& bareHits) {
+    constexpr int kQueryRounds = 15;
+    std::vector<double> engineTimes, bareTimes;
+    int engineFound = 0, bareFound = 0;
+    for (int r = 0; r < kQueryRounds; ++r) {
+        auto t0 = Clock::now();
+        for (platform::Vec2 p : points) engineFound += engineQuery(p);
+        auto t1 = Clock::now();
+        for (platform::Vec2 p : points) bareFound += bareQuery(p);
+        auto t2 = Clock::now();
+        engineTimes.push_back(std::chrono::duration<double>(t1 - t0).count() / points.size());
+        bareTimes.push_back(std::chrono::duration<double>(t2 - t1).count() / points.size());
+    }
+    engineSeconds = Median(engineTimes);
+    bareSeconds = Median(bareTimes);
+    engineHits = engineFound / kQueryRounds;
+    bareHits = bareFound / kQueryRounds;
+}
+
 }  // namespace
 
 int AnchorMemoryChild(const std::string& side, int bodies) {
@@ -668,39 +692,18 @@ void RunAnchor(AnchorResults& out) {
         std::vector<platform::Vec2> points = AnchorProbePoints(bodies, 4096);
         platform::PhysicsSystem& physics = engine.Physics();
         platform::LayerMask mask = physics.DefaultMask();
-        std::vector<double> engineQuery, bareQuery;
-        int engineFound = 0, bareFound = 0;
-        for (int r = 0; r < 15; ++r) {
-            auto t0 = Clock::now();
-            for (platform::Vec2 p : points)
-                engineFound += physics.OverlapCircle(p, kProbeRadius, mask);
-            auto t1 = Clock::now();
-            for (platform::Vec2 p : points) bareFound += bare.OverlapAt(p);
-            auto t2 = Clock::now();
-            engineQuery.push_back(std::chrono::duration<double>(t1 - t0).count() / points.size());
-            bareQuery.push_back(std::chrono::duration<double>(t2 - t1).count() / points.size());
-        }
-        w.engineQuerySeconds = Median(engineQuery);
-        w.bareQuerySeconds = Median(bareQuery);
-        w.queryHitsEngine = engineFound / 15;
-        w.queryHitsBare = bareFound / 15;
+        TimeQuery(
+            points, [&](platform::Vec2 p) { return physics.OverlapCircle(p, kProbeRadius, mask); },
+            [&](platform::Vec2 p) { return bare.OverlapAt(p); }, w.engineQuerySeconds,
+            w.bareQuerySeconds, w.queryHitsEngine, w.queryHitsBare);
         // The ray cast from the same points, timed the same way.
-        std::vector<double> engineRay, bareRay;
-        engineFound = bareFound = 0;
-        for (int r = 0; r < 15; ++r) {
-            auto t0 = Clock::now();
-            for (platform::Vec2 p : points)
-                engineFound += physics.Raycast(p, {0, -1}, kRayLength, mask).has_value();
-            auto t1 = Clock::now();
-            for (platform::Vec2 p : points) bareFound += bare.CastAt(p);
-            auto t2 = Clock::now();
-            engineRay.push_back(std::chrono::duration<double>(t1 - t0).count() / points.size());
-            bareRay.push_back(std::chrono::duration<double>(t2 - t1).count() / points.size());
-        }
-        w.engineRaySeconds = Median(engineRay);
-        w.bareRaySeconds = Median(bareRay);
-        w.rayHitsEngine = engineFound / 15;
-        w.rayHitsBare = bareFound / 15;
+        TimeQuery(
+            points,
+            [&](platform::Vec2 p) {
+                return physics.Raycast(p, {0, -1}, kRayLength, mask).has_value();
+            },
+            [&](platform::Vec2 p) { return bare.CastAt(p); }, w.engineRaySeconds, w.bareRaySeconds,
+            w.rayHitsEngine, w.rayHitsBare);
         out.workloads.push_back(w);
     }
     out.memoryBodies = 10000;
