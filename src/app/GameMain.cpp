@@ -121,7 +121,10 @@ int GameMain(int argc, char** argv) {
 
     // Headless frames have the fixed length; a window's frames take the time they take.
     using Clock = std::chrono::steady_clock;
+    // The first frame goes at once, as a frame of the aimed length: nothing has been
+    // shown yet to pace it against.
     auto last = Clock::now();
+    bool first = true;
     const platform::PlatformInfo& platformInfo = *engine.GetServices().platform;
     while (!options.frames || engine.FramesRun() < *options.frames) {
         float dt = options.dt;
@@ -130,10 +133,12 @@ int GameMain(int argc, char** argv) {
             int rate = platformInfo.TargetFrameRate();
             const auto target = std::chrono::duration<double>(1.0 / (rate > 0 ? rate : 60));
             auto now = Clock::now();
-            if (now - last < target) std::this_thread::sleep_for(target - (now - last));
+            if (!first && now - last < target) std::this_thread::sleep_for(target - (now - last));
             now = Clock::now();
-            dt = std::min(std::chrono::duration<float>(now - last).count(), 0.25f);
+            dt = first ? static_cast<float>(target.count())
+                       : std::min(std::chrono::duration<float>(now - last).count(), 0.25f);
             last = now;
+            first = false;
         }
         if (!engine.Frame(dt)) break;
         if (reload) reload->Poll(dt);

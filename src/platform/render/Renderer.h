@@ -118,6 +118,12 @@ public:
     // On by default. Off: every world sprite is drawn whole and every frame is
     // cleared, the same picture with every pixel filled (a reference to compare with).
     void SetOverdrawCulling(bool on);
+    // On by default where the renderer scales in software: unturned copies that SDL
+    // would scale or mirror are drawn from pictures scaled once and kept (bounded, the
+    // least recently used out first), pixel for pixel and trimmed to the output. Off:
+    // every copy is scaled as it is drawn (a reference to compare with).
+    void SetScaledCopies(bool on);
+    std::size_t ScaledCopyBytes() const;  // memory the kept pictures take
 
     void DrawScreenTexture(TextureId texture, RectPixels dst, Color tint = {});
     void DrawScreenSprite(const Sprite& sprite, RectPixels dst, Color tint = {});
