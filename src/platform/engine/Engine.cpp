@@ -199,6 +199,7 @@ std::string Engine::StartScene(const std::string& nameOrIndex) {
     } else if (build_.SceneIndex(name) < 0) {
         return "scene \"" + name + "\" is not in the build (assets/build.json)";
     }
+    StoreBatch startUp(*store_);  // the first scene's writes as it starts are one change
     return scene_->LoadSceneNow(name);
 }
 
@@ -224,6 +225,8 @@ void Engine::AddCapture(long long frame, const std::string& path) {
 }
 
 bool Engine::Frame(float realSeconds) {
+    // Whatever the frame writes (a purchase, a level's exit) reaches the file as one change.
+    StoreBatch frame(*store_);
     input_->BeginFrame();
     bool keepRunning = options_.headless ? true : PumpEvents();
     if (script_) script_->Apply(static_cast<int>(framesRun_), *input_);

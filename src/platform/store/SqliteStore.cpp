@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -256,20 +257,24 @@ SqliteStore::~SqliteStore() {
 
 void SqliteStore::SetInt(const std::string& key, int value) {
     values_.SetInt(key, value);
-    if (db_) unsaved_.insert(key);
-    Save();
+    unsaved_.insert(key);
+    if (!InBatch()) Save();
 }
 
 void SqliteStore::SetFloat(const std::string& key, float value) {
     values_.SetFloat(key, value);
-    if (db_) unsaved_.insert(key);
-    Save();
+    unsaved_.insert(key);
+    if (!InBatch()) Save();
 }
 
 void SqliteStore::DeleteAll() {
     values_.DeleteAll();
     unsaved_.clear();
-    if (db_) clearUnsaved_ = true;
+    clearUnsaved_ = true;
+    if (!InBatch()) Save();
+}
+
+void SqliteStore::CommitBatch() {
     Save();
 }
 
@@ -290,7 +295,36 @@ void SqliteStore::Open() {
         opened = OpenFile();
         if (opened.outcome == Outcome::Damaged) opened.outcome = Outcome::Unusable;
     }
-    if (opened.outcome == Outcome::Unusable) OpenReadOnly(opened.reason);
+    if (opened.outcome == Outcome::Unusable) {
+        OpenReadOnly(opened.reason);
+        // A full disk or a lock at the start may pass: the writes try the file again.
+        reopenable_ = true;
+    }
+    if (!db_) {
+        unsaved_.clear();
+        clearUnsaved_ = false;
+    }
+}
+
+bool SqliteStore::Reopen() {
+    auto now = std::chrono::steady_clock::now();
+    if (!reopenable_ || (triedReopen_ && now - lastReopen_ < reopenInterval)) return false;
+    triedReopen_ = true;
+    lastReopen_ = now;
+    MemoryStore played = values_;  // the values of this run win over the file's
+    Opened opened = OpenFile();
+    values_ = std::move(played);
+    if (opened.outcome != Outcome::Ready) {
+        CloseDatabase(false);
+        if (opened.outcome == Outcome::Newer) reopenable_ = false;
+        return false;
+    }
+    reopenable_ = false;
+    clearUnsaved_ = true;
+    unsaved_.clear();
+    for (const auto& entry : values_.Values()) unsaved_.insert(entry.first);
+    writeFailing_ = true;  // logs "saving again" once the values are in
+    return true;
 }
 
 SqliteStore::Opened SqliteStore::OpenFile() {
@@ -480,19 +514,18 @@ void SqliteStore::KeepInMemoryOnly(const std::string& firstWriteLine) {
 }
 
 void SqliteStore::Save() {
-    if (!db_) {
+    if (!db_ && !Reopen()) {
         if (!memoryOnlyLogged_ && !memoryOnlyLine_.empty()) log_.Write(memoryOnlyLine_);
         memoryOnlyLogged_ = true;
+        unsaved_.clear();
+        clearUnsaved_ = false;
         return;
     }
-    int rc = SQLITE_OK;
-    if (clearUnsaved_) {
-        rc = Run(clear_);
-        if (rc == SQLITE_OK) clearUnsaved_ = false;
-    }
-    while (rc == SQLITE_OK && !unsaved_.empty()) {
-        rc = SaveValue(*unsaved_.begin());
-        if (rc == SQLITE_OK) unsaved_.erase(unsaved_.begin());
+    int rc = WriteUnsaved();
+    if ((rc & 0xff) == SQLITE_FULL) {
+        // The room the change lacks may be the log's own: empty it, then try once more.
+        EmptyWal(db_);
+        rc = WriteUnsaved();
     }
     if (rc == SQLITE_OK) {
         if (writeFailing_) {
@@ -512,6 +545,30 @@ void SqliteStore::Save() {
         sqlite3_busy_timeout(db_, 0);
     }
     writeFailing_ = true;
+}
+
+// Every change not yet in the file, in one transaction: all of it reaches the
+// file or none of it does.
+int SqliteStore::WriteUnsaved() {
+    if (!clearUnsaved_ && unsaved_.empty()) return SQLITE_OK;
+    int rc = Exec("BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK && clearUnsaved_) rc = Run(clear_);
+    for (auto key = unsaved_.begin(); rc == SQLITE_OK && key != unsaved_.end(); ++key)
+        rc = SaveValue(*key);
+    if (rc == SQLITE_OK) rc = Exec("COMMIT");
+    if (rc != SQLITE_OK) {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc;
+    }
+    clearUnsaved_ = false;
+    unsaved_.clear();
+    return SQLITE_OK;
+}
+
+int SqliteStore::Exec(const char* sql) {
+    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) failure_ = std::string(sqlite3_errmsg(db_)) + " (" + path_ + ")";
+    return rc;
 }
 
 int SqliteStore::SaveValue(const std::string& key) {
@@ -537,7 +594,7 @@ int SqliteStore::SaveValue(const std::string& key) {
 }
 
 int SqliteStore::Run(sqlite3_stmt* statement) {
-    int rc = StepMakingRoom(db_, statement);
+    int rc = sqlite3_step(statement);
     if (rc != SQLITE_DONE) failure_ = std::string(sqlite3_errmsg(db_)) + " (" + path_ + ")";
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
