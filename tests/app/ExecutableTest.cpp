@@ -47,11 +47,16 @@ int SampleRuns(const TempDir& dir) {
 
 constexpr const char* kFont = "assets/fonts/DejaVuSans-Bold.ttf";
 
-// assets/ inside root: one scene with a sprite of its own sheet, and the UI font.
+constexpr const char* kSound = "assets/sounds/ammo.wav";
+
+// assets/ inside root: one scene with a sprite of its own sheet and a sound, and the UI font.
 void MakeSmallAssets(const TempDir& root) {
     root.WriteFile("assets/build.json", R"({"scenes": ["Small"]})");
     root.WriteFile("assets/scenes/Small.json", R"({"objects": [{"name": "Block",
-        "components": {"SpriteRenderer": {"sprite": "block/0"}}}]})");
+        "components": {"SpriteRenderer": {"sprite": "block/0"},
+                       "AudioSource": {"clip": "sounds/ammo.wav"}}}]})");
+    fs::create_directories(root.File("assets/sounds"));
+    fs::copy_file(platform::FindAssetsRoot() + "/sounds/ammo.wav", root.File(kSound));
     platform::Image white;
     white.width = white.height = 8;
     white.rgba.assign(8 * 8 * 4, 255);
@@ -124,6 +129,10 @@ TEST(Executable, BadOptionsAndBrokenDataStopWithOneLine) {
         {"bad frame count", "--headless --frames ten", "--frames expects a whole number"},
         {"bad capture", "--headless --capture x.png", "--capture expects FRAME:FILE"},
         {"bad platform", "--headless --scene Good --platform windows", "windows"},
+        {"size past a side the gallery reads", "--headless --scene Good --size 16384x16384",
+         "--size expects WIDTHxHEIGHT in pixels, 16 to 8192 each, not \"16384x16384\""},
+        {"size past the pixels the gallery reads", "--headless --scene Good --size 8192x8192",
+         "--size 8192x8192 is more than 16777216 pixels in all"},
         {"bad advert failure", "--headless --scene Good --ad-failures load,crash",
          "--ad-failures: expected none"},
         {"scene not in the build", "--headless --scene Missing",
@@ -182,6 +191,9 @@ TEST(Executable, BadOptionsAndBrokenDataStopWithOneLine) {
 // blocking on a FIFO or going on as if all were well.
 TEST(Executable, HostileGameFilesStopWithOneLineNamingFileAndReason) {
     namespace ts = testing_support;
+    const std::string kSoundError =
+        "scenes/Small.json: /objects/0/components/AudioSource/clip: cannot load the sound "
+        "\"sounds/ammo.wav\": ";
     struct Case {
         const char* name;
         std::function<void(const TempDir& root)> spoil;
@@ -210,6 +222,31 @@ TEST(Executable, HostileGameFilesStopWithOneLineNamingFileAndReason) {
              a.WriteFile("assets/sprites/block.png", "\x89PNG\r\n\x1A\n" + std::string(40, 'x'));
          },
          "sprites/block.png: damaged PNG"},
+        // A sound the game cannot use: one line from the scene's loader, none from the mixer.
+        {"sound is missing", [](const TempDir& a) { fs::remove(a.File(kSound)); },
+         kSoundError + "cannot open"},
+        {"sound is empty", [](const TempDir& a) { a.WriteFile(kSound, ""); },
+         kSoundError + "too short"},
+        {"sound is too short", [](const TempDir& a) { a.WriteFile(kSound, "RIFF"); },
+         kSoundError + "too short"},
+        {"sound is a folder",
+         [](const TempDir& a) {
+             fs::remove(a.File(kSound));
+             fs::create_directories(a.File(kSound));
+         },
+         kSoundError + "not a regular file"},
+        {"sound is a FIFO",
+         [](const TempDir& a) {
+             fs::remove(a.File(kSound));
+             ts::MakeFifo(a.File(kSound));
+         },
+         kSoundError + "not a regular file"},
+        {"sound linked to itself",
+         [](const TempDir& a) {
+             fs::remove(a.File(kSound));
+             ts::MakeLinkLoop(a.File(kSound));
+         },
+         kSoundError + "cannot open"},
         {"sheet picture claims 60000x60000",
          [](const TempDir& a) {
              a.WriteFile("assets/sprites/block.png", ts::PngHeaderClaiming(60000, 60000));
