@@ -8,10 +8,12 @@
 #include "platform/core/LocalTime.h"
 #include "platform/data/StateDump.h"
 #include "platform/engine/Engine.h"
+#include "platform/files/DataFolder.h"
 #include "platform/input/InputScript.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/NotificationService.h"
 #include "platform/services/PlatformInfo.h"
+#include "platform/store/SqliteNotificationStore.h"
 
 namespace app {
 
@@ -19,6 +21,20 @@ namespace {
 int Fail(const std::string& reason) {
     std::fprintf(stderr, "varnok: %s\n", reason.c_str());
     return 1;
+}
+
+int ListNotifications(const std::string& dataDir) {
+    platform::DataFolder folder(dataDir);
+    if (!folder.Ok()) return Fail(folder.Error());
+    std::vector<platform::ScheduledNotification> pending;
+    std::string error =
+        platform::SqliteNotificationStore::ReadPending(folder.PathOf("settings.db"), pending);
+    if (!error.empty()) return Fail(error);
+    if (pending.empty()) std::puts("No pending notifications.");
+    for (const platform::ScheduledNotification& n : pending)
+        std::printf("%s  [%s] %s - %s\n", platform::FormatLocal(n.fireTime).c_str(),
+                    n.channel.c_str(), n.title.c_str(), n.text.c_str());
+    return 0;
 }
 }  // namespace
 
@@ -56,8 +72,8 @@ int GameMain(int argc, char** argv) {
         engineOptions.rememberWindow = false;
     }
     engineOptions.adFailures = options.adFailures;
-    // Listing the notifications opens the store and nothing else.
-    if (options.listNotifications) engineOptions.headless = true;
+    // Listing the notifications reads the store and nothing else, and writes nothing to it.
+    if (options.listNotifications) return ListNotifications(options.dataDir);
     engineOptions.seed =
         options.seed ? *options.seed
         : options.headless
@@ -66,14 +82,6 @@ int GameMain(int argc, char** argv) {
     auto created = platform::Engine::Create(engineOptions);
     if (auto* error = std::get_if<std::string>(&created)) return Fail(*error);
     platform::Engine& engine = *std::get<std::unique_ptr<platform::Engine>>(created);
-    if (options.listNotifications) {
-        std::vector<platform::ScheduledNotification> pending = engine.Notifications().Pending();
-        if (pending.empty()) std::puts("No pending notifications.");
-        for (const platform::ScheduledNotification& n : pending)
-            std::printf("%s  [%s] %s - %s\n", platform::FormatLocal(n.fireTime).c_str(),
-                        n.channel.c_str(), n.title.c_str(), n.text.c_str());
-        return 0;
-    }
     if (script) engine.SetInputScript(std::move(script));
     for (const Capture& capture : options.captures) engine.AddCapture(capture.frame, capture.file);
 

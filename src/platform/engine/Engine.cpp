@@ -87,6 +87,8 @@ std::string Engine::Init() {
     } else {
         dataFolder_ = std::make_unique<DataFolder>(options_.dataDir);
         if (!dataFolder_->Ok()) return dataFolder_->Error();
+        // Two games writing one store would each overwrite the other's progress.
+        if (std::string busy; !dataFolder_->Lock(busy)) return busy;
         auto sqlite = std::make_unique<SqliteStore>(dataFolder_->Path(), log_);
         // The notifications live in the settings database, after it has been checked.
         if (sqlite->Persistent())

@@ -1,15 +1,9 @@
 #include "platform/files/Pictures.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <new>
 #include <vector>
 
@@ -56,58 +50,6 @@ bool EncodePng(const Image& image, std::vector<std::uint8_t>& bytes, std::string
     }
     bytes.resize(size);
     return true;
-}
-
-std::string TemporaryPathFor(const std::filesystem::path& finalPath) {
-    static std::atomic<unsigned> counter{0};
-    const std::filesystem::path folder =
-        finalPath.has_parent_path() ? finalPath.parent_path() : ".";
-    // Hidden and ending in .tmp: never listed as a picture by "*.png".
-    return (folder / ("." + finalPath.filename().string() + "." + std::to_string(::getpid()) + "." +
-                      std::to_string(counter++) + ".tmp"))
-        .string();
-}
-
-bool WriteAll(int fd, const std::uint8_t* data, size_t length, std::string& whyNot) {
-    while (length > 0) {
-        const ssize_t wrote = ::write(fd, data, length);
-        if (wrote < 0) {
-            if (errno == EINTR) continue;
-            whyNot = std::string("write failed: ") + std::strerror(errno);
-            return false;
-        }
-        if (wrote == 0) {
-            whyNot = "write failed: nothing written";
-            return false;
-        }
-        data += wrote;
-        length -= static_cast<size_t>(wrote);
-    }
-    return true;
-}
-
-// Writes the whole file under a temporary name; on any failure the temporary
-// file is removed again.
-bool WriteTemporary(const std::string& temporary, const std::vector<std::uint8_t>& png,
-                    std::string& whyNot) {
-    const int fd =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
-    if (fd < 0) {
-        whyNot = std::string("cannot create a file in the folder: ") + std::strerror(errno);
-        return false;
-    }
-    bool ok = WriteAll(fd, png.data(), png.size(), whyNot);
-    // A full disk may only show when the data reaches it.
-    if (ok && ::fsync(fd) != 0 && errno != EINVAL) {
-        whyNot = std::string("flush to disk failed: ") + std::strerror(errno);
-        ok = false;
-    }
-    if (::close(fd) != 0 && ok) {
-        whyNot = std::string("close failed: ") + std::strerror(errno);
-        ok = false;
-    }
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
 }
 
 }  // namespace
@@ -216,24 +158,11 @@ bool SavePng(const Image& image, const std::string& path, Log& log) {
                                                   static_cast<size_t>(image.height) * 4)
         return fail("not a whole picture");
 
-    // The rename would put the picture in place of whatever has the name: only
-    // an earlier picture (a regular file) may be replaced, never a folder, a
-    // FIFO, a device or a link.
-    struct stat there {};
-    if (::lstat(path.c_str(), &there) == 0 && !S_ISREG(there.st_mode))
-        return fail("will not replace what is there: not a regular file");
-
     std::string whyNot;
     std::vector<std::uint8_t> png;
     if (!EncodePng(image, png, whyNot)) return fail(whyNot);
-
-    const std::string temporary = TemporaryPathFor(path);
-    if (!WriteTemporary(temporary, png, whyNot)) return fail(whyNot);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string reason = std::string("cannot move into place: ") + std::strerror(errno);
-        ::unlink(temporary.c_str());
-        return fail(reason);
-    }
+    if (!DataFolder::WriteWholeFile(path, std::string(png.begin(), png.end()), whyNot))
+        return fail(whyNot);
     return true;
 }
 

@@ -31,6 +31,13 @@ public:
 
     bool Persistent() const { return db_ != nullptr; }
 
+    // The pending notifications of the database at databasePath, read without
+    // writing anything (a store of a newer version is left exactly as it is):
+    // none when there is no file or no notifications table. On failure, the
+    // reason with the file; otherwise empty.
+    static std::string ReadPending(const std::string& databasePath,
+                                   std::vector<ScheduledNotification>& pending);
+
 private:
     void Close();
     // Logs the failure, copies what the file holds into memory, and goes on there.
