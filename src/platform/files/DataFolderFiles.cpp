@@ -194,17 +194,25 @@ DataFolder::~DataFolder() {
 bool DataFolder::Lock(std::string& whyNot) {
     if (lock_ >= 0) return true;
     const std::string file = path_ + "/" + kLockFile;
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC |
-                                            O_NOCTTY,
-                          0644);
-    if (fd < 0) {
-        whyNot = "cannot make the lock file " + file + ": " + std::strerror(errno);
-        return false;
+    auto open = [&] {
+        return ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                      0644);
+    };
+    auto regular = [](int fd) {
+        struct stat info {};
+        return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    };
+    int fd = open();
+    if ((fd < 0 && errno == ELOOP) || (fd >= 0 && !regular(fd))) {
+        // Something planted under the name (a link, a FIFO) is no lock of ours: it goes.
+        if (fd >= 0) ::close(fd);
+        ::unlink(file.c_str());
+        fd = open();
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        whyNot = "cannot make the lock file " + file + ": not a regular file";
+    if (fd < 0 || !regular(fd)) {
+        whyNot = "cannot make the lock file " + file + ": " +
+                 (fd < 0 ? std::strerror(errno) : "not a regular file");
+        if (fd >= 0) ::close(fd);
         return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
