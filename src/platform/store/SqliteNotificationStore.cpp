@@ -119,6 +119,7 @@ std::string SqliteNotificationStore::ReadPending(const std::string& databasePath
                                     "fire_time FROM notifications ORDER BY fire_time, id",
                                     -1, &rows, nullptr);
         while (rc == SQLITE_OK && rows && (rc = sqlite3_step(rows)) == SQLITE_ROW) {
+            rc = SQLITE_OK;
             ScheduledNotification n{sqlite3_column_int64(rows, 0),
                                     Text(rows, 1),
                                     Text(rows, 2),

@@ -23,6 +23,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -441,6 +442,35 @@ TEST_P(SqliteStoreSmallDisk, AFullDiskIsLoggedOnceAndSavingResumesWhenRoomReturn
     EXPECT_EQ(reopened.GetInt("levelAt"), 4);
     EXPECT_EQ(reopened.GetInt("ScoreValue"), 7);
     EXPECT_TRUE(reopenedLog.Lines().empty()) << reopenedLog.Lines().front();
+}
+
+// A disk already full when the game starts: the store cannot be opened for
+// writing, the game plays on with its values, and once there is room the next
+// write opens the file and saves every value of the run.
+TEST_P(SqliteStoreSmallDisk, AStoreOpenedOnAFullDiskSavesOnceRoomReturns) {
+    fs::create_directories(folder);
+    ASSERT_TRUE(disk.Fill());
+    platform::Log log;
+    SqliteStore store(folder, log);
+    EXPECT_TRUE(log.Contains("Settings store cannot be opened for writing: " + path))
+        << testing::PrintToString(log.Lines());
+    for (int coins = 1; coins <= 20; ++coins) store.SetInt("NumberOfCoins", coins);
+    store.SetFloat("musicVolume", 0.25f);
+    EXPECT_FALSE(store.AllSaved());
+
+    disk.Empty();
+    // The file is tried again at most once a second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    store.SetInt("levelAt", 2);
+    EXPECT_TRUE(store.AllSaved()) << testing::PrintToString(log.Lines());
+    EXPECT_EQ(log.Count(savingAgainLine + path), 1u) << testing::PrintToString(log.Lines());
+
+    platform::Log reopenedLog;
+    SqliteStore reopened(folder, reopenedLog);
+    EXPECT_EQ(reopened.GetInt("NumberOfCoins"), 20);
+    EXPECT_EQ(reopened.GetFloat("musicVolume"), 0.25f);
+    EXPECT_EQ(reopened.GetInt("levelAt"), 2);
+    EXPECT_EQ(IntegrityCheck(path), "ok");
 }
 
 TEST_P(SqliteStoreSmallDisk, EveryValueSavedBeforeAKillIsThereAfterIt) {

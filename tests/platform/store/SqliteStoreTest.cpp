@@ -449,3 +449,72 @@ TEST(SqliteStore, AReadOnlyFolderIsReadAndWritesStayInMemory) {
 }
 
 }  // namespace
+
+// A batch reaches the file whole when the outermost batch ends, never in part:
+// another connection sees none of it before and all of it after.
+TEST(SqliteStore, ABatchReachesTheFileWholeWhenTheOutermostBatchEnds) {
+    TempDir folder;
+    const std::string path = folder.File("settings.db");
+    platform::Log log;
+    SqliteStore store(folder.path.string(), log);
+    store.SetInt("NumberOfCoins", 1000);
+    auto held = [&](const char* key) {
+        return QueryText(path, std::string("SELECT value FROM settings WHERE key = '") + key + "'");
+    };
+    {
+        platform::StoreBatch purchase(store);
+        store.SetInt("FireBullet", 1);
+        {
+            platform::StoreBatch choice(store);  // folds into the purchase
+            store.SetInt("SelectedBullet", 1);
+        }
+        store.SetInt("NumberOfCoins", 960);
+        EXPECT_EQ(store.GetInt("NumberOfCoins"), 960);  // reads see the batch at once
+        EXPECT_EQ(held("FireBullet"), "");
+        EXPECT_EQ(held("SelectedBullet"), "");
+        EXPECT_EQ(held("NumberOfCoins"), "1000");
+    }
+    EXPECT_EQ(held("FireBullet"), "1");
+    EXPECT_EQ(held("SelectedBullet"), "1");
+    EXPECT_EQ(held("NumberOfCoins"), "960");
+    EXPECT_TRUE(store.AllSaved());
+
+    {
+        platform::StoreBatch reset(store);
+        store.DeleteAll();
+        store.SetInt("levelAt", 2);
+        EXPECT_EQ(held("NumberOfCoins"), "960");
+    }
+    EXPECT_EQ(held("NumberOfCoins"), "");
+    EXPECT_EQ(held("levelAt"), "2");
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+}
+
+// A batch whose write fails (another connection holds the lock) leaves the file
+// as it was, and reaches it whole with the next write once the lock is gone.
+TEST(SqliteStore, AFailedBatchLeavesNothingHalfWrittenAndIsWrittenWholeLater) {
+    TempDir folder;
+    const std::string path = folder.File("settings.db");
+    platform::Log log;
+    SqliteStore store(folder.path.string(), log);
+    store.SetInt("NumberOfCoins", 1000);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        platform::StoreBatch purchase(store);
+        store.SetInt("FireBullet", 1);
+        store.SetInt("NumberOfCoins", 960);
+    }
+    EXPECT_FALSE(store.AllSaved());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(QueryText(path, "SELECT value FROM settings WHERE key = 'NumberOfCoins'"), "1000");
+    EXPECT_EQ(QueryText(path, "SELECT count(*) FROM settings WHERE key = 'FireBullet'"), "0");
+
+    store.SetInt("ScoreValue", 3);
+    EXPECT_TRUE(store.AllSaved());
+    EXPECT_EQ(QueryText(path, "SELECT value FROM settings WHERE key = 'NumberOfCoins'"), "960");
+    EXPECT_EQ(QueryText(path, "SELECT value FROM settings WHERE key = 'FireBullet'"), "1");
+    EXPECT_EQ(log.Count(writeFailedLine), 1u);
+}
