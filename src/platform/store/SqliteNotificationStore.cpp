@@ -241,21 +241,31 @@ std::vector<ScheduledNotification> SqliteNotificationStore::Pending() {
     }
     if (rc == SQLITE_DONE) {
         sqlite3_reset(pending_);
-        for (long long id : unreadable) Remove(id);
+        if (!unreadable.empty()) Remove(unreadable);
         return out;
     }
     Fail("cannot read the pending notifications");
     return memory_.Pending();
 }
 
-void SqliteNotificationStore::Remove(long long id) {
+void SqliteNotificationStore::Remove(const std::vector<long long>& ids) {
+    if (ids.empty()) return;
     if (db_) {
+        // One transaction, so a thousand removals cost one sync, not a thousand.
+        bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        for (size_t i = 0; ok && i < ids.size(); ++i) {
+            sqlite3_reset(remove_);
+            sqlite3_bind_int64(remove_, 1, ids[i]);
+            ok = sqlite3_step(remove_) == SQLITE_DONE;
+        }
         sqlite3_reset(remove_);
-        sqlite3_bind_int64(remove_, 1, id);
-        if (Write(db_, remove_)) return;
-        Fail("cannot remove notification " + std::to_string(id));
+        if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok && !sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (ok) return;
+        Fail("cannot remove " + std::to_string(ids.size()) + " notifications");
     }
-    memory_.Remove(id);
+    memory_.Remove(ids);
 }
 
 }  // namespace platform

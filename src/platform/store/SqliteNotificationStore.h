@@ -27,7 +27,7 @@ public:
     std::vector<NotificationChannel> Channels() override;
     long long Add(const ScheduledNotification& notification) override;
     std::vector<ScheduledNotification> Pending() override;
-    void Remove(long long id) override;
+    void Remove(const std::vector<long long>& ids) override;
 
     bool Persistent() const { return db_ != nullptr; }
 

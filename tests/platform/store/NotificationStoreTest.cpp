@@ -36,7 +36,7 @@ TEST(SqliteNotificationStoreTest, KeepsChannelsAndPendingNotificationsBesideTheS
         long long later = store.Add(At("later", {2024, 5, 2, 9, 0, 0}));
         store.Add(At("sooner", {2024, 5, 1, 21, 0, 0}));
         store.Add(At("gone", {2024, 5, 1, 22, 0, 0}));
-        store.Remove(later + 2);
+        store.Remove({later + 2});
     }
     SqliteStore settings(data.path.string(), log);
     EXPECT_EQ(settings.GetInt("NumberOfCoins", 0), 12);

@@ -380,7 +380,7 @@ TEST_P(SqliteStoreSmallDisk, ALongSessionKeepsSavingAndTheLogSmall) {
             store.SetInt("ScoreValue", round * 2);
             if (notifications && round % 50 == 0)
                 notifications->Remove(
-                    notifications->Add({0, "channel_id", "Come back", "", "", "", {}}));
+                    {notifications->Add({0, "channel_id", "Come back", "", "", "", {}})});
             largestLog = std::max(largestLog, SizeOf(path + "-wal"));
         }
         if (notifications) {
