@@ -328,15 +328,27 @@ bool SqliteStore::Reopen() {
 }
 
 SqliteStore::Opened SqliteStore::OpenFile() {
+    std::error_code ec;
+    // The store's files are its own: a link planted under one of their names is
+    // never followed (SQLite would refuse a link as a journal, and so never save).
+    if (fs::is_symlink(fs::symlink_status(path_, ec))) return {Outcome::Damaged, "a link, not a file"};
+    for (const char* side : sideFiles) {
+        const std::string file = path_ + side;
+        fs::file_status status = fs::symlink_status(file, ec);
+        if (!fs::exists(status) || fs::is_regular_file(status)) continue;
+        fs::remove(file, ec);  // a link or a FIFO goes itself; what it names stays as it was
+        log_.Error("Settings store removed " + file + ", which was not a file of its own" +
+                   (ec ? " (" + ec.message() + ")" : std::string()));
+    }
     if (std::string why; !DataFolder::MayOpenByName(path_, &why))
         return {Outcome::Damaged, why};  // never a FIFO or device
-    std::error_code ec;
     std::uintmax_t size = fs::file_size(path_, ec);
     if (!ec && size > 0 && !LooksLikeDatabase(path_, size))
         return {Outcome::Damaged, "not a database file"};
 
     int rc =
-        sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(path_.c_str(), &db_,
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         CloseDatabase(false);

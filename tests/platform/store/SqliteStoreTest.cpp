@@ -518,3 +518,41 @@ TEST(SqliteStore, AFailedBatchLeavesNothingHalfWrittenAndIsWrittenWholeLater) {
     EXPECT_EQ(QueryText(path, "SELECT value FROM settings WHERE key = 'FireBullet'"), "1");
     EXPECT_EQ(log.Count(writeFailedLine), 1u);
 }
+
+// Links and FIFOs planted under the names of the store's files: never followed
+// or opened, and the store saves all the same.
+TEST(SqliteStore, NamesPlantedBesideTheFileAreNeverFollowed) {
+    struct Case {
+        const char* name;
+        const char* file;
+        bool fifo;
+    };
+    const Case cases[] = {
+        {"a link as the log", "settings.db-wal", false},
+        {"a link as the shared memory", "settings.db-shm", false},
+        {"a FIFO as the journal", "settings.db-journal", true},
+        {"a link as the store itself", "settings.db", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        const std::string victim = folder.WriteFile("victim.txt", "keep me");
+        fs::create_directories(folder.File("data"));
+        const std::string planted = folder.File("data/" + std::string(c.file));
+        if (c.fifo)
+            ASSERT_EQ(::mkfifo(planted.c_str(), 0600), 0);
+        else
+            fs::create_symlink(victim, planted);
+        platform::Log log;
+        {
+            SqliteStore store(folder.File("data"), log);
+            EXPECT_TRUE(store.Persistent()) << testing::PrintToString(log.Lines());
+            store.SetInt("NumberOfCoins", 7);
+            EXPECT_TRUE(store.AllSaved()) << testing::PrintToString(log.Lines());
+        }
+        EXPECT_EQ(folder.ReadFile("victim.txt"), "keep me");
+        platform::Log reopenedLog;
+        SqliteStore reopened(folder.File("data"), reopenedLog);
+        EXPECT_EQ(reopened.GetInt("NumberOfCoins"), 7);
+    }
+}
