@@ -110,8 +110,7 @@ std::variant<Options, std::string> ParseCommandLine(const std::vector<std::strin
             // No larger than a picture the game itself reads back (the gallery's captures).
             constexpr int largest = platform::kMaxPictureSide;
             if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
-                !ParseNumber(v.substr(x + 1), h) || w < 16 || h < 16 || w > largest ||
-                h > largest)
+                !ParseNumber(v.substr(x + 1), h) || w < 16 || h < 16 || w > largest || h > largest)
                 return "--size expects WIDTHxHEIGHT in pixels, 16 to " + std::to_string(largest) +
                        " each, not \"" + v + "\"";
             if (std::uint64_t(w) * std::uint64_t(h) > platform::kMaxPicturePixels)

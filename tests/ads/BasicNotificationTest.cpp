@@ -5,8 +5,8 @@
 #include "platform/services/ManualClock.h"
 #include "platform/services/NotificationService.h"
 #include "platform/store/SqliteNotificationStore.h"
-#include "support/TempDir.h"
 #include "support/Harness.h"
+#include "support/TempDir.h"
 
 using namespace platform;
 
@@ -131,8 +131,9 @@ TEST(NotificationServiceTest, ManyDueNotificationsFoldIntoOnePerChannelAndLeaveT
     ASSERT_EQ(store.Pending().size(), 1u);
     EXPECT_EQ(store.Pending()[0].title, "Later");
     EXPECT_EQ(log.Count("Notification: "), 2u) << testing::PrintToString(log.Lines());
-    EXPECT_TRUE(log.Contains("Notification: We need you! - visit 1999 (and 1999 earlier on its "
-                             "channel)"));
+    EXPECT_TRUE(
+        log.Contains("Notification: We need you! - visit 1999 (and 1999 earlier on its "
+                     "channel)"));
     EXPECT_TRUE(log.Contains("Notification: New level - The truck waits"));
     ASSERT_NE(service.Toast(), nullptr);
     service.Update(NotificationService::kToastSeconds);

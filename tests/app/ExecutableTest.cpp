@@ -361,7 +361,8 @@ TEST(Executable, AWindowFileTheGameCannotUseIsIgnoredAndRewritten) {
             EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
         }
-        nlohmann::json written = nlohmann::json::parse(data.ReadFile("window.json"), nullptr, false);
+        nlohmann::json written =
+            nlohmann::json::parse(data.ReadFile("window.json"), nullptr, false);
         ASSERT_TRUE(written.is_object()) << data.ReadFile("window.json");
         EXPECT_TRUE(written["width"].is_number_integer());
         EXPECT_GT(written["width"].get<int>(), 0);

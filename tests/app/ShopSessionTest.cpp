@@ -108,11 +108,12 @@ TEST(ShopSession, KilledAtAnySyncOfAPurchaseTheStoreHoldsWholePurchasesOnly) {
             platform::SqliteStore store(data.path.string(), log);
             store.SetInt("NumberOfCoins", purse);
         }
-        std::string command = "strace -f -qq -o /dev/null -e trace=fdatasync -e inject=fdatasync:signal=KILL:when=" +
-                              std::to_string(sync) + " " VARNOK_BINARY
-                              " --headless --scene Shop --frames 20 --input " VARNOK_SOURCE_DIR
-                              "/tests/data/shop_buys.json --data-dir " +
-                              data.path.string() + " >/dev/null 2>&1";
+        std::string command =
+            "strace -f -qq -o /dev/null -e trace=fdatasync -e inject=fdatasync:signal=KILL:when=" +
+            std::to_string(sync) +
+            " " VARNOK_BINARY " --headless --scene Shop --frames 20 --input " VARNOK_SOURCE_DIR
+            "/tests/data/shop_buys.json --data-dir " +
+            data.path.string() + " >/dev/null 2>&1";
         int raw = std::system(command.c_str());
         kills += WIFEXITED(raw) && WEXITSTATUS(raw) != 0;
         platform::Log log;

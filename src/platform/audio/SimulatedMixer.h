@@ -66,10 +66,10 @@ private:
     const Voice* FindVoice(VoiceId voice) const;  // playing voices only
 
     Log& log;
-    std::vector<Clip> clips;                         // ClipId value - 1
-    std::unordered_map<std::string, ClipId> byPath;  // refusals too, as the invalid clip
+    std::vector<Clip> clips;                                // ClipId value - 1
+    std::unordered_map<std::string, ClipId> byPath;         // refusals too, as the invalid clip
     std::unordered_map<std::string, std::string> refusals;  // why, for each refused path
-    std::vector<Voice> voices;                       // VoiceId slot - 1
+    std::vector<Voice> voices;                              // VoiceId slot - 1
     std::uint64_t starts = 0;
     float masterVolume = 1.0f;
 };

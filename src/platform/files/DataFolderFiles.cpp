@@ -195,8 +195,8 @@ bool DataFolder::Lock(std::string& whyNot) {
     if (lock_ >= 0) return true;
     const std::string file = path_ + "/" + kLockFile;
     auto open = [&] {
-        return ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
-                      0644);
+        return ::open(file.c_str(),
+                      O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
     };
     auto regular = [](int fd) {
         struct stat info {};

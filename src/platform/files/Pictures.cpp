@@ -196,7 +196,8 @@ bool DecodeRows(png_structp png, png_infop info, PngSource& source, std::uint32_
             const std::uint32_t columns = std::min(factor, width - x * factor);
             for (int c = 0; c < 4; ++c) {
                 std::uint32_t& sum = sums[size_t(x) * 4 + c];
-                target[size_t(x) * 4 + c] = std::uint8_t((sum + rows * columns / 2) / (rows * columns));
+                target[size_t(x) * 4 + c] =
+                    std::uint8_t((sum + rows * columns / 2) / (rows * columns));
                 sum = 0;
             }
         }
@@ -225,11 +226,12 @@ std::optional<Image> DecodePngScaled(const std::string& bytes, const PngHeader& 
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, KeepError, DropWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     PngSource source{&bytes, 0};
-    bool ok = info && DecodeRows(png, info, source, header.width, header.height, factor, row,
-                                 sums, image);
+    bool ok = info &&
+              DecodeRows(png, info, source, header.width, header.height, factor, row, sums, image);
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     if (!ok) {
-        whyNot = "damaged PNG: " + (error.empty() ? std::string("cannot start the decoder") : error);
+        whyNot =
+            "damaged PNG: " + (error.empty() ? std::string("cannot start the decoder") : error);
         return std::nullopt;
     }
     return image;
@@ -246,8 +248,8 @@ std::optional<Image> ReadPngFitting(const std::string& path, int maxWidth, int m
     if (!header) return std::nullopt;
     const std::uint32_t wide = std::uint32_t(std::max(maxWidth, 1));
     const std::uint32_t high = std::uint32_t(std::max(maxHeight, 1));
-    const std::uint32_t factor = std::max({std::uint32_t(1), (header->width + wide - 1) / wide,
-                                           (header->height + high - 1) / high});
+    const std::uint32_t factor = std::max(
+        {std::uint32_t(1), (header->width + wide - 1) / wide, (header->height + high - 1) / high});
     // An interlaced picture comes in seven passes, not rows: it is decoded whole.
     if (factor == 1 || header->interlaced) return DecodePng(*bytes, whyNot);
     return DecodePngScaled(*bytes, *header, factor, whyNot);

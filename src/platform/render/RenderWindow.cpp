@@ -131,8 +131,8 @@ void RenderWindow::PlaceWindow(SizePixels& size, bool& fullscreen) {
     }
     // A file the game cannot use is left for the one it writes at exit; no file is the first run.
     if (DataFolder::Exists(file))
-        log_.Error("Window file ignored (" + whyNot + "), the window opens at its first size: " +
-                   file);
+        log_.Error("Window file ignored (" + whyNot +
+                   "), the window opens at its first size: " + file);
     float width = std::min(usable.w * 0.85f, usable.h * 0.85f * 16 / 9);
     size = {std::max(static_cast<int>(width), kMinWidth),
             std::max(static_cast<int>(width * 9 / 16), kMinHeight)};

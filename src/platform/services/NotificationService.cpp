@@ -56,9 +56,8 @@ void NotificationService::Update(float realSeconds) {
 
 void NotificationService::FireDue() {
     LocalDateTime now = clock_.LocalNow();
-    auto firstLater = std::find_if(pending_.begin(), pending_.end(), [&](const auto& n) {
-        return Earlier(now, n.fireTime);
-    });
+    auto firstLater = std::find_if(pending_.begin(), pending_.end(),
+                                   [&](const auto& n) { return Earlier(now, n.fireTime); });
     if (firstLater == pending_.begin()) return;
     std::vector<ScheduledNotification> due(std::make_move_iterator(pending_.begin()),
                                            std::make_move_iterator(firstLater));

@@ -331,7 +331,8 @@ SqliteStore::Opened SqliteStore::OpenFile() {
     std::error_code ec;
     // The store's files are its own: a link planted under one of their names is
     // never followed (SQLite would refuse a link as a journal, and so never save).
-    if (fs::is_symlink(fs::symlink_status(path_, ec))) return {Outcome::Damaged, "a link, not a file"};
+    if (fs::is_symlink(fs::symlink_status(path_, ec)))
+        return {Outcome::Damaged, "a link, not a file"};
     for (const char* side : sideFiles) {
         const std::string file = path_ + side;
         fs::file_status status = fs::symlink_status(file, ec);
@@ -348,7 +349,7 @@ SqliteStore::Opened SqliteStore::OpenFile() {
 
     int rc =
         sqlite3_open_v2(path_.c_str(), &db_,
-                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         CloseDatabase(false);

@@ -271,9 +271,9 @@ TEST(Pictures, APictureReadToFitIsScaledDownWhileRead) {
         int expectedWidth, expectedHeight;
     };
     const Case cases[] = {
-        {8, 6, 8, 6, 8, 6},       // fits: as it is
-        {8, 6, 4, 3, 4, 3},       // half
-        {9, 7, 4, 4, 3, 3},       // a third, the last squares short
+        {8, 6, 8, 6, 8, 6},              // fits: as it is
+        {8, 6, 4, 3, 4, 3},              // half
+        {9, 7, 4, 4, 3, 3},              // a third, the last squares short
         {4096, 16, 1280, 720, 1024, 4},  // the widest side decides
         {16, 4096, 1280, 720, 3, 683},
     };

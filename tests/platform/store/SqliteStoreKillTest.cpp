@@ -95,7 +95,8 @@ public:
         if (buying) argv.push_back(buy.data());
         argv.push_back(const_cast<char*>(folder.c_str()));
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         reports_ = out[0];
@@ -254,7 +255,8 @@ KillFigures KillRepeatedly(const std::string& folder, const std::string& errors,
             store.GetInt("NumberOfCoins") + 40 * store.GetInt("FireBullet") != 100000000) {
             ++figures.halfPurchases;
             ADD_FAILURE() << "after kill " << i + 1 << ": " << store.GetInt("FireBullet")
-                          << " bullets bought and " << store.GetInt("NumberOfCoins") << " coins left";
+                          << " bullets bought and " << store.GetInt("NumberOfCoins")
+                          << " coins left";
         }
     }
     std::ifstream errorLines(errors);
