@@ -246,6 +246,10 @@ SqliteStore::SqliteStore(const std::string& dataFolder, Log& log)
 SqliteStore::~SqliteStore() {
     // A last try for values whose write failed, so a failure in the final moments of a run loses
     // nothing.
+    if (!db_ && changedInMemory_) {
+        triedReopen_ = false;  // the file may have room again since the last try
+        Save();
+    }
     if (db_ && !AllSaved()) {
         sqlite3_busy_timeout(db_, busyTimeoutMs);
         Save();
@@ -530,6 +534,7 @@ void SqliteStore::Save() {
     if (!db_ && !Reopen()) {
         if (!memoryOnlyLogged_ && !memoryOnlyLine_.empty()) log_.Write(memoryOnlyLine_);
         memoryOnlyLogged_ = true;
+        changedInMemory_ = true;
         unsaved_.clear();
         clearUnsaved_ = false;
         return;

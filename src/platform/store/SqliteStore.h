@@ -114,6 +114,7 @@ private:
     // tried again by the writes, at most once per interval.
     static constexpr std::chrono::milliseconds reopenInterval{1000};
     bool reopenable_ = false;
+    bool changedInMemory_ = false;  // values changed while there was no file
     bool triedReopen_ = false;
     std::chrono::steady_clock::time_point lastReopen_;
 };

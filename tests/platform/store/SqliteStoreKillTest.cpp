@@ -475,6 +475,22 @@ TEST_P(SqliteStoreSmallDisk, AStoreOpenedOnAFullDiskSavesOnceRoomReturns) {
     EXPECT_EQ(IntegrityCheck(path), "ok");
 }
 
+// The same with no write after the room returns: closing the store saves the run.
+TEST_P(SqliteStoreSmallDisk, AStoreOpenedOnAFullDiskSavesAsItClosesOnceRoomReturns) {
+    fs::create_directories(folder);
+    ASSERT_TRUE(disk.Fill());
+    platform::Log log;
+    {
+        SqliteStore store(folder, log);
+        store.SetInt("NumberOfCoins", 20);
+        disk.Empty();
+    }
+    EXPECT_EQ(log.Count(savingAgainLine + path), 1u) << testing::PrintToString(log.Lines());
+    platform::Log reopenedLog;
+    SqliteStore reopened(folder, reopenedLog);
+    EXPECT_EQ(reopened.GetInt("NumberOfCoins"), 20);
+}
+
 TEST_P(SqliteStoreSmallDisk, EveryValueSavedBeforeAKillIsThereAfterIt) {
     int kills = std::max(1, Kills(1000) / 5);
     KillFigures figures = KillRepeatedly(folder, temp.File("writer-errors.txt"), kills, 17);
