@@ -70,6 +70,11 @@ bool Exists(const std::string& path) {
     return fs::exists(path);
 }
 
+// The value the file holds for key, as text, read by a connection of the test's own.
+std::string Held(const std::string& path, const std::string& key) {
+    return QueryText(path, "SELECT value FROM settings WHERE key = '" + key + "'");
+}
+
 TEST(SqliteStore, KeepsItsFileInTheDataFolderAndCreatesMissingFolders) {
     TempDir temp;
     std::string folder = temp.File("deep/er/data");
@@ -458,9 +463,7 @@ TEST(SqliteStore, ABatchReachesTheFileWholeWhenTheOutermostBatchEnds) {
     platform::Log log;
     SqliteStore store(folder.path.string(), log);
     store.SetInt("NumberOfCoins", 1000);
-    auto held = [&](const char* key) {
-        return QueryText(path, std::string("SELECT value FROM settings WHERE key = '") + key + "'");
-    };
+    auto held = [&](const char* key) { return Held(path, key); };
     {
         platform::StoreBatch purchase(store);
         store.SetInt("FireBullet", 1);
@@ -509,13 +512,13 @@ TEST(SqliteStore, AFailedBatchLeavesNothingHalfWrittenAndIsWrittenWholeLater) {
     EXPECT_FALSE(store.AllSaved());
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    EXPECT_EQ(QueryText(path, "SELECT value FROM settings WHERE key = 'NumberOfCoins'"), "1000");
-    EXPECT_EQ(QueryText(path, "SELECT count(*) FROM settings WHERE key = 'FireBullet'"), "0");
+    EXPECT_EQ(Held(path, "NumberOfCoins"), "1000");
+    EXPECT_EQ(Held(path, "FireBullet"), "");
 
     store.SetInt("ScoreValue", 3);
     EXPECT_TRUE(store.AllSaved());
-    EXPECT_EQ(QueryText(path, "SELECT value FROM settings WHERE key = 'NumberOfCoins'"), "960");
-    EXPECT_EQ(QueryText(path, "SELECT value FROM settings WHERE key = 'FireBullet'"), "1");
+    EXPECT_EQ(Held(path, "NumberOfCoins"), "960");
+    EXPECT_EQ(Held(path, "FireBullet"), "1");
     EXPECT_EQ(log.Count(writeFailedLine), 1u);
 }
 
