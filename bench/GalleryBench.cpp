@@ -3,7 +3,10 @@
 // with the bytes it allocates on the way, against the whole picture decoded.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "AllocationCounter.h"
 #include "BenchSupport.h"
@@ -19,11 +22,21 @@ std::string BigPicture(const bench::TempFolder& folder) {
     platform::Image picture;
     picture.width = picture.height = kSide;
     picture.rgba.resize(size_t(kSide) * kSide * 4);
-    for (size_t i = 0; i < picture.rgba.size(); ++i)
-        picture.rgba[i] = std::uint8_t((i / 4 % kSide) * 7 + i % 4 * 60);
+    // Squares of 256 pixels in flat colours: the file is about 64 KiB.
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            std::uint8_t* pixel = &picture.rgba[(size_t(y) * kSide + x) * 4];
+            pixel[0] = std::uint8_t(x / 256 * 16);
+            pixel[1] = std::uint8_t(y / 256 * 16);
+            pixel[2] = std::uint8_t((x / 256 + y / 256) * 8);
+            pixel[3] = 255;
+        }
     const std::string path = folder.Path() + "/Screenshot01-01-2027-00-00-00.png";
     platform::Log log;
     if (!platform::SavePng(picture, path, log)) bench::Fail("cannot write " + path);
+    std::error_code ec;
+    std::printf("gallery picture: %ju bytes\n",
+                std::uintmax_t(std::filesystem::file_size(path, ec)));
     return path;
 }
 
@@ -41,6 +54,8 @@ void GalleryPage(benchmark::State& state) {
         if (!picture) bench::Fail("the picture did not load: " + log.Lines().back());
         benchmark::DoNotOptimize(picture->rgba.data());
     }
+    std::error_code ec;
+    state.counters["KiB file"] = double(std::filesystem::file_size(path, ec)) / 1024.0;
     if (bench::AllocationCounter::Available())
         state.counters["MiB allocated"] = double(allocated) / (1024.0 * 1024.0);
 }
