@@ -34,9 +34,6 @@ std::string BigPicture(const bench::TempFolder& folder) {
     const std::string path = folder.Path() + "/Screenshot01-01-2027-00-00-00.png";
     platform::Log log;
     if (!platform::SavePng(picture, path, log)) bench::Fail("cannot write " + path);
-    std::error_code ec;
-    std::printf("gallery picture: %ju bytes\n",
-                std::uintmax_t(std::filesystem::file_size(path, ec)));
     return path;
 }
 
