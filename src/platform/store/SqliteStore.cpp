@@ -497,7 +497,9 @@ void SqliteStore::CloseDatabase(bool checkpoint) {
     if (!db_) return;
     // Without a checkpoint the main file and its WAL are left exactly as they are.
     if (!checkpoint) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_close(db_);
+    // close_v2: a statement of a failed open may still be alive; the connection then
+    // goes as soon as that statement is finalized, instead of staying open for good.
+    sqlite3_close_v2(db_);
     db_ = nullptr;
 }
 
