@@ -2,6 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "platform/files/Pictures.h"
 
 namespace app {
 
@@ -21,7 +25,8 @@ const char* const kUsage =
     "                         (default android headless, desktop in a window)\n"
     "  --debug-colliders      draw the outlines of colliders and the camera's dead zone\n"
     "  --size WxH             window or headless picture size in pixels (default: a window fits\n"
-    "                         the display and remembers its size; headless 1280x720)\n"
+    "                         the display and remembers its size; headless 1280x720;\n"
+    "                         16 to 8192 a side, at most 4096x4096 pixels in all)\n"
     "  --ad-failures LIST     make the test adverts fail: none, or any of init,load,show\n"
     "  --fullscreen           open the window fullscreen\n"
     "  --windowed             open the window windowed, whatever it was left as\n"
@@ -141,9 +146,15 @@ std::variant<Options, std::string> ParseCommandLine(const std::vector<std::strin
             if (!(error = value(v)).empty()) return error;
             size_t x = v.find('x');
             int w = 0, h = 0;
+            // No larger than a picture the game itself reads back (the gallery's captures).
+            constexpr int largest = platform::kMaxPictureSide;
             if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
-                !ParseNumber(v.substr(x + 1), h) || w < 16 || h < 16 || w > 16384 || h > 16384)
-                return "--size expects WIDTHxHEIGHT in pixels, 16 to 16384 each, not \"" + v + "\"";
+                !ParseNumber(v.substr(x + 1), h) || w < 16 || h < 16 || w > largest || h > largest)
+                return "--size expects WIDTHxHEIGHT in pixels, 16 to " + std::to_string(largest) +
+                       " each, not \"" + v + "\"";
+            if (std::uint64_t(w) * std::uint64_t(h) > platform::kMaxPicturePixels)
+                return "--size " + v + " is more than " +
+                       std::to_string(platform::kMaxPicturePixels) + " pixels in all";
             o.size = {w, h};
         } else {
             return "unknown option \"" + arg + "\" (see --help)";

@@ -15,10 +15,12 @@
 #include "platform/data/BuildSettingsFile.h"
 #include "platform/data/StateDump.h"
 #include "platform/engine/Engine.h"
+#include "platform/files/DataFolder.h"
 #include "platform/input/InputScript.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/NotificationService.h"
 #include "platform/services/PlatformInfo.h"
+#include "platform/store/SqliteNotificationStore.h"
 
 namespace app {
 
@@ -26,6 +28,20 @@ namespace {
 int Fail(const std::string& reason) {
     std::fprintf(stderr, "varnok: %s\n", reason.c_str());
     return 1;
+}
+
+int ListNotifications(const std::string& dataDir) {
+    platform::DataFolder folder(dataDir);
+    if (!folder.Ok()) return Fail(folder.Error());
+    std::vector<platform::ScheduledNotification> pending;
+    std::string error =
+        platform::SqliteNotificationStore::ReadPending(folder.PathOf("settings.db"), pending);
+    if (!error.empty()) return Fail(error);
+    if (pending.empty()) std::puts("No pending notifications.");
+    for (const platform::ScheduledNotification& n : pending)
+        std::printf("%s  [%s] %s - %s\n", platform::FormatLocal(n.fireTime).c_str(),
+                    n.channel.c_str(), n.title.c_str(), n.text.c_str());
+    return 0;
 }
 }  // namespace
 
@@ -73,10 +89,11 @@ int GameMain(int argc, char** argv) {
     }
     engineOptions.fullscreen = options.fullscreen;
     engineOptions.adFailures = options.adFailures;
-    // Listing the notifications opens the store and nothing else; a check opens no window.
-    if (options.listNotifications || options.check) engineOptions.headless = true;
-    // A check reads game data only: without a data folder it gets a fresh one, so the
-    // player's store is never opened.
+    // Listing the notifications reads the store and nothing else, and writes nothing to it.
+    if (options.listNotifications) return ListNotifications(options.dataDir);
+    // A check opens no window, and reads game data only: without a data folder it gets a
+    // fresh one, so the player's store is never opened.
+    if (options.check) engineOptions.headless = true;
     std::string checkFolder;
     if (options.check && options.dataDir.empty()) {
         std::string pattern =
@@ -91,14 +108,6 @@ int GameMain(int argc, char** argv) {
     auto created = platform::Engine::Create(engineOptions);
     if (auto* error = std::get_if<std::string>(&created)) return Fail(*error);
     platform::Engine& engine = *std::get<std::unique_ptr<platform::Engine>>(created);
-    if (options.listNotifications) {
-        std::vector<platform::ScheduledNotification> pending = engine.Notifications().Pending();
-        if (pending.empty()) std::puts("No pending notifications.");
-        for (const platform::ScheduledNotification& n : pending)
-            std::printf("%s  [%s] %s - %s\n", platform::FormatLocal(n.fireTime).c_str(),
-                        n.channel.c_str(), n.title.c_str(), n.text.c_str());
-        return 0;
-    }
     if (options.check) {
         int status = CheckData(engine, *options.check);
         if (!checkFolder.empty()) {

@@ -4,6 +4,7 @@
 #include "platform/core/Scene.h"
 #include "platform/files/DataFolder.h"
 #include "platform/files/Pictures.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/UiImage.h"
 
 namespace varnok {
@@ -55,7 +56,9 @@ void ScreenShotsPreview::GetPictureAndShowIt() {
 
 std::optional<platform::Image> ScreenShotsPreview::GetScreenshotImage(const std::string& filePath) {
     if (!DataFolder::IsRegularFile(filePath)) return std::nullopt;
-    return LoadPng(filePath, Log());
+    // Never shown larger than the screen: decoded to fit it, whatever size the file claims.
+    SizePixels screen = Renderer().OutputSize();
+    return LoadPngFitting(filePath, screen.width, screen.height, Log());
 }
 
 void ScreenShotsPreview::Declare(Declaration<ScreenShotsPreview>& d) {

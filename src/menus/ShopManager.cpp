@@ -142,6 +142,8 @@ void ShopManager::UnlockCar() {
     // The button is hidden or disabled in these cases only from the next frame
     // on; two presses before it, or a call by name, must not buy twice.
     if (entry.isUnlocked || coins < entry.price) return;
+    // The bullet, the choice and the price reach the file together or not at all.
+    StoreBatch purchase(Store());
     Store().SetInt(entry.name, 1);
     Store().SetInt(keys::SelectedBullet, currentBulletIndex);
     entry.isUnlocked = true;

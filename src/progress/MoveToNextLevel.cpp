@@ -2,6 +2,7 @@
 
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Scene.h"
+#include "platform/store/SettingsStore.h"
 #include "progress/BuildLevels.h"
 #include "progress/keys.h"
 
@@ -15,6 +16,7 @@ void MoveToNextLevel::OnStart() {
 
 void MoveToNextLevel::OnTriggerBegin(SceneObject& other) {
     if (!other.CompareTag("Player")) return;
+    StoreBatch exit(Store());  // the opened level and the stage passed are saved together
     if (nextSceneLoad > Store().GetInt(keys::LevelAt)) Store().SetInt(keys::LevelAt, nextSceneLoad);
 
     int finished = nextSceneLoad - 1;

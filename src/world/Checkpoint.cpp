@@ -7,6 +7,7 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/store/SettingsStore.h"
 #include "progress/CoinManager.h"
 #include "progress/CoinStats.h"
 #include "progress/EnemyCounter.h"
@@ -101,6 +102,7 @@ void Checkpoint::Restore() {
         if (Rigidbody2D* body = root->GetComponent<Rigidbody2D>()) body->SetVelocity({0, 0});
     }
     CoinManager::numberOfCoins = CoinStats::numberOfCoins = savedCoins;
+    StoreBatch counters(Store());  // the three counters go back together
     Store().SetInt(keys::NumberOfCoins, savedCoins);
     EnemyCounter::enemyCounter = savedKills;
     Store().SetInt(keys::EnemyCounter, savedKills);

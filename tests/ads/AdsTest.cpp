@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <string>
 
 #include "platform/ui/Button.h"
@@ -300,7 +301,7 @@ TEST(InterstitialTest, ChoosesItsPlacementByPlatformAndLogsOnlyFailures) {
         testing_support::Harness h(testing_support::Harness::Options{.platform = platform});
         h.Load(R"({"objects": [{"name": "Ad", "components": {"InterstitalAdExample": {}}}]})");
         h.RunFrames(1);
-        EXPECT_EQ(h.log.Lines(), std::vector<std::string>{"Loading Ad: " + placement});
+        EXPECT_EQ(h.log.Lines(), std::deque<std::string>{"Loading Ad: " + placement});
         ASSERT_TRUE(h.ads->Loaded(placement));
         EXPECT_EQ(h.log.Lines().size(), 1u);  // no line for a successful load
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "platform/core/LocalTime.h"
 #include "platform/services/ManualClock.h"
 #include "platform/services/NotificationService.h"
+#include "platform/store/SqliteNotificationStore.h"
 #include "support/Harness.h"
+#include "support/TempDir.h"
 
 using namespace platform;
 
@@ -16,17 +19,20 @@ ManualClock& ClockOf(testing_support::Harness& h) {
     return static_cast<ManualClock&>(*h.engine->GetServices().clock);
 }
 
-TEST(BasicNotificationTest, EveryStartSchedulesOneMoreTwelveHoursAfterItOnTheLocalClock) {
+// Each start of the menu moves the one reminder to twelve hours after it: visits
+// never pile reminders up.
+TEST(BasicNotificationTest, EveryStartMovesTheReminderToTwelveHoursAfterItOnTheLocalClock) {
     testing_support::Harness h;
     ClockOf(h).SetLocalNow({2024, 12, 31, 13, 30, 5});
     h.Load(kReminder);
     h.RunSeconds(90);
-    h.Load(kReminder);  // the scene starts again
-    h.RunFrames(1);
+    for (int visit = 0; visit < 20; ++visit) {
+        h.Load(kReminder);  // the scene starts again
+        h.RunFrames(1);
+    }
     std::vector<ScheduledNotification> pending = h.engine->Notifications().Pending();
-    ASSERT_EQ(pending.size(), 2u);
-    EXPECT_EQ(pending[0].fireTime, (LocalDateTime{2025, 1, 1, 1, 30, 5}));
-    EXPECT_EQ(pending[1].fireTime, (LocalDateTime{2025, 1, 1, 1, 31, 35}));
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].fireTime, (LocalDateTime{2025, 1, 1, 1, 31, 35}));
     for (const ScheduledNotification& n : pending) {
         EXPECT_EQ(n.channel, "channel_id");
         EXPECT_EQ(n.title, "We need you!");
@@ -95,3 +101,43 @@ TEST(LocalTimeTest, AddingSecondsFollowsTheCalendar) {
 }
 
 }  // namespace
+
+// A store holding thousands of due reminders (from a version that piled them
+// up): they all leave the file in one change at the first check, and each
+// channel's fold into one line and one toast, its latest.
+TEST(NotificationServiceTest, ManyDueNotificationsFoldIntoOnePerChannelAndLeaveTogether) {
+    testing_support::TempDir folder;
+    Log log;
+    SqliteNotificationStore store(folder.File("settings.db"), log);
+    ASSERT_TRUE(store.Persistent());
+    {
+        // As a version that piled them up left them: 2,000 on one channel.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(folder.File("settings.db").c_str(), &db), SQLITE_OK);
+        const std::string pile =
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
+            "INSERT INTO notifications (channel, title, body, small_icon, large_icon, fire_time) "
+            "SELECT 'channel_id', 'We need you!', 'visit ' || i, '', '', '" +
+            FormatLocal({2024, 3, 9, 8, 0, 0}) + "' FROM n";
+        EXPECT_EQ(sqlite3_exec(db, pile.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    store.Add({0, "news", "New level", "The truck waits", "", "", {2024, 3, 9, 7, 0, 0}});
+    store.Add({0, "news", "Later", "not yet", "", "", {2024, 3, 10, 7, 0, 0}});
+    ManualClock clock;
+    clock.SetLocalNow({2024, 3, 9, 9, 0, 0});
+    NotificationService service(store, clock, log);
+    service.Update(1.0f);
+    ASSERT_EQ(store.Pending().size(), 1u);
+    EXPECT_EQ(store.Pending()[0].title, "Later");
+    EXPECT_EQ(log.Count("Notification: "), 2u) << testing::PrintToString(log.Lines());
+    EXPECT_TRUE(
+        log.Contains("Notification: We need you! - visit 1999 (and 1999 earlier on its "
+                     "channel)"));
+    EXPECT_TRUE(log.Contains("Notification: New level - The truck waits"));
+    ASSERT_NE(service.Toast(), nullptr);
+    service.Update(NotificationService::kToastSeconds);
+    ASSERT_NE(service.Toast(), nullptr);  // the other channel's, after the first
+    service.Update(NotificationService::kToastSeconds);
+    EXPECT_EQ(service.Toast(), nullptr);
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,11 +50,16 @@ int SampleRuns(const TempDir& dir) {
 
 constexpr const char* kFont = "assets/fonts/DejaVuSans-Bold.ttf";
 
-// assets/ inside root: one scene with a sprite of its own sheet, and the UI font.
+constexpr const char* kSound = "assets/sounds/ammo.wav";
+
+// assets/ inside root: one scene with a sprite of its own sheet and a sound, and the UI font.
 void MakeSmallAssets(const TempDir& root) {
     root.WriteFile("assets/build.json", R"({"scenes": ["Small"]})");
     root.WriteFile("assets/scenes/Small.json", R"({"objects": [{"name": "Block",
-        "components": {"SpriteRenderer": {"sprite": "block/0"}}}]})");
+        "components": {"SpriteRenderer": {"sprite": "block/0"},
+                       "AudioSource": {"clip": "sounds/ammo.wav"}}}]})");
+    fs::create_directories(root.File("assets/sounds"));
+    fs::copy_file(platform::FindAssetsRoot() + "/sounds/ammo.wav", root.File(kSound));
     platform::Image white;
     white.width = white.height = 8;
     white.rgba.assign(8 * 8 * 4, 255);
@@ -166,6 +172,10 @@ TEST(Executable, BadOptionsAndBrokenDataStopWithOneLine) {
         {"bad frame count", "--headless --frames ten", "--frames expects a whole number"},
         {"bad capture", "--headless --capture x.png", "--capture expects FRAME:FILE"},
         {"bad platform", "--headless --scene Good --platform windows", "windows"},
+        {"size past a side the gallery reads", "--headless --scene Good --size 16384x16384",
+         "--size expects WIDTHxHEIGHT in pixels, 16 to 8192 each, not \"16384x16384\""},
+        {"size past the pixels the gallery reads", "--headless --scene Good --size 8192x8192",
+         "--size 8192x8192 is more than 16777216 pixels in all"},
         {"bad advert failure", "--headless --scene Good --ad-failures load,crash",
          "--ad-failures: expected none"},
         {"scene not in the build", "--headless --scene Missing",
@@ -224,6 +234,9 @@ TEST(Executable, BadOptionsAndBrokenDataStopWithOneLine) {
 // blocking on a FIFO or going on as if all were well.
 TEST(Executable, HostileGameFilesStopWithOneLineNamingFileAndReason) {
     namespace ts = testing_support;
+    const std::string kSoundError =
+        "scenes/Small.json: /objects/0/components/AudioSource/clip: cannot load the sound "
+        "\"sounds/ammo.wav\": ";
     struct Case {
         const char* name;
         std::function<void(const TempDir& root)> spoil;
@@ -252,6 +265,31 @@ TEST(Executable, HostileGameFilesStopWithOneLineNamingFileAndReason) {
              a.WriteFile("assets/sprites/block.png", "\x89PNG\r\n\x1A\n" + std::string(40, 'x'));
          },
          "sprites/block.png: damaged PNG"},
+        // A sound the game cannot use: one line from the scene's loader, none from the mixer.
+        {"sound is missing", [](const TempDir& a) { fs::remove(a.File(kSound)); },
+         kSoundError + "cannot open"},
+        {"sound is empty", [](const TempDir& a) { a.WriteFile(kSound, ""); },
+         kSoundError + "too short"},
+        {"sound is too short", [](const TempDir& a) { a.WriteFile(kSound, "RIFF"); },
+         kSoundError + "too short"},
+        {"sound is a folder",
+         [](const TempDir& a) {
+             fs::remove(a.File(kSound));
+             fs::create_directories(a.File(kSound));
+         },
+         kSoundError + "not a regular file"},
+        {"sound is a FIFO",
+         [](const TempDir& a) {
+             fs::remove(a.File(kSound));
+             ts::MakeFifo(a.File(kSound));
+         },
+         kSoundError + "not a regular file"},
+        {"sound linked to itself",
+         [](const TempDir& a) {
+             fs::remove(a.File(kSound));
+             ts::MakeLinkLoop(a.File(kSound));
+         },
+         kSoundError + "cannot open"},
         {"sheet picture claims 60000x60000",
          [](const TempDir& a) {
              a.WriteFile("assets/sprites/block.png", ts::PngHeaderClaiming(60000, 60000));
@@ -415,4 +453,110 @@ TEST(Executable, PlayFromHereWithAScriptThatWaitsForAPlace) {
     r = RunGame("--headless --at 1 --data-dir " + data.path.string());
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("--at expects X,Y in world units"), std::string::npos) << r.err;
+}
+
+// The window file as a damaged or hostile hand leaves it: the game starts at
+// its first size with one line naming the file, and writes a good file at exit.
+TEST(Executable, AWindowFileTheGameCannotUseIsIgnoredAndRewritten) {
+    struct Case {
+        const char* name;
+        std::string content;
+        std::string reason;  // empty: used, no line
+    };
+    const Case cases[] = {
+        {"a size as text", R"({"width":"abc","height":100})", "width is not a whole number"},
+        {"a size as an object", R"({"width":{},"height":100})", "width is not a whole number"},
+        {"a size as null", R"({"width":640,"height":null})", "height is not a whole number"},
+        {"a fraction", R"({"width":640.5,"height":400})", "width is not a whole number"},
+        {"a size of 0", R"({"width":0,"height":400})", "width is not above 0"},
+        {"a negative size", R"({"width":640,"height":-4})", "height is not above 0"},
+        {"fullscreen as a number", R"({"width":640,"height":400,"fullscreen":1})",
+         "fullscreen is not true or false"},
+        {"not an object", "[640, 400]", "expected an object with width and height"},
+        {"torn", R"({"width":64)", "line 1, column 12: malformed JSON"},
+        {"a size past any display", R"({"width":1e300,"height":1e300})", ""},
+        {"a good file", R"({"width":640,"height":400,"fullscreen":false})", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir data;
+        const std::string file = data.WriteFile("window.json", c.content);
+        RunResult r = RunGame("--scene Sample --frames 3 --data-dir " + data.path.string(),
+                              "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy");
+        EXPECT_EQ(r.status, 0) << r.err;
+        if (c.reason.empty()) {
+            EXPECT_EQ(r.err.find("Window file ignored"), std::string::npos) << r.err;
+        } else {
+            EXPECT_NE(r.err.find("Window file ignored (" + c.reason), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+        }
+        nlohmann::json written =
+            nlohmann::json::parse(data.ReadFile("window.json"), nullptr, false);
+        ASSERT_TRUE(written.is_object()) << data.ReadFile("window.json");
+        EXPECT_TRUE(written["width"].is_number_integer());
+        EXPECT_GT(written["width"].get<int>(), 0);
+        EXPECT_TRUE(written["fullscreen"].is_boolean());
+    }
+}
+
+// Names planted in the data folder where the game writes its files: a link is
+// never followed and a FIFO never opened, and the game ends as it should.
+TEST(Executable, FilesPlantedInTheDataFolderAreNeverWrittenThrough) {
+    namespace ts = testing_support;
+    TempDir outside;
+    const std::string victim = outside.WriteFile("victim.txt", "keep me");
+    struct Case {
+        const char* name;
+        std::function<void(const TempDir& data)> plant;
+    };
+    const Case cases[] = {
+        {"a link as the old temporary name",
+         [&](const TempDir& d) { fs::create_symlink(victim, d.File("window.json.new")); }},
+        {"a FIFO as the old temporary name",
+         [](const TempDir& d) { ts::MakeFifo(d.File("window.json.new")); }},
+        {"a link as the window file",
+         [&](const TempDir& d) { fs::create_symlink(victim, d.File("window.json")); }},
+        {"a link as the lock file",
+         [&](const TempDir& d) { fs::create_symlink(victim, d.File("varnok.lock")); }},
+        {"a FIFO as the lock file", [](const TempDir& d) { ts::MakeFifo(d.File("varnok.lock")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir data;
+        c.plant(data);
+        RunResult r = RunGame("--scene Sample --frames 3 --data-dir " + data.path.string(),
+                              "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s KILL 60");
+        EXPECT_EQ(r.status, 0) << (r.status == 137 ? "the game hung" : r.err);
+        EXPECT_EQ(outside.ReadFile("victim.txt"), "keep me");
+    }
+}
+
+// Two games on one data folder: the second is told at once and stops, and the
+// first keeps every write of its own.
+TEST(Executable, ASecondGameOnTheSameDataFolderIsToldAndStops) {
+    TempDir data;
+    const std::string args = "--headless --scene Shop --data-dir " + data.path.string();
+    // The first game, left running while the second starts.
+    const std::string first = "( " VARNOK_BINARY " " + args +
+                              " --frames 100000 >/dev/null 2>&1 & echo $! >" +
+                              data.File("first.pid") + " )";
+    ASSERT_EQ(std::system(first.c_str()), 0);
+    auto firstHoldsTheLock = [&] {
+        std::string probe = "flock -n " + data.File("varnok.lock") + " true";
+        return fs::exists(data.path / "varnok.lock") && std::system(probe.c_str()) != 0;
+    };
+    for (int i = 0; i < 200 && !firstHoldsTheLock(); ++i) usleep(50000);
+    ASSERT_TRUE(firstHoldsTheLock());
+    RunResult second = RunGame(args + " --frames 3");
+    std::system(("kill -KILL $(cat " + data.File("first.pid") + ")").c_str());
+    EXPECT_EQ(second.status, 1);
+    EXPECT_NE(second.err.find("another game is running on the data folder " +
+                              fs::canonical(data.path).string()),
+              std::string::npos)
+        << second.err;
+    EXPECT_EQ(std::count(second.err.begin(), second.err.end(), '\n'), 1) << second.err;
+    // Once the first has gone, however it went, the folder is free again.
+    for (int i = 0; i < 100 && firstHoldsTheLock(); ++i) usleep(50000);
+    EXPECT_EQ(RunGame(args + " --frames 3").status, 0);
 }

@@ -1,8 +1,11 @@
 // Writes the keys the game writes into the settings store of FOLDER, as fast as
 // it can, until it is killed or has made WRITES writes:
-//   varnok_store_writer FOLDER [WRITES]
+//   varnok_store_writer [--buy] FOLDER [WRITES]
 // Each write raises one key by one from what the store holds, so a value that
-// goes down from one run to the next is a lost write. Every write that reached
+// goes down from one run to the next is a lost write. With --buy each write is
+// a purchase as the shop makes it: one more bullet, the choice and the coins
+// less by its price, in one batch, so a store whose coins and bullets do not
+// add up to the first purse has kept half a purchase. Every write that reached
 // the file is reported on stdout as "saved KEY VALUE", one write(2) a line, so a
 // kill never leaves half a line, after an "opened" line once the store is open;
 // the store's log lines go to stderr.
@@ -21,6 +24,10 @@ namespace {
 const char* const keys[] = {"NumberOfCoins", "NumberOfDeaths", "ScoreValue", "EnemyCounter",
                             "levelAt",       "FireBullet",     "IceBullet",  "SelectedBullet"};
 
+// The purse a bought run starts from, and the price of each purchase.
+constexpr int firstPurse = 100000000;
+constexpr int price = 40;
+
 bool Report(const std::string& line) {
     return write(STDOUT_FILENO, line.data(), line.size()) == static_cast<ssize_t>(line.size());
 }
@@ -28,19 +35,32 @@ bool Report(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool buying = argc > 1 && std::string(argv[1]) == "--buy";
+    if (buying) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: %s FOLDER [WRITES]\n", argv[0]);
+        std::fprintf(stderr, "usage: varnok_store_writer [--buy] FOLDER [WRITES]\n");
         return 2;
     }
     long long writes = argc == 3 ? std::atoll(argv[2]) : -1;
     platform::Log log;
     platform::SqliteStore store(argv[1], log);
     if (!Report("opened\n")) return 1;
+    if (buying && !store.HasKey("NumberOfCoins")) store.SetInt("NumberOfCoins", firstPurse);
     size_t logged = 0;
     for (long long n = 0; writes < 0 || n < writes; ++n) {
-        const char* key = keys[n % std::size(keys)];
+        const char* key = buying ? "FireBullet" : keys[n % std::size(keys)];
         int value = store.GetInt(key) + 1;
-        store.SetInt(key, value);
+        if (buying) {
+            platform::StoreBatch purchase(store);
+            store.SetInt(key, value);
+            store.SetInt("SelectedBullet", int(n % 3));
+            store.SetInt("NumberOfCoins", store.GetInt("NumberOfCoins") - price);
+        } else {
+            store.SetInt(key, value);
+        }
         for (; logged < log.Lines().size(); ++logged)
             std::fprintf(stderr, "%s\n", log.Lines()[logged].c_str());
         if (store.AllSaved() &&

@@ -25,9 +25,11 @@ bool FieldCodec<SoundClip>::Load(const nlohmann::json& j, SoundClip& v, LoadCont
     Services& services = ctx.GetServices();
     if (!services.audio) return true;  // a scene checked without sound
     v.path = path;
-    v.id = services.audio->LoadClip(ctx.AssetPath(path));
+    std::string whyNot;
+    v.id = services.audio->LoadClip(ctx.AssetPath(path), whyNot);
     if (!v.id.Valid()) {
-        ctx.Error("cannot load the sound \"" + path + "\"");
+        // One line with the file and the reason: the mixer leaves the telling to this.
+        ctx.Error("cannot load the sound \"" + path + "\": " + whyNot);
         return false;
     }
     return true;

@@ -37,6 +37,9 @@ public:
     // clip and one log line naming it; the same path again gives the same id
     // (or the same refusal, without another log line).
     virtual ClipId LoadClip(const std::string& path) = 0;
+    // The same without the log line, for a caller that reports the refusal itself:
+    // whyNot then holds the reason (without the path), again for the same path.
+    virtual ClipId LoadClip(const std::string& path, std::string& whyNot) = 0;
     virtual float ClipLength(ClipId clip) const = 0;             // seconds; 0 for the invalid clip
     virtual const std::string& ClipPath(ClipId clip) const = 0;  // empty for the invalid clip
 

@@ -126,6 +126,7 @@ struct SdlMixer::Impl {
     std::unique_ptr<SimulatedMixer> simulated;  // set when there is no device
     std::vector<Clip> clips;                    // ClipId value - 1
     std::unordered_map<std::string, ClipId> byPath;
+    std::unordered_map<std::string, std::string> refusals;  // why, for each refused path
     std::vector<Channel> channels;
     float masterVolume = 1.0f;
     int bytesPerSecond = 0;
@@ -221,8 +222,21 @@ bool SdlMixer::HasDevice() const {
 
 ClipId SdlMixer::LoadClip(const std::string& path) {
     if (impl->simulated) return impl->simulated->LoadClip(path);
+    const bool seen =
+        impl->byPath.count(std::filesystem::path(path).lexically_normal().string()) != 0;
+    std::string whyNot;
+    const ClipId id = LoadClip(path, whyNot);
+    if (!id.Valid() && !seen) impl->log.Error("Cannot load sound " + path + ": " + whyNot);
+    return id;
+}
+
+ClipId SdlMixer::LoadClip(const std::string& path, std::string& whyNot) {
+    if (impl->simulated) return impl->simulated->LoadClip(path, whyNot);
     const std::string key = std::filesystem::path(path).lexically_normal().string();
-    if (auto found = impl->byPath.find(key); found != impl->byPath.end()) return found->second;
+    if (auto found = impl->byPath.find(key); found != impl->byPath.end()) {
+        if (!found->second.Valid()) whyNot = impl->refusals[key];
+        return found->second;
+    }
     // The header check first: it refuses FIFOs and devices, which would block or
     // flood the decoder, and damaged files, with the same words as the simulation.
     // The decoder reads the bytes the check read, never the file again by name.
@@ -234,7 +248,8 @@ ClipId SdlMixer::LoadClip(const std::string& path) {
     if (!chunk) {
         if (info) error = Mix_GetError();
         if (error.empty()) error = "the decoder gave no reason";
-        impl->log.Error("Cannot load sound " + path + ": " + error);
+        whyNot = error;
+        impl->refusals[key] = error;
         impl->byPath.emplace(key, ClipId{});
         return {};
     }

@@ -24,6 +24,7 @@ public:
     SdlMixer& operator=(const SdlMixer&) = delete;
 
     ClipId LoadClip(const std::string& path) override;
+    ClipId LoadClip(const std::string& path, std::string& whyNot) override;
     float ClipLength(ClipId clip) const override;
     const std::string& ClipPath(ClipId clip) const override;
 

@@ -11,12 +11,24 @@ namespace platform {
 SimulatedMixer::SimulatedMixer(Log& log) : log(log) {}
 
 ClipId SimulatedMixer::LoadClip(const std::string& path) {
+    const bool seen = byPath.count(std::filesystem::path(path).lexically_normal().string()) != 0;
+    std::string whyNot;
+    const ClipId id = LoadClip(path, whyNot);
+    if (!id.Valid() && !seen) log.Error("Cannot load sound " + path + ": " + whyNot);
+    return id;
+}
+
+ClipId SimulatedMixer::LoadClip(const std::string& path, std::string& whyNot) {
     const std::string key = std::filesystem::path(path).lexically_normal().string();
-    if (auto found = byPath.find(key); found != byPath.end()) return found->second;
+    if (auto found = byPath.find(key); found != byPath.end()) {
+        if (!found->second.Valid()) whyNot = refusals[key];
+        return found->second;
+    }
     std::string error;
     const auto info = ReadClipInfo(path, error);
     if (!info) {
-        log.Error("Cannot load sound " + path + ": " + error);
+        whyNot = error;
+        refusals[key] = error;
         byPath.emplace(key, ClipId{});
         return {};
     }

@@ -19,6 +19,7 @@ public:
     explicit SimulatedMixer(Log& log);
 
     ClipId LoadClip(const std::string& path) override;
+    ClipId LoadClip(const std::string& path, std::string& whyNot) override;
     float ClipLength(ClipId clip) const override;
     const std::string& ClipPath(ClipId clip) const override;
 
@@ -65,9 +66,10 @@ private:
     const Voice* FindVoice(VoiceId voice) const;  // playing voices only
 
     Log& log;
-    std::vector<Clip> clips;                         // ClipId value - 1
-    std::unordered_map<std::string, ClipId> byPath;  // refusals too, as the invalid clip
-    std::vector<Voice> voices;                       // VoiceId slot - 1
+    std::vector<Clip> clips;                                // ClipId value - 1
+    std::unordered_map<std::string, ClipId> byPath;         // refusals too, as the invalid clip
+    std::unordered_map<std::string, std::string> refusals;  // why, for each refused path
+    std::vector<Voice> voices;                              // VoiceId slot - 1
     std::uint64_t starts = 0;
     float masterVolume = 1.0f;
 };

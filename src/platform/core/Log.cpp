@@ -18,6 +18,10 @@ void Log::Error(std::string_view line) {
 }
 
 void Log::Add(std::string_view line, std::FILE* echo) {
+    if (lines_.size() >= kKeptLines) {
+        lines_.pop_front();
+        ++dropped_;
+    }
     lines_.emplace_back(line);
     if (echo_) {
         if (echo == stderr) std::fflush(stdout);  // the two streams keep the lines' order

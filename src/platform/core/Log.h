@@ -1,15 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace platform {
 
-// The platform's log: one line of plain text per event. Every line is kept in
-// memory (tests and the state dump read it), echoed when asked (to stdout, or to
-// stderr for a line that reports a failure), and appended to a file when one is set.
+// The platform's log: one line of plain text per event. The latest lines are kept
+// in memory (tests and the state dump read them; a long session drops the oldest
+// and counts them), every line is echoed when asked (to stdout, or to stderr for a
+// line that reports a failure), and appended to a file when one is set.
 class Log {
 public:
     Log() = default;
@@ -27,15 +29,23 @@ public:
     bool SetFile(const std::string& path, std::string* whyNot = nullptr);
     void SetEcho(bool echo) { echo_ = echo; }
 
-    const std::vector<std::string>& Lines() const { return lines_; }
-    bool Contains(std::string_view text) const;  // some line contains text
-    size_t Count(std::string_view text) const;   // lines that contain text
-    void Clear() { lines_.clear(); }
+    // The lines kept, oldest first: the latest kKeptLines.
+    static constexpr std::size_t kKeptLines = 2000;
+    const std::deque<std::string>& Lines() const { return lines_; }
+    // Lines written and no longer kept, the oldest first.
+    std::size_t Dropped() const { return dropped_; }
+    bool Contains(std::string_view text) const;  // some kept line contains text
+    size_t Count(std::string_view text) const;   // kept lines that contain text
+    void Clear() {
+        lines_.clear();
+        dropped_ = 0;
+    }
 
 private:
     void Add(std::string_view line, std::FILE* echo);
 
-    std::vector<std::string> lines_;
+    std::deque<std::string> lines_;
+    std::size_t dropped_ = 0;
     std::FILE* file_ = nullptr;
     bool echo_ = false;
 };

@@ -52,7 +52,10 @@ nlohmann::ordered_json StateDump(const Scene& scene) {
         objects.push_back(std::move(entry));
     });
     out["objects"] = std::move(objects);
-    out["log"] = scene.GetServices().log->Lines();
+    const Log& log = *scene.GetServices().log;
+    out["log"] = json(log.Lines());
+    // A long session keeps its latest lines only; how many went before them.
+    if (log.Dropped() > 0) out["logDropped"] = log.Dropped();
     return out;
 }
 

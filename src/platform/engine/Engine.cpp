@@ -87,6 +87,8 @@ std::string Engine::Init() {
     } else {
         dataFolder_ = std::make_unique<DataFolder>(options_.dataDir);
         if (!dataFolder_->Ok()) return dataFolder_->Error();
+        // Two games writing one store would each overwrite the other's progress.
+        if (std::string busy; !dataFolder_->Lock(busy)) return busy;
         auto sqlite = std::make_unique<SqliteStore>(dataFolder_->Path(), log_);
         // The notifications live in the settings database, after it has been checked.
         if (sqlite->Persistent())
@@ -200,6 +202,7 @@ std::string Engine::StartScene(const std::string& nameOrIndex) {
     } else if (build_.SceneIndex(name) < 0) {
         return "scene \"" + name + "\" is not in the build (assets/build.json)";
     }
+    StoreBatch startUp(*store_);  // the first scene's writes as it starts are one change
     return scene_->LoadSceneNow(name);
 }
 
@@ -235,6 +238,8 @@ bool Engine::ScriptedPosition(const std::string& path, Vec2& at) const {
 }
 
 bool Engine::Frame(float realSeconds) {
+    // Whatever the frame writes (a purchase, a level's exit) reaches the file as one change.
+    StoreBatch frame(*store_);
     input_->BeginFrame();
     bool keepRunning = options_.headless ? true : PumpEvents();
     std::vector<const InputScript::Event*> waited;

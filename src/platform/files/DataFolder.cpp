@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -9,7 +10,19 @@ namespace platform {
 
 DataFolder::DataFolder(const std::string& overridePath) {
     std::string path;
+#if defined(__linux__) && !defined(__ANDROID__)
+    // The XDG rules, which treat an empty or relative XDG_DATA_HOME as unset.
     if (overridePath.empty()) {
+        path = PerUserPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+        if (path.empty()) {
+            error_ =
+                "cannot find the per-user data folder: neither XDG_DATA_HOME nor HOME is an "
+                "absolute path (--data-dir names one)";
+            return;
+        }
+    }
+#endif
+    if (overridePath.empty() && path.empty()) {
         char* pref = SDL_GetPrefPath("varnok", "varnok");  // creates the folder too
         if (!pref) {
             error_ = std::string("cannot find the per-user data folder: ") + SDL_GetError();
@@ -17,7 +30,7 @@ DataFolder::DataFolder(const std::string& overridePath) {
         }
         path = pref;
         SDL_free(pref);
-    } else {
+    } else if (!overridePath.empty()) {
         std::error_code ec;
         path = std::filesystem::absolute(overridePath, ec).lexically_normal().string();
         if (ec) path = overridePath;

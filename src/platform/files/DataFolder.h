@@ -16,6 +16,22 @@ public:
     // overridePath empty: the platform's per-user folder. A failure to find or
     // create the folder leaves Ok() false and says why in Error().
     explicit DataFolder(const std::string& overridePath = "");
+    ~DataFolder();
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
+
+    // Makes this process the only game on the folder for as long as the object
+    // lives, with a lock on the file "varnok.lock" in it (the system lets go of it when
+    // the process ends, however it ends). False, with why, when another game
+    // holds it or the lock file cannot be made.
+    bool Lock(std::string& whyNot);
+    static constexpr const char* kLockFile = "varnok.lock";
+
+    // The per-user folder from the environment, by the XDG rules: $XDG_DATA_HOME
+    // when it is set to an absolute path, else $HOME/.local/share (an empty or
+    // relative value counts as unset), then "/varnok/varnok". Empty when neither
+    // gives an absolute path.
+    static std::string PerUserPath(const char* xdgDataHome, const char* home);
 
     bool Ok() const { return ok_; }
     // When !Ok(): one line naming the folder and why it cannot be used.
@@ -61,6 +77,14 @@ public:
     // opens a FIFO, device or directory, and never blocks on one. On failure
     // returns nothing and, when whyNot is given, sets it to a short reason
     // ("not a regular file", "larger than 8388608 bytes", ...).
+    // Writes bytes as the whole file under path: first to a new hidden file in
+    // the same folder, made with O_EXCL and O_NOFOLLOW so that nothing already
+    // there (a link, a FIFO) is opened or followed, flushed to disk, then renamed into
+    // place, so a file under path is always whole. Only a regular file under path is
+    // replaced. False with whyNot on failure, leaving no temporary file behind.
+    static bool WriteWholeFile(const std::string& path, const std::string& bytes,
+                               std::string& whyNot);
+
     static std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes,
                                                     std::string* whyNot = nullptr);
 
@@ -68,6 +92,7 @@ private:
     std::string path_;
     std::string error_;
     bool ok_ = false;
+    int lock_ = -1;  // the lock file's descriptor while the lock is held
 };
 
 }  // namespace platform

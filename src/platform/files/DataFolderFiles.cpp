@@ -3,10 +3,12 @@
 #include "platform/files/DataFolder.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +21,57 @@ namespace {
 
 void SetReason(std::string* whyNot, std::string reason) {
     if (whyNot) *whyNot = std::move(reason);
+}
+
+std::string TemporaryPathFor(const std::filesystem::path& finalPath) {
+    static std::atomic<unsigned> counter{0};
+    const std::filesystem::path folder =
+        finalPath.has_parent_path() ? finalPath.parent_path() : ".";
+    // Hidden and ending in .tmp: never listed by a pattern such as "*.png".
+    return (folder / ("." + finalPath.filename().string() + "." + std::to_string(::getpid()) + "." +
+                      std::to_string(counter++) + ".tmp"))
+        .string();
+}
+
+bool WriteAll(int fd, const char* data, size_t length, std::string& whyNot) {
+    while (length > 0) {
+        const ssize_t wrote = ::write(fd, data, length);
+        if (wrote < 0) {
+            if (errno == EINTR) continue;
+            whyNot = std::string("write failed: ") + std::strerror(errno);
+            return false;
+        }
+        if (wrote == 0) {
+            whyNot = "write failed: nothing written";
+            return false;
+        }
+        data += wrote;
+        length -= static_cast<size_t>(wrote);
+    }
+    return true;
+}
+
+// Writes the whole file under a new temporary name; on any failure the temporary
+// file is removed again.
+bool WriteTemporary(const std::string& temporary, const std::string& bytes, std::string& whyNot) {
+    const int fd = ::open(temporary.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) {
+        whyNot = std::string("cannot create a file in the folder: ") + std::strerror(errno);
+        return false;
+    }
+    bool ok = WriteAll(fd, bytes.data(), bytes.size(), whyNot);
+    // A full disk may only show when the data reaches it.
+    if (ok && ::fsync(fd) != 0 && errno != EINVAL) {
+        whyNot = std::string("flush to disk failed: ") + std::strerror(errno);
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        whyNot = std::string("close failed: ") + std::strerror(errno);
+        ok = false;
+    }
+    if (!ok) ::unlink(temporary.c_str());
+    return ok;
 }
 
 }  // namespace
@@ -112,6 +165,79 @@ bool DataFolder::MayOpenByName(const std::string& path, std::string* whyNot) {
     if (S_ISREG(info.st_mode)) return true;
     SetReason(whyNot, "not a regular file");
     return false;
+}
+
+bool DataFolder::WriteWholeFile(const std::string& path, const std::string& bytes,
+                                std::string& whyNot) {
+    // The rename would put the file in place of whatever has the name: only an
+    // earlier file (a regular one) may be replaced, never a folder, a FIFO, a
+    // device or a link.
+    struct stat there {};
+    if (::lstat(path.c_str(), &there) == 0 && !S_ISREG(there.st_mode)) {
+        whyNot = "will not replace what is there: not a regular file";
+        return false;
+    }
+    const std::string temporary = TemporaryPathFor(path);
+    if (!WriteTemporary(temporary, bytes, whyNot)) return false;
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        whyNot = std::string("cannot move into place: ") + std::strerror(errno);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+DataFolder::~DataFolder() {
+    if (lock_ >= 0) ::close(lock_);
+}
+
+bool DataFolder::Lock(std::string& whyNot) {
+    if (lock_ >= 0) return true;
+    const std::string file = path_ + "/" + kLockFile;
+    auto open = [&] {
+        return ::open(file.c_str(),
+                      O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    };
+    auto regular = [](int fd) {
+        struct stat info {};
+        return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    };
+    int fd = open();
+    if ((fd < 0 && errno == ELOOP) || (fd >= 0 && !regular(fd))) {
+        // Something planted under the name (a link, a FIFO) is no lock of ours: it goes.
+        if (fd >= 0) ::close(fd);
+        ::unlink(file.c_str());
+        fd = open();
+    }
+    if (fd < 0 || !regular(fd)) {
+        whyNot = "cannot make the lock file " + file + ": " +
+                 (fd < 0 ? std::strerror(errno) : "not a regular file");
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        whyNot = error == EWOULDBLOCK
+                     ? "another game is running on the data folder " + path_ + " (it holds " +
+                           file + "); one game at a time keeps its progress"
+                     : "cannot lock " + file + ": " + std::strerror(error);
+        return false;
+    }
+    lock_ = fd;
+    return true;
+}
+
+std::string DataFolder::PerUserPath(const char* xdgDataHome, const char* home) {
+    auto absolute = [](const char* value) { return value && value[0] == '/'; };
+    std::string base;
+    if (absolute(xdgDataHome))
+        base = xdgDataHome;
+    else if (absolute(home))
+        base = WithoutTrailingSlashes(home) + "/.local/share";
+    else
+        return "";
+    return WithoutTrailingSlashes(base) + "/varnok/varnok";
 }
 
 std::optional<std::string> DataFolder::ReadWholeFile(const std::string& path, std::size_t maxBytes,

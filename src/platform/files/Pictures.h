@@ -26,6 +26,15 @@ std::optional<Image> ReadPng(const std::string& path, std::string& whyNot);
 // Decodes PNG bytes already in memory, as ReadPng does.
 std::optional<Image> DecodePng(const std::string& bytes, std::string& whyNot);
 
+// Reads a PNG file as ReadPng does, decoded to fit within maxWidth x maxHeight:
+// a larger picture is scaled down by a whole factor (each pixel the mean of a
+// square of the file's) while its rows are read, so memory follows the size shown,
+// not the file's. A smaller one is decoded as it is.
+std::optional<Image> ReadPngFitting(const std::string& path, int maxWidth, int maxHeight,
+                                    std::string& whyNot);
+// ReadPngFitting with the refusal logged as LoadPng does.
+std::optional<Image> LoadPngFitting(const std::string& path, int maxWidth, int maxHeight, Log& log);
+
 // ReadPng, where each refusal writes one log line "Picture refused (<reason>): <path>" and returns
 // nothing.
 std::optional<Image> LoadPng(const std::string& path, Log& log);

@@ -3,8 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -15,13 +14,47 @@
 
 namespace platform {
 
-namespace {
-// The window's state as saved by an earlier run; false when there is none to use.
-bool ReadSavedState(const std::string& file, nlohmann::json& saved) {
-    std::optional<std::string> text = DataFolder::ReadWholeFile(file, kMaxJsonFileBytes);
-    return text && ParseJson(*text, file, saved).empty();
+std::optional<SavedWindowState> ParseWindowState(const std::string& text, SizePixels minimum,
+                                                 SizePixels usable, std::string& whyNot) {
+    nlohmann::json saved;
+    if (std::string error = ParseJson(text, "", saved); !error.empty()) {
+        whyNot = error.rfind(": ", 0) == 0 ? error.substr(2) : error;  // the caller names the file
+        return std::nullopt;
+    }
+    if (!saved.is_object()) {
+        whyNot = "expected an object with width and height";
+        return std::nullopt;
+    }
+    SavedWindowState state;
+    // A size is a whole number above 0; a huge one is clamped here, before it becomes an int.
+    auto side = [&](const char* name, int least, int most, int& out) {
+        auto found = saved.find(name);
+        if (found == saved.end() || !found->is_number() ||
+            (!found->is_number_integer() && !found->is_number_unsigned() &&
+             std::floor(found->get<double>()) != found->get<double>())) {
+            whyNot = std::string(name) + " is not a whole number";
+            return false;
+        }
+        double value = found->get<double>();
+        if (!(value > 0)) {
+            whyNot = std::string(name) + " is not above 0";
+            return false;
+        }
+        out = static_cast<int>(std::clamp(value, double(least), double(std::max(most, least))));
+        return true;
+    };
+    if (!side("width", minimum.width, usable.width, state.size.width) ||
+        !side("height", minimum.height, usable.height, state.size.height))
+        return std::nullopt;
+    if (auto found = saved.find("fullscreen"); found != saved.end()) {
+        if (!found->is_boolean()) {
+            whyNot = "fullscreen is not true or false";
+            return std::nullopt;
+        }
+        state.fullscreen = found->get<bool>();
+    }
+    return state;
 }
-}  // namespace
 
 RenderWindow::RenderWindow(Log& log, const RenderOptions& options) : log_(log), options_(options) {
     if (options.headless)
@@ -85,15 +118,21 @@ void RenderWindow::PlaceWindow(SizePixels& size, bool& fullscreen) {
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
     constexpr int kMinWidth = 320, kMinHeight = 180;
-    nlohmann::json saved;
-    if (ReadSavedState(options_.windowStateFile, saved) && saved.is_object() &&
-        saved.value("width", 0) > 0 && saved.value("height", 0) > 0) {
-        size.width = std::clamp(saved.value("width", 0), kMinWidth, std::max(usable.w, kMinWidth));
-        size.height =
-            std::clamp(saved.value("height", 0), kMinHeight, std::max(usable.h, kMinHeight));
-        if (!options_.fullscreen) fullscreen = saved.value("fullscreen", false);
+    const std::string& file = options_.windowStateFile;
+    std::string whyNot;
+    std::optional<SavedWindowState> saved;
+    if (std::optional<std::string> text =
+            DataFolder::ReadWholeFile(file, kMaxJsonFileBytes, &whyNot))
+        saved = ParseWindowState(*text, {kMinWidth, kMinHeight}, {usable.w, usable.h}, whyNot);
+    if (saved) {
+        size = saved->size;
+        if (!options_.fullscreen) fullscreen = saved->fullscreen;
         return;
     }
+    // A file the game cannot use is left for the one it writes at exit; no file is the first run.
+    if (DataFolder::Exists(file))
+        log_.Error("Window file ignored (" + whyNot +
+                   "), the window opens at its first size: " + file);
     float width = std::min(usable.w * 0.85f, usable.h * 0.85f * 16 / 9);
     size = {std::max(static_cast<int>(width), kMinWidth),
             std::max(static_cast<int>(width * 9 / 16), kMinHeight)};
@@ -105,17 +144,10 @@ void RenderWindow::SaveWindowState() const {
         {"width", windowedSize_.width},
         {"height", windowedSize_.height},
         {"fullscreen", (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0}};
-    std::string temporary = options_.windowStateFile + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << state.dump() << "\n";
-        if (!out) {
-            log_.Error("Cannot remember the window's size in " + temporary);
-            return;
-        }
-    }
-    if (std::rename(temporary.c_str(), options_.windowStateFile.c_str()) != 0)
-        log_.Error("Cannot remember the window's size in " + options_.windowStateFile);
+    std::string whyNot;
+    if (!DataFolder::WriteWholeFile(options_.windowStateFile, state.dump() + "\n", whyNot))
+        log_.Error("Cannot remember the window's size in " + options_.windowStateFile + " (" +
+                   whyNot + ")");
 }
 
 // A resize of the window while not fullscreen, unless it is the display-sized

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "platform/core/Math.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
@@ -12,6 +15,18 @@ union SDL_Event;
 namespace platform {
 
 class Log;
+
+// The window's state as an earlier run left it in the data folder's window file.
+struct SavedWindowState {
+    SizePixels size;  // clamped to the display's usable area
+    bool fullscreen = false;
+};
+
+// Reads the window file's text: {"width": W, "height": H, "fullscreen": B} with
+// whole sizes above 0 and fullscreen, when there, a boolean. Sizes are clamped to
+// [minimum, usable]. Anything else gives nothing and the reason in whyNot.
+std::optional<SavedWindowState> ParseWindowState(const std::string& text, SizePixels minimum,
+                                                 SizePixels usable, std::string& whyNot);
 
 // What a Renderer draws into: a window (placed as it was left, fullscreen on F11,
 // its size and fullscreen remembered between runs) or an offscreen surface of a

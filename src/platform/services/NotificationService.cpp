@@ -29,6 +29,12 @@ long long NotificationService::Schedule(const ScheduledNotification& notificatio
     }
     ScheduledNotification n = notification;
     n.channel = channelId;
+    // A new one replaces what waits on its channel, so scheduling on every visit keeps one.
+    std::vector<long long> replaced;
+    for (const ScheduledNotification& p : pending_)
+        if (p.channel == channelId) replaced.push_back(p.id);
+    store_.Remove(replaced);
+    std::erase_if(pending_, [&](const ScheduledNotification& p) { return p.channel == channelId; });
     n.id = store_.Add(n);
     pending_.push_back(n);
     std::stable_sort(pending_.begin(), pending_.end(),
@@ -50,12 +56,27 @@ void NotificationService::Update(float realSeconds) {
 
 void NotificationService::FireDue() {
     LocalDateTime now = clock_.LocalNow();
-    while (!pending_.empty() && !Earlier(now, pending_.front().fireTime)) {
-        ScheduledNotification due = pending_.front();
-        pending_.erase(pending_.begin());
-        store_.Remove(due.id);
-        log_.Write("Notification: " + due.title + " - " + due.text);
-        toasts_.push_back(std::move(due));
+    auto firstLater = std::find_if(pending_.begin(), pending_.end(),
+                                   [&](const auto& n) { return Earlier(now, n.fireTime); });
+    if (firstLater == pending_.begin()) return;
+    std::vector<ScheduledNotification> due(std::make_move_iterator(pending_.begin()),
+                                           std::make_move_iterator(firstLater));
+    pending_.erase(pending_.begin(), firstLater);
+    std::vector<long long> ids;
+    for (const ScheduledNotification& n : due) ids.push_back(n.id);
+    store_.Remove(ids);  // one change however many were due
+    // The due ones of a channel fold into its latest: one line and one toast each channel.
+    std::map<std::string, size_t> folded;  // the channel's count of due notifications
+    for (const ScheduledNotification& n : due) ++folded[n.channel];
+    for (auto latest = due.rbegin(); latest != due.rend(); ++latest) {
+        auto count = folded.find(latest->channel);
+        if (count == folded.end()) continue;
+        std::string line = "Notification: " + latest->title + " - " + latest->text;
+        if (count->second > 1)
+            line += " (and " + std::to_string(count->second - 1) + " earlier on its channel)";
+        log_.Write(line);
+        toasts_.push_back(std::move(*latest));
+        folded.erase(count);
     }
 }
 

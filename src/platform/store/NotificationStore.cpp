@@ -30,8 +30,10 @@ std::vector<ScheduledNotification> MemoryNotificationStore::Pending() {
     return sorted;
 }
 
-void MemoryNotificationStore::Remove(long long id) {
-    std::erase_if(pending_, [id](const ScheduledNotification& n) { return n.id == id; });
+void MemoryNotificationStore::Remove(const std::vector<long long>& ids) {
+    std::erase_if(pending_, [&ids](const ScheduledNotification& n) {
+        return std::find(ids.begin(), ids.end(), n.id) != ids.end();
+    });
 }
 
 }  // namespace platform

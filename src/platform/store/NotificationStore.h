@@ -37,7 +37,8 @@ public:
     virtual long long Add(const ScheduledNotification& notification) = 0;
     // By fire time, then in the order they were added.
     virtual std::vector<ScheduledNotification> Pending() = 0;
-    virtual void Remove(long long id) = 0;
+    // Removes these notifications as one change: all of them or, on failure, none.
+    virtual void Remove(const std::vector<long long>& ids) = 0;
 };
 
 // For tests, and when the database cannot be written.
@@ -47,7 +48,7 @@ public:
     std::vector<NotificationChannel> Channels() override { return channels_; }
     long long Add(const ScheduledNotification& notification) override;
     std::vector<ScheduledNotification> Pending() override;
-    void Remove(long long id) override;
+    void Remove(const std::vector<long long>& ids) override;
 
 private:
     std::vector<NotificationChannel> channels_;

@@ -2,8 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/core/LocalTime.h"
 #include "platform/core/Log.h"
+#include "platform/files/DataFolder.h"
 #include "platform/store/Wal.h"
 
 namespace platform {
@@ -85,6 +89,56 @@ SqliteNotificationStore::SqliteNotificationStore(const std::string& databasePath
             Fail("cannot read the notification tables");
             return;
         }
+}
+
+std::string SqliteNotificationStore::ReadPending(const std::string& databasePath,
+                                                 std::vector<ScheduledNotification>& pending) {
+    pending.clear();
+    std::error_code ec;
+    if (!std::filesystem::exists(databasePath, ec)) return "";
+    if (std::string why; !DataFolder::MayOpenByName(databasePath, &why))
+        return databasePath + ": " + why;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::string error;
+    sqlite3_stmt* rows = nullptr;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 1000);
+        rc = sqlite3_prepare_v2(db,
+                                "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                                "name = 'notifications'",
+                                -1, &rows, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(rows);
+        const bool hasTable = rc == SQLITE_ROW && sqlite3_column_int(rows, 0) > 0;
+        if (rc == SQLITE_ROW) rc = SQLITE_OK;
+        sqlite3_finalize(rows);
+        rows = nullptr;
+        if (hasTable)
+            rc = sqlite3_prepare_v2(db,
+                                    "SELECT id, channel, title, body, small_icon, large_icon, "
+                                    "fire_time FROM notifications ORDER BY fire_time, id",
+                                    -1, &rows, nullptr);
+        while (rc == SQLITE_OK && rows && (rc = sqlite3_step(rows)) == SQLITE_ROW) {
+            rc = SQLITE_OK;
+            ScheduledNotification n{sqlite3_column_int64(rows, 0),
+                                    Text(rows, 1),
+                                    Text(rows, 2),
+                                    Text(rows, 3),
+                                    Text(rows, 4),
+                                    Text(rows, 5),
+                                    {}};
+            if (ParseLocal(Text(rows, 6), n.fireTime)) pending.push_back(std::move(n));
+        }
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) {
+        error = databasePath + ": cannot read the notifications (" +
+                (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + ")";
+        pending.clear();
+    }
+    sqlite3_finalize(rows);
+    sqlite3_close(db);
+    return error;
 }
 
 SqliteNotificationStore::~SqliteNotificationStore() {
@@ -187,21 +241,31 @@ std::vector<ScheduledNotification> SqliteNotificationStore::Pending() {
     }
     if (rc == SQLITE_DONE) {
         sqlite3_reset(pending_);
-        for (long long id : unreadable) Remove(id);
+        if (!unreadable.empty()) Remove(unreadable);
         return out;
     }
     Fail("cannot read the pending notifications");
     return memory_.Pending();
 }
 
-void SqliteNotificationStore::Remove(long long id) {
+void SqliteNotificationStore::Remove(const std::vector<long long>& ids) {
+    if (ids.empty()) return;
     if (db_) {
+        // One transaction, so a thousand removals cost one sync, not a thousand.
+        bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        for (size_t i = 0; ok && i < ids.size(); ++i) {
+            sqlite3_reset(remove_);
+            sqlite3_bind_int64(remove_, 1, ids[i]);
+            ok = sqlite3_step(remove_) == SQLITE_DONE;
+        }
         sqlite3_reset(remove_);
-        sqlite3_bind_int64(remove_, 1, id);
-        if (Write(db_, remove_)) return;
-        Fail("cannot remove notification " + std::to_string(id));
+        if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok && !sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (ok) return;
+        Fail("cannot remove " + std::to_string(ids.size()) + " notifications");
     }
-    memory_.Remove(id);
+    memory_.Remove(ids);
 }
 
 }  // namespace platform

@@ -27,9 +27,16 @@ public:
     std::vector<NotificationChannel> Channels() override;
     long long Add(const ScheduledNotification& notification) override;
     std::vector<ScheduledNotification> Pending() override;
-    void Remove(long long id) override;
+    void Remove(const std::vector<long long>& ids) override;
 
     bool Persistent() const { return db_ != nullptr; }
+
+    // The pending notifications of the database at databasePath, read without
+    // writing anything (a store of a newer version is left exactly as it is):
+    // none when there is no file or no notifications table. On failure, the
+    // reason with the file; otherwise empty.
+    static std::string ReadPending(const std::string& databasePath,
+                                   std::vector<ScheduledNotification>& pending);
 
 private:
     void Close();

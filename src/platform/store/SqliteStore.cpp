@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -245,6 +246,10 @@ SqliteStore::SqliteStore(const std::string& dataFolder, Log& log)
 SqliteStore::~SqliteStore() {
     // A last try for values whose write failed, so a failure in the final moments of a run loses
     // nothing.
+    if (!db_ && changedInMemory_) {
+        triedReopen_ = false;  // the file may have room again since the last try
+        Save();
+    }
     if (db_ && !AllSaved()) {
         sqlite3_busy_timeout(db_, busyTimeoutMs);
         Save();
@@ -256,20 +261,24 @@ SqliteStore::~SqliteStore() {
 
 void SqliteStore::SetInt(const std::string& key, int value) {
     values_.SetInt(key, value);
-    if (db_) unsaved_.insert(key);
-    Save();
+    unsaved_.insert(key);
+    if (!InBatch()) Save();
 }
 
 void SqliteStore::SetFloat(const std::string& key, float value) {
     values_.SetFloat(key, value);
-    if (db_) unsaved_.insert(key);
-    Save();
+    unsaved_.insert(key);
+    if (!InBatch()) Save();
 }
 
 void SqliteStore::DeleteAll() {
     values_.DeleteAll();
     unsaved_.clear();
-    if (db_) clearUnsaved_ = true;
+    clearUnsaved_ = true;
+    if (!InBatch()) Save();
+}
+
+void SqliteStore::CommitBatch() {
     Save();
 }
 
@@ -290,19 +299,61 @@ void SqliteStore::Open() {
         opened = OpenFile();
         if (opened.outcome == Outcome::Damaged) opened.outcome = Outcome::Unusable;
     }
-    if (opened.outcome == Outcome::Unusable) OpenReadOnly(opened.reason);
+    if (opened.outcome == Outcome::Unusable) {
+        OpenReadOnly(opened.reason);
+        // A full disk or a lock at the start may pass: the writes try the file again.
+        reopenable_ = true;
+    }
+    if (!db_) {
+        unsaved_.clear();
+        clearUnsaved_ = false;
+    }
+}
+
+bool SqliteStore::Reopen() {
+    auto now = std::chrono::steady_clock::now();
+    if (!reopenable_ || (triedReopen_ && now - lastReopen_ < reopenInterval)) return false;
+    triedReopen_ = true;
+    lastReopen_ = now;
+    MemoryStore played = values_;  // the values of this run win over the file's
+    Opened opened = OpenFile();
+    values_ = std::move(played);
+    if (opened.outcome != Outcome::Ready) {
+        CloseDatabase(false);
+        if (opened.outcome == Outcome::Newer) reopenable_ = false;
+        return false;
+    }
+    reopenable_ = false;
+    clearUnsaved_ = true;
+    unsaved_.clear();
+    for (const auto& entry : values_.Values()) unsaved_.insert(entry.first);
+    writeFailing_ = true;  // logs "saving again" once the values are in
+    return true;
 }
 
 SqliteStore::Opened SqliteStore::OpenFile() {
+    std::error_code ec;
+    // The store's files are its own: a link planted under one of their names is
+    // never followed (SQLite would refuse a link as a journal, and so never save).
+    if (fs::is_symlink(fs::symlink_status(path_, ec)))
+        return {Outcome::Damaged, "a link, not a file"};
+    for (const char* side : sideFiles) {
+        const std::string file = path_ + side;
+        fs::file_status status = fs::symlink_status(file, ec);
+        if (!fs::exists(status) || fs::is_regular_file(status)) continue;
+        fs::remove(file, ec);  // a link or a FIFO goes itself; what it names stays as it was
+        log_.Error("Settings store removed " + file + ", which was not a file of its own" +
+                   (ec ? " (" + ec.message() + ")" : std::string()));
+    }
     if (std::string why; !DataFolder::MayOpenByName(path_, &why))
         return {Outcome::Damaged, why};  // never a FIFO or device
-    std::error_code ec;
     std::uintmax_t size = fs::file_size(path_, ec);
     if (!ec && size > 0 && !LooksLikeDatabase(path_, size))
         return {Outcome::Damaged, "not a database file"};
 
     int rc =
-        sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(path_.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         CloseDatabase(false);
@@ -446,7 +497,9 @@ void SqliteStore::CloseDatabase(bool checkpoint) {
     if (!db_) return;
     // Without a checkpoint the main file and its WAL are left exactly as they are.
     if (!checkpoint) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_close(db_);
+    // close_v2: a statement of a failed open may still be alive; the connection then
+    // goes as soon as that statement is finalized, instead of staying open for good.
+    sqlite3_close_v2(db_);
     db_ = nullptr;
 }
 
@@ -480,19 +533,19 @@ void SqliteStore::KeepInMemoryOnly(const std::string& firstWriteLine) {
 }
 
 void SqliteStore::Save() {
-    if (!db_) {
+    if (!db_ && !Reopen()) {
         if (!memoryOnlyLogged_ && !memoryOnlyLine_.empty()) log_.Write(memoryOnlyLine_);
         memoryOnlyLogged_ = true;
+        changedInMemory_ = true;
+        unsaved_.clear();
+        clearUnsaved_ = false;
         return;
     }
-    int rc = SQLITE_OK;
-    if (clearUnsaved_) {
-        rc = Run(clear_);
-        if (rc == SQLITE_OK) clearUnsaved_ = false;
-    }
-    while (rc == SQLITE_OK && !unsaved_.empty()) {
-        rc = SaveValue(*unsaved_.begin());
-        if (rc == SQLITE_OK) unsaved_.erase(unsaved_.begin());
+    int rc = WriteUnsaved();
+    if ((rc & 0xff) == SQLITE_FULL) {
+        // The room the change lacks may be the log's own: empty it, then try once more.
+        EmptyWal(db_);
+        rc = WriteUnsaved();
     }
     if (rc == SQLITE_OK) {
         if (writeFailing_) {
@@ -512,6 +565,30 @@ void SqliteStore::Save() {
         sqlite3_busy_timeout(db_, 0);
     }
     writeFailing_ = true;
+}
+
+// Every change not yet in the file, in one transaction: all of it reaches the
+// file or none of it does.
+int SqliteStore::WriteUnsaved() {
+    if (!clearUnsaved_ && unsaved_.empty()) return SQLITE_OK;
+    int rc = Exec("BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK && clearUnsaved_) rc = Run(clear_);
+    for (auto key = unsaved_.begin(); rc == SQLITE_OK && key != unsaved_.end(); ++key)
+        rc = SaveValue(*key);
+    if (rc == SQLITE_OK) rc = Exec("COMMIT");
+    if (rc != SQLITE_OK) {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc;
+    }
+    clearUnsaved_ = false;
+    unsaved_.clear();
+    return SQLITE_OK;
+}
+
+int SqliteStore::Exec(const char* sql) {
+    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) failure_ = std::string(sqlite3_errmsg(db_)) + " (" + path_ + ")";
+    return rc;
 }
 
 int SqliteStore::SaveValue(const std::string& key) {
@@ -537,7 +614,7 @@ int SqliteStore::SaveValue(const std::string& key) {
 }
 
 int SqliteStore::Run(sqlite3_stmt* statement) {
-    int rc = StepMakingRoom(db_, statement);
+    int rc = sqlite3_step(statement);
     if (rc != SQLITE_DONE) failure_ = std::string(sqlite3_errmsg(db_)) + " (" + path_ + ")";
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <set>
 #include <string>
 
@@ -69,6 +70,9 @@ public:
     // failed and has not been made good yet, and always false without a file.
     bool AllSaved() const { return db_ && !clearUnsaved_ && unsaved_.empty(); }
 
+protected:
+    void CommitBatch() override;
+
 private:
     enum class Outcome { Ready, Damaged, Newer, Unusable };
     struct Opened {
@@ -83,7 +87,10 @@ private:
     void CloseDatabase(bool checkpoint);
     void RecoverFromDamage(const std::string& reason);
     void KeepInMemoryOnly(const std::string& firstWriteLine);
+    bool Reopen();
     void Save();
+    int WriteUnsaved();
+    int Exec(const char* sql);
     int SaveValue(const std::string& key);
     int Run(sqlite3_stmt* statement);
 
@@ -103,6 +110,13 @@ private:
     std::string failure_;         // why the last statement failed, with the file
     std::string memoryOnlyLine_;  // logged at the first write when there is no file
     bool memoryOnlyLogged_ = false;
+    // A file that could not be opened for writing at the start (a full disk, a lock) is
+    // tried again by the writes, at most once per interval.
+    static constexpr std::chrono::milliseconds reopenInterval{1000};
+    bool reopenable_ = false;
+    bool changedInMemory_ = false;  // values changed while there was no file
+    bool triedReopen_ = false;
+    std::chrono::steady_clock::time_point lastReopen_;
 };
 
 }  // namespace platform

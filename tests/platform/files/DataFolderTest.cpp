@@ -134,3 +134,64 @@ TEST(DataFolder, FollowsXdgDataHomeOrTheGivenFolderAndCreatesIt) {
     EXPECT_FALSE(blocked.Ok());
     EXPECT_NE(blocked.Error().find(file), std::string::npos) << blocked.Error();
 }
+
+// The per-user folder by the XDG rules: an empty or relative XDG_DATA_HOME is unset.
+TEST(DataFolder, PerUserPathFollowsTheXdgRules) {
+    struct Case {
+        const char* name;
+        const char* xdgDataHome;
+        const char* home;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"set", "/data/home", "/home/ana", "/data/home/varnok/varnok"},
+        {"set with a trailing slash", "/data/home/", "/home/ana", "/data/home/varnok/varnok"},
+        {"unset", nullptr, "/home/ana", "/home/ana/.local/share/varnok/varnok"},
+        {"empty", "", "/home/ana", "/home/ana/.local/share/varnok/varnok"},
+        {"relative", "data/home", "/home/ana/", "/home/ana/.local/share/varnok/varnok"},
+        {"neither", "", nullptr, ""},
+        {"a relative home", nullptr, "home/ana", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DataFolder::PerUserPath(c.xdgDataHome, c.home), c.expected) << c.name;
+}
+
+// A file written whole through a new file: what is planted under the name is
+// never followed or opened, and the earlier file stays until the new one is whole.
+TEST(DataFolderWriteWholeFile, ReplacesOnlyARegularFileAndFollowsNoLink) {
+    TempDir folder;
+    const std::string victim = folder.WriteFile("victim.txt", "keep me");
+    std::string whyNot;
+    const std::string file = folder.File("window.json");
+    ASSERT_TRUE(DataFolder::WriteWholeFile(file, "first", whyNot)) << whyNot;
+    ASSERT_TRUE(DataFolder::WriteWholeFile(file, "second", whyNot)) << whyNot;
+    EXPECT_EQ(folder.ReadFile("window.json"), "second");
+
+    fs::create_symlink(victim, folder.File("linked.json"));
+    EXPECT_FALSE(DataFolder::WriteWholeFile(folder.File("linked.json"), "x", whyNot));
+    EXPECT_NE(whyNot.find("not a regular file"), std::string::npos) << whyNot;
+    ASSERT_EQ(::mkfifo(folder.File("pipe.json").c_str(), 0600), 0);
+    EXPECT_FALSE(DataFolder::WriteWholeFile(folder.File("pipe.json"), "x", whyNot));
+    EXPECT_EQ(folder.ReadFile("victim.txt"), "keep me");
+    // Nothing is left behind: no temporary file, whatever happened.
+    EXPECT_EQ(DataFolder::ListFiles(folder.path.string(), ".*").size(), 0u);
+    EXPECT_FALSE(DataFolder::WriteWholeFile(folder.File("missing/window.json"), "x", whyNot));
+}
+
+// One game per folder: a second lock on it fails while the first is held, and
+// the folder is free again once the first lets go.
+TEST(DataFolder, LockIsHeldByOneAtATime) {
+    TempDir folder;
+    std::string whyNot;
+    {
+        DataFolder first(folder.path.string());
+        ASSERT_TRUE(first.Lock(whyNot)) << whyNot;
+        DataFolder second(folder.path.string());
+        EXPECT_FALSE(second.Lock(whyNot));
+        EXPECT_NE(whyNot.find("another game is running on the data folder " + first.Path()),
+                  std::string::npos)
+            << whyNot;
+    }
+    DataFolder later(folder.path.string());
+    EXPECT_TRUE(later.Lock(whyNot)) << whyNot;
+}

@@ -110,6 +110,10 @@ TEST(Pictures, HostileFilesAreRefusedWithOneLineEach) {
         {folder.WriteFile("claims-8193.png", PngHeaderClaiming(8193, 1, 200)), "8193x1"},
         {folder.WriteFile("claims-4097-square.png", PngHeaderClaiming(4097, 4097, 200)),
          "4097x4097 pixels, more than"},
+        // Within the limits, but 74 bytes can never fill 64 MiB: refused before any allocation.
+        {folder.WriteFile("claims-4096-square.png",
+                          PngHeaderClaiming(4096, 4096) + testing_support::PngChunk("IEND", "")),
+         "bytes of picture data cannot fill 4096x4096 pixels"},
         {folder.WriteFile("bad-crc.png", badCrc), "damaged PNG: IDAT"},
         {folder.WriteFile("image.svg.png",
                           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">"
@@ -253,4 +257,63 @@ TEST(Pictures, FailedSaveLogsAndLeavesNoFile) {
 TEST(PicturesDeathTest, SaveOntoAFullDiskLeavesTheOldFileAndNoPartialOne) {
     TempDir folder;
     EXPECT_EXIT(SaveOntoAFullDisk(folder), ::testing::ExitedWithCode(0), "");
+}
+
+// A picture read to fit a size: scaled down by a whole factor while its rows are
+// read, each pixel the mean of the square it stands for; one that fits is read
+// as it is.
+TEST(Pictures, APictureReadToFitIsScaledDownWhileRead) {
+    TempDir folder;
+    Log log;
+    struct Case {
+        int width, height;        // the file's
+        int maxWidth, maxHeight;  // the size to fit
+        int expectedWidth, expectedHeight;
+    };
+    const Case cases[] = {
+        {8, 6, 8, 6, 8, 6},              // fits: as it is
+        {8, 6, 4, 3, 4, 3},              // half
+        {9, 7, 4, 4, 3, 3},              // a third, the last squares short
+        {4096, 16, 1280, 720, 1024, 4},  // the widest side decides
+        {16, 4096, 1280, 720, 3, 683},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        // Columns alternate black and white, rows alternate opaque and see-through.
+        Image picture;
+        picture.width = c.width;
+        picture.height = c.height;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                std::uint8_t shade = x % 2 ? 255 : 0;
+                picture.rgba.insert(picture.rgba.end(),
+                                    {shade, shade, shade, std::uint8_t(y % 2 ? 0 : 255)});
+            }
+        const std::string path = folder.File("picture.png");
+        ASSERT_TRUE(platform::SavePng(picture, path, log));
+        std::optional<Image> read = platform::LoadPngFitting(path, c.maxWidth, c.maxHeight, log);
+        ASSERT_TRUE(read) << testing::PrintToString(log.Lines());
+        EXPECT_EQ(read->width, c.expectedWidth);
+        EXPECT_EQ(read->height, c.expectedHeight);
+        ASSERT_EQ(read->rgba.size(), size_t(c.expectedWidth) * c.expectedHeight * 4);
+        if (c.expectedWidth == c.width) {
+            EXPECT_EQ(read->rgba, picture.rgba);
+            continue;
+        }
+        // An even factor takes as many black as white, as many opaque as see-through.
+        const int factor = (c.width + c.expectedWidth - 1) / c.expectedWidth;
+        if (factor % 2 == 0) {
+            EXPECT_NEAR(read->rgba[0], 128, 1);
+            EXPECT_NEAR(read->rgba[3], 128, 1);
+        }
+    }
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+
+    // Damage found while the rows are read is one refusal, as for the whole picture.
+    std::string bytes = ReadAll(folder.File("picture.png"));
+    bytes[bytes.find("IDAT") + 10] ^= 0x55;
+    const std::string damaged = folder.WriteFile("damaged.png", bytes);
+    EXPECT_FALSE(platform::LoadPngFitting(damaged, 4, 4, log));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("damaged PNG"), std::string::npos) << log.Lines()[0];
 }

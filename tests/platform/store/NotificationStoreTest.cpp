@@ -36,7 +36,7 @@ TEST(SqliteNotificationStoreTest, KeepsChannelsAndPendingNotificationsBesideTheS
         long long later = store.Add(At("later", {2024, 5, 2, 9, 0, 0}));
         store.Add(At("sooner", {2024, 5, 1, 21, 0, 0}));
         store.Add(At("gone", {2024, 5, 1, 22, 0, 0}));
-        store.Remove(later + 2);
+        store.Remove({later + 2});
     }
     SqliteStore settings(data.path.string(), log);
     EXPECT_EQ(settings.GetInt("NumberOfCoins", 0), 12);
@@ -92,3 +92,36 @@ TEST(SqliteNotificationStoreTest, AFileThatCannotBeOpenedIsLoggedAndTheStoreGoes
 }
 
 }  // namespace
+
+// Listing reads the file and writes nothing: also a store a newer version wrote,
+// which the settings store only reads.
+TEST(SqliteNotificationStoreTest, PendingAreReadWithoutWritingAlsoFromANewerStore) {
+    testing_support::TempDir folder;
+    const std::string path = folder.File("settings.db");
+    std::vector<ScheduledNotification> pending;
+    EXPECT_EQ(SqliteNotificationStore::ReadPending(path, pending), "");  // no file: none
+    EXPECT_TRUE(pending.empty());
+    EXPECT_FALSE(std::filesystem::exists(path));
+    {
+        Log log;
+        SqliteStore settings(folder.path.string(), log);
+        SqliteNotificationStore store(settings.Path(), log);
+        store.Add({0, "channel_id", "Come back", "The ogre waits", "", "", {2030, 5, 1, 9, 0, 0}});
+        store.Add({0, "channel_id", "Still here", "", "", "", {2030, 4, 1, 9, 0, 0}});
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 2", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const std::string bytes = folder.ReadFile("settings.db");
+
+    ASSERT_EQ(SqliteNotificationStore::ReadPending(path, pending), "");
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_EQ(pending[0].title, "Still here");  // by fire time
+    EXPECT_EQ(pending[1].text, "The ogre waits");
+    EXPECT_EQ(folder.ReadFile("settings.db"), bytes);
+
+    folder.WriteFile("settings.db", std::string(4096, 'x'));
+    std::string error = SqliteNotificationStore::ReadPending(path, pending);
+    EXPECT_NE(error.find(path + ": cannot read the notifications"), std::string::npos) << error;
+}

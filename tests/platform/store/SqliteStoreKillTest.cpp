@@ -23,6 +23,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/store/SqliteNotificationStore.h"
@@ -78,7 +80,7 @@ std::string IntegrityCheck(const std::string& path) {
 // The store writer, started on a folder, reading its reports as they come.
 class Writer {
 public:
-    Writer(const std::string& folder, const std::string& errors) {
+    Writer(const std::string& folder, const std::string& errors, bool buying = false) {
         int out[2];
         if (pipe(out) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -88,8 +90,13 @@ public:
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
                                          O_WRONLY | O_CREAT | O_APPEND, 0644);
         std::string program = VARNOK_STORE_WRITER;
-        char* argv[] = {program.data(), const_cast<char*>(folder.c_str()), nullptr};
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
+        std::string buy = "--buy";
+        std::vector<char*> argv{program.data()};
+        if (buying) argv.push_back(buy.data());
+        argv.push_back(const_cast<char*>(folder.c_str()));
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         reports_ = out[0];
@@ -181,6 +188,7 @@ struct KillFigures {
     int kills = 0;
     int corrupt = 0;
     int lost = 0;
+    int halfPurchases = 0;  // bullets and coins that do not add up to the first purse
     long long savedWrites = 0;
     std::uintmax_t largestLog = 0;
 };
@@ -190,7 +198,7 @@ struct KillFigures {
 // hold every value the writer was told was saved, none of them gone down.
 // The writer's stderr goes to errors, which must stay empty.
 KillFigures KillRepeatedly(const std::string& folder, const std::string& errors, int kills,
-                           unsigned seed) {
+                           unsigned seed, bool buying = false) {
     KillFigures figures;
     std::string path = folder + "/settings.db";
     std::mt19937 random(seed);
@@ -199,7 +207,7 @@ KillFigures KillRepeatedly(const std::string& folder, const std::string& errors,
     std::map<std::string, int> expected;      // the least each key must hold
     for (int i = 0; i < kills; ++i) {
         auto start = std::chrono::steady_clock::now();
-        Writer writer(folder, errors);
+        Writer writer(folder, errors, buying);
         if (!Started(writer)) break;
         // A quarter of the kills while the writer starts and opens the store,
         // recovering the log the last kill left; half once it has opened it,
@@ -242,6 +250,14 @@ KillFigures KillRepeatedly(const std::string& folder, const std::string& errors,
             }
             least = std::max(least, held);  // what the file holds now may never go down
         }
+        // The writer's purse and price: every bullet bought took its coins, no more, no less.
+        if (buying && store.HasKey("NumberOfCoins") &&
+            store.GetInt("NumberOfCoins") + 40 * store.GetInt("FireBullet") != 100000000) {
+            ++figures.halfPurchases;
+            ADD_FAILURE() << "after kill " << i + 1 << ": " << store.GetInt("FireBullet")
+                          << " bullets bought and " << store.GetInt("NumberOfCoins")
+                          << " coins left";
+        }
     }
     std::ifstream errorLines(errors);
     std::string line;
@@ -254,6 +270,22 @@ void Print(const char* where, const KillFigures& figures) {
         "%s: %d kills, %d corrupt, %d lost, %lld saved writes reported, largest log %ju bytes\n",
         where, figures.kills, figures.corrupt, figures.lost, figures.savedWrites,
         figures.largestLog);
+}
+
+// Purchases as the shop makes them, killed at random moments: a bullet is never
+// kept without its price, nor a price paid without the bullet.
+TEST(SqliteStoreKill, APurchaseIsKeptWholeOrNotAtAll) {
+    TempDir temp;
+    int kills = Kills(1000);
+    KillFigures figures =
+        KillRepeatedly(temp.File("data"), temp.File("writer-errors.txt"), kills, 23, true);
+    std::printf("purchases: %d kills, %d corrupt, %d lost, %d half purchases, %lld bought\n",
+                figures.kills, figures.corrupt, figures.lost, figures.halfPurchases,
+                figures.savedWrites);
+    EXPECT_EQ(figures.kills, kills);
+    EXPECT_EQ(figures.halfPurchases, 0);
+    EXPECT_EQ(figures.lost, 0);
+    EXPECT_GE(figures.savedWrites, kills / 4);
 }
 
 TEST(SqliteStoreKill, EveryValueSavedBeforeAKillIsThereAfterIt) {
@@ -350,7 +382,7 @@ TEST_P(SqliteStoreSmallDisk, ALongSessionKeepsSavingAndTheLogSmall) {
             store.SetInt("ScoreValue", round * 2);
             if (notifications && round % 50 == 0)
                 notifications->Remove(
-                    notifications->Add({0, "channel_id", "Come back", "", "", "", {}}));
+                    {notifications->Add({0, "channel_id", "Come back", "", "", "", {}})});
             largestLog = std::max(largestLog, SizeOf(path + "-wal"));
         }
         if (notifications) {
@@ -412,6 +444,51 @@ TEST_P(SqliteStoreSmallDisk, AFullDiskIsLoggedOnceAndSavingResumesWhenRoomReturn
     EXPECT_EQ(reopened.GetInt("levelAt"), 4);
     EXPECT_EQ(reopened.GetInt("ScoreValue"), 7);
     EXPECT_TRUE(reopenedLog.Lines().empty()) << reopenedLog.Lines().front();
+}
+
+// A disk already full when the game starts: the store cannot be opened for
+// writing, the game plays on with its values, and once there is room the next
+// write opens the file and saves every value of the run.
+TEST_P(SqliteStoreSmallDisk, AStoreOpenedOnAFullDiskSavesOnceRoomReturns) {
+    fs::create_directories(folder);
+    ASSERT_TRUE(disk.Fill());
+    platform::Log log;
+    SqliteStore store(folder, log);
+    EXPECT_TRUE(log.Contains("Settings store cannot be opened for writing: " + path))
+        << testing::PrintToString(log.Lines());
+    for (int coins = 1; coins <= 20; ++coins) store.SetInt("NumberOfCoins", coins);
+    store.SetFloat("musicVolume", 0.25f);
+    EXPECT_FALSE(store.AllSaved());
+
+    disk.Empty();
+    // The file is tried again at most once a second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    store.SetInt("levelAt", 2);
+    EXPECT_TRUE(store.AllSaved()) << testing::PrintToString(log.Lines());
+    EXPECT_EQ(log.Count(savingAgainLine + path), 1u) << testing::PrintToString(log.Lines());
+
+    platform::Log reopenedLog;
+    SqliteStore reopened(folder, reopenedLog);
+    EXPECT_EQ(reopened.GetInt("NumberOfCoins"), 20);
+    EXPECT_EQ(reopened.GetFloat("musicVolume"), 0.25f);
+    EXPECT_EQ(reopened.GetInt("levelAt"), 2);
+    EXPECT_EQ(IntegrityCheck(path), "ok");
+}
+
+// The same with no write after the room returns: closing the store saves the run.
+TEST_P(SqliteStoreSmallDisk, AStoreOpenedOnAFullDiskSavesAsItClosesOnceRoomReturns) {
+    fs::create_directories(folder);
+    ASSERT_TRUE(disk.Fill());
+    platform::Log log;
+    {
+        SqliteStore store(folder, log);
+        store.SetInt("NumberOfCoins", 20);
+        disk.Empty();
+    }
+    EXPECT_EQ(log.Count(savingAgainLine + path), 1u) << testing::PrintToString(log.Lines());
+    platform::Log reopenedLog;
+    SqliteStore reopened(folder, reopenedLog);
+    EXPECT_EQ(reopened.GetInt("NumberOfCoins"), 20);
 }
 
 TEST_P(SqliteStoreSmallDisk, EveryValueSavedBeforeAKillIsThereAfterIt) {

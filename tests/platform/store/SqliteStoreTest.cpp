@@ -70,6 +70,11 @@ bool Exists(const std::string& path) {
     return fs::exists(path);
 }
 
+// The value the file holds for key, as text, read by a connection of the test's own.
+std::string Held(const std::string& path, const std::string& key) {
+    return QueryText(path, "SELECT value FROM settings WHERE key = '" + key + "'");
+}
+
 TEST(SqliteStore, KeepsItsFileInTheDataFolderAndCreatesMissingFolders) {
     TempDir temp;
     std::string folder = temp.File("deep/er/data");
@@ -449,3 +454,108 @@ TEST(SqliteStore, AReadOnlyFolderIsReadAndWritesStayInMemory) {
 }
 
 }  // namespace
+
+// A batch reaches the file whole when the outermost batch ends, never in part:
+// another connection sees none of it before and all of it after.
+TEST(SqliteStore, ABatchReachesTheFileWholeWhenTheOutermostBatchEnds) {
+    TempDir folder;
+    const std::string path = folder.File("settings.db");
+    platform::Log log;
+    SqliteStore store(folder.path.string(), log);
+    store.SetInt("NumberOfCoins", 1000);
+    auto held = [&](const char* key) { return Held(path, key); };
+    {
+        platform::StoreBatch purchase(store);
+        store.SetInt("FireBullet", 1);
+        {
+            platform::StoreBatch choice(store);  // folds into the purchase
+            store.SetInt("SelectedBullet", 1);
+        }
+        store.SetInt("NumberOfCoins", 960);
+        EXPECT_EQ(store.GetInt("NumberOfCoins"), 960);  // reads see the batch at once
+        EXPECT_EQ(held("FireBullet"), "");
+        EXPECT_EQ(held("SelectedBullet"), "");
+        EXPECT_EQ(held("NumberOfCoins"), "1000");
+    }
+    EXPECT_EQ(held("FireBullet"), "1");
+    EXPECT_EQ(held("SelectedBullet"), "1");
+    EXPECT_EQ(held("NumberOfCoins"), "960");
+    EXPECT_TRUE(store.AllSaved());
+
+    {
+        platform::StoreBatch reset(store);
+        store.DeleteAll();
+        store.SetInt("levelAt", 2);
+        EXPECT_EQ(held("NumberOfCoins"), "960");
+    }
+    EXPECT_EQ(held("NumberOfCoins"), "");
+    EXPECT_EQ(held("levelAt"), "2");
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+}
+
+// A batch whose write fails (another connection holds the lock) leaves the file
+// as it was, and reaches it whole with the next write once the lock is gone.
+TEST(SqliteStore, AFailedBatchLeavesNothingHalfWrittenAndIsWrittenWholeLater) {
+    TempDir folder;
+    const std::string path = folder.File("settings.db");
+    platform::Log log;
+    SqliteStore store(folder.path.string(), log);
+    store.SetInt("NumberOfCoins", 1000);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        platform::StoreBatch purchase(store);
+        store.SetInt("FireBullet", 1);
+        store.SetInt("NumberOfCoins", 960);
+    }
+    EXPECT_FALSE(store.AllSaved());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(Held(path, "NumberOfCoins"), "1000");
+    EXPECT_EQ(Held(path, "FireBullet"), "");
+
+    store.SetInt("ScoreValue", 3);
+    EXPECT_TRUE(store.AllSaved());
+    EXPECT_EQ(Held(path, "NumberOfCoins"), "960");
+    EXPECT_EQ(Held(path, "FireBullet"), "1");
+    EXPECT_EQ(log.Count(writeFailedLine), 1u);
+}
+
+// Links and FIFOs planted under the names of the store's files: never followed
+// or opened, and the store saves all the same.
+TEST(SqliteStore, NamesPlantedBesideTheFileAreNeverFollowed) {
+    struct Case {
+        const char* name;
+        const char* file;
+        bool fifo;
+    };
+    const Case cases[] = {
+        {"a link as the log", "settings.db-wal", false},
+        {"a link as the shared memory", "settings.db-shm", false},
+        {"a FIFO as the journal", "settings.db-journal", true},
+        {"a link as the store itself", "settings.db", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        const std::string victim = folder.WriteFile("victim.txt", "keep me");
+        fs::create_directories(folder.File("data"));
+        const std::string planted = folder.File("data/" + std::string(c.file));
+        if (c.fifo)
+            ASSERT_EQ(::mkfifo(planted.c_str(), 0600), 0);
+        else
+            fs::create_symlink(victim, planted);
+        platform::Log log;
+        {
+            SqliteStore store(folder.File("data"), log);
+            EXPECT_TRUE(store.Persistent()) << testing::PrintToString(log.Lines());
+            store.SetInt("NumberOfCoins", 7);
+            EXPECT_TRUE(store.AllSaved()) << testing::PrintToString(log.Lines());
+        }
+        EXPECT_EQ(folder.ReadFile("victim.txt"), "keep me");
+        platform::Log reopenedLog;
+        SqliteStore reopened(folder.File("data"), reopenedLog);
+        EXPECT_EQ(reopened.GetInt("NumberOfCoins"), 7);
+    }
+}
