@@ -9,6 +9,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/SdlInputDevices.h"
+#include "platform/input/StoredBindings.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
@@ -96,6 +97,15 @@ std::string Engine::Init() {
         store_ = std::move(sqlite);
     }
     input_ = std::make_unique<Input>(log_);
+    // The player's bindings, as the controls page stored them.
+    std::vector<std::string> bindingProblems;
+    input_->SetBindings(StoredBindings::Decode(
+        [this](const std::string& key) -> std::optional<int> {
+            if (!store_->HasKey(key)) return std::nullopt;
+            return store_->GetInt(key, -1);
+        },
+        &bindingProblems));
+    for (const std::string& problem : bindingProblems) log_.Write("Settings: " + problem);
     if (!options_.headless) {
         devices_ = std::make_unique<SdlInputDevices>(log_);
         devices_->EnableGamepads();

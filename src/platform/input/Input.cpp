@@ -15,7 +15,28 @@ constexpr std::array<std::string_view, static_cast<size_t>(Button::Count)> kButt
 constexpr std::array<std::string_view, static_cast<size_t>(Axis::Count)> kAxisNames = {
     "Horizontal", "Mouse ScrollWheel"};
 constexpr std::array<std::string_view, static_cast<size_t>(PadButton::Count)> kPadButtonNames = {
-    "a", "b", "x", "rightshoulder", "start", "up", "down", "left", "right"};
+    "a",    "b",     "x", "rightshoulder", "start", "up", "down",
+    "left", "right", "y", "leftshoulder",  "back"};
+constexpr std::array<std::string_view, kActionCount> kActionNames = {
+    "Left", "Right", "Jump", "Down", "Shoot", "Pause", "Reload", "NextSong", "Screenshot"};
+
+// The action whose bindings hold a virtual button.
+constexpr Action ActionOfButton(Button button) {
+    switch (button) {
+        case Button::Jump:
+            return Action::Jump;
+        case Button::Down:
+            return Action::Down;
+        default:
+            return Action::Shoot;
+    }
+}
+constexpr std::array<Button, 3> kBoundButtons = {Button::Jump, Button::Down, Button::Shoot};
+
+template <class T>
+bool Contains(const std::vector<T>& list, T value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
 
 float GamepadDeadZone(float value) {
     float magnitude = std::fabs(value);
@@ -26,23 +47,40 @@ float GamepadDeadZone(float value) {
 
 }  // namespace
 
-Input::Input(Log& log) : log_(log) {
-    buttonBindings_ = {
-        {Key::W, Button::Jump},     {Key::Up, Button::Jump}, {Key::K, Button::Jump},
-        {Key::Space, Button::Jump}, {Key::S, Button::Down},  {Key::Down, Button::Down},
-        {Key::J, Button::Shoot},    {Key::X, Button::Shoot}, {Key::LCtrl, Button::Shoot},
-    };
-    padBindings_ = {
-        {PadButton::A, Button::Jump},
-        {PadButton::B, Button::Down},
-        {PadButton::Down, Button::Down},
-        {PadButton::X, Button::Shoot},
-        {PadButton::RightShoulder, Button::Shoot},
-    };
-    axisBindings_ = {
-        {Key::A, Key::D, Axis::Horizontal},
-        {Key::Left, Key::Right, Axis::Horizontal},
-    };
+const Bindings& Bindings::Defaults() {
+    static const Bindings defaults = [] {
+        Bindings b;
+        auto set = [&b](Action action, std::vector<Key> keys, std::vector<PadButton> pad) {
+            b.keys[static_cast<size_t>(action)] = std::move(keys);
+            b.pad[static_cast<size_t>(action)] = std::move(pad);
+        };
+        set(Action::Left, {Key::A, Key::Left}, {PadButton::Left});
+        set(Action::Right, {Key::D, Key::Right}, {PadButton::Right});
+        set(Action::Jump, {Key::W, Key::Up, Key::K, Key::Space}, {PadButton::A});
+        set(Action::Down, {Key::S, Key::Down}, {PadButton::Down, PadButton::B});
+        set(Action::Shoot, {Key::J, Key::X, Key::LCtrl}, {PadButton::X, PadButton::RightShoulder});
+        set(Action::Pause, {Key::Escape}, {PadButton::Start});
+        set(Action::Reload, {Key::R}, {});
+        set(Action::NextSong, {Key::M}, {});
+        set(Action::Screenshot, {Key::F12}, {});
+        return b;
+    }();
+    return defaults;
+}
+
+std::optional<Action> Bindings::ActionOf(Key key) const {
+    for (size_t i = 0; i < kActionCount; ++i)
+        if (Contains(keys[i], key)) return static_cast<Action>(i);
+    return std::nullopt;
+}
+
+std::optional<Action> Bindings::ActionOf(PadButton button) const {
+    for (size_t i = 0; i < kActionCount; ++i)
+        if (Contains(pad[i], button)) return static_cast<Action>(i);
+    return std::nullopt;
+}
+
+Input::Input(Log& log) : log_(log), bindings_(Bindings::Defaults()) {
     touches_.reserve(kMaxTouches + 1);
     screenTouches_.reserve(kMaxTouches);
     lastTouches_.reserve(kMaxTouches + 1);
@@ -77,6 +115,71 @@ std::optional<PadButton> Input::PadButtonFromName(std::string_view name) {
     return std::nullopt;
 }
 
+std::string_view Input::PadButtonName(PadButton button) {
+    assert(Index(button) < kPadButtonNames.size());
+    return kPadButtonNames[Index(button)];
+}
+
+std::optional<Action> Input::ActionFromName(std::string_view name) {
+    for (size_t i = 0; i < kActionNames.size(); ++i)
+        if (kActionNames[i] == name) return static_cast<Action>(i);
+    return std::nullopt;
+}
+
+std::string_view Input::ActionName(Action action) {
+    assert(Index(action) < kActionNames.size());
+    return kActionNames[Index(action)];
+}
+
+void Input::SetBindings(const Bindings& bindings) {
+    bindings_ = bindings;
+    RefreshAllBoundButtons();
+}
+
+void Input::RefreshAllBoundButtons() {
+    for (Button button : kBoundButtons) {
+        Action action = ActionOfButton(button);
+        bool keyHeld = false, padHeld = false;
+        for (Key key : bindings_.keys[Index(action)]) keyHeld = keyHeld || GetKey(key);
+        for (PadButton pad : bindings_.pad[Index(action)])
+            padHeld = padHeld || pad_[Index(pad)].holders != 0;
+        SetHolder(buttons_[Index(button)], kBoundKeysBit, keyHeld);
+        SetHolder(buttons_[Index(button)], kBoundPadBit, padHeld);
+    }
+}
+
+bool Input::GetActionDown(Action action) const {
+    if (blocked_) return false;
+    for (Key key : bindings_.keys[Index(action)])
+        if (keys_[Index(key)].down) return true;
+    for (PadButton pad : bindings_.pad[Index(action)])
+        if (pad_[Index(pad)].down) return true;
+    return false;
+}
+
+bool Input::GetAction(Action action) const {
+    if (blocked_) return false;
+    for (Key key : bindings_.keys[Index(action)])
+        if (keys_[Index(key)].holders != 0) return true;
+    for (PadButton pad : bindings_.pad[Index(action)])
+        if (pad_[Index(pad)].holders != 0) return true;
+    return false;
+}
+
+std::optional<Key> Input::KeyWentDown() const {
+    if (blocked_) return std::nullopt;
+    for (size_t i = 0; i < keys_.size(); ++i)
+        if (keys_[i].down) return static_cast<Key>(i);
+    return std::nullopt;
+}
+
+std::optional<PadButton> Input::PadButtonWentDown() const {
+    if (blocked_) return std::nullopt;
+    for (size_t i = 0; i < pad_.size(); ++i)
+        if (pad_[i].down) return static_cast<PadButton>(i);
+    return std::nullopt;
+}
+
 void Input::BeginFrame() {
     for (auto& key : keys_) key.down = key.up = false;
     for (auto& pad : pad_) pad.down = pad.up = false;
@@ -91,6 +194,7 @@ void Input::BeginFrame() {
     }
     ++framesBegun_;
     focusLost_ = false;
+    padsChanged_ = false;
 }
 
 void Input::Update(float realSeconds) {
@@ -120,12 +224,12 @@ void Input::SetKey(Key key, bool down, InputSource source) {
 }
 
 void Input::RefreshBoundButtons(Key key) {
-    for (const auto& binding : buttonBindings_) {
-        if (binding.key != key) continue;
+    for (Button button : kBoundButtons) {
+        const std::vector<Key>& keys = bindings_.keys[Index(ActionOfButton(button))];
+        if (!Contains(keys, key)) continue;
         bool anyHeld = false;
-        for (const auto& other : buttonBindings_)
-            if (other.button == binding.button && GetKey(other.key)) anyHeld = true;
-        SetHolder(buttons_[Index(binding.button)], kBoundKeysBit, anyHeld);
+        for (Key other : keys) anyHeld = anyHeld || GetKey(other);
+        SetHolder(buttons_[Index(button)], kBoundKeysBit, anyHeld);
     }
 }
 
@@ -143,26 +247,27 @@ void Input::SetPadButton(PadButton button, bool down, InputSource source) {
 }
 
 void Input::RefreshPadBoundButtons(PadButton pad) {
-    for (const auto& binding : padBindings_) {
-        if (binding.pad != pad) continue;
+    for (Button button : kBoundButtons) {
+        const std::vector<PadButton>& pads = bindings_.pad[Index(ActionOfButton(button))];
+        if (!Contains(pads, pad)) continue;
         bool anyHeld = false;
-        for (const auto& other : padBindings_)
-            if (other.button == binding.button && pad_[Index(other.pad)].holders != 0)
-                anyHeld = true;
-        SetHolder(buttons_[Index(binding.button)], kBoundPadBit, anyHeld);
+        for (PadButton other : pads) anyHeld = anyHeld || pad_[Index(other)].holders != 0;
+        SetHolder(buttons_[Index(button)], kBoundPadBit, anyHeld);
     }
 }
 
 void Input::ConsumeKeyDown(Key key) {
     keys_[Index(key)].down = false;
-    for (const auto& binding : buttonBindings_)
-        if (binding.key == key) buttons_[Index(binding.button)].down = false;
+    for (Button button : kBoundButtons)
+        if (Contains(bindings_.keys[Index(ActionOfButton(button))], key))
+            buttons_[Index(button)].down = false;
 }
 
 void Input::ConsumePadButtonDown(PadButton button) {
     pad_[Index(button)].down = false;
-    for (const auto& binding : padBindings_)
-        if (binding.pad == button) buttons_[Index(binding.button)].down = false;
+    for (Button bound : kBoundButtons)
+        if (Contains(bindings_.pad[Index(ActionOfButton(bound))], button))
+            buttons_[Index(bound)].down = false;
 }
 
 void Input::SetButton(std::string_view button, InputSource source, bool down) {
@@ -248,12 +353,20 @@ bool Input::GetButtonUp(std::string_view button) const {
 }
 
 float Input::KeyboardTarget(Axis axis) const {
+    if (axis != Axis::Horizontal) return 0;
     bool negative = false, positive = false;
-    for (const auto& binding : axisBindings_) {
-        if (binding.axis != axis) continue;
-        negative = negative || GetKey(binding.negative);
-        positive = positive || GetKey(binding.positive);
-    }
+    for (Key key : bindings_.keys[Index(Action::Left)]) negative = negative || GetKey(key);
+    for (Key key : bindings_.keys[Index(Action::Right)]) positive = positive || GetKey(key);
+    return (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f);
+}
+
+float Input::PadTarget(Axis axis) const {
+    if (axis != Axis::Horizontal || blocked_) return 0;
+    bool negative = false, positive = false;
+    for (PadButton pad : bindings_.pad[Index(Action::Left)])
+        negative = negative || pad_[Index(pad)].holders != 0;
+    for (PadButton pad : bindings_.pad[Index(Action::Right)])
+        positive = positive || pad_[Index(pad)].holders != 0;
     return (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f);
 }
 
@@ -262,6 +375,7 @@ float Input::GetAxis(Axis axis) const {
     if (blocked_) return 0;
     if (axis == Axis::MouseScrollWheel) return wheel_;
     float strongest = keyboardAxis_[Index(axis)];
+    if (float pad = PadTarget(axis); std::fabs(pad) > std::fabs(strongest)) strongest = pad;
     for (float value : axisValues_[Index(axis)])
         if (std::fabs(value) > std::fabs(strongest)) strongest = value;
     return strongest;
@@ -272,6 +386,7 @@ float Input::GetAxisRaw(Axis axis) const {
     if (blocked_) return 0;
     if (axis == Axis::MouseScrollWheel) return wheel_;
     float strongest = KeyboardTarget(axis);
+    if (float pad = PadTarget(axis); std::fabs(pad) > std::fabs(strongest)) strongest = pad;
     for (float value : axisValues_[Index(axis)])
         if (std::fabs(value) > std::fabs(strongest)) strongest = value;
     return strongest;

@@ -22,7 +22,50 @@ enum class InputSource : uint8_t { Keyboard, Gamepad, OnScreen, Script, Count };
 enum class Button : uint8_t { Jump, Down, Shoot, Count };
 enum class Axis : uint8_t { Horizontal, MouseScrollWheel, Count };
 // The gamepad's own buttons, as the menus read them (the d-pad by its four sides).
-enum class PadButton : uint8_t { A, B, X, RightShoulder, Start, Up, Down, Left, Right, Count };
+enum class PadButton : uint8_t {
+    A,
+    B,
+    X,
+    RightShoulder,
+    Start,
+    Up,
+    Down,
+    Left,
+    Right,
+    Y,
+    LeftShoulder,
+    Back,
+    Count
+};
+// What the player does, each bound to keys and gamepad buttons that can be
+// changed: Left and Right drive "Horizontal", Jump, Down and Shoot the virtual
+// buttons of those names; the rest are read as actions of their own.
+enum class Action : uint8_t {
+    Left,
+    Right,
+    Jump,
+    Down,
+    Shoot,
+    Pause,
+    Reload,
+    NextSong,
+    Screenshot,
+    Count
+};
+constexpr size_t kActionCount = static_cast<size_t>(Action::Count);
+
+// The keys and gamepad buttons of every action. No key and no pad button is
+// bound to two actions.
+struct Bindings {
+    std::array<std::vector<Key>, kActionCount> keys;
+    std::array<std::vector<PadButton>, kActionCount> pad;
+
+    static const Bindings& Defaults();
+    // The action the key (pad button) is bound to, if any.
+    std::optional<Action> ActionOf(Key key) const;
+    std::optional<Action> ActionOf(PadButton button) const;
+    friend bool operator==(const Bindings&, const Bindings&) = default;
+};
 
 struct Touch {
     Vec2 position;       // window pixels, origin at the top left, y down
@@ -35,14 +78,14 @@ struct Touch {
 // The frame's input state. Devices, the on-screen controls and the input
 // script all feed it through the same setters; game code only queries.
 //
-// Keyboard bindings of the virtual input:
-//   "Horizontal": a / left = -1, d / right = +1 (eased, see Update)
-//   "Jump":  w, up, k, space (space is also read as a key of its own)
-//   "Down":  s, down
-//   "Shoot": j, x, lctrl
-// Gamepad bindings of the virtual input: A = "Jump", B and d-pad down = "Down",
-// X and the right shoulder = "Shoot" (the stick and the d-pad's sides feed
-// "Horizontal" through SetAxis, Start the Escape key through SetKey).
+// Default bindings (see Bindings::Defaults; SetBindings changes them):
+//   Left  a, left; d-pad left        Right  d, right; d-pad right
+//   Jump  w, up, k, space; A         Down   s, down; d-pad down, B
+//   Shoot j, x, lctrl; X, right shoulder
+//   Pause escape; Start   Reload r   NextSong m   Screenshot f12
+// Bound keys of Left and Right ease "Horizontal" toward -1 and +1 (see Update);
+// their pad buttons set it at once, as the stick does through SetAxis. Space
+// is also read as a key of its own.
 //
 // Frame order: BeginFrame(), then feed events, then Update(realSeconds), then
 // queries. Edges ("went down", "went up") are seen for the rest of that frame;
@@ -61,8 +104,24 @@ public:
     static std::string_view ButtonName(Button button);
     static std::optional<Axis> AxisFromName(std::string_view name);
     static std::string_view AxisName(Axis axis);
-    // "a", "b", "x", "rightshoulder", "start", "up", "down", "left", "right".
+    // "a", "b", "x", "rightshoulder", "start", "up", "down", "left", "right", "y",
+    // "leftshoulder", "back".
     static std::optional<PadButton> PadButtonFromName(std::string_view name);
+    static std::string_view PadButtonName(PadButton button);
+    // "Left", "Right", "Jump", "Down", "Shoot", "Pause", "Reload", "NextSong", "Screenshot".
+    static std::optional<Action> ActionFromName(std::string_view name);
+    static std::string_view ActionName(Action action);
+
+    const Bindings& GetBindings() const { return bindings_; }
+    // Replaces every binding; what was held by a key or button that changed
+    // action is let go.
+    void SetBindings(const Bindings& bindings);
+    // Whether a bound key or pad button of the action went down this frame, or is held.
+    bool GetActionDown(Action action) const;
+    bool GetAction(Action action) const;
+    // The first key (pad button) that went down this frame, by any source.
+    std::optional<Key> KeyWentDown() const;
+    std::optional<PadButton> PadButtonWentDown() const;
 
     static constexpr float kKeyboardSensitivity =
         3;  // axis units per second, toward the target and back to 0
@@ -96,6 +155,9 @@ public:
     // The window lost the focus or was minimised; seen for the rest of this frame.
     void SetFocusLost() { focusLost_ = true; }
     bool FocusLost() const { return focusLost_; }
+    // A gamepad was connected or disconnected; seen for the rest of this frame.
+    void SetPadsChanged() { padsChanged_ = true; }
+    bool PadsChanged() const { return padsChanged_; }
     // Whether touches drive the game rather than the keyboard or a gamepad: a
     // finger on the screen makes it so (the mouse only on an on-screen control,
     // see UiSystem), a key or gamepad press ends it. The devices set where it
@@ -153,19 +215,6 @@ private:
         bool down = false;
         bool up = false;
     };
-    struct KeyAxisBinding {
-        Key negative;
-        Key positive;
-        Axis axis;
-    };
-    struct KeyButtonBinding {
-        Key key;
-        Button button;
-    };
-    struct PadButtonBinding {
-        PadButton pad;
-        Button button;
-    };
 
     template <class E>
     static constexpr size_t Index(E e) {
@@ -176,6 +225,8 @@ private:
     void RefreshBoundButtons(Key key);
     void RefreshPadBoundButtons(PadButton pad);
     float KeyboardTarget(Axis axis) const;
+    float PadTarget(Axis axis) const;
+    void RefreshAllBoundButtons();
     std::optional<Button> ResolveButton(std::string_view name) const;
     std::optional<Axis> ResolveAxis(std::string_view name) const;
     void ReportOnce(std::string_view name, std::string_view problem) const;
@@ -196,10 +247,9 @@ private:
     Vec2 mousePosition_;
     long long framesBegun_ = 0;
     bool focusLost_ = false;
+    bool padsChanged_ = false;
     bool pointerInUse_ = false;
-    std::vector<KeyButtonBinding> buttonBindings_;
-    std::vector<PadButtonBinding> padBindings_;
-    std::vector<KeyAxisBinding> axisBindings_;
+    Bindings bindings_;
     mutable std::vector<std::string> reportedNames_;
     bool blocked_ = false;  // each misused name is logged once
 };

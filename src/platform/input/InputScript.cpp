@@ -94,8 +94,9 @@ std::vector<Key> ReadKeys(const json& value, const std::string& path) {
 }
 
 std::vector<PadButton> ReadPadButtons(const json& value, const std::string& path) {
-    return ReadNames<PadButton>(value, path, "gamepad button", Input::PadButtonFromName,
-                                "expected a, b, x, rightshoulder, start, up, down, left or right");
+    return ReadNames<PadButton>(
+        value, path, "gamepad button", Input::PadButtonFromName,
+        "expected a, b, x, y, leftshoulder, rightshoulder, start, back, up, down, left or right");
 }
 
 std::vector<std::pair<Axis, float>> ReadAxes(const json& value, const std::string& path) {

@@ -25,7 +25,8 @@ namespace platform {
 // until released; the wheel lasts its frame. Touch positions are window
 // pixels, origin at the top left, y down. "focus_lost" plays the window losing
 // the focus in that frame. "pad_down" / "pad_up" press and release gamepad
-// buttons (a, b, x, rightshoulder, start, and the d-pad's up, down, left, right).
+// buttons (a, b, x, y, leftshoulder, rightshoulder, start, back, and the
+// d-pad's up, down, left, right).
 class InputScript {
 public:
     struct Event {

@@ -142,6 +142,9 @@ SceneObject* UiSystem::ReceiverAt(Vec2 point) const {
         const SceneObject& o = *it->object;
         if (!Contains(it->rect, point)) continue;
         const ui::UiImage* image = Live<ui::UiImage>(o);
+        if (onScreenControls_ == OnScreenControls::Never &&
+            (Live<ui::OnScreenJoystick>(o) || Live<ui::OnScreenButton>(o)))
+            continue;  // switched off: no touch reaches them
         if (!TakesTouches(o) && !(image && image->blocksTouches)) continue;
         // The touch belongs to the nearest element, this one or above it, that takes
         // touches, unless a panel covers that one.
@@ -404,12 +407,27 @@ void UiSystem::Navigate() {
         }
         return down;
     };
+    // And the keys and pad buttons the player bound to moving and pausing.
+    auto pressedAction = [this](Action action) {
+        bool down = input_.GetActionDown(action);
+        const Bindings& bindings = input_.GetBindings();
+        for (Key key : bindings.keys[static_cast<size_t>(action)]) input_.ConsumeKeyDown(key);
+        for (PadButton pad : bindings.pad[static_cast<size_t>(action)])
+            input_.ConsumePadButtonDown(pad);
+        return down;
+    };
+    if (capturing_) return;  // a page waits for a key to bind: the keys are its own
+    // The menu's own keys first: what they took is no longer down for the bound ones.
     bool up = pressed({Key::Up, Key::W}, PadButton::Up);
     bool down = pressed({Key::Down, Key::S}, PadButton::Down);
     bool left = pressed({Key::Left, Key::A}, PadButton::Left);
     bool right = pressed({Key::Right, Key::D}, PadButton::Right);
     bool press = pressed({Key::Return, Key::Space}, PadButton::A);
     bool back = pressed({Key::Escape, Key::Backspace}, PadButton::B);
+    back = pressedAction(Action::Pause) || back;
+    down = pressedAction(Action::Down) || down;
+    left = pressedAction(Action::Left) || left;
+    right = pressedAction(Action::Right) || right;
     Vec2 direction;
     if (up)
         direction = {0, -1};
@@ -493,9 +511,12 @@ bool UiSystem::ButtonHeldByTouch(const SceneObject& object) const {
 void UiSystem::Draw(Renderer& renderer) {
     LayIfChanged(renderer.OutputSize());
     float scale = layout_.Scale();
-    // The on-screen controls show only while touches drive the game; hidden, they
-    // still take touches, and the first touch brings them back.
-    const bool showControls = input_.PointerInUse();
+    // The on-screen controls show only while touches drive the game (unless the
+    // player chose always or never); hidden automatically, they still take
+    // touches, and the first touch brings them back.
+    const bool showControls =
+        onScreenControls_ == OnScreenControls::Always ||
+        (onScreenControls_ == OnScreenControls::Automatic && input_.PointerInUse());
     for (const Element& e : elements_) {
         SceneObject& o = *e.object;
         if (!showControls && (Live<ui::OnScreenJoystick>(o) || Live<ui::OnScreenButton>(o)))

@@ -90,6 +90,15 @@ public:
     // The panel that takes the input now, or none.
     const ui::Panel* TopPanel() const;
     bool OnScreenControlsShowing() const;
+    // While a page waits for a key or pad button to bind, the menu keys move no
+    // focus and press nothing: the page reads them. The focus stays.
+    void SetCapturing(bool capturing) { capturing_ = capturing; }
+    bool Capturing() const { return capturing_; }
+    // Whether the on-screen joystick and buttons show: as the input is used
+    // (Input::PointerInUse), always, or never. Hidden, they take no touch.
+    enum class OnScreenControls { Automatic, Always, Never };
+    void SetOnScreenControls(OnScreenControls mode) { onScreenControls_ = mode; }
+    OnScreenControls OnScreenControlsMode() const { return onScreenControls_; }
 
 private:
     struct Element {
@@ -142,6 +151,8 @@ private:
     std::vector<ui::Panel*> openPanels_;
     float lastHorizontal_ = 0;
     bool cursorVisible_ = true;
+    bool capturing_ = false;
+    OnScreenControls onScreenControls_ = OnScreenControls::Automatic;
     std::vector<const Element*> navigable_;
 };
 

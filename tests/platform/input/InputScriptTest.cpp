@@ -76,9 +76,9 @@ TEST(InputScript, BrokenScriptsNameTheFileThePathAndTheProblem) {
          "/events/0/keys_down/0: unknown key \"Space\""},
         {R"({"events": [{"frame": 0, "keys_up": ["space", "esc"]}]})",
          "/events/0/keys_up/1: unknown key \"esc\""},
-        {R"({"events": [{"frame": 0, "pad_down": ["a", "y"]}]})",
-         "/events/0/pad_down/1: unknown gamepad button \"y\" (expected a, b, x, rightshoulder, "
-         "start, up, down, left or right)"},
+        {R"({"events": [{"frame": 0, "pad_down": ["a", "z"]}]})",
+         "/events/0/pad_down/1: unknown gamepad button \"z\" (expected a, b, x, y, leftshoulder, "
+         "rightshoulder, start, back, up, down, left or right)"},
         {R"({"events": [{"frame": 0, "pad_up": "a"}]})",
          "/events/0/pad_up: expected an array of gamepad button names"},
         {R"({"events": [{"frame": 0, "axis": {"Vertical": 1}}]})",
