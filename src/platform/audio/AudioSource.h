@@ -29,6 +29,7 @@ public:
     float volume = 1;
     bool loop = false;
     bool playOnStart = false;
+    bool music = false;  // heard at the music's volume, else at the effects' (see SoundGroup)
 
     void Play();
     void PlayClip(const SoundClip& other);  // switches the clip, then plays
@@ -39,11 +40,12 @@ public:
     void OnStart() override;
     void OnDisable() override { Stop(); }
     void OnDestroy() override { Stop(); }
-    void OnFrame() override;  // follows volume changes
+    void OnFrame() override;  // follows volume changes, its own and its group's
 
     static void Declare(Declaration<AudioSource>& d);
 
 private:
+    float HeardVolume() const;
     VoiceId voice_;
     float playingVolume_ = -1;
 };

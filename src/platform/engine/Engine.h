@@ -47,7 +47,10 @@ struct EngineOptions {
     int width = 1280, height = 720;  // window or offscreen picture, pixels
     bool rememberWindow =
         true;  // a window opens as it was left (else fitted to the display), not at width x height
-    bool debugColliders = false;         // draw collider outlines over the world
+    bool debugColliders = false;  // draw collider outlines over the world
+    // Fullscreen or windowed from the command line; none: as the settings store says.
+    // Either way the store then holds it, as the settings page shows it.
+    std::optional<bool> fullscreen;
     std::optional<BuildSettings> build;  // tests: this build instead of assets/build.json
     std::string adFailures = "none";  // the local advert service's failures (see ParseAdFailures)
     bool scriptedAds = false;         // tests: the advert double, answering only when told
@@ -90,6 +93,16 @@ private:
     std::string Init();
     bool PumpEvents();
     void UpdateWindowSize();  // the input devices follow the drawable size
+    void ApplyWindowSettings();
+    void ApplyStoredSettings();  // the volumes of music and effects, the on-screen controls
+    void StoreWindowSettings();  // the store follows the window when it changed
+
+    struct WindowState {
+        bool fullscreen = false;
+        int width = 0, height = 0;
+        friend bool operator==(const WindowState&, const WindowState&) = default;
+    };
+    WindowState storedWindow_;
 
     EngineOptions options_;
     Log log_;

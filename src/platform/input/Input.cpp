@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <string>
 
 #include "platform/core/Log.h"
 
@@ -17,6 +18,9 @@ constexpr std::array<std::string_view, static_cast<size_t>(Axis::Count)> kAxisNa
 constexpr std::array<std::string_view, static_cast<size_t>(PadButton::Count)> kPadButtonNames = {
     "a",    "b",     "x", "rightshoulder", "start", "up", "down",
     "left", "right", "y", "leftshoulder",  "back"};
+constexpr std::array<std::string_view, static_cast<size_t>(PadButton::Count)> kPadButtonLabels = {
+    "A",          "B",           "X", "Right shoulder", "Start", "D-pad up", "D-pad down",
+    "D-pad left", "D-pad right", "Y", "Left shoulder",  "Back"};
 constexpr std::array<std::string_view, kActionCount> kActionNames = {
     "Left", "Right", "Jump", "Down", "Shoot", "Pause", "Reload", "NextSong", "Screenshot"};
 
@@ -80,6 +84,18 @@ std::optional<Action> Bindings::ActionOf(PadButton button) const {
     return std::nullopt;
 }
 
+std::optional<Action> Bindings::Bind(Action action, Key key) {
+    if (auto holder = ActionOf(key); holder && *holder != action) return holder;
+    keys[static_cast<size_t>(action)] = {key};
+    return std::nullopt;
+}
+
+std::optional<Action> Bindings::Bind(Action action, PadButton button) {
+    if (auto holder = ActionOf(button); holder && *holder != action) return holder;
+    pad[static_cast<size_t>(action)] = {button};
+    return std::nullopt;
+}
+
 Input::Input(Log& log) : log_(log), bindings_(Bindings::Defaults()) {
     touches_.reserve(kMaxTouches + 1);
     screenTouches_.reserve(kMaxTouches);
@@ -118,6 +134,31 @@ std::optional<PadButton> Input::PadButtonFromName(std::string_view name) {
 std::string_view Input::PadButtonName(PadButton button) {
     assert(Index(button) < kPadButtonNames.size());
     return kPadButtonNames[Index(button)];
+}
+
+std::string_view Input::PadButtonLabel(PadButton button) {
+    assert(Index(button) < kPadButtonLabels.size());
+    return kPadButtonLabels[Index(button)];
+}
+
+namespace {
+template <class T, class Label>
+std::string JoinLabels(const std::vector<T>& values, Label label) {
+    std::string out;
+    for (T value : values) {
+        if (!out.empty()) out += " / ";
+        out += label(value);
+    }
+    return out.empty() ? "none" : out;
+}
+}  // namespace
+
+std::string Input::KeyLabels(Action action) const {
+    return JoinLabels(bindings_.keys[Index(action)], KeyLabel);
+}
+
+std::string Input::PadButtonLabels(Action action) const {
+    return JoinLabels(bindings_.pad[Index(action)], PadButtonLabel);
 }
 
 std::optional<Action> Input::ActionFromName(std::string_view name) {

@@ -64,6 +64,10 @@ struct Bindings {
     // The action the key (pad button) is bound to, if any.
     std::optional<Action> ActionOf(Key key) const;
     std::optional<Action> ActionOf(PadButton button) const;
+    // Makes the key (pad button) the action's only one. Refused while another
+    // action holds it: the answer is that action, and nothing changes.
+    std::optional<Action> Bind(Action action, Key key);
+    std::optional<Action> Bind(Action action, PadButton button);
     friend bool operator==(const Bindings&, const Bindings&) = default;
 };
 
@@ -108,11 +112,17 @@ public:
     // "leftshoulder", "back".
     static std::optional<PadButton> PadButtonFromName(std::string_view name);
     static std::string_view PadButtonName(PadButton button);
+    // As a player reads it: "A", "Start", "Left shoulder", "D-pad down".
+    static std::string_view PadButtonLabel(PadButton button);
     // "Left", "Right", "Jump", "Down", "Shoot", "Pause", "Reload", "NextSong", "Screenshot".
     static std::optional<Action> ActionFromName(std::string_view name);
     static std::string_view ActionName(Action action);
 
     const Bindings& GetBindings() const { return bindings_; }
+    // What the player presses for the action, as signs and prompts name it:
+    // "W / Up / K / Space"; "A" for the pad; "none" when nothing is bound.
+    std::string KeyLabels(Action action) const;
+    std::string PadButtonLabels(Action action) const;
     // Replaces every binding; what was held by a key or button that changed
     // action is let go.
     void SetBindings(const Bindings& bindings);

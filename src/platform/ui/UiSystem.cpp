@@ -156,6 +156,14 @@ SceneObject* UiSystem::ReceiverAt(Vec2 point) const {
 }
 
 void UiSystem::Update() {
+    capturedKey_.reset();
+    capturedPad_.reset();
+    if (capturing_) {
+        capturedKey_ = input_.KeyWentDown();
+        if (capturedKey_) input_.ConsumeKeyDown(*capturedKey_);
+        capturedPad_ = input_.PadButtonWentDown();
+        if (capturedPad_) input_.ConsumePadButtonDown(*capturedPad_);
+    }
     LayIfChanged(renderer_.OutputSize());
     FindTopPanel();
     RouteTouches();
