@@ -31,6 +31,7 @@ struct Options {
     std::optional<std::pair<int, int>> size;  // --size: pixels of the window or picture
     std::string adFailures = "none";          // checked by the engine
     bool listNotifications = false;
+    std::string recordFile;  // --record: a window session's input, written at its end
     bool help = false;
 };
 

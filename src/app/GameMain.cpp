@@ -43,8 +43,16 @@ int GameMain(int argc, char** argv) {
             std::move(std::get<platform::InputScript>(loaded)));
     }
 
+    // A recorded session replays headless as it ran: its platform, picture size,
+    // seed and frame lengths, unless the command line says otherwise.
+    const platform::InputScript::Session* session =
+        script && options.headless && script->GetSession() ? &*script->GetSession() : nullptr;
+    std::optional<long long> frames = options.frames;
+    if (session && !frames) frames = static_cast<long long>(session->frameSeconds.size());
+
     platform::EngineOptions engineOptions;
     engineOptions.headless = options.headless;
+    engineOptions.record = !options.recordFile.empty();
     engineOptions.dataDir = options.dataDir;
     engineOptions.logFile = options.logFile;
     engineOptions.platform = options.platform;
@@ -55,11 +63,17 @@ int GameMain(int argc, char** argv) {
         engineOptions.height = options.size->second;
         engineOptions.rememberWindow = false;
     }
+    if (session && !options.size && session->width > 0) {
+        engineOptions.width = session->width;
+        engineOptions.height = session->height;
+    }
+    if (session && options.platform.empty()) engineOptions.platform = session->platform;
     engineOptions.adFailures = options.adFailures;
     // Listing the notifications opens the store and nothing else.
     if (options.listNotifications) engineOptions.headless = true;
     engineOptions.seed =
         options.seed ? *options.seed
+        : session    ? session->seed
         : options.headless
             ? 1
             : std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -74,7 +88,6 @@ int GameMain(int argc, char** argv) {
                         n.channel.c_str(), n.title.c_str(), n.text.c_str());
         return 0;
     }
-    if (script) engine.SetInputScript(std::move(script));
     for (const Capture& capture : options.captures) engine.AddCapture(capture.frame, capture.file);
 
     std::string error = engine.StartScene(options.scene);
@@ -84,8 +97,13 @@ int GameMain(int argc, char** argv) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     const platform::PlatformInfo& platformInfo = *engine.GetServices().platform;
-    while (!options.frames || engine.FramesRun() < *options.frames) {
+    std::vector<float> frameSeconds;
+    if (session) frameSeconds = session->frameSeconds;
+    if (script) engine.SetInputScript(std::move(script));
+    while (!frames || engine.FramesRun() < *frames) {
         float dt = options.dt;
+        if (static_cast<size_t>(engine.FramesRun()) < frameSeconds.size())
+            dt = frameSeconds[static_cast<size_t>(engine.FramesRun())];
         if (!options.headless) {
             // The frame rate the game aims at (the display's, once a scene asks for it).
             int rate = platformInfo.TargetFrameRate();
@@ -101,6 +119,9 @@ int GameMain(int argc, char** argv) {
     // A capture that was not written has already said why on stderr; it still fails the run.
     engine.Rendering().ReportUntakenCaptures();
     int status = engine.Rendering().FailedCaptures() > 0 ? 1 : 0;
+    std::string notRecorded;
+    if (!options.recordFile.empty() && !engine.WriteRecording(options.recordFile, &notRecorded))
+        status = Fail("cannot write the recording " + options.recordFile + ": " + notRecorded);
 
     std::string whyNot;
     if (!options.dumpFile.empty() &&

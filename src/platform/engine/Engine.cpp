@@ -7,6 +7,7 @@
 #include "platform/data/SceneFileLoader.h"
 #include "platform/files/DataFolder.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/SdlInputDevices.h"
 #include "platform/input/StoredBindings.h"
@@ -109,6 +110,10 @@ std::string Engine::Init() {
     for (const std::string& problem : bindingProblems) log_.Write("Settings: " + problem);
     if (!options_.headless) {
         devices_ = std::make_unique<SdlInputDevices>(log_);
+        if (options_.record) {
+            recorder_ = std::make_unique<InputRecorder>(*input_);
+            input_->SetObserver(recorder_.get());
+        }
         devices_->EnableGamepads();
         input_->SetPointerInUse(
             SdlInputDevices::HasTouchScreen());  // a touch screen starts with its controls shown
@@ -279,7 +284,21 @@ void Engine::AddCapture(long long frame, const std::string& path) {
     rendering_->AddCapture(frame, path);
 }
 
+bool Engine::WriteRecording(const std::string& path, std::string* whyNot) const {
+    if (!recorder_) {
+        if (whyNot) *whyNot = "only a session in a window is recorded";
+        return false;
+    }
+    SizePixels size = renderer_->OutputSize();
+    std::string platform = options_.platform.empty() ? "desktop" : options_.platform;
+    return recorder_->WriteFile(
+        path,
+        InputScript::SessionJson(platform, size.width, size.height, options_.seed, frameSeconds_),
+        whyNot);
+}
+
 bool Engine::Frame(float realSeconds) {
+    if (recorder_) frameSeconds_.push_back(realSeconds);
     input_->BeginFrame();
     bool keepRunning = options_.headless ? true : PumpEvents();
     if (script_) script_->Apply(static_cast<int>(framesRun_), *input_);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -16,6 +17,7 @@
 namespace platform {
 
 class InputScript;
+class InputRecorder;
 class SceneFileLoader;
 class DataFolder;
 class Clock;
@@ -51,6 +53,9 @@ struct EngineOptions {
     // Fullscreen or windowed from the command line; none: as the settings store says.
     // Either way the store then holds it, as the settings page shows it.
     std::optional<bool> fullscreen;
+    // A window session records what its devices fed the game (see InputRecorder)
+    // and WriteRecording writes it; empty, or headless: nothing is recorded.
+    bool record = false;
     std::optional<BuildSettings> build;  // tests: this build instead of assets/build.json
     std::string adFailures = "none";  // the local advert service's failures (see ParseAdFailures)
     bool scriptedAds = false;         // tests: the advert double, answering only when told
@@ -87,6 +92,10 @@ public:
     NotificationService& Notifications() { return *notifications_; }
     // Writes the picture of that frame (from 0) to path as PNG at its end.
     void AddCapture(long long frame, const std::string& path);
+    // The recorded session as an input script, with what a replay needs to
+    // come out the same ("session": the platform, the picture's size, the seed
+    // and every frame's length); false with the reason when it cannot be written.
+    bool WriteRecording(const std::string& path, std::string* whyNot) const;
 
 private:
     explicit Engine(const EngineOptions& options);
@@ -127,6 +136,8 @@ private:
     std::unique_ptr<NotificationStore> notificationStore_;
     std::unique_ptr<NotificationService> notifications_;
     std::unique_ptr<InputScript> script_;
+    std::unique_ptr<InputRecorder> recorder_;
+    std::vector<float> frameSeconds_;  // of a recorded session
     std::function<void(Input&)> inputHook_;
     std::unique_ptr<SceneFileLoader> loader_;  // outlives the scene, which it fills
     std::unique_ptr<Scene> scene_;

@@ -259,7 +259,10 @@ void Input::SetHolder(Held& held, uint8_t bit, bool down) {
 
 void Input::SetKey(Key key, bool down, InputSource source) {
     assert(Index(key) < keys_.size() && Index(source) < kSourceCount);
-    SetHolder(keys_[Index(key)], static_cast<uint8_t>(1u << Index(source)), down);
+    auto bit = static_cast<uint8_t>(1u << Index(source));
+    bool changed = ((keys_[Index(key)].holders & bit) != 0) != down;
+    SetHolder(keys_[Index(key)], bit, down);
+    if (observer_ && changed && source == InputSource::Keyboard) observer_->KeyChanged(key, down);
     if (down && source != InputSource::OnScreen) pointerInUse_ = false;
     RefreshBoundButtons(key);
 }
@@ -282,7 +285,11 @@ void Input::SetButton(Button button, InputSource source, bool down) {
 
 void Input::SetPadButton(PadButton button, bool down, InputSource source) {
     assert(Index(button) < pad_.size() && Index(source) < kSourceCount);
-    SetHolder(pad_[Index(button)], static_cast<uint8_t>(1u << Index(source)), down);
+    auto bit = static_cast<uint8_t>(1u << Index(source));
+    bool changed = ((pad_[Index(button)].holders & bit) != 0) != down;
+    SetHolder(pad_[Index(button)], bit, down);
+    if (observer_ && changed && source == InputSource::Gamepad)
+        observer_->PadButtonChanged(button, down);
     if (down) pointerInUse_ = false;
     RefreshPadBoundButtons(button);
 }
@@ -323,6 +330,9 @@ void Input::SetAxis(Axis axis, InputSource source, float value) {
     }
     if (!std::isfinite(value)) value = 0;
     value = Clamp(value, -1, 1);
+    if (observer_ && source == InputSource::Gamepad && value != lastPadAxis_[Index(axis)])
+        observer_->PadAxisChanged(axis, value);
+    if (source == InputSource::Gamepad) lastPadAxis_[Index(axis)] = value;
     if (source == InputSource::Gamepad) value = GamepadDeadZone(value);
     if (source == InputSource::Gamepad && value != 0) pointerInUse_ = false;
     axisValues_[Index(axis)][Index(source)] = value;
@@ -333,7 +343,9 @@ void Input::SetAxis(std::string_view axis, InputSource source, float value) {
 }
 
 void Input::AddWheel(float notches) {
-    if (std::isfinite(notches)) wheel_ += notches;
+    if (!std::isfinite(notches)) return;
+    wheel_ += notches;
+    if (observer_) observer_->WheelMoved(notches);
 }
 
 void Input::SetTouches(const std::vector<Vec2>& pixelPositions) {
@@ -341,17 +353,20 @@ void Input::SetTouches(const std::vector<Vec2>& pixelPositions) {
     screenTouches_.assign(pixelPositions.begin(),
                           pixelPositions.begin() + static_cast<std::ptrdiff_t>(count));
     if (count > 0) pointerInUse_ = true;
+    if (observer_) observer_->TouchesChanged(screenTouches_);
     RebuildTouches();
 }
 
 void Input::SetMouseTouch(bool held, Vec2 pixelPosition) {
     mouseHeld_ = held;
     mousePosition_ = pixelPosition;
+    if (observer_) observer_->MouseChanged(held, pixelPosition);
     RebuildTouches();
 }
 
 void Input::AddTap(Vec2 pixelPosition) {
     if (TouchCount() >= kMaxTouches + 1) return;
+    if (observer_) observer_->Tapped(pixelPosition);
     taps_.push_back(pixelPosition);
     RebuildTouches();
 }
@@ -376,6 +391,12 @@ void Input::ReleaseAll(InputSource source) {
         RefreshPadBoundButtons(static_cast<PadButton>(i));
     }
     for (auto& values : axisValues_) values[Index(source)] = 0;
+    if (source == InputSource::Gamepad)
+        for (size_t i = 0; i < kAxisCount; ++i)
+            if (lastPadAxis_[i] != 0) {
+                lastPadAxis_[i] = 0;
+                if (observer_) observer_->PadAxisChanged(static_cast<Axis>(i), 0);
+            }
 }
 
 bool Input::GetButtonDown(std::string_view button) const {

@@ -71,6 +71,22 @@ struct Bindings {
     friend bool operator==(const Bindings&, const Bindings&) = default;
 };
 
+// Told of what the devices feed (the keyboard, the gamepad, the mouse, the
+// touch screen, the window's focus), as it comes: a session's recording.
+class InputObserver {
+public:
+    virtual ~InputObserver() = default;
+    virtual void KeyChanged(Key key, bool down) = 0;
+    virtual void PadButtonChanged(PadButton button, bool down) = 0;
+    virtual void PadAxisChanged(Axis axis, float value) = 0;  // before the dead zone
+    virtual void WheelMoved(float notches) = 0;
+    virtual void TouchesChanged(const std::vector<Vec2>& positions) = 0;
+    virtual void MouseChanged(bool held, Vec2 position) = 0;
+    virtual void Tapped(Vec2 position) = 0;
+    virtual void FocusLost() = 0;
+    virtual void PadsChanged() = 0;
+};
+
 struct Touch {
     Vec2 position;       // window pixels, origin at the top left, y down
     Vec2 deltaPosition;  // movement since the last frame; zero on the first frame
@@ -139,6 +155,11 @@ public:
         0.2f;  // stick values below this read 0; above it rescaled to 0..1
     static constexpr int kMaxTouches = 16;  // further touches are dropped
 
+    // Tells the observer (null: none) of every change a device feeds: the
+    // keyboard's and the gamepad's sources, touches, the mouse, taps, the wheel,
+    // focus and pads. The script's own keys and buttons are not told.
+    void SetObserver(InputObserver* observer) { observer_ = observer; }
+
     void BeginFrame();  // clears edges, this frame's wheel, taps and touch movement
     long long FramesBegun() const { return framesBegun_; }
     void Update(float realSeconds);  // eases the keyboard axes toward their keys
@@ -163,10 +184,16 @@ public:
     // Lets go of everything the source holds (a device was lost).
     void ReleaseAll(InputSource source);
     // The window lost the focus or was minimised; seen for the rest of this frame.
-    void SetFocusLost() { focusLost_ = true; }
+    void SetFocusLost() {
+        focusLost_ = true;
+        if (observer_) observer_->FocusLost();
+    }
     bool FocusLost() const { return focusLost_; }
     // A gamepad was connected or disconnected; seen for the rest of this frame.
-    void SetPadsChanged() { padsChanged_ = true; }
+    void SetPadsChanged() {
+        padsChanged_ = true;
+        if (observer_) observer_->PadsChanged();
+    }
     bool PadsChanged() const { return padsChanged_; }
     // Whether touches drive the game rather than the keyboard or a gamepad: a
     // finger on the screen makes it so (the mouse only on an on-screen control,
@@ -260,6 +287,8 @@ private:
     bool padsChanged_ = false;
     bool pointerInUse_ = false;
     Bindings bindings_;
+    InputObserver* observer_ = nullptr;
+    std::array<float, kAxisCount> lastPadAxis_{};  // as the pad gave it, for the observer
     mutable std::vector<std::string> reportedNames_;
     bool blocked_ = false;  // each misused name is logged once
 };
