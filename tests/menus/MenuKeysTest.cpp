@@ -15,39 +15,15 @@
 #include "platform/ui/UiSystem.h"
 #include "progress/keys.h"
 #include "support/Harness.h"
+#include "support/MenuKeys.h"
 
 using namespace platform;
+using testing_support::FocusedPath;
 using testing_support::Harness;
+using testing_support::Keys;
+using testing_support::Ui;
 
 namespace {
-
-UiSystem& Ui(Harness& h) {
-    return *h.engine->GetServices().ui;
-}
-
-std::string FocusedPath(Harness& h) {
-    SceneObject* o = Ui(h).Focused();
-    return o ? o->Path() : "";
-}
-
-// Taps each key of the list, one a frame and the release in the next: a key name
-// ("down", "return"), or "pad:" and a gamepad button ("pad:b").
-void Keys(Harness& h, const std::string& keys) {
-    std::istringstream list(keys);
-    for (std::string key; list >> key;) {
-        if (key.rfind("pad:", 0) == 0) {
-            PadButton pad = *Input::PadButtonFromName(key.substr(4));
-            h.Queue([pad](Input& i) { i.SetPadButton(pad, true, InputSource::Script); });
-            h.RunFrames(1);
-            h.Queue([pad](Input& i) { i.SetPadButton(pad, false, InputSource::Script); });
-        } else {
-            h.PressKey(*KeyFromName(key));
-            h.RunFrames(1);
-            h.ReleaseKey(*KeyFromName(key));
-        }
-        h.RunFrames(1);
-    }
-}
 
 bool Shown(Harness& h, const char* path) {
     SceneObject* o = h.Find(path);

@@ -14,42 +14,19 @@
 #include "platform/ui/UiSystem.h"
 #include "progress/keys.h"
 #include "support/Harness.h"
+#include "support/MenuKeys.h"
 #include "support/TempDir.h"
 
 using namespace platform;
+using testing_support::FocusedPath;
 using testing_support::Harness;
+using testing_support::Keys;
+using testing_support::Ui;
 
 namespace {
 
 const std::string kSettings = "Settings/Panel/Frame/";
 const std::string kControls = "Settings/Panel/ControlsPage/Controls/Frame/";
-
-UiSystem& Ui(Harness& h) {
-    return *h.engine->GetServices().ui;
-}
-
-std::string FocusedPath(Harness& h) {
-    SceneObject* o = Ui(h).Focused();
-    return o ? o->Path() : "";
-}
-
-// Taps each key of the list, one a frame: a key name, or "pad:" and a pad button.
-void Keys(Harness& h, const std::string& keys) {
-    std::istringstream list(keys);
-    for (std::string key; list >> key;) {
-        if (key.rfind("pad:", 0) == 0) {
-            PadButton pad = *Input::PadButtonFromName(key.substr(4));
-            h.Queue([pad](Input& i) { i.SetPadButton(pad, true, InputSource::Script); });
-            h.RunFrames(1);
-            h.Queue([pad](Input& i) { i.SetPadButton(pad, false, InputSource::Script); });
-        } else {
-            h.PressKey(*KeyFromName(key));
-            h.RunFrames(1);
-            h.ReleaseKey(*KeyFromName(key));
-        }
-        h.RunFrames(1);
-    }
-}
 
 std::string TextOf(Harness& h, const std::string& path) {
     auto* text = h.Get<ui::Text>(path);
