@@ -167,8 +167,13 @@ InputScript::Event ReadEvent(const json& value, const std::string& path) {
             if (fieldValue.is_null()) {
                 event.mouse = InputScript::MouseEvent{false, {}};
             } else {
-                std::vector<Vec2> at1 = ReadTouches(json::array({fieldValue}), at);
-                event.mouse = InputScript::MouseEvent{true, at1.front()};
+                if (!fieldValue.is_array() || fieldValue.size() != 2)
+                    Fail(at, "expected the mouse as [x, y] in pixels or null, got " +
+                                 fieldValue.dump());
+                event.mouse =
+                    InputScript::MouseEvent{true,
+                                            {ExpectNumber(fieldValue[0], Child(at, 0), "x"),
+                                             ExpectNumber(fieldValue[1], Child(at, 1), "y")}};
             }
         } else if (field == "focus_lost" || field == "pads_changed") {
             if (!fieldValue.is_boolean()) Fail(at, "expected true or false, " + Got(fieldValue));
