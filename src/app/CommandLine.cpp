@@ -15,7 +15,8 @@ const char* const kUsage =
     "  --headless             no window and no audio device; frames of fixed length\n"
     "  --frames N             stop after N frames (headless: run until quit if absent)\n"
     "  --dt SECONDS           frame length in headless runs (default 1/60)\n"
-    "  --input FILE           scripted input (JSON)\n"
+    "  --input FILE           scripted input (JSON); a recorded session replays as it ran\n"
+    "  --record FILE          write what this window session received as an input script\n"
     "  --data-dir DIR         the persistent data folder (store, screenshots)\n"
     "  --seed N               seed of every random draw\n"
     "  --dump FILE            at exit, write the state of the scene as JSON\n"
@@ -104,6 +105,9 @@ std::variant<Options, std::string> ParseCommandLine(const std::vector<std::strin
             std::uint64_t seed;
             if (!ParseNumber(v, seed)) return "--seed expects a whole number, not \"" + v + "\"";
             o.seed = seed;
+        } else if (arg == "--record") {
+            if (!(error = value(o.recordFile)).empty()) return error;
+            if (o.recordFile.empty()) return "--record needs a file to write, not \"\"";
         } else if (arg == "--dump") {
             if (!(error = value(o.dumpFile)).empty()) return error;
             if (o.dumpFile.empty()) return "--dump needs a file to write, not \"\"";
@@ -160,6 +164,8 @@ std::variant<Options, std::string> ParseCommandLine(const std::vector<std::strin
             return "unknown option \"" + arg + "\" (see --help)";
         }
     }
+    if (o.headless && !o.recordFile.empty())
+        return "--record records a session in a window; it cannot be used with --headless";
     return o;
 }
 

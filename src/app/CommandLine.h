@@ -37,6 +37,7 @@ struct Options {
     // --check: load every scene and template (or the scenes named) and stop.
     std::optional<std::vector<std::string>> check;
     std::optional<std::pair<float, float>> at;  // --at X,Y: where the hero starts
+    std::string recordFile;  // --record: a window session's input, written at its end
     bool help = false;
     bool version = false;
 };

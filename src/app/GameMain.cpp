@@ -75,8 +75,16 @@ int GameMain(int argc, char** argv) {
             std::move(std::get<platform::InputScript>(loaded)));
     }
 
+    // A recorded session replays headless as it ran: its platform, picture size,
+    // seed and frame lengths, unless the command line says otherwise.
+    const platform::InputScript::Session* session =
+        script && options.headless && script->GetSession() ? &*script->GetSession() : nullptr;
+    std::optional<long long> frames = options.frames;
+    if (session && !frames) frames = static_cast<long long>(session->frameSeconds.size());
+
     platform::EngineOptions engineOptions;
     engineOptions.headless = options.headless;
+    engineOptions.record = !options.recordFile.empty();
     engineOptions.dataDir = options.dataDir;
     engineOptions.logFile = options.logFile;
     engineOptions.platform = options.platform;
@@ -88,6 +96,11 @@ int GameMain(int argc, char** argv) {
         engineOptions.rememberWindow = false;
     }
     engineOptions.fullscreen = options.fullscreen;
+    if (session && !options.size && session->width > 0) {
+        engineOptions.width = session->width;
+        engineOptions.height = session->height;
+    }
+    if (session && options.platform.empty()) engineOptions.platform = session->platform;
     engineOptions.adFailures = options.adFailures;
     // Listing the notifications reads the store and nothing else, and writes nothing to it.
     if (options.listNotifications) return ListNotifications(options.dataDir);
@@ -102,6 +115,7 @@ int GameMain(int argc, char** argv) {
     }
     engineOptions.seed =
         options.seed ? *options.seed
+        : session    ? session->seed
         : options.headless
             ? 1
             : std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -116,7 +130,6 @@ int GameMain(int argc, char** argv) {
         }
         return status;
     }
-    if (script) engine.SetInputScript(std::move(script));
     for (const Capture& capture : options.captures) engine.AddCapture(capture.frame, capture.file);
 
     std::string error = engine.StartScene(options.scene);
@@ -135,8 +148,13 @@ int GameMain(int argc, char** argv) {
     auto last = Clock::now();
     bool first = true;
     const platform::PlatformInfo& platformInfo = *engine.GetServices().platform;
-    while (!options.frames || engine.FramesRun() < *options.frames) {
+    std::vector<float> frameSeconds;
+    if (session) frameSeconds = session->frameSeconds;
+    if (script) engine.SetInputScript(std::move(script));
+    while (!frames || engine.FramesRun() < *frames) {
         float dt = options.dt;
+        if (static_cast<size_t>(engine.FramesRun()) < frameSeconds.size())
+            dt = frameSeconds[static_cast<size_t>(engine.FramesRun())];
         if (!options.headless) {
             // The frame rate the game aims at (the display's, once a scene asks for it).
             int rate = platformInfo.TargetFrameRate();
@@ -155,6 +173,9 @@ int GameMain(int argc, char** argv) {
     // A capture that was not written has already said why on stderr; it still fails the run.
     engine.Rendering().ReportUntakenCaptures();
     int status = engine.Rendering().FailedCaptures() > 0 ? 1 : 0;
+    std::string notRecorded;
+    if (!options.recordFile.empty() && !engine.WriteRecording(options.recordFile, &notRecorded))
+        status = Fail("cannot write the recording " + options.recordFile + ": " + notRecorded);
 
     std::string whyNot;
     if (!options.dumpFile.empty() &&

@@ -117,7 +117,8 @@ void MusicManager::OnFrame() {
     }
     bool playing = source->IsPlaying();
     if (playing) _trackTimer += Time().deltaTime;
-    if (!playing || _trackTimer >= source->ClipLength() || Input().GetKeyDown(Key::M)) DrawSong();
+    if (!playing || _trackTimer >= source->ClipLength() || Input().GetActionDown(Action::NextSong))
+        DrawSong();
     ResetShuffle();
 }
 

@@ -65,19 +65,19 @@ void PauseMenu::quit() {
 }
 
 void PauseMenu::OnFrame() {
-    if (Input().GetKeyDown(Key::Escape)) {
+    if (Input().GetActionDown(Action::Pause)) {
         SceneObject* menu = pauseMenu.Get();
         if (menu && menu->ActiveSelf())
             resume();
         else
             pauseButton();
     }
-    if (Input().GetKeyDown(Key::R)) Scene().LoadScene(Scene().ActiveSceneName());
-    // A window that loses the focus mid-play comes back to the pause menu; time
-    // already stopped (paused, game over, won) is left as it is.
-    if (Input().FocusLost() && Scene().TimeScale() != 0 &&
-        Store().GetInt(keys::PauseOnFocusLoss, 1) != 0)
-        pauseButton();
+    if (Input().GetActionDown(Action::Reload)) Scene().LoadScene(Scene().ActiveSceneName());
+    // A window that loses the focus mid-play, or a gamepad that comes or goes,
+    // comes back to the pause menu; time already stopped (paused, game over,
+    // won) is left as it is.
+    bool focusLost = Input().FocusLost() && Store().GetInt(keys::PauseOnFocusLoss, 1) != 0;
+    if ((focusLost || Input().PadsChanged()) && Scene().TimeScale() != 0) pauseButton();
 }
 
 void PauseMenu::Declare(Declaration<PauseMenu>& d) {

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/files/DataFolder.h"
+#include "platform/input/Input.h"
 #include "platform/render/RenderSystem.h"
 
 namespace varnok {
@@ -51,6 +52,10 @@ Sequence ScreenShots::CaptureIt() {
     if (!saved->value_or(false)) co_return;
     if (AudioSource* sound = ShootSound.Get()) sound->Play();
     Log().Write("ScreenShot Captured");
+}
+
+void ScreenShots::OnFrame() {
+    if (Input().GetActionDown(Action::Screenshot)) TakeAShot();
 }
 
 void ScreenShots::Declare(Declaration<ScreenShots>& d) {

@@ -16,6 +16,7 @@ public:
     platform::ComponentRef<platform::AudioSource> ShootSound;
 
     void TakeAShot() { StartSequence(CaptureIt()); }
+    void OnFrame() override;  // the screenshot key takes one too
     platform::Sequence CaptureIt();
 
     // The name of a picture taken at that moment.

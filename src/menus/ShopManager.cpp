@@ -29,6 +29,12 @@ bool FieldCodec<varnok::BulletBluePrint>::Load(const nlohmann::json& j, varnok::
                         "\" is already a key of the saved progress; give the bullet another name");
                     ok = false;
                 }
+            for (const char* prefix : varnok::keys::Prefixes)
+                if (v.name.starts_with(prefix)) {
+                    ctx.Error("\"" + v.name + "\" starts like a key of the saved settings (\"" +
+                              prefix + "\"); give the bullet another name");
+                    ok = false;
+                }
             if (v.name.empty()) {
                 ctx.Error("expected the bullet's name, found an empty string");
                 ok = false;

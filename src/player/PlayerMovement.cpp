@@ -45,7 +45,9 @@ void PlayerMovement::OnFrame() {
     }
     if (Input().GetButtonDown(Button::Jump) && extraJumps >= 1) {
         Jump();
-    } else if (Input().GetKeyDown(Key::Space) && extraJumps == 0 && isGrounded && body) {
+    } else if (Input().GetKeyDown(Key::Space) &&
+               Input().GetBindings().ActionOf(Key::Space) == Action::Jump && extraJumps == 0 &&
+               isGrounded && body) {  // Space, while it is a jump key
         body->SetVelocity({0, jumpForce});
     }
     if (Input().GetButtonDown(Button::Down) && body) body->AddForce({0, -100});

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/store/SettingsKeys.h"
 #include "platform/store/SettingsStore.h"
 
 // Every key of the settings store. Each key is used with one type only; a reader
@@ -19,10 +20,21 @@ inline constexpr const char* SelectedBullet = "SelectedBullet";  // int: chosen 
 inline constexpr const char* MusicVolume = "musicVolume";        // float: the volume slider
 inline constexpr const char* PauseOnFocusLoss =
     "PauseOnFocusLoss";  // int: 0 keeps a level running unfocused; absent: 1
+// The settings page's, which the engine reads as it starts (see platform/store/SettingsKeys.h):
+inline constexpr const char* Fullscreen = platform::settingskeys::Fullscreen;
+inline constexpr const char* WindowWidth = platform::settingskeys::WindowWidth;
+inline constexpr const char* WindowHeight = platform::settingskeys::WindowHeight;
+inline constexpr const char* MusicGroupVolume = platform::settingskeys::MusicVolume;
+inline constexpr const char* EffectsVolume = platform::settingskeys::EffectsVolume;
+inline constexpr const char* OnScreenControls = platform::settingskeys::OnScreenControls;
 // The fixed keys above, which no bullet type of the shop may take as its name.
-inline constexpr const char* All[] = {NumberOfCoins,  NumberOfDeaths, ScoreValue,
-                                      EnemyCounter,   LevelAt,        LevelPassed,
-                                      SelectedBullet, MusicVolume,    PauseOnFocusLoss};
+inline constexpr const char* All[] = {
+    NumberOfCoins, NumberOfDeaths, ScoreValue,       EnemyCounter,     LevelAt,
+    LevelPassed,   SelectedBullet, MusicVolume,      PauseOnFocusLoss, Fullscreen,
+    WindowWidth,   WindowHeight,   MusicGroupVolume, EffectsVolume,    OnScreenControls};
+// The bindings are keys too: "Keys:<Action>" and "PadButtons:<Action>" (ints).
+// The beginnings of the keys made from a name, which no bullet type's name may have.
+inline constexpr const char* Prefixes[] = {"BestTime:", "Keys:", "PadButtons:"};
 // Each bullet type of the shop is also a key of its own: its name, an int purchase flag.
 
 // float: the shortest time in which the level with this scene name was finished,

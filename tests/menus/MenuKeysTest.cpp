@@ -15,39 +15,15 @@
 #include "platform/ui/UiSystem.h"
 #include "progress/keys.h"
 #include "support/Harness.h"
+#include "support/MenuKeys.h"
 
 using namespace platform;
+using testing_support::FocusedPath;
 using testing_support::Harness;
+using testing_support::Keys;
+using testing_support::Ui;
 
 namespace {
-
-UiSystem& Ui(Harness& h) {
-    return *h.engine->GetServices().ui;
-}
-
-std::string FocusedPath(Harness& h) {
-    SceneObject* o = Ui(h).Focused();
-    return o ? o->Path() : "";
-}
-
-// Taps each key of the list, one a frame and the release in the next: a key name
-// ("down", "return"), or "pad:" and a gamepad button ("pad:b").
-void Keys(Harness& h, const std::string& keys) {
-    std::istringstream list(keys);
-    for (std::string key; list >> key;) {
-        if (key.rfind("pad:", 0) == 0) {
-            PadButton pad = *Input::PadButtonFromName(key.substr(4));
-            h.Queue([pad](Input& i) { i.SetPadButton(pad, true, InputSource::Script); });
-            h.RunFrames(1);
-            h.Queue([pad](Input& i) { i.SetPadButton(pad, false, InputSource::Script); });
-        } else {
-            h.PressKey(*KeyFromName(key));
-            h.RunFrames(1);
-            h.ReleaseKey(*KeyFromName(key));
-        }
-        h.RunFrames(1);
-    }
-}
 
 bool Shown(Harness& h, const char* path) {
     SceneObject* o = h.Find(path);
@@ -131,10 +107,19 @@ TEST(MenuKeys, EverySequenceReachesOnlyTheTopPanel) {
          "LevelMenus/Panel"},
         {levels, "return", "", "RezirEderi-Level-1", nullptr, nullptr},
         {settings, "", "Settings/Panel/Frame/Volume", "StartMenu", "Settings/Panel", nullptr},
-        {settings, "down down down down", "Settings/Panel/Frame/Close", "StartMenu",
+        {settings, "down down down down", "Settings/Panel/Frame/WindowSize", "StartMenu",
          "Settings/Panel", nullptr},
-        {settings, "down down down down return", "Canvas/Menu/SettingsButton", "StartMenu", nullptr,
-         "Settings/Panel"},
+        {settings, "down down down down down down down", "Settings/Panel/Frame/Close", "StartMenu",
+         "Settings/Panel", nullptr},
+        {settings, "down down down down down down down return", "Canvas/Menu/SettingsButton",
+         "StartMenu", nullptr, "Settings/Panel"},
+        // The controls page covers the settings: back closes it alone.
+        {settings, "down down down down down down down left left return",
+         "Settings/Panel/ControlsPage/Controls/Frame/Rows/Left/Keys", "StartMenu",
+         "Settings/Panel/ControlsPage/Controls", nullptr},
+        {settings, "down down down down down down down left left return escape",
+         "Settings/Panel/Frame/ControlsButton", "StartMenu", "Settings/Panel",
+         "Settings/Panel/ControlsPage/Controls"},
         {settings, "escape", "Canvas/Menu/SettingsButton", "StartMenu", nullptr, "Settings/Panel"},
         {question, "", "EraseQuestion/Panel/Frame/No", "StartMenu", "EraseQuestion/Panel", nullptr},
         {question, "left", "EraseQuestion/Panel/Frame/Yes", "StartMenu", "EraseQuestion/Panel",
@@ -151,8 +136,13 @@ TEST(MenuKeys, EverySequenceReachesOnlyTheTopPanel) {
         {play, "down up left right return space", "", "RezirEderi-Level-1", nullptr,
          "HUD/PauseMenu"},
         {paused, "", "HUD/PauseMenu/Frame/Resume", "RezirEderi-Level-1", "HUD/PauseMenu", nullptr},
-        {paused, "down down down", "HUD/PauseMenu/Frame/Quit", "RezirEderi-Level-1",
+        {paused, "down down down down", "HUD/PauseMenu/Frame/Quit", "RezirEderi-Level-1",
          "HUD/PauseMenu", nullptr},
+        // The same settings page over the pause menu; back comes back to the pause menu.
+        {paused, "down return", "HUD/Settings/Panel/Frame/Volume", "RezirEderi-Level-1",
+         "HUD/Settings/Panel", nullptr},
+        {paused, "down return escape", "HUD/PauseMenu/Frame/Settings", "RezirEderi-Level-1",
+         "HUD/PauseMenu", "HUD/Settings/Panel"},
         {paused, "escape", "", "RezirEderi-Level-1", nullptr, "HUD/PauseMenu"},
         {paused, "return", "", "RezirEderi-Level-1", nullptr, "HUD/PauseMenu"},
         {paused, "pad:a", "", "RezirEderi-Level-1", nullptr, "HUD/PauseMenu"},

@@ -51,8 +51,8 @@ void AudioSource::PlayClip(const SoundClip& other) {
     Stop();
     clip = other;
     if (!clip) return;
-    voice_ = Audio().Play(clip.id, volume, loop);
-    playingVolume_ = volume;
+    playingVolume_ = HeardVolume();
+    voice_ = Audio().Play(clip.id, playingVolume_, loop);
 }
 
 void AudioSource::Stop() {
@@ -68,10 +68,15 @@ float AudioSource::ClipLength() const {
     return clip ? Audio().ClipLength(clip.id) : 0;
 }
 
+float AudioSource::HeardVolume() const {
+    return volume * Audio().GroupVolume(music ? SoundGroup::Music : SoundGroup::Effects);
+}
+
 void AudioSource::OnFrame() {
-    if (voice_.Valid() && volume != playingVolume_) {
-        Audio().SetVoiceVolume(voice_, volume);
-        playingVolume_ = volume;
+    if (!voice_.Valid()) return;
+    if (float heard = HeardVolume(); heard != playingVolume_) {
+        Audio().SetVoiceVolume(voice_, heard);
+        playingVolume_ = heard;
     }
 }
 
@@ -81,6 +86,7 @@ void AudioSource::Declare(Declaration<AudioSource>& d) {
         .Field("loop", &AudioSource::loop)
         .Field("playOnStart", &AudioSource::playOnStart)
         .Field("playOnEnable", &AudioSource::playOnEnable)
+        .Field("music", &AudioSource::music)
         .Operation("Play", &AudioSource::Play)
         .Operation("Stop", &AudioSource::Stop);
 }

@@ -30,6 +30,7 @@ public:
     bool loop = false;
     bool playOnStart = false;
     bool playOnEnable = false;  // plays each time its object comes on (a panel that opens)
+    bool music = false;  // heard at the music's volume, else at the effects' (see SoundGroup)
 
     void Play();
     void PlayClip(const SoundClip& other);  // switches the clip, then plays
@@ -43,11 +44,12 @@ public:
     }
     void OnDisable() override { Stop(); }
     void OnDestroy() override { Stop(); }
-    void OnFrame() override;  // follows volume changes
+    void OnFrame() override;  // follows volume changes, its own and its group's
 
     static void Declare(Declaration<AudioSource>& d);
 
 private:
+    float HeardVolume() const;
     VoiceId voice_;
     float playingVolume_ = -1;
 };

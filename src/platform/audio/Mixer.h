@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +26,16 @@ struct VoiceId {
     bool Valid() const { return generation != 0; }
     friend bool operator==(VoiceId, VoiceId) = default;
 };
+
+// Volumes as the mixers take them: clamped to 0..1, NaN as 0.
+inline float ClampVolume(float volume) {
+    if (!(volume > 0.0f)) return 0.0f;
+    return volume > 1.0f ? 1.0f : volume;
+}
+
+// What a sound source plays, for the volume of its kind: the music or the
+// game's sound effects.
+enum class SoundGroup : std::uint8_t { Effects, Music, Count };
 
 // Plays clips on voices. Volumes are 0 to 1 (values outside are clamped, NaN
 // reads as 0); a voice is heard at its own volume times the master volume,
@@ -53,19 +64,23 @@ public:
     virtual void SetMasterVolume(float volume) = 0;
     virtual float MasterVolume() const = 0;
 
+    // The volume of a group, 0 to 1 (1 at first): sound sources of that group
+    // play at their own volume times this one (and the master volume).
+    void SetGroupVolume(SoundGroup group, float volume) {
+        groupVolumes_[static_cast<size_t>(group)] = ClampVolume(volume);
+    }
+    float GroupVolume(SoundGroup group) const { return groupVolumes_[static_cast<size_t>(group)]; }
+
     // Called once a frame with the real (not scaled) length of the frame.
     virtual void Advance(float realSeconds) = 0;
     virtual void StopAll() = 0;
+
+private:
+    float groupVolumes_[static_cast<size_t>(SoundGroup::Count)] = {1, 1};
 };
 
 // Headless runs get the simulated mixer; otherwise SDL2_mixer on the sound
 // device, which itself falls back to simulation when there is no device.
 std::unique_ptr<Mixer> MakeMixer(bool headless, Log& log);
-
-// Volumes as the mixers take them: clamped to 0..1, NaN as 0.
-inline float ClampVolume(float volume) {
-    if (!(volume > 0.0f)) return 0.0f;
-    return volume > 1.0f ? 1.0f : volume;
-}
 
 }  // namespace platform

@@ -7,8 +7,10 @@
 #include "platform/data/SceneFileLoader.h"
 #include "platform/files/DataFolder.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/SdlInputDevices.h"
+#include "platform/input/StoredBindings.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
@@ -23,6 +25,7 @@
 #include "platform/services/ScriptedAdService.h"
 #include "platform/services/SystemClock.h"
 #include "platform/store/MemoryStore.h"
+#include "platform/store/SettingsKeys.h"
 #include "platform/store/SqliteNotificationStore.h"
 #include "platform/store/SqliteStore.h"
 #include "platform/ui/Text.h"
@@ -98,8 +101,21 @@ std::string Engine::Init() {
         store_ = std::move(sqlite);
     }
     input_ = std::make_unique<Input>(log_);
+    // The player's bindings, as the controls page stored them.
+    std::vector<std::string> bindingProblems;
+    input_->SetBindings(StoredBindings::Decode(
+        [this](const std::string& key) -> std::optional<int> {
+            if (!store_->HasKey(key)) return std::nullopt;
+            return store_->GetInt(key, -1);
+        },
+        &bindingProblems));
+    for (const std::string& problem : bindingProblems) log_.Write("Settings: " + problem);
     if (!options_.headless) {
         devices_ = std::make_unique<SdlInputDevices>(log_);
+        if (options_.record) {
+            recorder_ = std::make_unique<InputRecorder>(*input_);
+            input_->SetObserver(recorder_.get());
+        }
         devices_->EnableGamepads();
         input_->SetPointerInUse(
             SdlInputDevices::HasTouchScreen());  // a touch screen starts with its controls shown
@@ -115,6 +131,7 @@ std::string Engine::Init() {
     if (!options_.headless && options_.rememberWindow && dataFolder_)
         render.windowStateFile = dataFolder_->Path() + "/window.json";
     renderer_ = std::make_unique<platform::Renderer>(log_, render);
+    ApplyWindowSettings();
     // Labels, the HUD, the adverts and the notices all draw in the UI font: one
     // that is there but cannot be used (damaged, empty, a FIFO, a folder, a link
     // loop) stops the game here. An assets folder without it (a test's) draws no
@@ -160,6 +177,7 @@ std::string Engine::Init() {
     notifications_ = std::make_unique<NotificationService>(*notificationStore_, *clock_, log_);
     services_.notifications = notifications_.get();
     ui_ = std::make_unique<UiSystem>(log_, *input_, *renderer_);
+    ApplyStoredSettings();
     services_.ui = ui_.get();
     animations_ = std::make_unique<AnimationLibrary>(*renderer_, build_.assetsRoot);
     services_.animations = animations_.get();
@@ -184,6 +202,49 @@ std::string Engine::Init() {
                 [&r](Vec2 from, Vec2 to, Color color) { r.DrawWorldLine(from, to, color); });
         });
     return "";
+}
+
+void Engine::ApplyStoredSettings() {
+    SettingsStore& store = *store_;
+    mixer_->SetGroupVolume(SoundGroup::Music, store.GetFloat(settingskeys::MusicVolume, 1));
+    mixer_->SetGroupVolume(SoundGroup::Effects, store.GetFloat(settingskeys::EffectsVolume, 1));
+    int mode = store.GetInt(settingskeys::OnScreenControls, 0);
+    ui_->SetOnScreenControls(mode == 1   ? UiSystem::OnScreenControls::Always
+                             : mode == 2 ? UiSystem::OnScreenControls::Never
+                                         : UiSystem::OnScreenControls::Automatic);
+}
+
+void Engine::ApplyWindowSettings() {
+    SettingsStore& store = *store_;
+    storedWindow_.fullscreen = store.GetInt(settingskeys::Fullscreen, 0) != 0;
+    storedWindow_.width = store.GetInt(settingskeys::WindowWidth, 0);
+    storedWindow_.height = store.GetInt(settingskeys::WindowHeight, 0);
+    // A size given on the command line (or a headless picture) keeps its size.
+    if (!options_.headless && options_.rememberWindow && storedWindow_.width > 0 &&
+        storedWindow_.height > 0)
+        renderer_->SetWindowedSize({storedWindow_.width, storedWindow_.height});
+    bool fullscreen = options_.fullscreen.value_or(storedWindow_.fullscreen);
+    if (fullscreen != renderer_->Fullscreen()) renderer_->SetFullscreen(fullscreen);
+    if (!store.HasKey(settingskeys::Fullscreen) && !options_.fullscreen)
+        storedWindow_.fullscreen = renderer_->Fullscreen();  // nothing to write yet
+    if (storedWindow_.width <= 0 || storedWindow_.height <= 0) {
+        SizePixels size = renderer_->WindowedSize();
+        storedWindow_.width = size.width, storedWindow_.height = size.height;
+    }
+    StoreWindowSettings();
+}
+
+void Engine::StoreWindowSettings() {
+    SizePixels size = renderer_->WindowedSize();
+    WindowState now{renderer_->Fullscreen(), size.width, size.height};
+    if (now == storedWindow_) return;
+    if (now.fullscreen != storedWindow_.fullscreen)
+        store_->SetInt(settingskeys::Fullscreen, now.fullscreen ? 1 : 0);
+    if (now.width != storedWindow_.width || now.height != storedWindow_.height) {
+        store_->SetInt(settingskeys::WindowWidth, now.width);
+        store_->SetInt(settingskeys::WindowHeight, now.height);
+    }
+    storedWindow_ = now;
 }
 
 void Engine::SetInputScript(std::unique_ptr<InputScript> script) {
@@ -237,9 +298,23 @@ bool Engine::ScriptedPosition(const std::string& path, Vec2& at) const {
     return true;
 }
 
+bool Engine::WriteRecording(const std::string& path, std::string* whyNot) const {
+    if (!recorder_) {
+        if (whyNot) *whyNot = "only a session in a window is recorded";
+        return false;
+    }
+    SizePixels size = renderer_->OutputSize();
+    std::string platform = options_.platform.empty() ? "desktop" : options_.platform;
+    return recorder_->WriteFile(
+        path,
+        InputScript::SessionJson(platform, size.width, size.height, options_.seed, frameSeconds_),
+        whyNot);
+}
+
 bool Engine::Frame(float realSeconds) {
     // Whatever the frame writes (a purchase, a level's exit) reaches the file as one change.
     StoreBatch frame(*store_);
+    if (recorder_) frameSeconds_.push_back(realSeconds);
     input_->BeginFrame();
     bool keepRunning = options_.headless ? true : PumpEvents();
     std::vector<const InputScript::Event*> waited;
@@ -268,6 +343,7 @@ bool Engine::Frame(float realSeconds) {
     SceneInternals::RunFrame(*scene_, realSeconds);
     mixer_->Advance(realSeconds);
     addresses_->ReapFinished();
+    StoreWindowSettings();
     ++framesRun_;
     return keepRunning && !scene_->QuitRequested();
 }

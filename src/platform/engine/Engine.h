@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -16,6 +17,7 @@
 namespace platform {
 
 class InputScript;
+class InputRecorder;
 class SceneFileLoader;
 class DataFolder;
 class Clock;
@@ -47,8 +49,13 @@ struct EngineOptions {
     int width = 1280, height = 720;  // window or offscreen picture, pixels
     bool rememberWindow =
         true;  // a window opens as it was left (else fitted to the display), not at width x height
-    bool debugColliders = false;         // draw collider outlines over the world
-    std::optional<bool> fullscreen;      // a window: open fullscreen or windowed; absent: as left
+    bool debugColliders = false;  // draw collider outlines over the world
+    // Fullscreen or windowed from the command line; none: as the settings store says.
+    // Either way the store then holds it, as the settings page shows it.
+    std::optional<bool> fullscreen;
+    // A window session records what its devices fed the game (see InputRecorder)
+    // and WriteRecording writes it; empty, or headless: nothing is recorded.
+    bool record = false;
     std::optional<BuildSettings> build;  // tests: this build instead of assets/build.json
     std::string adFailures = "none";  // the local advert service's failures (see ParseAdFailures)
     bool scriptedAds = false;         // tests: the advert double, answering only when told
@@ -87,12 +94,26 @@ public:
     NotificationService& Notifications() { return *notifications_; }
     // Writes the picture of that frame (from 0) to path as PNG at its end.
     void AddCapture(long long frame, const std::string& path);
+    // The recorded session as an input script, with what a replay needs to
+    // come out the same ("session": the platform, the picture's size, the seed
+    // and every frame's length); false with the reason when it cannot be written.
+    bool WriteRecording(const std::string& path, std::string* whyNot) const;
 
 private:
     explicit Engine(const EngineOptions& options);
     std::string Init();
     bool PumpEvents();
     void UpdateWindowSize();  // the input devices follow the drawable size
+    void ApplyWindowSettings();
+    void ApplyStoredSettings();  // the volumes of music and effects, the on-screen controls
+    void StoreWindowSettings();  // the store follows the window when it changed
+
+    struct WindowState {
+        bool fullscreen = false;
+        int width = 0, height = 0;
+        friend bool operator==(const WindowState&, const WindowState&) = default;
+    };
+    WindowState storedWindow_;
 
     EngineOptions options_;
     Log log_;
@@ -117,6 +138,8 @@ private:
     std::unique_ptr<NotificationStore> notificationStore_;
     std::unique_ptr<NotificationService> notifications_;
     std::unique_ptr<InputScript> script_;
+    std::unique_ptr<InputRecorder> recorder_;
+    std::vector<float> frameSeconds_;  // of a recorded session
     std::function<void(Input&)> inputHook_;
     std::unique_ptr<SceneFileLoader> loader_;  // outlives the scene, which it fills
     std::unique_ptr<Scene> scene_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <string>
 
 #include "platform/core/Log.h"
 
@@ -15,7 +16,31 @@ constexpr std::array<std::string_view, static_cast<size_t>(Button::Count)> kButt
 constexpr std::array<std::string_view, static_cast<size_t>(Axis::Count)> kAxisNames = {
     "Horizontal", "Mouse ScrollWheel"};
 constexpr std::array<std::string_view, static_cast<size_t>(PadButton::Count)> kPadButtonNames = {
-    "a", "b", "x", "rightshoulder", "start", "up", "down", "left", "right"};
+    "a",    "b",     "x", "rightshoulder", "start", "up", "down",
+    "left", "right", "y", "leftshoulder",  "back"};
+constexpr std::array<std::string_view, static_cast<size_t>(PadButton::Count)> kPadButtonLabels = {
+    "A",          "B",           "X", "Right shoulder", "Start", "D-pad up", "D-pad down",
+    "D-pad left", "D-pad right", "Y", "Left shoulder",  "Back"};
+constexpr std::array<std::string_view, kActionCount> kActionNames = {
+    "Left", "Right", "Jump", "Down", "Shoot", "Pause", "Reload", "NextSong", "Screenshot"};
+
+// The action whose bindings hold a virtual button.
+constexpr Action ActionOfButton(Button button) {
+    switch (button) {
+        case Button::Jump:
+            return Action::Jump;
+        case Button::Down:
+            return Action::Down;
+        default:
+            return Action::Shoot;
+    }
+}
+constexpr std::array<Button, 3> kBoundButtons = {Button::Jump, Button::Down, Button::Shoot};
+
+template <class T>
+bool Contains(const std::vector<T>& list, T value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
 
 float GamepadDeadZone(float value) {
     float magnitude = std::fabs(value);
@@ -26,23 +51,52 @@ float GamepadDeadZone(float value) {
 
 }  // namespace
 
-Input::Input(Log& log) : log_(log) {
-    buttonBindings_ = {
-        {Key::W, Button::Jump},     {Key::Up, Button::Jump}, {Key::K, Button::Jump},
-        {Key::Space, Button::Jump}, {Key::S, Button::Down},  {Key::Down, Button::Down},
-        {Key::J, Button::Shoot},    {Key::X, Button::Shoot}, {Key::LCtrl, Button::Shoot},
-    };
-    padBindings_ = {
-        {PadButton::A, Button::Jump},
-        {PadButton::B, Button::Down},
-        {PadButton::Down, Button::Down},
-        {PadButton::X, Button::Shoot},
-        {PadButton::RightShoulder, Button::Shoot},
-    };
-    axisBindings_ = {
-        {Key::A, Key::D, Axis::Horizontal},
-        {Key::Left, Key::Right, Axis::Horizontal},
-    };
+const Bindings& Bindings::Defaults() {
+    static const Bindings defaults = [] {
+        Bindings b;
+        auto set = [&b](Action action, std::vector<Key> keys, std::vector<PadButton> pad) {
+            b.keys[static_cast<size_t>(action)] = std::move(keys);
+            b.pad[static_cast<size_t>(action)] = std::move(pad);
+        };
+        set(Action::Left, {Key::A, Key::Left}, {PadButton::Left});
+        set(Action::Right, {Key::D, Key::Right}, {PadButton::Right});
+        set(Action::Jump, {Key::W, Key::Up, Key::K, Key::Space}, {PadButton::A});
+        set(Action::Down, {Key::S, Key::Down}, {PadButton::Down, PadButton::B});
+        set(Action::Shoot, {Key::J, Key::X, Key::LCtrl}, {PadButton::X, PadButton::RightShoulder});
+        set(Action::Pause, {Key::Escape}, {PadButton::Start});
+        set(Action::Reload, {Key::R}, {});
+        set(Action::NextSong, {Key::M}, {});
+        set(Action::Screenshot, {Key::F12}, {});
+        return b;
+    }();
+    return defaults;
+}
+
+std::optional<Action> Bindings::ActionOf(Key key) const {
+    for (size_t i = 0; i < kActionCount; ++i)
+        if (Contains(keys[i], key)) return static_cast<Action>(i);
+    return std::nullopt;
+}
+
+std::optional<Action> Bindings::ActionOf(PadButton button) const {
+    for (size_t i = 0; i < kActionCount; ++i)
+        if (Contains(pad[i], button)) return static_cast<Action>(i);
+    return std::nullopt;
+}
+
+std::optional<Action> Bindings::Bind(Action action, Key key) {
+    if (auto holder = ActionOf(key); holder && *holder != action) return holder;
+    keys[static_cast<size_t>(action)] = {key};
+    return std::nullopt;
+}
+
+std::optional<Action> Bindings::Bind(Action action, PadButton button) {
+    if (auto holder = ActionOf(button); holder && *holder != action) return holder;
+    pad[static_cast<size_t>(action)] = {button};
+    return std::nullopt;
+}
+
+Input::Input(Log& log) : log_(log), bindings_(Bindings::Defaults()) {
     touches_.reserve(kMaxTouches + 1);
     screenTouches_.reserve(kMaxTouches);
     lastTouches_.reserve(kMaxTouches + 1);
@@ -77,6 +131,96 @@ std::optional<PadButton> Input::PadButtonFromName(std::string_view name) {
     return std::nullopt;
 }
 
+std::string_view Input::PadButtonName(PadButton button) {
+    assert(Index(button) < kPadButtonNames.size());
+    return kPadButtonNames[Index(button)];
+}
+
+std::string_view Input::PadButtonLabel(PadButton button) {
+    assert(Index(button) < kPadButtonLabels.size());
+    return kPadButtonLabels[Index(button)];
+}
+
+namespace {
+template <class T, class Label>
+std::string JoinLabels(const std::vector<T>& values, Label label) {
+    std::string out;
+    for (T value : values) {
+        if (!out.empty()) out += " / ";
+        out += label(value);
+    }
+    return out.empty() ? "none" : out;
+}
+}  // namespace
+
+std::string Input::KeyLabels(Action action) const {
+    return JoinLabels(bindings_.keys[Index(action)], KeyLabel);
+}
+
+std::string Input::PadButtonLabels(Action action) const {
+    return JoinLabels(bindings_.pad[Index(action)], PadButtonLabel);
+}
+
+std::optional<Action> Input::ActionFromName(std::string_view name) {
+    for (size_t i = 0; i < kActionNames.size(); ++i)
+        if (kActionNames[i] == name) return static_cast<Action>(i);
+    return std::nullopt;
+}
+
+std::string_view Input::ActionName(Action action) {
+    assert(Index(action) < kActionNames.size());
+    return kActionNames[Index(action)];
+}
+
+void Input::SetBindings(const Bindings& bindings) {
+    bindings_ = bindings;
+    RefreshAllBoundButtons();
+}
+
+void Input::RefreshAllBoundButtons() {
+    for (Button button : kBoundButtons) {
+        Action action = ActionOfButton(button);
+        bool keyHeld = false, padHeld = false;
+        for (Key key : bindings_.keys[Index(action)]) keyHeld = keyHeld || GetKey(key);
+        for (PadButton pad : bindings_.pad[Index(action)])
+            padHeld = padHeld || pad_[Index(pad)].holders != 0;
+        SetHolder(buttons_[Index(button)], kBoundKeysBit, keyHeld);
+        SetHolder(buttons_[Index(button)], kBoundPadBit, padHeld);
+    }
+}
+
+bool Input::GetActionDown(Action action) const {
+    if (blocked_) return false;
+    for (Key key : bindings_.keys[Index(action)])
+        if (keys_[Index(key)].down) return true;
+    for (PadButton pad : bindings_.pad[Index(action)])
+        if (pad_[Index(pad)].down) return true;
+    return false;
+}
+
+bool Input::GetAction(Action action) const {
+    if (blocked_) return false;
+    for (Key key : bindings_.keys[Index(action)])
+        if (keys_[Index(key)].holders != 0) return true;
+    for (PadButton pad : bindings_.pad[Index(action)])
+        if (pad_[Index(pad)].holders != 0) return true;
+    return false;
+}
+
+std::optional<Key> Input::KeyWentDown() const {
+    if (blocked_) return std::nullopt;
+    for (size_t i = 0; i < keys_.size(); ++i)
+        if (keys_[i].down) return static_cast<Key>(i);
+    return std::nullopt;
+}
+
+std::optional<PadButton> Input::PadButtonWentDown() const {
+    if (blocked_) return std::nullopt;
+    for (size_t i = 0; i < pad_.size(); ++i)
+        if (pad_[i].down) return static_cast<PadButton>(i);
+    return std::nullopt;
+}
+
 void Input::BeginFrame() {
     for (auto& key : keys_) key.down = key.up = false;
     for (auto& pad : pad_) pad.down = pad.up = false;
@@ -91,6 +235,7 @@ void Input::BeginFrame() {
     }
     ++framesBegun_;
     focusLost_ = false;
+    padsChanged_ = false;
 }
 
 void Input::Update(float realSeconds) {
@@ -114,18 +259,21 @@ void Input::SetHolder(Held& held, uint8_t bit, bool down) {
 
 void Input::SetKey(Key key, bool down, InputSource source) {
     assert(Index(key) < keys_.size() && Index(source) < kSourceCount);
-    SetHolder(keys_[Index(key)], static_cast<uint8_t>(1u << Index(source)), down);
+    auto bit = static_cast<uint8_t>(1u << Index(source));
+    bool changed = ((keys_[Index(key)].holders & bit) != 0) != down;
+    SetHolder(keys_[Index(key)], bit, down);
+    if (observer_ && changed && source == InputSource::Keyboard) observer_->KeyChanged(key, down);
     if (down && source != InputSource::OnScreen) pointerInUse_ = false;
     RefreshBoundButtons(key);
 }
 
 void Input::RefreshBoundButtons(Key key) {
-    for (const auto& binding : buttonBindings_) {
-        if (binding.key != key) continue;
+    for (Button button : kBoundButtons) {
+        const std::vector<Key>& keys = bindings_.keys[Index(ActionOfButton(button))];
+        if (!Contains(keys, key)) continue;
         bool anyHeld = false;
-        for (const auto& other : buttonBindings_)
-            if (other.button == binding.button && GetKey(other.key)) anyHeld = true;
-        SetHolder(buttons_[Index(binding.button)], kBoundKeysBit, anyHeld);
+        for (Key other : keys) anyHeld = anyHeld || GetKey(other);
+        SetHolder(buttons_[Index(button)], kBoundKeysBit, anyHeld);
     }
 }
 
@@ -137,32 +285,37 @@ void Input::SetButton(Button button, InputSource source, bool down) {
 
 void Input::SetPadButton(PadButton button, bool down, InputSource source) {
     assert(Index(button) < pad_.size() && Index(source) < kSourceCount);
-    SetHolder(pad_[Index(button)], static_cast<uint8_t>(1u << Index(source)), down);
+    auto bit = static_cast<uint8_t>(1u << Index(source));
+    bool changed = ((pad_[Index(button)].holders & bit) != 0) != down;
+    SetHolder(pad_[Index(button)], bit, down);
+    if (observer_ && changed && source == InputSource::Gamepad)
+        observer_->PadButtonChanged(button, down);
     if (down) pointerInUse_ = false;
     RefreshPadBoundButtons(button);
 }
 
 void Input::RefreshPadBoundButtons(PadButton pad) {
-    for (const auto& binding : padBindings_) {
-        if (binding.pad != pad) continue;
+    for (Button button : kBoundButtons) {
+        const std::vector<PadButton>& pads = bindings_.pad[Index(ActionOfButton(button))];
+        if (!Contains(pads, pad)) continue;
         bool anyHeld = false;
-        for (const auto& other : padBindings_)
-            if (other.button == binding.button && pad_[Index(other.pad)].holders != 0)
-                anyHeld = true;
-        SetHolder(buttons_[Index(binding.button)], kBoundPadBit, anyHeld);
+        for (PadButton other : pads) anyHeld = anyHeld || pad_[Index(other)].holders != 0;
+        SetHolder(buttons_[Index(button)], kBoundPadBit, anyHeld);
     }
 }
 
 void Input::ConsumeKeyDown(Key key) {
     keys_[Index(key)].down = false;
-    for (const auto& binding : buttonBindings_)
-        if (binding.key == key) buttons_[Index(binding.button)].down = false;
+    for (Button button : kBoundButtons)
+        if (Contains(bindings_.keys[Index(ActionOfButton(button))], key))
+            buttons_[Index(button)].down = false;
 }
 
 void Input::ConsumePadButtonDown(PadButton button) {
     pad_[Index(button)].down = false;
-    for (const auto& binding : padBindings_)
-        if (binding.pad == button) buttons_[Index(binding.button)].down = false;
+    for (Button bound : kBoundButtons)
+        if (Contains(bindings_.pad[Index(ActionOfButton(bound))], button))
+            buttons_[Index(bound)].down = false;
 }
 
 void Input::SetButton(std::string_view button, InputSource source, bool down) {
@@ -177,6 +330,9 @@ void Input::SetAxis(Axis axis, InputSource source, float value) {
     }
     if (!std::isfinite(value)) value = 0;
     value = Clamp(value, -1, 1);
+    if (observer_ && source == InputSource::Gamepad && value != lastPadAxis_[Index(axis)])
+        observer_->PadAxisChanged(axis, value);
+    if (source == InputSource::Gamepad) lastPadAxis_[Index(axis)] = value;
     if (source == InputSource::Gamepad) value = GamepadDeadZone(value);
     if (source == InputSource::Gamepad && value != 0) pointerInUse_ = false;
     axisValues_[Index(axis)][Index(source)] = value;
@@ -187,7 +343,9 @@ void Input::SetAxis(std::string_view axis, InputSource source, float value) {
 }
 
 void Input::AddWheel(float notches) {
-    if (std::isfinite(notches)) wheel_ += notches;
+    if (!std::isfinite(notches)) return;
+    wheel_ += notches;
+    if (observer_) observer_->WheelMoved(notches);
 }
 
 void Input::SetTouches(const std::vector<Vec2>& pixelPositions) {
@@ -195,17 +353,20 @@ void Input::SetTouches(const std::vector<Vec2>& pixelPositions) {
     screenTouches_.assign(pixelPositions.begin(),
                           pixelPositions.begin() + static_cast<std::ptrdiff_t>(count));
     if (count > 0) pointerInUse_ = true;
+    if (observer_) observer_->TouchesChanged(screenTouches_);
     RebuildTouches();
 }
 
 void Input::SetMouseTouch(bool held, Vec2 pixelPosition) {
     mouseHeld_ = held;
     mousePosition_ = pixelPosition;
+    if (observer_) observer_->MouseChanged(held, pixelPosition);
     RebuildTouches();
 }
 
 void Input::AddTap(Vec2 pixelPosition) {
     if (TouchCount() >= kMaxTouches + 1) return;
+    if (observer_) observer_->Tapped(pixelPosition);
     taps_.push_back(pixelPosition);
     RebuildTouches();
 }
@@ -230,6 +391,12 @@ void Input::ReleaseAll(InputSource source) {
         RefreshPadBoundButtons(static_cast<PadButton>(i));
     }
     for (auto& values : axisValues_) values[Index(source)] = 0;
+    if (source == InputSource::Gamepad)
+        for (size_t i = 0; i < kAxisCount; ++i)
+            if (lastPadAxis_[i] != 0) {
+                lastPadAxis_[i] = 0;
+                if (observer_) observer_->PadAxisChanged(static_cast<Axis>(i), 0);
+            }
 }
 
 bool Input::GetButtonDown(std::string_view button) const {
@@ -248,12 +415,20 @@ bool Input::GetButtonUp(std::string_view button) const {
 }
 
 float Input::KeyboardTarget(Axis axis) const {
+    if (axis != Axis::Horizontal) return 0;
     bool negative = false, positive = false;
-    for (const auto& binding : axisBindings_) {
-        if (binding.axis != axis) continue;
-        negative = negative || GetKey(binding.negative);
-        positive = positive || GetKey(binding.positive);
-    }
+    for (Key key : bindings_.keys[Index(Action::Left)]) negative = negative || GetKey(key);
+    for (Key key : bindings_.keys[Index(Action::Right)]) positive = positive || GetKey(key);
+    return (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f);
+}
+
+float Input::PadTarget(Axis axis) const {
+    if (axis != Axis::Horizontal || blocked_) return 0;
+    bool negative = false, positive = false;
+    for (PadButton pad : bindings_.pad[Index(Action::Left)])
+        negative = negative || pad_[Index(pad)].holders != 0;
+    for (PadButton pad : bindings_.pad[Index(Action::Right)])
+        positive = positive || pad_[Index(pad)].holders != 0;
     return (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f);
 }
 
@@ -262,6 +437,7 @@ float Input::GetAxis(Axis axis) const {
     if (blocked_) return 0;
     if (axis == Axis::MouseScrollWheel) return wheel_;
     float strongest = keyboardAxis_[Index(axis)];
+    if (float pad = PadTarget(axis); std::fabs(pad) > std::fabs(strongest)) strongest = pad;
     for (float value : axisValues_[Index(axis)])
         if (std::fabs(value) > std::fabs(strongest)) strongest = value;
     return strongest;
@@ -272,6 +448,7 @@ float Input::GetAxisRaw(Axis axis) const {
     if (blocked_) return 0;
     if (axis == Axis::MouseScrollWheel) return wheel_;
     float strongest = KeyboardTarget(axis);
+    if (float pad = PadTarget(axis); std::fabs(pad) > std::fabs(strongest)) strongest = pad;
     for (float value : axisValues_[Index(axis)])
         if (std::fabs(value) > std::fabs(strongest)) strongest = value;
     return strongest;

@@ -22,7 +22,70 @@ enum class InputSource : uint8_t { Keyboard, Gamepad, OnScreen, Script, Count };
 enum class Button : uint8_t { Jump, Down, Shoot, Count };
 enum class Axis : uint8_t { Horizontal, MouseScrollWheel, Count };
 // The gamepad's own buttons, as the menus read them (the d-pad by its four sides).
-enum class PadButton : uint8_t { A, B, X, RightShoulder, Start, Up, Down, Left, Right, Count };
+enum class PadButton : uint8_t {
+    A,
+    B,
+    X,
+    RightShoulder,
+    Start,
+    Up,
+    Down,
+    Left,
+    Right,
+    Y,
+    LeftShoulder,
+    Back,
+    Count
+};
+// What the player does, each bound to keys and gamepad buttons that can be
+// changed: Left and Right drive "Horizontal", Jump, Down and Shoot the virtual
+// buttons of those names; the rest are read as actions of their own.
+enum class Action : uint8_t {
+    Left,
+    Right,
+    Jump,
+    Down,
+    Shoot,
+    Pause,
+    Reload,
+    NextSong,
+    Screenshot,
+    Count
+};
+constexpr size_t kActionCount = static_cast<size_t>(Action::Count);
+
+// The keys and gamepad buttons of every action. No key and no pad button is
+// bound to two actions.
+struct Bindings {
+    std::array<std::vector<Key>, kActionCount> keys;
+    std::array<std::vector<PadButton>, kActionCount> pad;
+
+    static const Bindings& Defaults();
+    // The action the key (pad button) is bound to, if any.
+    std::optional<Action> ActionOf(Key key) const;
+    std::optional<Action> ActionOf(PadButton button) const;
+    // Makes the key (pad button) the action's only one. Refused while another
+    // action holds it: the answer is that action, and nothing changes.
+    std::optional<Action> Bind(Action action, Key key);
+    std::optional<Action> Bind(Action action, PadButton button);
+    friend bool operator==(const Bindings&, const Bindings&) = default;
+};
+
+// Told of what the devices feed (the keyboard, the gamepad, the mouse, the
+// touch screen, the window's focus), as it comes: a session's recording.
+class InputObserver {
+public:
+    virtual ~InputObserver() = default;
+    virtual void KeyChanged(Key key, bool down) = 0;
+    virtual void PadButtonChanged(PadButton button, bool down) = 0;
+    virtual void PadAxisChanged(Axis axis, float value) = 0;  // before the dead zone
+    virtual void WheelMoved(float notches) = 0;
+    virtual void TouchesChanged(const std::vector<Vec2>& positions) = 0;
+    virtual void MouseChanged(bool held, Vec2 position) = 0;
+    virtual void Tapped(Vec2 position) = 0;
+    virtual void FocusLost() = 0;
+    virtual void PadsChanged() = 0;
+};
 
 struct Touch {
     Vec2 position;       // window pixels, origin at the top left, y down
@@ -35,14 +98,14 @@ struct Touch {
 // The frame's input state. Devices, the on-screen controls and the input
 // script all feed it through the same setters; game code only queries.
 //
-// Keyboard bindings of the virtual input:
-//   "Horizontal": a / left = -1, d / right = +1 (eased, see Update)
-//   "Jump":  w, up, k, space (space is also read as a key of its own)
-//   "Down":  s, down
-//   "Shoot": j, x, lctrl
-// Gamepad bindings of the virtual input: A = "Jump", B and d-pad down = "Down",
-// X and the right shoulder = "Shoot" (the stick and the d-pad's sides feed
-// "Horizontal" through SetAxis, Start the Escape key through SetKey).
+// Default bindings (see Bindings::Defaults; SetBindings changes them):
+//   Left  a, left; d-pad left        Right  d, right; d-pad right
+//   Jump  w, up, k, space; A         Down   s, down; d-pad down, B
+//   Shoot j, x, lctrl; X, right shoulder
+//   Pause escape; Start   Reload r   NextSong m   Screenshot f12
+// Bound keys of Left and Right ease "Horizontal" toward -1 and +1 (see Update);
+// their pad buttons set it at once, as the stick does through SetAxis. Space
+// is also read as a key of its own.
 //
 // Frame order: BeginFrame(), then feed events, then Update(realSeconds), then
 // queries. Edges ("went down", "went up") are seen for the rest of that frame;
@@ -61,14 +124,41 @@ public:
     static std::string_view ButtonName(Button button);
     static std::optional<Axis> AxisFromName(std::string_view name);
     static std::string_view AxisName(Axis axis);
-    // "a", "b", "x", "rightshoulder", "start", "up", "down", "left", "right".
+    // "a", "b", "x", "rightshoulder", "start", "up", "down", "left", "right", "y",
+    // "leftshoulder", "back".
     static std::optional<PadButton> PadButtonFromName(std::string_view name);
+    static std::string_view PadButtonName(PadButton button);
+    // As a player reads it: "A", "Start", "Left shoulder", "D-pad down".
+    static std::string_view PadButtonLabel(PadButton button);
+    // "Left", "Right", "Jump", "Down", "Shoot", "Pause", "Reload", "NextSong", "Screenshot".
+    static std::optional<Action> ActionFromName(std::string_view name);
+    static std::string_view ActionName(Action action);
+
+    const Bindings& GetBindings() const { return bindings_; }
+    // What the player presses for the action, as signs and prompts name it:
+    // "W / Up / K / Space"; "A" for the pad; "none" when nothing is bound.
+    std::string KeyLabels(Action action) const;
+    std::string PadButtonLabels(Action action) const;
+    // Replaces every binding; what was held by a key or button that changed
+    // action is let go.
+    void SetBindings(const Bindings& bindings);
+    // Whether a bound key or pad button of the action went down this frame, or is held.
+    bool GetActionDown(Action action) const;
+    bool GetAction(Action action) const;
+    // The first key (pad button) that went down this frame, by any source.
+    std::optional<Key> KeyWentDown() const;
+    std::optional<PadButton> PadButtonWentDown() const;
 
     static constexpr float kKeyboardSensitivity =
         3;  // axis units per second, toward the target and back to 0
     static constexpr float kGamepadDeadZone =
         0.2f;  // stick values below this read 0; above it rescaled to 0..1
     static constexpr int kMaxTouches = 16;  // further touches are dropped
+
+    // Tells the observer (null: none) of every change a device feeds: the
+    // keyboard's and the gamepad's sources, touches, the mouse, taps, the wheel,
+    // focus and pads. The script's own keys and buttons are not told.
+    void SetObserver(InputObserver* observer) { observer_ = observer; }
 
     void BeginFrame();  // clears edges, this frame's wheel, taps and touch movement
     long long FramesBegun() const { return framesBegun_; }
@@ -94,8 +184,17 @@ public:
     // Lets go of everything the source holds (a device was lost).
     void ReleaseAll(InputSource source);
     // The window lost the focus or was minimised; seen for the rest of this frame.
-    void SetFocusLost() { focusLost_ = true; }
+    void SetFocusLost() {
+        focusLost_ = true;
+        if (observer_) observer_->FocusLost();
+    }
     bool FocusLost() const { return focusLost_; }
+    // A gamepad was connected or disconnected; seen for the rest of this frame.
+    void SetPadsChanged() {
+        padsChanged_ = true;
+        if (observer_) observer_->PadsChanged();
+    }
+    bool PadsChanged() const { return padsChanged_; }
     // Whether touches drive the game rather than the keyboard or a gamepad: a
     // finger on the screen makes it so (the mouse only on an on-screen control,
     // see UiSystem), a key or gamepad press ends it. The devices set where it
@@ -153,19 +252,6 @@ private:
         bool down = false;
         bool up = false;
     };
-    struct KeyAxisBinding {
-        Key negative;
-        Key positive;
-        Axis axis;
-    };
-    struct KeyButtonBinding {
-        Key key;
-        Button button;
-    };
-    struct PadButtonBinding {
-        PadButton pad;
-        Button button;
-    };
 
     template <class E>
     static constexpr size_t Index(E e) {
@@ -176,6 +262,8 @@ private:
     void RefreshBoundButtons(Key key);
     void RefreshPadBoundButtons(PadButton pad);
     float KeyboardTarget(Axis axis) const;
+    float PadTarget(Axis axis) const;
+    void RefreshAllBoundButtons();
     std::optional<Button> ResolveButton(std::string_view name) const;
     std::optional<Axis> ResolveAxis(std::string_view name) const;
     void ReportOnce(std::string_view name, std::string_view problem) const;
@@ -196,10 +284,11 @@ private:
     Vec2 mousePosition_;
     long long framesBegun_ = 0;
     bool focusLost_ = false;
+    bool padsChanged_ = false;
     bool pointerInUse_ = false;
-    std::vector<KeyButtonBinding> buttonBindings_;
-    std::vector<PadButtonBinding> padBindings_;
-    std::vector<KeyAxisBinding> axisBindings_;
+    Bindings bindings_;
+    InputObserver* observer_ = nullptr;
+    std::array<float, kAxisCount> lastPadAxis_{};  // as the pad gave it, for the observer
     mutable std::vector<std::string> reportedNames_;
     bool blocked_ = false;  // each misused name is logged once
 };

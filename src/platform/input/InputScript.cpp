@@ -94,8 +94,9 @@ std::vector<Key> ReadKeys(const json& value, const std::string& path) {
 }
 
 std::vector<PadButton> ReadPadButtons(const json& value, const std::string& path) {
-    return ReadNames<PadButton>(value, path, "gamepad button", Input::PadButtonFromName,
-                                "expected a, b, x, rightshoulder, start, up, down, left or right");
+    return ReadNames<PadButton>(
+        value, path, "gamepad button", Input::PadButtonFromName,
+        "expected a, b, x, y, leftshoulder, rightshoulder, start, back, up, down, left or right");
 }
 
 std::vector<std::pair<Axis, float>> ReadAxes(const json& value, const std::string& path) {
@@ -188,34 +189,88 @@ InputScript::Event ReadEvent(const json& value, const std::string& path) {
             event.wheel = ExpectNumber(fieldValue, at, "a wheel amount");
         else if (field == "touches")
             event.touches = ReadTouches(fieldValue, at);
-        else if (field == "focus_lost") {
+        else if (field == "taps")
+            event.taps = ReadTouches(fieldValue, at);
+        else if (field == "pad_axis")
+            event.padAxes = ReadAxes(fieldValue, at);
+        else if (field == "mouse") {
+            if (fieldValue.is_null()) {
+                event.mouse = InputScript::MouseEvent{false, {}};
+            } else {
+                if (!fieldValue.is_array() || fieldValue.size() != 2)
+                    Fail(at, "expected the mouse as [x, y] in pixels or null, got " +
+                                 fieldValue.dump());
+                event.mouse =
+                    InputScript::MouseEvent{true,
+                                            {ExpectNumber(fieldValue[0], Child(at, 0), "x"),
+                                             ExpectNumber(fieldValue[1], Child(at, 1), "y")}};
+            }
+        } else if (field == "focus_lost" || field == "pads_changed") {
             if (!fieldValue.is_boolean()) Fail(at, "expected true or false, " + Got(fieldValue));
-            event.focusLost = fieldValue.get<bool>();
+            (field == "focus_lost" ? event.focusLost : event.padsChanged) = fieldValue.get<bool>();
         } else
-            Fail(
-                at,
-                "unknown event field \"" + field +
-                    "\" (expected frame, when, axis, press, release, keys_down, keys_up, pad_down, "
-                    "pad_up, click, "
-                    "wheel, touches, focus_lost)");
+            Fail(at, "unknown event field \"" + field +
+                         "\" (expected frame, when, axis, press, release, keys_down, keys_up, "
+                         "pad_down, pad_up, pad_axis, click, wheel, touches, mouse, taps, "
+                         "focus_lost, pads_changed)");
     }
     return event;
 }
 
+InputScript::Session ReadSession(const json& value, const std::string& path) {
+    if (!value.is_object()) Fail(path, "expected an object, " + Got(value));
+    InputScript::Session session;
+    for (const auto& [field, fieldValue] : value.items()) {
+        std::string at = Child(path, field);
+        if (field == "platform") {
+            session.platform = ExpectString(fieldValue, at, "a platform name");
+        } else if (field == "size") {
+            if (!fieldValue.is_array() || fieldValue.size() != 2 ||
+                !fieldValue[0].is_number_integer() || !fieldValue[1].is_number_integer())
+                Fail(at, "expected [width, height] in pixels, got " + fieldValue.dump());
+            session.width = fieldValue[0].get<int>();
+            session.height = fieldValue[1].get<int>();
+            if (session.width < 16 || session.height < 16 || session.width > 16384 ||
+                session.height > 16384)
+                Fail(at, "expected 16 to 16384 pixels each, got " + fieldValue.dump());
+        } else if (field == "seed") {
+            if (!fieldValue.is_number_unsigned())
+                Fail(at, "expected a whole number 0 or more, " + Got(fieldValue));
+            session.seed = fieldValue.get<std::uint64_t>();
+        } else if (field == "frame_seconds") {
+            const json& list = ExpectArray(fieldValue, at, "frame lengths");
+            session.frameSeconds.reserve(list.size());
+            for (size_t i = 0; i < list.size(); ++i) {
+                float seconds = ExpectNumber(list[i], Child(at, i), "a frame length in seconds");
+                if (!(seconds > 0 && seconds <= 1))
+                    Fail(Child(at, i),
+                         "expected a frame length above 0 and at most 1 second, got " +
+                             list[i].dump());
+                session.frameSeconds.push_back(seconds);
+            }
+        } else {
+            Fail(at,
+                 "unknown field \"" + field + "\" (expected platform, size, seed, frame_seconds)");
+        }
+    }
+    return session;
+}
+
 // The events of a parsed script, or one line "<name>: <JSON path>: <problem>".
-std::variant<std::vector<InputScript::Event>, std::string> ReadScript(const json& root,
-                                                                      const std::string& name) {
-    std::vector<InputScript::Event> script;
+std::variant<InputScript::Read, std::string> ReadScript(const json& root, const std::string& name) {
+    InputScript::Read script;
     try {
         if (!root.is_object()) Fail("/", "expected an object with \"events\", " + Got(root));
         for (const auto& [field, value] : root.items())
-            if (field != "events")
-                Fail(Child("", field), "unknown field \"" + field + "\" (expected \"events\")");
+            if (field != "events" && field != "session")
+                Fail(Child("", field),
+                     "unknown field \"" + field + "\" (expected \"events\" or \"session\")");
         if (!root.contains("events")) Fail("/", "missing \"events\"");
+        if (root.contains("session")) script.session = ReadSession(root["session"], "/session");
         const json& events = ExpectArray(root["events"], "/events", "events");
-        script.reserve(events.size());
+        script.events.reserve(events.size());
         for (size_t i = 0; i < events.size(); ++i)
-            script.push_back(ReadEvent(events[i], Child("/events", i)));
+            script.events.push_back(ReadEvent(events[i], Child("/events", i)));
     } catch (const ScriptError& error) {
         return OneLine(name + ": " + error.path + ": " + error.problem);
     }
@@ -223,6 +278,17 @@ std::variant<std::vector<InputScript::Event>, std::string> ReadScript(const json
 }
 
 }  // namespace
+
+std::string InputScript::SessionJson(const std::string& platform, int width, int height,
+                                     std::uint64_t seed, const std::vector<float>& frameSeconds) {
+    json seconds = json::array();
+    for (float s : frameSeconds) seconds.push_back(static_cast<double>(s));
+    json session{{"platform", platform},
+                 {"size", json::array({width, height})},
+                 {"seed", seed},
+                 {"frame_seconds", seconds}};
+    return session.dump();
+}
 
 std::variant<InputScript, std::string> InputScript::FromString(std::string_view text,
                                                                std::string_view nameForErrors) {
@@ -239,12 +305,14 @@ std::variant<InputScript, std::string> InputScript::Load(const std::string& path
 }
 
 std::variant<InputScript, std::string> InputScript::FromEvents(
-    std::variant<std::vector<Event>, std::string> read) {
+    std::variant<Read, std::string> read) {
     if (auto* error = std::get_if<std::string>(&read)) return std::move(*error);
     InputScript script;
-    for (Event& event : std::get<std::vector<Event>>(read))
+    Read& file = std::get<Read>(read);
+    for (Event& event : file.events)
         (event.when ? script.waits_ : script.events_).push_back(std::move(event));
     script.fired_.assign(script.waits_.size(), false);
+    script.session_ = std::move(file.session);
     std::stable_sort(script.events_.begin(), script.events_.end(),
                      [](const Event& a, const Event& b) { return a.frame < b.frame; });
     return script;
@@ -288,8 +356,12 @@ void InputScript::ApplyEvent(const Event& event, Input& input) {
             input.SetPadButton(button, true, InputSource::Script);
         for (PadButton button : event.padUp) input.SetPadButton(button, false, InputSource::Script);
         if (event.wheel) input.AddWheel(*event.wheel);
+        for (auto [axis, value] : event.padAxes) input.SetAxis(axis, InputSource::Gamepad, value);
         if (event.touches) input.SetTouches(*event.touches);
+        if (event.mouse) input.SetMouseTouch(event.mouse->held, event.mouse->position);
+        for (Vec2 tap : event.taps) input.AddTap(tap);
         if (event.focusLost) input.SetFocusLost();
+        if (event.padsChanged) input.SetPadsChanged();
     }
 }
 

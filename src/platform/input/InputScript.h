@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,7 +27,18 @@ namespace platform {
 // until released; the wheel lasts its frame. Touch positions are window
 // pixels, origin at the top left, y down. "focus_lost" plays the window losing
 // the focus in that frame. "pad_down" / "pad_up" press and release gamepad
-// buttons (a, b, x, rightshoulder, start, and the d-pad's up, down, left, right).
+// buttons (a, b, x, y, leftshoulder, rightshoulder, start, back, and the
+// d-pad's up, down, left, right).
+//
+// What a window session received, as --record writes it, uses four more:
+// "pad_axis": {"Horizontal": v} (the stick as the pad gave it, before the dead
+// zone), "mouse": [x, y] (the left button held there) or null (let go),
+// "taps": [[x, y], ...] (a click or a finger that landed and lifted within the
+// frame) and "pads_changed": true (a gamepad was connected or disconnected).
+// A recording lists one change an event, in the order they came, and a
+// top-level "session": {"platform": "desktop", "size": [w, h], "seed": N,
+// "frame_seconds": [...]} so that a headless replay runs as the session did.
+//
 // An event may wait for a state instead of a frame: with
 //   "when": {"path": "/Varnok", "x_at_least": 40}
 // (any of x_at_least, x_at_most, y_at_least, y_at_most: the object's world position)
@@ -43,6 +55,10 @@ public:
                    (!yAtLeast || position.y >= *yAtLeast) && (!yAtMost || position.y <= *yAtMost);
         }
     };
+    struct MouseEvent {
+        bool held = false;
+        Vec2 position;
+    };
     struct Event {
         int frame = 0;
         std::optional<Condition> when;
@@ -57,7 +73,22 @@ public:
         std::optional<float> wheel;
         std::optional<std::vector<Vec2>> touches;  // an empty list lifts every touch
         bool focusLost = false;
+        std::vector<std::pair<Axis, float>> padAxes;
+        std::optional<MouseEvent> mouse;
+        std::vector<Vec2> taps;
+        bool padsChanged = false;
     };
+
+    // How a recorded session ran: a replay takes these unless told otherwise.
+    struct Session {
+        std::string platform;
+        int width = 0, height = 0;
+        std::uint64_t seed = 1;
+        std::vector<float> frameSeconds;  // the length of each frame, from frame 0
+    };
+    static std::string SessionJson(const std::string& platform, int width, int height,
+                                   std::uint64_t seed, const std::vector<float>& frameSeconds);
+    const std::optional<Session>& GetSession() const { return session_; }
 
     // The script, or one line naming the file: "<file>: <JSON path>: <problem>", or
     // "<file>: line L, column C: ..." for malformed JSON or nesting deeper than
@@ -79,14 +110,19 @@ public:
     const std::vector<Event>& Events() const { return events_; }  // sorted by frame
     int LastFrame() const { return events_.empty() ? -1 : events_.back().frame; }
 
+    struct Read {  // a file as read, before it is put in order
+        std::vector<Event> events;
+        std::optional<Session> session;
+    };
+
 private:
-    static std::variant<InputScript, std::string> FromEvents(
-        std::variant<std::vector<Event>, std::string> read);
+    static std::variant<InputScript, std::string> FromEvents(std::variant<Read, std::string> read);
     std::pair<size_t, size_t> FrameRange(int frame) const;
 
     std::vector<Event> events_;  // by frame
     std::vector<Event> waits_;   // with a state to wait for, in file order
     std::vector<bool> fired_;
+    std::optional<Session> session_;
 };
 
 }  // namespace platform

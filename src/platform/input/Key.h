@@ -83,5 +83,7 @@ constexpr int kKeyCount = static_cast<int>(Key::Count);
 // "lctrl", "rctrl", "lalt", "ralt". Exact, lower case; empty for anything else.
 std::optional<Key> KeyFromName(std::string_view name);
 std::string_view KeyName(Key key);
+// The key as a player reads it: "Space", "Escape", "A", "7", "F12", "Left Ctrl".
+std::string_view KeyLabel(Key key);
 
 }  // namespace platform

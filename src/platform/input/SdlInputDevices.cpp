@@ -70,8 +70,7 @@ struct SdlInputDevices::Devices {
         SDL_GameController* controller = nullptr;
         SDL_JoystickID id = -1;
         float stickX = 0;
-        bool dpadLeft = false, dpadRight = false, dpadDown = false, dpadUp = false;
-        bool a = false, b = false, x = false, rightShoulder = false, start = false;
+        std::array<bool, static_cast<size_t>(PadButton::Count)> held{};
     };
     struct Finger {
         SDL_FingerID id;
@@ -88,7 +87,7 @@ struct SdlInputDevices::Devices {
         return nullptr;
     }
 
-    void AddPad(int deviceIndex) {
+    void AddPad(int deviceIndex, Input& input) {
         if (!SDL_IsGameController(deviceIndex)) return;
         SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
         if (!controller) {
@@ -104,6 +103,7 @@ struct SdlInputDevices::Devices {
         pad.controller = controller;
         pad.id = id;
         pads.push_back(pad);
+        input.SetPadsChanged();
         const char* name = SDL_GameControllerName(controller);
         log.Write(std::string("Input: game controller connected: ") + (name ? name : "unnamed"));
     }
@@ -114,41 +114,39 @@ struct SdlInputDevices::Devices {
         if (it == pads.end()) return;
         SDL_GameControllerClose(it->controller);
         pads.erase(it);
+        input.SetPadsChanged();
         log.Write("Input: game controller disconnected");
         FeedPads(input);
     }
 
-    void SetPadButton(Pad& pad, Uint8 button, bool down) {
+    static std::optional<PadButton> PadButtonFromSdl(Uint8 button) {
         switch (button) {
             case SDL_CONTROLLER_BUTTON_A:
-                pad.a = down;
-                break;
+                return PadButton::A;
             case SDL_CONTROLLER_BUTTON_B:
-                pad.b = down;
-                break;
+                return PadButton::B;
             case SDL_CONTROLLER_BUTTON_X:
-                pad.x = down;
-                break;
+                return PadButton::X;
+            case SDL_CONTROLLER_BUTTON_Y:
+                return PadButton::Y;
+            case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+                return PadButton::LeftShoulder;
             case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-                pad.rightShoulder = down;
-                break;
+                return PadButton::RightShoulder;
             case SDL_CONTROLLER_BUTTON_START:
-                pad.start = down;
-                break;
+                return PadButton::Start;
+            case SDL_CONTROLLER_BUTTON_BACK:
+                return PadButton::Back;
             case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-                pad.dpadLeft = down;
-                break;
+                return PadButton::Left;
             case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-                pad.dpadRight = down;
-                break;
+                return PadButton::Right;
             case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-                pad.dpadDown = down;
-                break;
+                return PadButton::Down;
             case SDL_CONTROLLER_BUTTON_DPAD_UP:
-                pad.dpadUp = down;
-                break;
+                return PadButton::Up;
             default:
-                break;
+                return std::nullopt;
         }
     }
 
@@ -157,28 +155,13 @@ struct SdlInputDevices::Devices {
     void FeedPads(Input& input) {
         float horizontal = 0;
         std::array<bool, static_cast<size_t>(PadButton::Count)> held{};
-        auto hold = [&held](PadButton button, bool down) {
-            held[static_cast<size_t>(button)] |= down;
-        };
         for (const auto& pad : pads) {
-            float dpad = (pad.dpadRight ? 1.0f : 0.0f) - (pad.dpadLeft ? 1.0f : 0.0f);
-            for (float value : {pad.stickX, dpad})
-                if (std::fabs(value) > std::fabs(horizontal)) horizontal = value;
-            hold(PadButton::A, pad.a);
-            hold(PadButton::B, pad.b);
-            hold(PadButton::X, pad.x);
-            hold(PadButton::RightShoulder, pad.rightShoulder);
-            hold(PadButton::Start, pad.start);
-            hold(PadButton::Up, pad.dpadUp);
-            hold(PadButton::Down, pad.dpadDown);
-            hold(PadButton::Left, pad.dpadLeft);
-            hold(PadButton::Right, pad.dpadRight);
+            if (std::fabs(pad.stickX) > std::fabs(horizontal)) horizontal = pad.stickX;
+            for (size_t i = 0; i < held.size(); ++i) held[i] = held[i] || pad.held[i];
         }
         input.SetAxis(Axis::Horizontal, InputSource::Gamepad, horizontal);
         for (size_t i = 0; i < held.size(); ++i)
             input.SetPadButton(static_cast<PadButton>(i), held[i]);
-        input.SetKey(Key::Escape, held[static_cast<size_t>(PadButton::Start)],
-                     InputSource::Gamepad);
     }
 
     void FeedFingers(Input& input) {
@@ -306,7 +289,7 @@ void SdlInputDevices::HandleSdlEvent(const SDL_Event& event, Input& input) {
             break;
 
         case SDL_CONTROLLERDEVICEADDED:
-            d.AddPad(event.cdevice.which);
+            d.AddPad(event.cdevice.which, input);
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
             d.RemovePad(event.cdevice.which, input);
@@ -321,8 +304,11 @@ void SdlInputDevices::HandleSdlEvent(const SDL_Event& event, Input& input) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
             if (Devices::Pad* pad = d.FindPad(event.cbutton.which)) {
-                d.SetPadButton(*pad, event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
-                d.FeedPads(input);
+                if (auto button = Devices::PadButtonFromSdl(event.cbutton.button)) {
+                    pad->held[static_cast<size_t>(*button)] =
+                        event.type == SDL_CONTROLLERBUTTONDOWN;
+                    d.FeedPads(input);
+                }
             }
             break;
         default:

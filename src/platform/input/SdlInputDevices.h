@@ -11,12 +11,13 @@ class Log;
 
 // Turns SDL's keyboard, mouse, touch and game controller events into Input.
 //
-// Game controller: left stick x or d-pad left/right = "Horizontal" (the stick
-// passes the dead zone); its buttons and the d-pad's four sides are Input's pad
-// buttons, which feed "Jump" (A), "Shoot" (X, right shoulder) and "Down" (d-pad
-// down, B); Start = the Escape key. Controllers are opened when SDL
-// reports them added (call EnableGamepads once after SDL_Init) and what they
-// held is released when they go.
+// Game controller (through SDL's game controller layer and its mapping
+// database): the left stick's x feeds "Horizontal" (it passes the dead zone);
+// its buttons and the d-pad's four sides are Input's pad buttons, which feed the
+// actions bound to them (see Input). Controllers are opened when SDL reports
+// them added (call EnableGamepads once after SDL_Init); what they held is
+// released when they go. Either is a change of pads that Input reports for the
+// frame (Input::PadsChanged), so a level in play can pause.
 // Mouse: the wheel feeds "Mouse ScrollWheel" for one frame, 0.1 per notch; the
 // left button held is a touch at the pointer. Touch screen: each finger is a
 // touch, in arrival order. A click or a finger that lands and lifts within one

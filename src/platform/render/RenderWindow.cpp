@@ -73,6 +73,7 @@ RenderWindow::~RenderWindow() {
 }
 
 void RenderWindow::StartOffscreen() {
+    windowedSize_ = {std::max(options_.width, 1), std::max(options_.height, 1)};
     surface_ = SDL_CreateRGBSurfaceWithFormat(
         0, std::max(options_.width, 1), std::max(options_.height, 1), 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
@@ -214,11 +215,47 @@ bool RenderWindow::HandleEvent(const SDL_Event& event) {
 }
 
 void RenderWindow::SetFullscreen(bool fullscreen) {
-    if (window_) SwitchFullscreen(fullscreen);
+    if (window_)
+        SwitchFullscreen(fullscreen);
+    else
+        headlessFullscreen_ = fullscreen;
 }
 
 bool RenderWindow::Fullscreen() const {
-    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!window_) return headlessFullscreen_;
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void RenderWindow::SetWindowedSize(SizePixels size) {
+    if (size.width <= 0 || size.height <= 0) return;
+    windowedSize_ = size;
+    if (!window_ || Fullscreen()) return;
+    SDL_SetWindowSize(window_, size.width, size.height);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    RefreshOutputSize();
+}
+
+std::vector<SizePixels> RenderWindow::FittingSizes() const {
+    static constexpr SizePixels kUsual[] = {{800, 600},  {1024, 576},  {1280, 720},  {1366, 768},
+                                            {1600, 900}, {1920, 1080}, {2560, 1440}, {3840, 2160}};
+    std::vector<SizePixels> sizes;
+    SDL_Rect usable{0, 0, 0, 0};
+    if (!window_ || SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &usable) != 0) {
+        sizes.push_back(windowedSize_);
+        return sizes;
+    }
+    for (SizePixels size : kUsual)
+        if (size.width <= usable.w && size.height <= usable.h) sizes.push_back(size);
+    auto same = [this](SizePixels s) {
+        return s.width == windowedSize_.width && s.height == windowedSize_.height;
+    };
+    if (std::none_of(sizes.begin(), sizes.end(), same)) {
+        auto at = std::find_if(sizes.begin(), sizes.end(), [this](SizePixels s) {
+            return s.width * s.height > windowedSize_.width * windowedSize_.height;
+        });
+        sizes.insert(at, windowedSize_);
+    }
+    return sizes;
 }
 
 Vec2 RenderWindow::WindowToOutput(Vec2 p) const {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/render/RenderTypes.h"
@@ -43,8 +44,17 @@ public:
     SizePixels Output() const { return output_; }  // drawable pixels
     // Resizes and F11; whether the event was the window's.
     bool HandleEvent(const SDL_Event& event);
+    // Headless, only the recorded flag.
     void SetFullscreen(bool fullscreen);
     bool Fullscreen() const;
+    // The window's size when not fullscreen, in screen points (headless: the picture's).
+    SizePixels WindowedSize() const { return windowedSize_; }
+    // Resizes the window (centred on its display); while fullscreen, the size it
+    // comes back to. Headless, only recorded.
+    void SetWindowedSize(SizePixels size);
+    // The usual window sizes that fit the display's usable area, smallest first,
+    // with the window's own size among them; headless, the picture's size.
+    std::vector<SizePixels> FittingSizes() const;
     Vec2 WindowToOutput(Vec2 windowPoint) const;
 
 private:
@@ -62,6 +72,7 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool videoStarted_ = false;
+    bool headlessFullscreen_ = false;
     SizePixels windowedSize_;  // the window's size when last not fullscreen, in screen points
     SizePixels output_;
 };

@@ -75,6 +75,15 @@ void Renderer::SetFullscreen(bool fullscreen) {
 bool Renderer::Fullscreen() const {
     return impl_->window.Fullscreen();
 }
+SizePixels Renderer::WindowedSize() const {
+    return impl_->window.WindowedSize();
+}
+void Renderer::SetWindowedSize(SizePixels size) {
+    impl_->window.SetWindowedSize(size);
+}
+std::vector<SizePixels> Renderer::FittingWindowSizes() const {
+    return impl_->window.FittingSizes();
+}
 Vec2 Renderer::WindowToOutput(Vec2 p) const {
     return impl_->window.WindowToOutput(p);
 }

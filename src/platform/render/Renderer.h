@@ -62,8 +62,13 @@ public:
     // Window events: resize follows the new drawable size, F11 toggles fullscreen.
     // Returns whether the event was the renderer's.
     bool HandleWindowEvent(const SDL_Event& event);
-    void SetFullscreen(bool fullscreen);
+    void SetFullscreen(bool fullscreen);  // headless: only recorded
     bool Fullscreen() const;
+    // The window's size out of fullscreen, in screen points, and the sizes it can
+    // take on this display (see RenderWindow).
+    SizePixels WindowedSize() const;
+    void SetWindowedSize(SizePixels size);
+    std::vector<SizePixels> FittingWindowSizes() const;
     Vec2 WindowToOutput(Vec2 windowPoint) const;  // mouse and touch positions to output pixels
 
     // Pictures of the assets, read through the guarded PNG loader. A picture that

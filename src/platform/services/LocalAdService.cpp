@@ -231,12 +231,16 @@ void LocalAdService::Update(float realSeconds) {
     }
     HandlePointer();
     if (showing_ && showing_->started) {
-        if (input_.GetKeyDown(Key::Escape)) {
+        // Back (Escape, or the pad's Start or B) skips or closes; Return (pad A) closes.
+        bool back = input_.GetKeyDown(Key::Escape) || input_.GetPadButtonDown(PadButton::Start) ||
+                    input_.GetPadButtonDown(PadButton::B);
+        bool close = input_.GetKeyDown(Key::Return) || input_.GetPadButtonDown(PadButton::A);
+        if (back) {
             if (CanClose())
                 Close(ShowCompletionState::Completed);
             else if (showing_->rewarded)
                 Close(ShowCompletionState::Skipped);
-        } else if (input_.GetKeyDown(Key::Return) && CanClose()) {
+        } else if (close && CanClose()) {
             Close(ShowCompletionState::Completed);
         }
     }

@@ -158,6 +158,9 @@ SceneObject* UiSystem::ReceiverAt(Vec2 point) const {
     for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
         if (!Contains(it->rect, point)) continue;
         const ui::UiImage* image = Live(it->image);
+        if (onScreenControls_ == OnScreenControls::Never &&
+            (Live(it->joystick) || Live(it->onScreen)))
+            continue;  // switched off: no touch reaches them
         const bool takes =
             Live(it->button) || Live(it->slider) || Live(it->joystick) || Live(it->onScreen);
         if (!takes && !(image && image->blocksTouches)) continue;
@@ -171,6 +174,14 @@ SceneObject* UiSystem::ReceiverAt(Vec2 point) const {
 }
 
 void UiSystem::Update() {
+    capturedKey_.reset();
+    capturedPad_.reset();
+    if (capturing_) {
+        capturedKey_ = input_.KeyWentDown();
+        if (capturedKey_) input_.ConsumeKeyDown(*capturedKey_);
+        capturedPad_ = input_.PadButtonWentDown();
+        if (capturedPad_) input_.ConsumePadButtonDown(*capturedPad_);
+    }
     LayIfChanged(renderer_.OutputSize());
     FindTopPanel();
     RouteTouches();
@@ -439,12 +450,27 @@ void UiSystem::Navigate() {
         }
         return down;
     };
+    // And the keys and pad buttons the player bound to moving and pausing.
+    auto pressedAction = [this](Action action) {
+        bool down = input_.GetActionDown(action);
+        const Bindings& bindings = input_.GetBindings();
+        for (Key key : bindings.keys[static_cast<size_t>(action)]) input_.ConsumeKeyDown(key);
+        for (PadButton pad : bindings.pad[static_cast<size_t>(action)])
+            input_.ConsumePadButtonDown(pad);
+        return down;
+    };
+    if (capturing_) return;  // a page waits for a key to bind: the keys are its own
+    // The menu's own keys first: what they took is no longer down for the bound ones.
     bool up = pressed({Key::Up, Key::W}, PadButton::Up);
     bool down = pressed({Key::Down, Key::S}, PadButton::Down);
     bool left = pressed({Key::Left, Key::A}, PadButton::Left);
     bool right = pressed({Key::Right, Key::D}, PadButton::Right);
     bool press = pressed({Key::Return, Key::Space}, PadButton::A);
     bool back = pressed({Key::Escape, Key::Backspace}, PadButton::B);
+    back = pressedAction(Action::Pause) || back;
+    down = pressedAction(Action::Down) || down;
+    left = pressedAction(Action::Left) || left;
+    right = pressedAction(Action::Right) || right;
     Vec2 direction;
     if (up)
         direction = {0, -1};
@@ -528,9 +554,12 @@ bool UiSystem::ButtonHeldByTouch(const SceneObject& object) const {
 void UiSystem::Draw(Renderer& renderer) {
     LayIfChanged(renderer.OutputSize());
     float scale = layout_.Scale();
-    // The on-screen controls show only while touches drive the game; hidden, they
-    // still take touches, and the first touch brings them back.
-    const bool showControls = input_.PointerInUse();
+    // The on-screen controls show only while touches drive the game (unless the
+    // player chose always or never); hidden automatically, they still take
+    // touches, and the first touch brings them back.
+    const bool showControls =
+        onScreenControls_ == OnScreenControls::Always ||
+        (onScreenControls_ == OnScreenControls::Automatic && input_.PointerInUse());
     for (const Element& e : elements_) {
         SceneObject& o = *e.object;
         if (!showControls && (Live(e.joystick) || Live(e.onScreen))) continue;

@@ -6,6 +6,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/ObjectRef.h"
+#include "platform/input/Input.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/UiLayout.h"
 
@@ -95,6 +96,19 @@ public:
     // The panel that takes the input now, or none.
     const ui::Panel* TopPanel() const;
     bool OnScreenControlsShowing() const;
+    // While a page waits for a key or pad button to bind, the menu keys move no
+    // focus and press nothing: the page reads them. The focus stays.
+    // The key or pad button that went down this frame while capturing (taken
+    // from everything else in the frame, the game's actions too).
+    void SetCapturing(bool capturing) { capturing_ = capturing; }
+    bool Capturing() const { return capturing_; }
+    std::optional<Key> CapturedKey() const { return capturedKey_; }
+    std::optional<PadButton> CapturedPadButton() const { return capturedPad_; }
+    // Whether the on-screen joystick and buttons show: as the input is used
+    // (Input::PointerInUse), always, or never. Hidden, they take no touch.
+    enum class OnScreenControls { Automatic, Always, Never };
+    void SetOnScreenControls(OnScreenControls mode) { onScreenControls_ = mode; }
+    OnScreenControls OnScreenControlsMode() const { return onScreenControls_; }
 
 private:
     struct Element {
@@ -162,6 +176,10 @@ private:
     std::vector<ui::Panel*> openPanels_;
     float lastHorizontal_ = 0;
     bool cursorVisible_ = true;
+    bool capturing_ = false;
+    std::optional<Key> capturedKey_;
+    std::optional<PadButton> capturedPad_;
+    OnScreenControls onScreenControls_ = OnScreenControls::Automatic;
     std::vector<const Element*> navigable_;
 };
 

@@ -86,9 +86,9 @@ TEST(InputScript, BrokenScriptsNameTheFileThePathAndTheProblem) {
          "/events/0/keys_down/0: unknown key \"Space\""},
         {R"({"events": [{"frame": 0, "keys_up": ["space", "esc"]}]})",
          "/events/0/keys_up/1: unknown key \"esc\""},
-        {R"({"events": [{"frame": 0, "pad_down": ["a", "y"]}]})",
-         "/events/0/pad_down/1: unknown gamepad button \"y\" (expected a, b, x, rightshoulder, "
-         "start, up, down, left or right)"},
+        {R"({"events": [{"frame": 0, "pad_down": ["a", "z"]}]})",
+         "/events/0/pad_down/1: unknown gamepad button \"z\" (expected a, b, x, y, leftshoulder, "
+         "rightshoulder, start, back, up, down, left or right)"},
         {R"({"events": [{"frame": 0, "pad_up": "a"}]})",
          "/events/0/pad_up: expected an array of gamepad button names"},
         {R"({"events": [{"frame": 0, "axis": {"Vertical": 1}}]})",
@@ -121,6 +121,21 @@ TEST(InputScript, BrokenScriptsNameTheFileThePathAndTheProblem) {
          "/events/0/touches/0/1: y 1e+300 is out of range"},
         {R"({"events": [{"frame": 0, "touches": {"x": 1}}]})",
          "/events/0/touches: expected an array of touches"},
+        {R"({"events": [{"frame": 0, "mouse": [1]}]})",
+         "/events/0/mouse: expected the mouse as [x, y] in pixels or null, got [1]"},
+        {R"({"events": [{"frame": 0, "mouse": [1, "2"]}]})", "/events/0/mouse/1: expected y"},
+        {R"({"events": [{"frame": 0, "pads_changed": 1}]})",
+         "/events/0/pads_changed: expected true or false, got number"},
+        {R"({"events": [{"frame": 0, "pad_axis": {"Horizontal": 2}}]})",
+         "/events/0/pad_axis/Horizontal: axis value 2 is outside -1..1"},
+        {R"({"session": {"size": [8, 8]}, "events": []})",
+         "input.json: /session/size: expected 16 to 16384 pixels each, got [8,8]"},
+        {R"({"session": {"frame_seconds": [0.016, 0]}, "events": []})",
+         "/session/frame_seconds/1: expected a frame length above 0 and at most 1 second, got 0"},
+        {R"({"session": {"seed": -1}, "events": []})",
+         "/session/seed: expected a whole number 0 or more, got number"},
+        {R"({"session": {"speed": 2}, "events": []})",
+         "/session/speed: unknown field \"speed\" (expected platform, size, seed, frame_seconds)"},
         {"{\"events\": " + Nested(64) + "}",
          "input.json: line 1, column 75: nested deeper than 64 levels"},
     };
@@ -240,6 +255,43 @@ TEST(InputScript, AppliedOverFramesFeedsTheQueriesAsTheDevicesWould) {
     EXPECT_TRUE(script.ClicksAt(3).empty());
     EXPECT_EQ(script.LastFrame(), 7);
     EXPECT_TRUE(log.Lines().empty());
+}
+
+// What a recording adds: the stick before the dead zone, the mouse button held
+// and let go, a click within one frame, and a pad that came or went.
+TEST(InputScript, RecordedFieldsFeedInputAsTheDevicesDid) {
+    InputScript script = Loaded(R"({"session": {"platform": "desktop", "size": [800, 600],
+        "seed": 9, "frame_seconds": [0.02, 0.03]}, "events": [
+        {"frame": 0, "pad_axis": {"Horizontal": 0.1}},
+        {"frame": 1, "pad_axis": {"Horizontal": -0.6}},
+        {"frame": 1, "mouse": [100, 50]},
+        {"frame": 2, "mouse": null},
+        {"frame": 3, "taps": [[7, 8]]},
+        {"frame": 3, "pads_changed": true}]})");
+    ASSERT_TRUE(script.GetSession());
+    EXPECT_EQ(script.GetSession()->platform, "desktop");
+    EXPECT_EQ(script.GetSession()->width, 800);
+    EXPECT_EQ(script.GetSession()->seed, 9u);
+    EXPECT_EQ(script.GetSession()->frameSeconds, (std::vector<float>{0.02f, 0.03f}));
+    platform::Log log;
+    Input input(log);
+    auto frame = [&](int f) {
+        input.BeginFrame();
+        script.Apply(f, input);
+        input.Update(1.0f / 60);
+    };
+    frame(0);
+    EXPECT_EQ(input.GetAxis("Horizontal"), 0) << "inside the dead zone";
+    frame(1);
+    EXPECT_NEAR(input.GetAxis("Horizontal"), -0.5f, 1e-5f);
+    EXPECT_EQ(input.TouchCount(), 1);
+    frame(2);
+    EXPECT_EQ(input.TouchCount(), 0);
+    EXPECT_FALSE(input.PadsChanged());
+    frame(3);
+    ASSERT_EQ(input.TouchCount(), 1);
+    EXPECT_TRUE(input.GetTouch(0).began && input.GetTouch(0).ended);
+    EXPECT_TRUE(input.PadsChanged());
 }
 
 TEST(InputScript, ScriptAndDevicesHoldTheSameButtonIndependently) {

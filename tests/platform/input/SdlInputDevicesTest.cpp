@@ -209,7 +209,7 @@ TEST_F(SdlInputDevicesTest, GameControllerFeedsTheVirtualInputAndLetsGoWhenRemov
     EXPECT_NEAR(input.GetAxis("Horizontal"), 0.375f, 0.01f);  // half a push, past the dead zone
     EXPECT_TRUE(input.GetButtonDown("Jump"));
     EXPECT_TRUE(input.GetButtonDown("Shoot"));
-    EXPECT_TRUE(input.GetKeyDown(Key::Escape));
+    EXPECT_TRUE(input.GetActionDown(platform::Action::Pause));
 
     input.BeginFrame();
     SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, 0);
@@ -230,6 +230,7 @@ TEST_F(SdlInputDevicesTest, GameControllerFeedsTheVirtualInputAndLetsGoWhenRemov
     EXPECT_TRUE(log.Contains("game controller disconnected"));
     EXPECT_TRUE(input.GetButtonUp("Jump"));
     EXPECT_TRUE(input.GetButtonUp("Down"));
-    EXPECT_TRUE(input.GetKeyUp(Key::Escape));
+    EXPECT_FALSE(input.GetAction(platform::Action::Pause));
+    EXPECT_TRUE(input.PadsChanged());  // a level in play pauses
     EXPECT_EQ(input.GetAxis("Horizontal"), 0);
 }

@@ -94,10 +94,9 @@ TEST(LocalAdServiceTest, AFullScreenAdvertStopsTimeTakesTheInputAndEndsSkippedOr
     struct Case {
         const char* how;
         bool completed;
-    } cases[] = {{"skip button", false},
-                 {"escape", false},
-                 {"close after the end", true},
-                 {"return after the end", true}};
+    } cases[] = {{"skip button", false},         {"escape", false},
+                 {"pad start", false},           {"close after the end", true},
+                 {"return after the end", true}, {"pad a after the end", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         Adverts a("none");
@@ -125,7 +124,12 @@ TEST(LocalAdServiceTest, AFullScreenAdvertStopsTimeTakesTheInputAndEndsSkippedOr
             tap(layout.skip);
         else if (how == "close after the end")
             tap(layout.close);
-        else {
+        else if (how.rfind("pad ", 0) == 0) {
+            PadButton pad = how == "pad start" ? PadButton::Start : PadButton::A;
+            a.h.Queue([pad](Input& i) { i.SetPadButton(pad, true, InputSource::Script); });
+            a.h.RunFrames(1);
+            a.h.Queue([pad](Input& i) { i.SetPadButton(pad, false, InputSource::Script); });
+        } else {
             Key key = how == "escape" ? Key::Escape : Key::Return;
             a.h.TapKey(key);
             // The key that closed the advert does not pause the game or press a menu button.
