@@ -116,7 +116,30 @@ void Input::SetKey(Key key, bool down, InputSource source) {
     assert(Index(key) < keys_.size() && Index(source) < kSourceCount);
     SetHolder(keys_[Index(key)], static_cast<uint8_t>(1u << Index(source)), down);
     if (down && source != InputSource::OnScreen) pointerInUse_ = false;
+    if (down && source == InputSource::Keyboard) lastDevice_ = InputSource::Keyboard;
     RefreshBoundButtons(key);
+}
+
+InputSource Input::DeviceInUse() const {
+    return pointerInUse_ ? InputSource::OnScreen : lastDevice_;
+}
+
+std::optional<Key> Input::KeyBoundTo(Button button) const {
+    for (const auto& binding : buttonBindings_)
+        if (binding.button == button) return binding.key;
+    return std::nullopt;
+}
+
+std::optional<Key> Input::KeyBoundTo(Axis axis, int direction) const {
+    for (const auto& binding : axisBindings_)
+        if (binding.axis == axis) return direction < 0 ? binding.negative : binding.positive;
+    return std::nullopt;
+}
+
+std::optional<PadButton> Input::PadButtonBoundTo(Button button) const {
+    for (const auto& binding : padBindings_)
+        if (binding.button == button) return binding.pad;
+    return std::nullopt;
 }
 
 void Input::RefreshBoundButtons(Key key) {
@@ -139,6 +162,7 @@ void Input::SetPadButton(PadButton button, bool down, InputSource source) {
     assert(Index(button) < pad_.size() && Index(source) < kSourceCount);
     SetHolder(pad_[Index(button)], static_cast<uint8_t>(1u << Index(source)), down);
     if (down) pointerInUse_ = false;
+    if (down && source == InputSource::Gamepad) lastDevice_ = InputSource::Gamepad;
     RefreshPadBoundButtons(button);
 }
 
@@ -178,7 +202,10 @@ void Input::SetAxis(Axis axis, InputSource source, float value) {
     if (!std::isfinite(value)) value = 0;
     value = Clamp(value, -1, 1);
     if (source == InputSource::Gamepad) value = GamepadDeadZone(value);
-    if (source == InputSource::Gamepad && value != 0) pointerInUse_ = false;
+    if (source == InputSource::Gamepad && value != 0) {
+        pointerInUse_ = false;
+        lastDevice_ = InputSource::Gamepad;
+    }
     axisValues_[Index(axis)][Index(source)] = value;
 }
 

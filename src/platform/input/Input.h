@@ -102,6 +102,16 @@ public:
     // starts (a touch screen starts with it).
     bool PointerInUse() const { return pointerInUse_; }
     void SetPointerInUse(bool inUse) { pointerInUse_ = inUse; }
+    // The device the player plays with: the on-screen controls while touches drive
+    // the game, else the keyboard or the gamepad, whichever was pressed last (the
+    // keyboard to begin with). Scripted input leaves it as it is.
+    InputSource DeviceInUse() const;
+
+    // The first key or pad button bound to a virtual button, or to one side of an
+    // axis (direction below 0: the negative side), as the bindings are now.
+    std::optional<Key> KeyBoundTo(Button button) const;
+    std::optional<Key> KeyBoundTo(Axis axis, int direction) const;
+    std::optional<PadButton> PadButtonBoundTo(Button button) const;
 
     // While blocked (a full-screen advert takes the input) every query answers as
     // if nothing were held or touched; feeding goes on, so nothing is lost.
@@ -197,6 +207,7 @@ private:
     long long framesBegun_ = 0;
     bool focusLost_ = false;
     bool pointerInUse_ = false;
+    InputSource lastDevice_ = InputSource::Keyboard;  // the keyboard or the gamepad
     std::vector<KeyButtonBinding> buttonBindings_;
     std::vector<PadButtonBinding> padBindings_;
     std::vector<KeyAxisBinding> axisBindings_;
