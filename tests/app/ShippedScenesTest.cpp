@@ -181,16 +181,17 @@ TEST(ShippedScenes, StoredBulletChoiceArmsItsPlayerAndTheCameraFollowsIt) {
 }
 
 // A scripted play finishes each level through its exit: every enemy shot dead,
-// the win screen up with time stopped, the next level opened. The first level:
-// its goblin, the steps and the block, the zombie shot from the edge of the wide
-// gap while the bobbing slab is up (the view zoomed out to show him across it: a
-// shot that leaves the view is gone), a double jump over the gap, a wait for the
-// last goblin to patrol away, a jump over the hump and three shots, then the
-// run to the exit. The second: its goblin (the hero stops to shoot once he sees
-// him) and zombie, then the boss beaten with bullets; his flag rises, his coin is taken and the
-// exit lies beyond. After either, the level select and the start menu's level strip offer level 2,
-// and level 3 once the second is finished. The fourth: the truck past a zombie and a goblin, the
-// rune that raises the stairs up the cliff, the zombie at the flag.
+// the win screen up with time stopped, the next level opened. The first level
+// teaches on the way: its goblin, the steps, the zombie shot from the edge of the
+// wide gap, a double jump over it, the last goblin of the old ruins, then the
+// field past the lantern (a goblin, a block, a zombie, three gaps). The second
+// rides its slabs: a double jump over the shuttle's gap, a hop on a falling slab
+// and on a bobbing one, a goblin by the flag. The third meets the shooters and
+// both kinds of missile, past the lantern two more shooters. The fourth drives
+// the truck past a zombie and a goblin shot from the cab, the rune that raises
+// the stairs up the cliff, the zombie at the flag. The fifth runs up to the
+// ogre's hall and beats him with bullets; his flag rises, his coin is taken. After
+// each, the level select and the start menu's level strip offer the next level.
 TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
     struct Case {
         const char* scene;
@@ -198,13 +199,16 @@ TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
         int frames;
         float exitX;
         int levelAt;
+        int kills;
         int minCoins;
         const char* flag;  // an object that must show at the end, or null
     };
     const Case cases[] = {
-        {"RezirEderi-Level-1", "level1_finish.json", 1150, 66.0f, 3, 1, nullptr},
-        {"RezirEderi-Level-2", "level2_play.json", 1480, 79.0f, 4, 25, "BossFlag"},
-        {"RezirEderi-Level-4", "level4_play.json", 1100, 95.0f, 6, 10, "OpenWay"},
+        {"RezirEderi-Level-1", "level1_finish.json", 2100, 130.0f, 3, 5, 20, nullptr},
+        {"RezirEderi-Level-2", "level2_play.json", 1800, 138.0f, 4, 3, 12, nullptr},
+        {"RezirEderi-Level-3", "level3_play.json", 2450, 141.0f, 5, 7, 15, nullptr},
+        {"RezirEderi-Level-4", "level4_play.json", 1550, 137.0f, 6, 5, 10, "OpenWay"},
+        {"RezirEderi-Level-5", "level5_play.json", 2300, 135.0f, 7, 5, 30, "BossFlag"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -239,9 +243,7 @@ TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
         {
             platform::Log log;
             platform::SqliteStore store(data.path.string(), log);
-            EXPECT_EQ(store.GetInt("EnemyCounter", 0), 3)
-                << "two goblins and a zombie, a goblin, a zombie and the boss, or two zombies and "
-                   "a goblin";
+            EXPECT_EQ(store.GetInt("EnemyCounter", 0), c.kills);
             EXPECT_EQ(store.GetInt("levelAt", 0), c.levelAt);
             EXPECT_GE(store.GetInt("NumberOfCoins", 0), c.minCoins);
         }
@@ -256,10 +258,12 @@ TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
         const nlohmann::json* panel = DumpedObject(menu, "LevelMenus/Panel");
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ((*panel)["active"], true) << "the menu's Levels button opens the level select";
-        for (auto [tile, open] : {std::pair{"Panel/Frame/Level1", true},
-                                  {"Panel/Frame/Level2", true},
-                                  {"Panel/Frame/Level3", c.levelAt >= 4},
-                                  {"Strip/L02", true}}) {
+        const std::string next = "Panel/Frame/Level" + std::to_string(c.levelAt - 1);
+        const std::string after = "Panel/Frame/Level" + std::to_string(c.levelAt);
+        for (auto [tile, open] : {std::pair{std::string("Panel/Frame/Level1"), true},
+                                  {next, true},
+                                  {after, false},
+                                  {std::string("Strip/L02"), true}}) {
             SCOPED_TRACE(tile);
             const nlohmann::json* button = DumpedObject(menu, std::string("LevelMenus/") + tile);
             ASSERT_NE(button, nullptr);

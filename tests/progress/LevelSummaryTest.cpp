@@ -6,6 +6,7 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "progress/BuildLevels.h"
 #include "progress/CoinManager.h"
 #include "progress/EnemyCounter.h"
 #include "progress/TimeTaken.h"
@@ -74,8 +75,9 @@ TEST(LevelSummary, ShowsTheLevelTimeCoinsAndKillsAndKeepsTheBestTime) {
     }
 }
 
-// The level select names each level of the build and shows its best time; the
-// buttons of levels the build does not have stay hidden.
+// The level select names each level of the build (every shipped level has a name
+// of its own, never the "Level <n>" stand-in) and shows its best time; the buttons
+// past the build's last level stay hidden.
 TEST(LevelSelector, ShowsEachLevelsNameAndBestTime) {
     const BuildSettings build = testing_support::ShippedBuild();
     testing_support::Harness h(build);
@@ -93,8 +95,6 @@ TEST(LevelSelector, ShowsEachLevelsNameAndBestTime) {
         {"Level1", "1. Ruined Gate", "Best 1:05"},
         {"Level2", "2. Broken Fields", "Not finished yet"},
         {"Level3", "3. Torchlit Keep", "Best 10:00"},
-        {"Level4", "4. Boss Road", "Not finished yet"},
-        {"Level5", "5. Endless Run", "Not finished yet"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -103,6 +103,21 @@ TEST(LevelSelector, ShowsEachLevelsNameAndBestTime) {
         EXPECT_EQ(Label(h, path + "/Label"), c.label);
         EXPECT_EQ(Label(h, path + "/Best"), c.best);
     }
-    EXPECT_FALSE(h.Find("LevelMenus/Panel/Frame/Level6")->ActiveSelf())
-        << "the build has five levels";
+    const int last = LastLevelIndex(build);
+    for (int index = kFirstLevelIndex; index <= last + 1; ++index) {
+        const int number = index - kFirstLevelIndex + 1;
+        const std::string path = "LevelMenus/Panel/Frame/Level" + std::to_string(number);
+        SCOPED_TRACE(path);
+        SceneObject* button = h.Find(path);
+        if (!button) break;  // the panel's buttons end here
+        if (index > last) {
+            EXPECT_FALSE(button->ActiveSelf()) << "no level of the build";
+            break;
+        }
+        ASSERT_TRUE(button->ActiveSelf());
+        const std::string label = Label(h, path + "/Label");
+        EXPECT_EQ(label.rfind(std::to_string(number) + ". ", 0), 0u) << label;
+        EXPECT_NE(label, std::to_string(number) + ". Level " + std::to_string(number))
+            << "a level without a name";
+    }
 }
