@@ -45,7 +45,7 @@ TEST(ShippedScenes, ScriptedPlayOfTheFirstLevel) {
     testing_support::TempDir data;
     ASSERT_EQ(
         RunGame("--headless --frames 300 --scene RezirEderi-Level-1 --input " VARNOK_SOURCE_DIR
-                "/tests/data/level1_play.json --data-dir " +
+                "/tests/data/level1_start.json --data-dir " +
                 data.path.string() + " --dump " + (data.path / "dump.json").string()),
         0);
     auto dump = ReadDump(data);
@@ -204,7 +204,7 @@ TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
         const char* flag;  // an object that must show at the end, or null
     };
     const Case cases[] = {
-        {"RezirEderi-Level-1", "level1_finish.json", 2100, 130.0f, 3, 5, 20, nullptr},
+        {"RezirEderi-Level-1", "level1_play.json", 2100, 130.0f, 3, 5, 20, nullptr},
         {"RezirEderi-Level-2", "level2_play.json", 1800, 138.0f, 4, 3, 12, nullptr},
         {"RezirEderi-Level-3", "level3_play.json", 2450, 141.0f, 5, 7, 15, nullptr},
         {"RezirEderi-Level-4", "level4_play.json", 1550, 137.0f, 6, 5, 10, "OpenWay"},
@@ -285,7 +285,7 @@ TEST(ShippedScenes, BackgroundsCoverTheViewAtEveryAspect) {
         ASSERT_EQ(
             RunGame(std::string("--headless --frames 300 --scene RezirEderi-Level-1 --size ") +
                     size +
-                    " --input " VARNOK_SOURCE_DIR "/tests/data/level1_play.json --data-dir " +
+                    " --input " VARNOK_SOURCE_DIR "/tests/data/level1_start.json --data-dir " +
                     data.path.string() + " --capture 1:" + data.File("start.png") +
                     " --capture 299:" + data.File("run.png")),
             0);
