@@ -46,10 +46,10 @@ TEST(Level4, TheHeroDrivesTheTruckAndLeavesItAtTheCurb) {
         bool zombieShot;
     };
     const Stage stages[] = {
-        {60, false, false, "Normal", false},  // running up to the truck
-        {119, false, true, "Normal", false},  // at the door
-        {165, true, true, "Shade", false},    // driving
-        {260, true, true, "Shade", true},     // the road zombie is shot from the cab
+        {60, false, false, "Normal", false},   // running up to the truck
+        {119, false, true, "Normal", false},   // at the door
+        {165, true, true, "Shade", false},     // driving
+        {260, true, true, "Shade", true},      // the road zombie is shot from the cab
         {1080, false, false, "Normal", true},  // out and past the curb
     };
     for (const Stage& s : stages) {

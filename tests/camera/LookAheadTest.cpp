@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/data/BuildSettingsFile.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/OrthographicCamera.h"
-#include "platform/data/BuildSettingsFile.h"
 #include "progress/BuildLevels.h"
 #include "support/Harness.h"
 #include "support/LevelGround.h"
@@ -111,8 +111,7 @@ TEST(CameraLookAhead, EveryGapAndEnemyShowsAtLeastOneAndAHalfSecondsAhead) {
             ASSERT_GE(inView[i], 0);
             float warning = reached[i] - inView[i];
             std::printf("%-20s %-14s %7.1f %8.2fs %8.2fs %8.2fs\n", level.c_str(),
-                        features[i].what.c_str(),
-                        features[i].x, inView[i], reached[i], warning);
+                        features[i].what.c_str(), features[i].x, inView[i], reached[i], warning);
             EXPECT_GE(warning, 1.5f);
         }
     }

@@ -47,7 +47,7 @@ struct Signs : ::testing::Test {
 
 // The hero (with two colliders) walks through both zones: each sign shows its own
 // text while he is in it, the panel stays up where they overlap, and goes once he
-// has left both. An enemy in a zone shows nothing.
+// has been out of both for the sign's linger time. An enemy in a zone shows nothing.
 TEST_F(Signs, ShowWhileTheHeroStandsInTheirZone) {
     Move("Goblin", 0);
     EXPECT_FALSE(Shown()) << "only the hero reads signs";
@@ -62,10 +62,23 @@ TEST_F(Signs, ShowWhileTheHeroStandsInTheirZone) {
     EXPECT_TRUE(Shown()) << "leaving the first sign's zone leaves the second's text up";
     EXPECT_EQ(Read(), "J to fire");
     Move("Hero", 12);
-    EXPECT_FALSE(Shown());
+    EXPECT_TRUE(Shown()) << "a runner gets time to read it";
+    h.RunFrames(50, kStep);
+    EXPECT_TRUE(Shown());
+    h.RunFrames(80, kStep);
+    EXPECT_FALSE(Shown()) << "gone once it has lingered 2.5 s";
     Move("Hero", 0);
     EXPECT_TRUE(Shown()) << "a second visit shows it again";
     EXPECT_EQ(Read(), "W to jump");
+    // Out and back in and out again: only the last leaving's wait counts.
+    Move("Hero", -8);
+    h.RunFrames(100, kStep);
+    Move("Hero", 0);
+    Move("Hero", -8);
+    h.RunFrames(40, kStep);
+    EXPECT_TRUE(Shown()) << "the first leaving's wait is over but he came back since";
+    h.RunFrames(100, kStep);
+    EXPECT_FALSE(Shown());
 }
 
 // While he reads, a press on the pad renames the keys, and a finger on the screen
