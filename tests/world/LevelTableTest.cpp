@@ -32,6 +32,7 @@ using testing_support::RunGame;
 // and whether a naive play (tests/data/naive_play.json: hold right, jump every 80
 // frames, fire every 15) gets through. docs/levels.md keeps the table under
 // "Levels and difficulty"; the test fails, printing the table, when they differ.
+// Each level also keeps a lantern past its middle.
 
 namespace {
 
@@ -72,6 +73,7 @@ struct Counts {
     int hearts = 0, ammunition = 0, coins = 0;
     float exitX = 0;
     bool exit = false;
+    std::vector<float> lanterns;
 };
 
 // Walks the scene file's objects and their children (positions add up).
@@ -85,6 +87,7 @@ void Count(const nlohmann::json& objects, float parentX, const std::set<std::str
         if (kind == "Heart" || kind == "HealthPotion") ++counts.hearts;
         if (kind == "AmmoPickup") ++counts.ammunition;
         if (kind == "Coin" || kind == "BossCoin") ++counts.coins;
+        if (kind == "Checkpoint") counts.lanterns.push_back(x);
         if (kind == "LevelExit") {
             counts.exit = true;
             counts.exitX = x;
@@ -146,6 +149,9 @@ std::vector<Row> MeasureLevels() {
         EXPECT_NE(hero, nullptr);
         if (!hero) continue;
         const float start = hero->GetTransform().Position().x;
+        EXPECT_TRUE(std::any_of(counts.lanterns.begin(), counts.lanterns.end(), [&](float x) {
+            return x > (start + counts.exitX) / 2;
+        })) << "a lantern past the middle";
         std::set<int> solid;
         testing_support::ForEachSolidCell(*h.scene, [&](Vec2 corner, float size) {
             solid.insert(int(std::lround(corner.x / size)));
