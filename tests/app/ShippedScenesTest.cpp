@@ -189,9 +189,9 @@ TEST(ShippedScenes, StoredBulletChoiceArmsItsPlayerAndTheCameraFollowsIt) {
 // and on a bobbing one, a goblin by the flag. The third meets the shooters and
 // both kinds of missile, past the lantern two more shooters. The fourth drives
 // the truck past a zombie and a goblin shot from the cab, the rune that raises
-// the stairs up the cliff, the zombie at the flag. The fifth runs up to the
-// ogre's hall and beats him with bullets; his flag rises, his coin is taken. After
-// each, the level select and the start menu's level strip offer the next level.
+// the stairs up the cliff, the zombie at the flag and the shooter beyond it. The fifth runs up to
+// the ogre's hall and beats him with bullets; his flag rises, his coin is taken. After each, the
+// level select and the start menu's level strip offer the next level.
 TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
     struct Case {
         const char* scene;
@@ -207,7 +207,7 @@ TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
         {"RezirEderi-Level-1", "level1_play.json", 2100, 130.0f, 3, 5, 20, nullptr},
         {"RezirEderi-Level-2", "level2_play.json", 1800, 138.0f, 4, 3, 12, nullptr},
         {"RezirEderi-Level-3", "level3_play.json", 2450, 141.0f, 5, 7, 15, nullptr},
-        {"RezirEderi-Level-4", "level4_play.json", 1550, 137.0f, 6, 5, 10, "OpenWay"},
+        {"RezirEderi-Level-4", "level4_play.json", 1700, 137.0f, 6, 6, 10, "OpenWay"},
         {"RezirEderi-Level-5", "level5_play.json", 2300, 135.0f, 7, 5, 30, "BossFlag"},
     };
     for (const Case& c : cases) {
