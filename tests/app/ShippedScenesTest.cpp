@@ -187,7 +187,7 @@ TEST(ShippedScenes, StoredBulletChoiceArmsItsPlayerAndTheCameraFollowsIt) {
 // field past the lantern (a goblin, a block, a zombie, three gaps). The second
 // rides its slabs: a double jump over the shuttle's gap, a hop on a falling slab
 // and on a bobbing one, a goblin by the flag. The third meets the shooters and
-// both kinds of missile, past the lantern two more shooters. The fourth drives
+// both kinds of missile, past the lantern five more shooters. The fourth drives
 // the truck past a zombie and a goblin shot from the cab, the rune that raises
 // the stairs up the cliff, the zombie at the flag and the shooter beyond it. The fifth runs up to
 // the ogre's hall and beats him with bullets; his flag rises, his coin is taken. After each, the
@@ -206,7 +206,7 @@ TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
     const Case cases[] = {
         {"RezirEderi-Level-1", "level1_play.json", 2100, 130.0f, 3, 5, 20, nullptr},
         {"RezirEderi-Level-2", "level2_play.json", 1800, 138.0f, 4, 3, 12, nullptr},
-        {"RezirEderi-Level-3", "level3_play.json", 2450, 141.0f, 5, 7, 15, nullptr},
+        {"RezirEderi-Level-3", "level3_play.json", 3300, 193.0f, 5, 10, 20, nullptr},
         {"RezirEderi-Level-4", "level4_play.json", 1700, 137.0f, 6, 6, 10, "OpenWay"},
         {"RezirEderi-Level-5", "level5_play.json", 2300, 135.0f, 7, 5, 30, "BossFlag"},
     };
