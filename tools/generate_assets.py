@@ -40,6 +40,7 @@ def sprites(written):
     sheet("props", world.props_frames(), (32, 32), (0.5, 0.5), columns=4)
     sheet("exit_flag", world.exit_flag_frames(), (32, 64), (0.5, 0.0))
     sheet("lantern", world.lantern_frames(), (32, 64), (0.5, 0.0))
+    sheet("signpost", world.signpost_frames(), (32, 32), (0.5, 0.0), columns=4)
     sheet("platforms", world.platform_frames(), (96, 16), (0.5, 0.5), columns=1)
     sheet("truck", vehicle.truck_frames(), (128, 48), (0.5, 0.0), columns=1)
     sheet("ui", items.ui_frames(), (32, 32), (0.5, 0.5), columns=8)

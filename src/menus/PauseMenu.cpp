@@ -6,6 +6,7 @@
 #include "platform/input/Input.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/UiSystem.h"
+#include "progress/BuildLevels.h"
 #include "progress/keys.h"
 
 namespace varnok {
@@ -43,7 +44,15 @@ void PauseMenu::restart() {
     Scene().SetTimeScale(1);
 }
 
+void PauseMenu::OnStart() {
+    if (ui::Text* name = loadingName.Get())
+        name->text = IsLevel(Scene().Build(), Scene().ActiveSceneIndex())
+                         ? LevelName(Scene().Build(), Scene().ActiveSceneIndex())
+                         : "";
+}
+
 void PauseMenu::home() {
+    if (ui::Text* name = loadingName.Get()) name->text.clear();
     if (!SetActive(loadingScreen, true)) return;
     std::shared_ptr<AsyncSceneLoad> operation = Scene().LoadSceneAsync("StartMenu");
     Log().Write("Starting Load...");
@@ -88,6 +97,7 @@ void PauseMenu::Declare(Declaration<PauseMenu>& d) {
         .Field("loadingScreen", &PauseMenu::loadingScreen)
         .Field("controller", &PauseMenu::controller)
         .Field("screenShots", &PauseMenu::screenShots)
+        .Field("loadingName", &PauseMenu::loadingName)
         .Operation("pauseButton", &PauseMenu::pauseButton)
         .Operation("resume", &PauseMenu::resume)
         .Operation("unpause", &PauseMenu::unpause)

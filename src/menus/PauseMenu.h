@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/core/Declaration.h"
+#include "platform/ui/Text.h"
 
 namespace platform {
 struct AsyncSceneLoad;
@@ -12,7 +13,9 @@ namespace varnok {
 
 // The level's pause menu: Escape or the pause button stops time and shows the
 // menu; resume, restart, home and quit; R reloads the level. Losing the window's
-// focus in play pauses too, unless the store's "PauseOnFocusLoss" is 0.
+// focus in play pauses too, unless the store's "PauseOnFocusLoss" is 0. The
+// loading screen's `loadingName` reads the level's name, which a restart (or a
+// try from a checkpoint) shows while the level opens again; home clears it.
 class PauseMenu : public platform::Component {
 public:
     platform::ObjectRef pauseMenu;
@@ -22,6 +25,7 @@ public:
     platform::ObjectRef loadingScreen;
     platform::ObjectRef controller;
     platform::ObjectRef screenShots;
+    platform::ComponentRef<platform::ui::Text> loadingName;
 
     void pauseButton();
     void resume();
@@ -32,6 +36,7 @@ public:
     // Waits, frame by frame, for a background load to be ready, then lets it in.
     platform::Sequence WaitForLoading(std::shared_ptr<platform::AsyncSceneLoad> operation);
 
+    void OnStart() override;
     void OnFrame() override;
     static void Declare(platform::Declaration<PauseMenu>& d);
 

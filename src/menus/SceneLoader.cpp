@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/FieldCodecs.h"
+#include "progress/BuildLevels.h"
 
 namespace varnok {
 
@@ -16,6 +17,10 @@ constexpr float kLoaded = 0.9f;  // a background load's progress once it is read
 
 void SceneLoader::OnEnable() {
     ShowProgress(0);
+    if (ui::Text* name = levelName.Get()) {
+        int index = Scene().Build().SceneIndex(scene);
+        name->text = IsLevel(Scene().Build(), index) ? LevelName(Scene().Build(), index) : "";
+    }
     std::shared_ptr<AsyncSceneLoad> operation = Scene().LoadSceneAsync(scene);
     if (!operation) return;  // not in the build: the scene says so, and nothing changes
     operation->allowSceneActivation = false;
@@ -43,6 +48,7 @@ void SceneLoader::ShowProgress(float share) {
 void SceneLoader::Declare(Declaration<SceneLoader>& d) {
     d.Field("scene", &SceneLoader::scene)
         .Field("progressBar", &SceneLoader::progressBar)
+        .Field("levelName", &SceneLoader::levelName)
         .Field("minimumSeconds", &SceneLoader::minimumSeconds);
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/Declaration.h"
 #include "platform/core/Scene.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiRect.h"
 
 namespace varnok {
@@ -13,11 +14,13 @@ namespace varnok {
 // unless authored) in the background. `progressBar`, when set, stretches across
 // its parent as the load goes on; the screen stays up at least `minimumSeconds`
 // of real time, so the bar is seen filling, and the scene opens once both are done.
-// It touches neither the time scale nor any other picture.
+// `levelName`, when set, reads the name of the level being opened (empty for a
+// scene that is no level). It touches neither the time scale nor any other picture.
 class SceneLoader : public platform::Component {
 public:
     std::string scene = "StartMenu";
     platform::ComponentRef<platform::ui::UiRect> progressBar;
+    platform::ComponentRef<platform::ui::Text> levelName;
     float minimumSeconds = 0;
 
     void OnEnable() override;

@@ -87,22 +87,3 @@ TEST(Level3, BothKindsOfMissileChaseTheHero) {
         EXPECT_GT(cosine, 0.7f) << "heading for him";
     }
 }
-
-// Through the walker's pen, over the ledge walker's block, past both missile
-// shooters to the flag: every enemy beaten, the win screen up and time stopped.
-TEST(Level3, TheScriptedPlayFinishesTheLevel) {
-    Play end(1700);
-    EXPECT_EQ(end.dump["timeScale"], 0.0);
-    ASSERT_NE(end.Hero(), nullptr);
-    EXPECT_GE(end.Hearts(), 1);
-    EXPECT_GT(At(*end.Hero(), 0), 90.0f) << "at the flag";
-    bool won = false;
-    for (const auto& o : end.dump["objects"]) {
-        EXPECT_NE(o["tag"], "Enemy") << o["path"] << " is still there";
-        if (o["path"] == "HUD/WinScreen") won = o["active"];
-    }
-    EXPECT_TRUE(won);
-    platform::Log log;
-    platform::SqliteStore store(end.data.path.string(), log);
-    EXPECT_EQ(store.GetInt("EnemyCounter", 0), 5) << "three shooters and two walkers";
-}

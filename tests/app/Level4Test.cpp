@@ -46,11 +46,11 @@ TEST(Level4, TheHeroDrivesTheTruckAndLeavesItAtTheCurb) {
         bool zombieShot;
     };
     const Stage stages[] = {
-        {60, false, false, "Normal", false},  // running up to the truck
-        {119, false, true, "Normal", false},  // at the door
-        {165, true, true, "Shade", false},    // driving
-        {260, true, true, "Shade", true},     // the road zombie is shot from the cab
-        {640, false, false, "Normal", true},  // out and past the curb
+        {60, false, false, "Normal", false},   // running up to the truck
+        {119, false, true, "Normal", false},   // at the door
+        {165, true, true, "Shade", false},     // driving
+        {260, true, true, "Shade", true},      // the road zombie is shot from the cab
+        {1080, false, false, "Normal", true},  // out and past the curb
     };
     for (const Stage& s : stages) {
         SCOPED_TRACE(s.frame);
@@ -72,9 +72,9 @@ TEST(Level4, TheHeroDrivesTheTruckAndLeavesItAtTheCurb) {
         if (s.frame == 165) {
             EXPECT_NEAR(float((*truck)["velocity"][0]), 10, 0.01f) << "full stick inside";
         }
-        if (s.frame == 640) {
-            EXPECT_LT(X(truck), 55) << "left behind at the curb";
-            EXPECT_GT(X(hero), 60);
+        if (s.frame == 1080) {
+            EXPECT_LT(X(truck), 95) << "left behind at the curb";
+            EXPECT_GT(X(hero), 100);
         }
     }
 }

@@ -46,7 +46,7 @@ TEST(ShippedScenes, ScriptedPlayOfTheFirstLevel) {
     testing_support::TempDir data;
     ASSERT_EQ(
         RunGame("--headless --frames 300 --scene RezirEderi-Level-1 --input " VARNOK_SOURCE_DIR
-                "/tests/data/level1_play.json --data-dir " +
+                "/tests/data/level1_start.json --data-dir " +
                 data.path.string() + " --dump " + (data.path / "dump.json").string()),
         0);
     auto dump = ReadDump(data);
@@ -182,16 +182,17 @@ TEST(ShippedScenes, StoredBulletChoiceArmsItsPlayerAndTheCameraFollowsIt) {
 }
 
 // A scripted play finishes each level through its exit: every enemy shot dead,
-// the win screen up with time stopped, the next level opened. The first level:
-// its goblin, the steps and the block, the zombie shot from the edge of the wide
-// gap while the bobbing slab is up (the view zoomed out to show him across it: a
-// shot that leaves the view is gone), a double jump over the gap, a wait for the
-// last goblin to patrol away, a jump over the hump and three shots, then the
-// run to the exit. The second: its goblin (the hero stops to shoot once he sees
-// him) and zombie, then the boss beaten with bullets; his flag rises, his coin is taken and the
-// exit lies beyond. After either, the level select and the start menu's level strip offer level 2,
-// and level 3 once the second is finished. The fourth: the truck past a zombie and a goblin, the
-// rune that raises the stairs up the cliff, the zombie at the flag. In the castle: the
+// the win screen up with time stopped, the next level opened. The first level
+// teaches on the way: its goblin, the steps, the zombie shot from the edge of the
+// wide gap, a double jump over it, the last goblin of the old ruins, then the
+// field past the lantern (a goblin, a block, a zombie, three gaps). The second
+// rides its slabs: a double jump over the shuttle's gap, a hop on a falling slab
+// and on a bobbing one, a goblin by the flag. The third meets the shooters and
+// both kinds of missile, past the lantern five more shooters. The fourth drives
+// the truck past a zombie and a goblin shot from the cab, the rune that raises
+// the stairs up the cliff, the zombie at the flag and the shooter beyond it. The fifth runs up to
+// the ogre's hall and beats him with bullets; his flag rises, his coin is taken. After each, the
+// level select and the start menu's level strip offer the next level. In the castle: the
 // planks that fall under the hero across three moats; the archers on the walls, each
 // shot from where he stands; the ferries waited for at the edge; the gems that carry
 // him over tall walls and a wide moat before their time runs out; and the warden of
@@ -207,9 +208,11 @@ TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
         const char* flag;  // an object that must show at the end, or null
     };
     const Case cases[] = {
-        {"RezirEderi-Level-1", "level1_finish.json", 1150, 66.0f, 3, 1, nullptr},
-        {"RezirEderi-Level-2", "level2_play.json", 1480, 79.0f, 3, 25, "BossFlag"},
-        {"RezirEderi-Level-4", "level4_play.json", 1100, 95.0f, 3, 10, "OpenWay"},
+        {"RezirEderi-Level-1", "level1_play.json", 2100, 130.0f, 5, 20, nullptr},
+        {"RezirEderi-Level-2", "level2_play.json", 1800, 138.0f, 3, 12, nullptr},
+        {"RezirEderi-Level-3", "level3_play.json", 3300, 193.0f, 10, 20, nullptr},
+        {"RezirEderi-Level-4", "level4_play.json", 1700, 137.0f, 6, 10, "OpenWay"},
+        {"RezirEderi-Level-5", "level5_play.json", 2300, 135.0f, 5, 30, "BossFlag"},
         {"RezirEderi-Level-6", "level6_play.json", 2620, 208.0f, 3, 15, nullptr},
         {"RezirEderi-Level-7", "level7_play.json", 3070, 209.0f, 8, 29, nullptr},
         {"RezirEderi-Level-8", "level8_play.json", 3720, 212.0f, 4, 19, nullptr},
@@ -277,12 +280,14 @@ TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
         const nlohmann::json* panel = DumpedObject(menu, "LevelMenus/Panel");
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ((*panel)["active"], true) << "the menu's Levels button opens the level select";
-        const std::string next = "Panel/Frame/Level" + std::to_string(std::min(index, 10));
-        for (auto [tile, open] : {std::pair{std::string("Panel/Frame/Level1"), true},
-                                  {"Panel/Frame/Level2", true},
-                                  {"Panel/Frame/Level3", levelAt >= 4},
-                                  {next, true},
-                                  {"Strip/L02", true}}) {
+        // The tile of the level it opened is offered, and the one after it not yet
+        // (when the build has one).
+        std::vector<std::pair<std::string, bool>> tiles = {
+            {"Panel/Frame/Level1", true}, {"Panel/Frame/Level" + std::to_string(levelAt - 1), true},
+            {"Strip/L02", true}};
+        if (levelAt + 1 < int(scenes.size()) && scenes[levelAt + 1] != "Shop")
+            tiles.push_back({"Panel/Frame/Level" + std::to_string(levelAt), false});
+        for (auto [tile, open] : tiles) {
             SCOPED_TRACE(tile);
             const nlohmann::json* button = DumpedObject(menu, "LevelMenus/" + tile);
             ASSERT_NE(button, nullptr);
@@ -302,7 +307,7 @@ TEST(ShippedScenes, BackgroundsCoverTheViewAtEveryAspect) {
         const char* input;
         std::uint8_t bare[3];  // the camera's background colour
     };
-    const World worlds[] = {{"RezirEderi-Level-1", "level1_play.json", {0x7e, 0xc8, 0xf0}},
+    const World worlds[] = {{"RezirEderi-Level-1", "level1_start.json", {0x7e, 0xc8, 0xf0}},
                             {"RezirEderi-Level-8", "level8_play.json", {0x2a, 0x20, 0x48}}};
     const char* sizes[] = {"800x600", "1280x720", "2340x1080", "2520x1080", "1200x400"};
     for (const World& world : worlds) {

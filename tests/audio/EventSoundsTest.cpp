@@ -40,9 +40,9 @@ TEST(EventSounds, EachEventPlaysItsSoundOnce) {
         {"the erase question opens by its button", "StartMenu",
          [](Harness& h) { ASSERT_TRUE(h.engine->GetServices().ui->Click("/LevelMenus/Reset")); },
          "sounds/question.wav"},
-        {"the boss is struck", "RezirEderi-Level-2", [](Harness& h) { Boss(h).TakeDamage(10); },
+        {"the boss is struck", "RezirEderi-Level-5", [](Harness& h) { Boss(h).TakeDamage(10); },
          "sounds/boss_hit.wav"},
-        {"the boss is beaten", "RezirEderi-Level-2",
+        {"the boss is beaten", "RezirEderi-Level-5",
          [](Harness& h) { Boss(h).TakeDamage(Boss(h).Health()); }, "sounds/boss_down.wav"},
         {"a lantern is lit", "RezirEderi-Level-3",
          [](Harness& h) {
@@ -69,7 +69,7 @@ TEST(EventSounds, EachEventPlaysItsSoundOnce) {
 // end though the boss goes, and a beaten boss makes no more sound.
 TEST(EventSounds, BossRingsOnEveryHitAndRoarsOnceWhenBeaten) {
     Harness h;
-    h.LoadShipped("RezirEderi-Level-2");
+    h.LoadShipped("RezirEderi-Level-5");
     h.RunFrames(2);
     varnok::Boss_Health_Script& boss = Boss(h);
     boss.TakeDamage(10);

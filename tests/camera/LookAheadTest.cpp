@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/data/BuildSettingsFile.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/OrthographicCamera.h"
+#include "progress/BuildLevels.h"
 #include "support/Harness.h"
 #include "support/LevelGround.h"
 
@@ -59,11 +61,14 @@ std::vector<Feature> GapsAndEnemies(Scene& scene, float from, float reach,
 // nothing stops him), every gap and every enemy of each shipped level comes into
 // the 1280x720 view at least 1.5 seconds of game time before the hero reaches it.
 TEST(CameraLookAhead, EveryGapAndEnemyShowsAtLeastOneAndAHalfSecondsAhead) {
-    const char* levels[] = {"RezirEderi-Level-1", "RezirEderi-Level-2", "RezirEderi-Level-3",
-                            "RezirEderi-Level-4", "RezirEderi-Endless"};
+    platform::BuildSettings build;
+    ASSERT_EQ(platform::LoadBuildSettings(platform::FindAssetsRoot(), build), "");
+    std::vector<std::string> levels;
+    for (int index = varnok::kFirstLevelIndex; index <= varnok::LastLevelIndex(build); ++index)
+        levels.push_back(build.scenes[index]);
     std::printf("%-20s %-14s %7s %9s %9s %9s\n", "level", "what", "x", "in view", "reached",
                 "warning");
-    for (const char* level : levels) {
+    for (const std::string& level : levels) {
         SCOPED_TRACE(level);
         testing_support::Harness h;
         h.LoadShipped(level);
@@ -105,8 +110,8 @@ TEST(CameraLookAhead, EveryGapAndEnemyShowsAtLeastOneAndAHalfSecondsAhead) {
             ASSERT_GE(reached[i], 0) << "the run reaches it";
             ASSERT_GE(inView[i], 0);
             float warning = reached[i] - inView[i];
-            std::printf("%-20s %-14s %7.1f %8.2fs %8.2fs %8.2fs\n", level, features[i].what.c_str(),
-                        features[i].x, inView[i], reached[i], warning);
+            std::printf("%-20s %-14s %7.1f %8.2fs %8.2fs %8.2fs\n", level.c_str(),
+                        features[i].what.c_str(), features[i].x, inView[i], reached[i], warning);
             EXPECT_GE(warning, 1.5f);
         }
     }

@@ -7,6 +7,7 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "progress/BuildLevels.h"
 #include "progress/CoinManager.h"
 #include "progress/EnemyCounter.h"
 #include "progress/TimeTaken.h"
@@ -75,8 +76,9 @@ TEST(LevelSummary, ShowsTheLevelTimeCoinsAndKillsAndKeepsTheBestTime) {
     }
 }
 
-// The level select names each level of the build and shows its best time; the
-// buttons of levels the build does not have stay hidden.
+// The level select names each level of the build (every shipped level has a name
+// of its own, never the "Level <n>" stand-in) and shows its best time; the buttons
+// past the build's last level stay hidden.
 TEST(LevelSelector, ShowsEachLevelsNameAndBestTime) {
     const BuildSettings build = testing_support::ShippedBuild();
     testing_support::Harness h(build);
@@ -96,9 +98,10 @@ TEST(LevelSelector, ShowsEachLevelsNameAndBestTime) {
         {"Level2", "2. Broken Fields", "Not finished yet"},
         {"Level3", "3. Torchlit Keep", "Best 10:00"},
         {"Level4", "4. Boss Road", "Not finished yet"},
-        {"Level5", "5. Crumbling Moat", "Not finished yet"},
-        {"Level9", "9. Warden's Hall", "Best 1:35"},
-        {"Level10", "10. Endless Run", "Not finished yet"},
+        {"Level5", "5. The Ogre's Hall", "Not finished yet"},
+        {"Level6", "6. Crumbling Moat", "Not finished yet"},
+        {"Level10", "10. Warden's Hall", "Best 1:35"},
+        {"Level11", "11. Endless Run", "Not finished yet"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -107,10 +110,27 @@ TEST(LevelSelector, ShowsEachLevelsNameAndBestTime) {
         EXPECT_EQ(Label(h, path + "/Label"), c.label);
         EXPECT_EQ(Label(h, path + "/Best"), c.best);
     }
+    const int last = LastLevelIndex(build);
+    for (int index = kFirstLevelIndex; index <= last + 1; ++index) {
+        const int number = index - kFirstLevelIndex + 1;
+        const std::string path = "LevelMenus/Panel/Frame/Level" + std::to_string(number);
+        SCOPED_TRACE(path);
+        SceneObject* button = h.Find(path);
+        if (!button) break;  // the panel's buttons end here
+        if (index > last) {
+            EXPECT_FALSE(button->ActiveSelf()) << "no level of the build";
+            break;
+        }
+        ASSERT_TRUE(button->ActiveSelf());
+        const std::string label = Label(h, path + "/Label");
+        EXPECT_EQ(label.rfind(std::to_string(number) + ". ", 0), 0u) << label;
+        EXPECT_NE(label, std::to_string(number) + ". Level " + std::to_string(number))
+            << "a level without a name";
+    }
 
-    // A build of five levels leaves the last five buttons hidden.
+    // A build of four levels and the endless one leaves the buttons past them hidden.
     BuildSettings small = build;
-    small.scenes.erase(std::find(small.scenes.begin(), small.scenes.end(), "RezirEderi-Level-6"),
+    small.scenes.erase(std::find(small.scenes.begin(), small.scenes.end(), "RezirEderi-Level-5"),
                        std::find(small.scenes.begin(), small.scenes.end(), "RezirEderi-Endless"));
     testing_support::Harness few(small);
     ASSERT_EQ(few.scene->LoadSceneNow("StartMenu"), "");

@@ -12,6 +12,7 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "player/PlayerMovement.h"
 #include "progress/BuildLevels.h"
+#include "progress/MoveToNextLevel.h"
 #include "support/Harness.h"
 #include "world/GroundGrid.h"
 #include "world/MovingPlatforms.h"
@@ -118,6 +119,20 @@ TEST(ShippedLevels, EveryLegalDropLandsAliveAndEveryGapEndsTheGame) {
             tops = level.LedgeTops();
             jumpHeight = level.JumpHeight();
             ground = level.hero->GetTransform().Position().y;
+            // The flag's trigger reaches higher than any jump from its foot, so no
+            // jump carries the hero over the end of the level.
+            int exits = 0;
+            level.h.scene->ForEachObject([&](SceneObject& o) {
+                if (!o.GetComponent<MoveToNextLevel>()) return;
+                ++exits;
+                const auto* box = o.GetComponent<BoxCollider2D>();
+                ASSERT_NE(box, nullptr);
+                const float foot = o.GetTransform().Position().y;
+                EXPECT_LE(foot + box->offset.y - box->size.y / 2, foot + 0.1f);
+                EXPECT_GE(foot + box->offset.y + box->size.y / 2, foot + jumpHeight)
+                    << "a jump clears the flag";
+            });
+            EXPECT_LE(exits, 1) << "one way out";
         }
         for (float top : tops) {
             SCOPED_TRACE(testing::Message()

@@ -303,6 +303,42 @@ def _lantern(lit):
     return cv
 
 
+def _signpost(kind):
+    """A wooden sign on a post by the way, its board marked: an arrow, a jump, a shot, a star."""
+    cv = Canvas(32, 32)
+    post = rect(14, 14, 4, 17)
+    paint(cv, post, WOOD, hi=WOOD_HI, lo=WOOD_LO, outline=OUTLINE)
+    board = rect(3, 3, 26, 13)
+    paint(cv, board, WOOD, hi=WOOD_HI, lo=WOOD_LO, outline=OUTLINE)
+    for y in (7, 11):
+        for x in range(5, 27):
+            cv.put(x, y, mix(WOOD, WOOD_LO, 0.5))
+    ink = rgb("3a2418")
+    if kind == "arrow":
+        for p in line(8, 9, 22, 9, 2):
+            cv.put(p[0], p[1], ink)
+        cv.fill_mask(polygon([(20, 5), (25, 9.5), (20, 14)]), ink)
+    elif kind == "jump":
+        for p in line(8, 13, 16, 6, 2) | line(16, 6, 24, 13, 2):
+            cv.put(p[0], p[1], ink)
+    elif kind == "shoot":
+        cv.fill_mask(circle(11, 9.5, 3), ink)
+        for p in line(16, 9, 25, 9, 2):
+            cv.put(p[0], p[1], ink)
+    else:
+        cv.fill_mask(_star_mask(16, 9.5, 4.5, 2), rgb("ffd23c"))
+    for (x, y) in [(5, 5), (26, 5)]:
+        cv.put(x, y, IRON)
+    base = rect(11, 29, 10, 3)
+    paint(cv, base, STONE, hi=STONE_HI, lo=STONE_LO, outline=OUTLINE)
+    outline(cv)
+    return cv
+
+
+def signpost_frames():
+    return [(k, _signpost(k)) for k in ("arrow", "jump", "shoot", "star")]
+
+
 def lantern_frames():
     return [("unlit", _lantern(False)), ("lit", _lantern(True))]
 

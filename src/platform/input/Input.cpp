@@ -264,7 +264,12 @@ void Input::SetKey(Key key, bool down, InputSource source) {
     SetHolder(keys_[Index(key)], bit, down);
     if (observer_ && changed && source == InputSource::Keyboard) observer_->KeyChanged(key, down);
     if (down && source != InputSource::OnScreen) pointerInUse_ = false;
+    if (down && source == InputSource::Keyboard) lastDevice_ = InputSource::Keyboard;
     RefreshBoundButtons(key);
+}
+
+InputSource Input::DeviceInUse() const {
+    return pointerInUse_ ? InputSource::OnScreen : lastDevice_;
 }
 
 void Input::RefreshBoundButtons(Key key) {
@@ -291,6 +296,7 @@ void Input::SetPadButton(PadButton button, bool down, InputSource source) {
     if (observer_ && changed && source == InputSource::Gamepad)
         observer_->PadButtonChanged(button, down);
     if (down) pointerInUse_ = false;
+    if (down && source == InputSource::Gamepad) lastDevice_ = InputSource::Gamepad;
     RefreshPadBoundButtons(button);
 }
 
@@ -334,7 +340,10 @@ void Input::SetAxis(Axis axis, InputSource source, float value) {
         observer_->PadAxisChanged(axis, value);
     if (source == InputSource::Gamepad) lastPadAxis_[Index(axis)] = value;
     if (source == InputSource::Gamepad) value = GamepadDeadZone(value);
-    if (source == InputSource::Gamepad && value != 0) pointerInUse_ = false;
+    if (source == InputSource::Gamepad && value != 0) {
+        pointerInUse_ = false;
+        lastDevice_ = InputSource::Gamepad;
+    }
     axisValues_[Index(axis)][Index(source)] = value;
 }
 

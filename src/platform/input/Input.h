@@ -201,6 +201,10 @@ public:
     // starts (a touch screen starts with it).
     bool PointerInUse() const { return pointerInUse_; }
     void SetPointerInUse(bool inUse) { pointerInUse_ = inUse; }
+    // The device the player plays with: the on-screen controls while touches drive
+    // the game, else the keyboard or the gamepad, whichever was pressed last (the
+    // keyboard to begin with). Scripted input leaves it as it is.
+    InputSource DeviceInUse() const;
 
     // While blocked (a full-screen advert takes the input) every query answers as
     // if nothing were held or touched; feeding goes on, so nothing is lost.
@@ -289,6 +293,7 @@ private:
     Bindings bindings_;
     InputObserver* observer_ = nullptr;
     std::array<float, kAxisCount> lastPadAxis_{};  // as the pad gave it, for the observer
+    InputSource lastDevice_ = InputSource::Keyboard;  // the keyboard or the gamepad
     mutable std::vector<std::string> reportedNames_;
     bool blocked_ = false;  // each misused name is logged once
 };
