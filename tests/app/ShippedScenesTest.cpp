@@ -283,7 +283,8 @@ TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
         // The tile of the level it opened is offered, and the one after it not yet
         // (when the build has one).
         std::vector<std::pair<std::string, bool>> tiles = {
-            {"Panel/Frame/Level1", true}, {"Panel/Frame/Level" + std::to_string(levelAt - 1), true},
+            {"Panel/Frame/Level1", true},
+            {"Panel/Frame/Level" + std::to_string(levelAt - 1), true},
             {"Strip/L02", true}};
         if (levelAt + 1 < int(scenes.size()) && scenes[levelAt + 1] != "Shop")
             tiles.push_back({"Panel/Frame/Level" + std::to_string(levelAt), false});

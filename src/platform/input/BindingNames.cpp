@@ -9,12 +9,18 @@ namespace {
 
 std::string_view OnScreenLabel(Action action) {
     switch (action) {
-        case Action::Jump: return "the jump button";
-        case Action::Down: return "the down button";
-        case Action::Shoot: return "the fire button";
-        case Action::Left: return "the stick to the left";
-        case Action::Right: return "the stick to the right";
-        default: return {};
+        case Action::Jump:
+            return "the jump button";
+        case Action::Down:
+            return "the down button";
+        case Action::Shoot:
+            return "the fire button";
+        case Action::Left:
+            return "the stick to the left";
+        case Action::Right:
+            return "the stick to the right";
+        default:
+            return {};
     }
 }
 

@@ -292,7 +292,7 @@ private:
     bool pointerInUse_ = false;
     Bindings bindings_;
     InputObserver* observer_ = nullptr;
-    std::array<float, kAxisCount> lastPadAxis_{};  // as the pad gave it, for the observer
+    std::array<float, kAxisCount> lastPadAxis_{};     // as the pad gave it, for the observer
     InputSource lastDevice_ = InputSource::Keyboard;  // the keyboard or the gamepad
     mutable std::vector<std::string> reportedNames_;
     bool blocked_ = false;  // each misused name is logged once
