@@ -137,12 +137,16 @@ std::vector<Row> MeasureLevels() {
         row.scene = build.scenes[index];
         row.number = index - varnok::kFirstLevelIndex + 1;
         SCOPED_TRACE(row.scene);
+        Harness h;
+        // The level's document as the loader makes it (a scene file, or a Tiled map's).
+        std::string error;
+        const nlohmann::json* document = h.engine->Loader().SceneDocument(row.scene, error);
+        EXPECT_NE(document, nullptr) << error;
+        if (!document) continue;
         Counts counts;
-        Count(ReadJson(VARNOK_SOURCE_DIR "/assets/scenes/" + row.scene + ".json")["objects"], 0,
-              enemies, counts);
+        Count((*document)["objects"], 0, enemies, counts);
         if (!counts.exit) continue;  // an endless level has no end to measure to
 
-        Harness h;
         h.LoadShipped(row.scene);
         h.RunFrames(2);
         SceneObject* hero = h.scene->FindWithTag("Player");
