@@ -2,12 +2,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <thread>
+#include <memory>
 
 #include "app/CommandLine.h"
 #include "platform/core/LocalTime.h"
 #include "platform/data/StateDump.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FrameLoop.h"
 #include "platform/input/InputScript.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/NotificationService.h"
@@ -80,35 +81,48 @@ int GameMain(int argc, char** argv) {
     std::string error = engine.StartScene(options.scene);
     if (!error.empty()) return Fail(error);
 
-    // Headless frames have the fixed length; a window's frames take the time they take.
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    const platform::PlatformInfo& platformInfo = *engine.GetServices().platform;
-    while (!options.frames || engine.FramesRun() < *options.frames) {
-        float dt = options.dt;
-        if (!options.headless) {
-            // The frame rate the game aims at (the display's, once a scene asks for it).
-            int rate = platformInfo.TargetFrameRate();
-            const auto target = std::chrono::duration<double>(1.0 / (rate > 0 ? rate : 60));
-            auto now = Clock::now();
-            if (now - last < target) std::this_thread::sleep_for(target - (now - last));
-            now = Clock::now();
-            dt = std::min(std::chrono::duration<float>(now - last).count(), 0.25f);
-            last = now;
-        }
-        if (!engine.Frame(dt)) break;
-    }
-    // A capture that was not written has already said why on stderr; it still fails the run.
-    engine.Rendering().ReportUntakenCaptures();
-    int status = engine.Rendering().FailedCaptures() > 0 ? 1 : 0;
-
-    std::string whyNot;
-    if (!options.dumpFile.empty() &&
-        !platform::WriteStateDump(engine.GetScene(), options.dumpFile, &whyNot))
-        status = Fail("cannot write the dump " + options.dumpFile + ": " + whyNot);
-    if (const std::string& fatal = engine.GetScene().FatalError(); !fatal.empty())
-        status = Fail(fatal);
-    return status;
+    // What the frames need outlives this call: in the page they run after it has returned.
+    struct Run {
+        std::unique_ptr<platform::Engine> engine;
+        Options options;
+        std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    };
+    auto run = std::make_shared<Run>(
+        Run{std::move(std::get<std::unique_ptr<platform::Engine>>(created)), options});
+    platform::FrameLoop loop;
+    // Headless frames, and a window's with --dt, have the fixed length; other frames in a
+    // window take the time they take.
+    loop.frame = [run] {
+        const Options& o = run->options;
+        if (o.frames && run->engine->FramesRun() >= *o.frames) return false;
+        float dt = o.dt;
+        auto now = std::chrono::steady_clock::now();
+        if (!o.headless && !o.fixedDt)
+            dt = std::min(std::chrono::duration<float>(now - run->last).count(), 0.25f);
+        run->last = now;
+        return run->engine->Frame(dt);
+    };
+    // The frame rate the game aims at in a window (the display's, once a scene asks for it).
+    loop.frameSeconds = [run] {
+        if (run->options.headless) return 0.0;
+        int rate = run->engine->GetServices().platform->TargetFrameRate();
+        return 1.0 / (rate > 0 ? rate : 60);
+    };
+    loop.finish = [run] {
+        platform::Engine& engine = *run->engine;
+        // A capture that was not written has already said why on stderr; it still fails the run.
+        engine.Rendering().ReportUntakenCaptures();
+        int status = engine.Rendering().FailedCaptures() > 0 ? 1 : 0;
+        std::string whyNot;
+        const std::string& dumpFile = run->options.dumpFile;
+        if (!dumpFile.empty() && !platform::WriteStateDump(engine.GetScene(), dumpFile, &whyNot))
+            status = Fail("cannot write the dump " + dumpFile + ": " + whyNot);
+        if (const std::string& fatal = engine.GetScene().FatalError(); !fatal.empty())
+            status = Fail(fatal);
+        run->engine.reset();
+        return status;
+    };
+    return platform::RunFrames(std::move(loop));
 }
 
 }  // namespace app

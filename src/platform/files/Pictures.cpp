@@ -234,6 +234,7 @@ bool SavePng(const Image& image, const std::string& path, Log& log) {
         ::unlink(temporary.c_str());
         return fail(reason);
     }
+    DataFolder::Persist();
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/LocalTime.h"
 #include "platform/core/Log.h"
+#include "platform/files/DataFolder.h"
 #include "platform/store/Wal.h"
 
 namespace platform {
@@ -39,7 +40,9 @@ void Bind(sqlite3_stmt* statement, int index, const std::string& text) {
 }
 
 bool Write(sqlite3* db, sqlite3_stmt* statement) {
-    return StepMakingRoom(db, statement) == SQLITE_DONE;
+    if (StepMakingRoom(db, statement) != SQLITE_DONE) return false;
+    DataFolder::Persist();
+    return true;
 }
 
 }  // namespace
