@@ -13,20 +13,33 @@ namespace platform {
 #ifdef __EMSCRIPTEN__
 
 namespace {
+struct PageLoop {
+    FrameLoop loop;
+    // The time the game's own work took in its frames, without the waits between them,
+    // from the 60th frame on (the first ones load the scene and warm the caches).
+    double steadyMs = 0;
+    int frames = 0;
+};
+
 void RunOneFrame(void* argument) {
-    auto* loop = static_cast<FrameLoop*>(argument);
-    if (loop->frame()) return;
+    auto* page = static_cast<PageLoop*>(argument);
+    double start = emscripten_get_now();
+    bool more = page->loop.frame();
+    if (++page->frames > 60) page->steadyMs += emscripten_get_now() - start;
+    if (more) return;
     emscripten_cancel_main_loop();
-    int status = loop->finish();
-    delete loop;
-    // The page learns that the run is over and how it ended (the browser test waits for it).
-    EM_ASM({ if (Module.onGameFinished) Module.onGameFinished($0); }, status);
+    int status = page->loop.finish();
+    double steadyFrameMs = page->frames > 60 ? page->steadyMs / (page->frames - 60) : 0;
+    delete page;
+    // The page learns that the run is over, how it ended and what its frames cost (the
+    // browser test waits for this).
+    EM_ASM({ if (Module.onGameFinished) Module.onGameFinished($0, $1); }, status, steadyFrameMs);
 }
 }  // namespace
 
 int RunFrames(FrameLoop loop) {
     // The loop outlives this call: the page calls its frames after main has returned.
-    auto* kept = new FrameLoop(std::move(loop));
+    auto* kept = new PageLoop{std::move(loop)};
     emscripten_set_main_loop_arg(&RunOneFrame, kept, 0, false);
     return 0;
 }

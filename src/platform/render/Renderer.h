@@ -62,7 +62,7 @@ public:
     bool HandleWindowEvent(const SDL_Event& event);
     void SetFullscreen(bool fullscreen);
     bool Fullscreen() const;
-    Vec2 WindowToOutput(Vec2 windowPoint) const;  // mouse and touch positions to output pixels
+    Vec2 WindowToOutput(Vec2 windowPoint) const;  // window points to output pixels
 
     // Pictures of the assets, read through the guarded PNG loader. A picture that
     // cannot be used gives a magenta checker placeholder and "<file>: <reason>":
