@@ -29,9 +29,9 @@ target_link_libraries(
             ${WEB_LIB}/libz.a)
 
 # Exceptions are part of the code base (the scene loader and the data files report through them).
-add_compile_options(-fexceptions)
+add_compile_options(-fwasm-exceptions)
 # EM_ASM blocks name their arguments $0, $1, ...
 add_compile_options(-Wno-dollar-in-identifier-extension -Wno-gnu-zero-variadic-macro-arguments)
 # Its C++ library has the coroutine types only under std::experimental (src/platform/core/StdShim.h).
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions)
+add_link_options(-fwasm-exceptions)

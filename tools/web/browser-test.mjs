@@ -225,12 +225,13 @@ try {
       await new Promise((r) => setTimeout(r, 30));
       await page.touchscreen.touchMove(x + step * 5, y);
     }
+    await new Promise((r) => setTimeout(r, 1500));
+    await page.screenshot({ path: `${out}/page-level1-phone.png` });  // the page itself, while it runs
     const result = await finished(page, 60);
     await page.touchscreen.touchEnd();
     fs.writeFileSync(`${out}/web-level1-2340x1080.png`, await readFile(page, '/shot.png'));
     const moved = heroX(JSON.parse((await readFile(page, '/dump.json')).toString()));
     check(result.status === 0 && moved > still + 3, `the joystick ran the hero right (x ${moved.toFixed(1)}, standing still ${still.toFixed(1)})`);
-    await page.screenshot({ path: `${out}/page-level1-phone.png` });
     await page.setViewport({ width: 360, height: 780, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
     await new Promise((r) => setTimeout(r, 300));
     const hint = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
@@ -254,21 +255,34 @@ function heroX(dump) {
 }
 
 // The steady frame of level 1 in the page against the native headless frame, and the download.
+// Headless in both, the same simulation of the same code; the page's frame in its window
+// (the simulation and the drawing through WebGL) is given beside it.
 async function benchmark() {
   const frames = 600;
-  const { page } = await open({ viewport: desktop, args: ['--scene', 'RezirEderi-Level-1', '--frames', String(frames), ...fixed] });
-  const result = await finished(page, 120);
-  await page.close();
+  const pageFrame = async (extra) => {
+    const { page } = await open({ viewport: desktop, args: ['--scene', 'RezirEderi-Level-1', '--frames', String(60 + frames), ...fixed, ...extra] });
+    const result = await finished(page, 120);
+    await page.close();
+    return result.steadyFrameMs;
+  };
+  const headlessMs = await pageFrame(['--headless']);
+  const windowMs = await pageFrame([]);
   const time = (n) => {
     const start = process.hrtime.bigint();
     fs.rmSync(runNative(['--scene', 'RezirEderi-Level-1', '--frames', String(n)]), { recursive: true, force: true });
     return Number(process.hrtime.bigint() - start) / 1e6;
   };
-  const nativeMs = (time(60 + frames) - time(60)) / frames;
-  console.log(`bench: level 1 steady frame: page ${result.steadyFrameMs.toFixed(2)} ms, native headless ${nativeMs.toFixed(2)} ms, ratio ${(result.steadyFrameMs / nativeMs).toFixed(2)}`);
-  let gzipped = 0;
-  for (const f of ['index.wasm', 'index.data', 'index.js', 'index.html']) gzipped += zlib.gzipSync(fs.readFileSync(path.join(site, f)), { level: 9 }).length;
-  console.log(`bench: download ${(gzipped / 1048576).toFixed(2)} MiB gzip (wasm, data, js, html)`);
+  const many = 20 * frames;
+  const nativeMs = (time(60 + many) - time(60)) / many;
+  console.log(`bench: level 1 steady frame, headless: page ${headlessMs.toFixed(3)} ms, native ${nativeMs.toFixed(3)} ms, ratio ${(headlessMs / nativeMs).toFixed(2)}`);
+  console.log(`bench: level 1 steady frame in the page's window (simulation and WebGL drawing): ${windowMs.toFixed(3)} ms`);
+  let gzipped = 0, plain = 0;
+  for (const f of ['index.wasm', 'index.data', 'index.js', 'index.html']) {
+    const bytes = fs.readFileSync(path.join(site, f));
+    plain += bytes.length;
+    gzipped += zlib.gzipSync(bytes, { level: 9 }).length;
+  }
+  console.log(`bench: download ${(gzipped / 1048576).toFixed(2)} MiB gzip, ${(plain / 1048576).toFixed(2)} MiB plain (wasm, data, js, html)`);
 }
 
 console.log(`${passed} passed, ${failures.length} failed`);

@@ -18,23 +18,39 @@ struct PageLoop {
     // The time the game's own work took in its frames, without the waits between them,
     // from the 60th frame on (the first ones load the scene and warm the caches).
     double steadyMs = 0;
-    int frames = 0;
+    int frames = 0, steadyFrames = 0;
 };
+
+// Frames that wait for nothing (headless ones) run back to back for this long in one call,
+// then give the page its turn.
+constexpr double kUnpacedSliceMs = 12;
 
 void RunOneFrame(void* argument) {
     auto* page = static_cast<PageLoop*>(argument);
-    double start = emscripten_get_now();
-    bool more = page->loop.frame();
-    if (++page->frames > 60) page->steadyMs += emscripten_get_now() - start;
+    const bool paced = !page->loop.frameSeconds || page->loop.frameSeconds() > 0;
+    const bool warm = page->frames >= 60;
+    const double start = emscripten_get_now();
+    int ran = 0;
+    bool more = true;
+    do {
+        more = page->loop.frame();
+        ++ran;
+    } while (more && !paced && emscripten_get_now() - start < kUnpacedSliceMs);
+    page->frames += ran;
+    if (warm) {
+        page->steadyMs += emscripten_get_now() - start;
+        page->steadyFrames += ran;
+    }
     if (more) return;
     emscripten_cancel_main_loop();
     int status = page->loop.finish();
-    double steadyFrameMs = page->frames > 60 ? page->steadyMs / (page->frames - 60) : 0;
+    double steadyFrameMs = page->steadyFrames > 0 ? page->steadyMs / page->steadyFrames : 0;
     delete page;
     // The page learns that the run is over, how it ended and what its frames cost (the
     // browser test waits for this).
     EM_ASM({ if (Module.onGameFinished) Module.onGameFinished($0, $1); }, status, steadyFrameMs);
 }
+
 }  // namespace
 
 int RunFrames(FrameLoop loop) {
