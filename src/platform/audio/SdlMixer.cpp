@@ -46,7 +46,8 @@ struct MixerLibrary {
         if (handle) return "";
 #ifdef __EMSCRIPTEN__
         // The page has SDL2_mixer linked in: its functions are bound as they are.
-        Init = &Mix_Init, Quit = &Mix_Quit, OpenAudio = &Mix_OpenAudio, CloseAudio = &Mix_CloseAudio;
+        Init = &Mix_Init, Quit = &Mix_Quit, OpenAudio = &Mix_OpenAudio,
+        CloseAudio = &Mix_CloseAudio;
         QuerySpec = &Mix_QuerySpec, AllocateChannels = &Mix_AllocateChannels;
         LoadWAV_RW = &Mix_LoadWAV_RW, FreeChunk = &Mix_FreeChunk, PlayChannel = &Mix_PlayChannel;
         HaltChannel = &Mix_HaltChannel, Playing = &Mix_Playing, Volume = &Mix_Volume;

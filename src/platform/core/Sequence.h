@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/core/StdShim.h"
 #include <exception>
 #include <utility>
+#include "platform/core/StdShim.h"
 
 namespace platform {
 

@@ -48,7 +48,11 @@ void RunOneFrame(void* argument) {
     delete page;
     // The page learns that the run is over, how it ended and what its frames cost (the
     // browser test waits for this).
-    EM_ASM({ if (Module.onGameFinished) Module.onGameFinished($0, $1); }, status, steadyFrameMs);
+    EM_ASM(
+        {
+            if (Module.onGameFinished) Module.onGameFinished($0, $1);
+        },
+        status, steadyFrameMs);
 }
 
 }  // namespace

@@ -5,10 +5,6 @@
 #include <filesystem>
 #include <system_error>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
 namespace platform {
 
 DataFolder::DataFolder(const std::string& overridePath) {
@@ -40,18 +36,6 @@ DataFolder::DataFolder(const std::string& overridePath) {
     path_ = std::move(path);
     ok_ = true;
 }
-
-#ifdef __EMSCRIPTEN__
-void DataFolder::Persist() {
-    // The page copies the files to IndexedDB (and logs once the copy is done), one copy
-    // at a time, with one more after it for writes made while it ran.
-    EM_ASM({
-        if (Module.persistData) Module.persistData();
-    });
-}
-#else
-void DataFolder::Persist() {}
-#endif
 
 std::string DataFolder::PathOf(const std::string& name) const {
     return path_ + "/" + name;

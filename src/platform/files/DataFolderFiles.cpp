@@ -13,7 +13,23 @@
 #include <filesystem>
 #include <system_error>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace platform {
+
+#ifdef __EMSCRIPTEN__
+void DataFolder::Persist() {
+    // The page copies the files to IndexedDB (and logs once the copy is done), one copy
+    // at a time, with one more after it for writes made while it ran.
+    EM_ASM({
+        if (Module.persistData) Module.persistData();
+    });
+}
+#else
+void DataFolder::Persist() {}
+#endif
 
 namespace {
 
