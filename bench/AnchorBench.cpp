@@ -465,7 +465,23 @@ struct AnchorBare::Impl {
         return !overlaps.empty();
     }
 
+    // As the engine's ray: a shape the ray starts in is its hit (Box2D's own ray cast
+    // does not report one), else the nearest shape along it.
     bool Cast(b2Vec2 origin) {
+        struct Inside : b2QueryCallback {
+            b2Vec2 point;
+            bool found = false;
+            bool ReportFixture(b2Fixture* f) override {
+                found = f->TestPoint(point);
+                return !found;
+            }
+        } inside;
+        inside.point = origin;
+        b2AABB box;
+        box.lowerBound = origin;
+        box.upperBound = origin;
+        world->QueryAABB(&inside, box);
+        if (inside.found) return true;
         struct Closest : b2RayCastCallback {
             b2Fixture* fixture = nullptr;
             float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2&,
@@ -521,6 +537,9 @@ void AnchorBare::Step() {
 
 bool AnchorBare::OverlapAt(platform::Vec2 center) {
     return impl_->Overlap(b2Vec2(center.x, center.y));
+}
+bool AnchorBare::CastAt(platform::Vec2 origin) {
+    return impl_->Cast(b2Vec2(origin.x, origin.y));
 }
 
 std::vector<platform::Vec2> AnchorProbePoints(int bodies, int count) {
@@ -586,6 +605,30 @@ bool MeasureInChild(const char* side, int bodies, long& startKb, long& peakKb) {
     return read == 2 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// One query from every point, the engine's then the bare one, in 15 rounds: the
+// median time of a query on each side and the points that hit in a round.
+template <class EngineQuery, class BareQuery>
+void TimeQuery(const std::vector<platform::Vec2>& points, EngineQuery engineQuery,
+               BareQuery bareQuery, double& engineSeconds, double& bareSeconds, int& engineHits,
+               int& bareHits) {
+    constexpr int kQueryRounds = 15;
+    std::vector<double> engineTimes, bareTimes;
+    int engineFound = 0, bareFound = 0;
+    for (int r = 0; r < kQueryRounds; ++r) {
+        auto t0 = Clock::now();
+        for (platform::Vec2 p : points) engineFound += engineQuery(p);
+        auto t1 = Clock::now();
+        for (platform::Vec2 p : points) bareFound += bareQuery(p);
+        auto t2 = Clock::now();
+        engineTimes.push_back(std::chrono::duration<double>(t1 - t0).count() / points.size());
+        bareTimes.push_back(std::chrono::duration<double>(t2 - t1).count() / points.size());
+    }
+    engineSeconds = Median(engineTimes);
+    bareSeconds = Median(bareTimes);
+    engineHits = engineFound / kQueryRounds;
+    bareHits = bareFound / kQueryRounds;
+}
+
 }  // namespace
 
 int AnchorMemoryChild(const std::string& side, int bodies) {
@@ -640,31 +683,27 @@ void RunAnchor(AnchorResults& out) {
         w.counts = anchorCounts;
 
         // One query, after the warm-up: through the engine's physics system and bare.
+        // One side after the other: both read the step count, so that the same bodies
+        // probe and the platforms turn in the same steps on both.
         engine.Load();
+        for (int s = 0; s < kWarmUpSteps; ++s) engine.Step();
         bare.Load();
-        for (int s = 0; s < kWarmUpSteps; ++s) {
-            engine.Step();
-            bare.Step();
-        }
+        for (int s = 0; s < kWarmUpSteps; ++s) bare.Step();
         std::vector<platform::Vec2> points = AnchorProbePoints(bodies, 4096);
         platform::PhysicsSystem& physics = engine.Physics();
         platform::LayerMask mask = physics.DefaultMask();
-        std::vector<double> engineQuery, bareQuery;
-        int engineFound = 0, bareFound = 0;
-        for (int r = 0; r < 15; ++r) {
-            auto t0 = Clock::now();
-            for (platform::Vec2 p : points)
-                engineFound += physics.OverlapCircle(p, kProbeRadius, mask);
-            auto t1 = Clock::now();
-            for (platform::Vec2 p : points) bareFound += bare.OverlapAt(p);
-            auto t2 = Clock::now();
-            engineQuery.push_back(std::chrono::duration<double>(t1 - t0).count() / points.size());
-            bareQuery.push_back(std::chrono::duration<double>(t2 - t1).count() / points.size());
-        }
-        w.engineQuerySeconds = Median(engineQuery);
-        w.bareQuerySeconds = Median(bareQuery);
-        w.queryHitsEngine = engineFound / 15;
-        w.queryHitsBare = bareFound / 15;
+        TimeQuery(
+            points, [&](platform::Vec2 p) { return physics.OverlapCircle(p, kProbeRadius, mask); },
+            [&](platform::Vec2 p) { return bare.OverlapAt(p); }, w.engineQuerySeconds,
+            w.bareQuerySeconds, w.queryHitsEngine, w.queryHitsBare);
+        // The ray cast from the same points, timed the same way.
+        TimeQuery(
+            points,
+            [&](platform::Vec2 p) {
+                return physics.Raycast(p, {0, -1}, kRayLength, mask).has_value();
+            },
+            [&](platform::Vec2 p) { return bare.CastAt(p); }, w.engineRaySeconds, w.bareRaySeconds,
+            w.rayHitsEngine, w.rayHitsBare);
         out.workloads.push_back(w);
     }
     out.memoryBodies = 10000;
@@ -683,27 +722,36 @@ void PrintAnchor(const AnchorResults& r) {
         kTimedSteps, kStep, kWarmUpSteps);
     std::printf("  %-8s %7s %14s %14s %9s %12s %14s   %s\n", "bodies", "rounds", "engine us/step",
                 "bare us/step", "ratio", "target", "bullets made",
-                "overlap / ray hits (engine; bare)");
+                "hits: overlaps engine / bare; rays engine / bare");
     for (const auto& w : r.workloads) {
         double ratio = w.engineSeconds / w.bareSeconds;
         std::printf("  %-8d %7d %14.1f %14.1f %8.2fx %12s %6ld /%6ld   %ld / %ld; %ld / %ld\n",
                     w.bodies, w.rounds, w.engineSeconds * 1e6, w.bareSeconds * 1e6, ratio,
                     ratio <= 1.25 ? "<= 1.25 ok" : "<= 1.25 MISSED", w.counts.bulletsMade,
-                    w.counts.bareBulletsMade, w.counts.overlapHits, w.counts.rayHits,
-                    w.counts.bareOverlapHits, w.counts.bareRayHits);
+                    w.counts.bareBulletsMade, w.counts.overlapHits, w.counts.bareOverlapHits,
+                    w.counts.rayHits, w.counts.bareRayHits);
     }
     std::printf(
-        "\nOne circle overlap (r = 0.1) in the anchor scene after its warm-up (median of 15 rounds "
-        "of 4,096)\n");
-    std::printf("  %-8s %16s %16s %9s %12s   %s\n", "bodies", "PhysicsSystem us", "bare b2World us",
-                "ratio", "target", "hits a round (engine; bare)");
-    for (const auto& w : r.workloads) {
-        double ratio = w.engineQuerySeconds / w.bareQuerySeconds;
-        std::printf("  %-8d %16.3f %16.3f %8.2fx %12s   %d; %d\n", w.bodies,
-                    w.engineQuerySeconds * 1e6, w.bareQuerySeconds * 1e6, ratio,
-                    ratio <= 1.5 ? "<= 1.5 ok" : "<= 1.5 MISSED", w.queryHitsEngine,
-                    w.queryHitsBare);
-    }
+        "  (like for like: both sides probe from the same points in the same steps, and the bare "
+        "ray, as the\n"
+        "  engine's, reports a shape it starts in, which Box2D's own ray cast leaves out)\n");
+    std::printf(
+        "\nOne query in the anchor scene after its warm-up, from 4,096 points (median of 15 "
+        "rounds):\n"
+        "a circle overlap (r = 0.1) and a ray straight down (0.5 units)\n");
+    std::printf("  %-8s %-8s %16s %16s %9s %12s   %s\n", "bodies", "query", "PhysicsSystem us",
+                "bare b2World us", "ratio", "target", "hits a round (engine; bare)");
+    for (const auto& w : r.workloads)
+        for (bool ray : {false, true}) {
+            const double engine = ray ? w.engineRaySeconds : w.engineQuerySeconds;
+            const double bare = ray ? w.bareRaySeconds : w.bareQuerySeconds;
+            const double ratio = engine / bare;
+            std::printf("  %-8d %-8s %16.3f %16.3f %8.2fx %12s   %d; %d\n", w.bodies,
+                        ray ? "ray" : "overlap", engine * 1e6, bare * 1e6, ratio,
+                        ratio <= 1.5 ? "<= 1.5 ok" : "<= 1.5 MISSED",
+                        ray ? w.rayHitsEngine : w.queryHitsEngine,
+                        ray ? w.rayHitsBare : w.queryHitsBare);
+        }
     if (!r.memoryMeasured) {
         std::printf("\nPeak memory: the child process did not report\n");
         return;

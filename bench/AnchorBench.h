@@ -46,6 +46,7 @@ public:
     void Load();
     void Step();
     bool OverlapAt(platform::Vec2 center);  // a circle of the probes' radius
+    bool CastAt(platform::Vec2 origin);     // a ray of the probes' length, straight down
 
 private:
     struct Impl;
@@ -62,6 +63,8 @@ struct AnchorResults {
         double engineSeconds = 0, bareSeconds = 0;  // a step, median
         double engineQuerySeconds = 0, bareQuerySeconds = 0;
         int queryHitsEngine = 0, queryHitsBare = 0;
+        double engineRaySeconds = 0, bareRaySeconds = 0;
+        int rayHitsEngine = 0, rayHitsBare = 0;
         AnchorCounts counts;
     };
     std::vector<Workload> workloads;

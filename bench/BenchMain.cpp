@@ -138,8 +138,8 @@ void PrintSummary(const CollectingReporter& r) {
             "  sim+draw excludes the %.3f ms the forced capture spends reading the picture back; "
             "budget is\n"
             "  sim+draw against the frame; allocs: heap allocations (malloc level) in 100 steady "
-            "frames (drawn: with\n"
-            "  the capture, whose picture buffer is one of them)\n",
+            "frames (drawn: each\n"
+            "  frame drawn and presented as in a window, no capture)\n",
             readback->seconds * 1e3);
     std::printf(
         "\nLevels in play, the hero firing every 20th frame (heap allocations at malloc level%s)\n",
@@ -197,9 +197,13 @@ void PrintPerformanceTable(const CollectingReporter& r) {
         const Result* sim = Find(r, "Frame/Simulation/" + scene);
         const Result* draw = Find(r, "Draw/" + scene);
         if (sim) row(scene + ": simulation, ms a frame", sim->seconds * 1e3, -1, "<= 0.5 ms");
-        row(scene + ": drawing 1280x720, ms", counter(draw, "engine_ms"), counter(draw, "bare_ms"),
-            "<= x1.1");
+        row(scene + ": drawing 1280x720, ms (bare: the same pixels blitted unscaled)",
+            counter(draw, "engine_ms"), counter(draw, "bare_ms"), "<= x1.2");
+        row(scene + ": drawing, every copy scaled as drawn, ms (bare: the same SDL calls)",
+            counter(draw, "scaled_engine_ms"), counter(draw, "scaled_bare_ms"), "");
         row(scene + ": pixels filled, screens", counter(draw, "screens"), -1, "<= 1.6");
+        row(scene + ": heap allocations in 100 drawn steady frames",
+            counter(Find(r, "SteadyFrameAllocations/Drawn/" + scene), "allocs"), -1, "0");
         if (const Result* load = Find(r, "SceneLoad/" + scene); load && load->seconds > largestLoad)
             largestLoad = load->seconds, largest = scene;
     }
@@ -220,8 +224,15 @@ void PrintPerformanceTable(const CollectingReporter& r) {
     std::printf(
         "  (px changed, worst diff: pixels of the cut frame that differ from the whole one, and "
         "the largest\n"
-        "  difference of a colour channel, 0-255; VARNOK_BENCH_PICTURES=DIR writes both "
+        "  difference of a colour channel, 0-255; VARNOK_BENCH_PICTURES=DIR writes the "
         "pictures)\n");
+    std::printf(
+        "\nThe kept pre-scaled pictures against every copy scaled as it is drawn, same frames:\n");
+    std::printf("  %-22s %14s %11s %9s\n", "scene", "px > 2 apart", "worst diff", "kept MB");
+    for (const std::string& scene : bench::ShippedScenes())
+        if (const Result* d = Find(r, "Draw/" + scene))
+            std::printf("  %-22s %14.0f %11.0f %9.1f\n", scene.c_str(), counter(d, "scaled_apart"),
+                        counter(d, "scaled_worst"), counter(d, "kept_mb"));
 }
 
 }  // namespace

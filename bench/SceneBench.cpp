@@ -25,6 +25,7 @@ namespace bench {
 namespace {
 
 constexpr int kCountedFrames = 100;
+constexpr int kDrawnWarmUpFrames = 30;  // the first drawn frames scale and keep their pictures
 
 void FrameSimulation(benchmark::State& state, std::string scene) {
     TempFolder data;
@@ -92,20 +93,18 @@ void StartUpToFirstFrame(benchmark::State& state) {
 // Steady frames should not allocate: counts heap allocations (malloc level) during kCountedFrames
 // frames after the warm-up. VARNOK_BENCH_ALLOC_SITES=N prints the N most frequent
 // call stacks to stderr (resolve binary(+offset) with addr2line -f -C -e).
-// Drawn: each frame is drawn through a capture request, as in
-// FrameSimulationAndDrawing, so the count includes the captured picture's buffer.
+// Drawn: each frame is drawn and presented as a window's frame is (no capture, whose
+// picture's buffer is the bench's own).
 void SteadyFrameAllocations(benchmark::State& state, std::string scene, bool drawn) {
     TempFolder data;
     auto engine = StartedEngine(data, scene);
     const char* sites = std::getenv("VARNOK_BENCH_ALLOC_SITES");
-    auto ignore = [](const platform::Image&) {};
+    engine->Rendering().SetDrawEveryFrame(drawn);
+    for (int i = 0; drawn && i < kDrawnWarmUpFrames; ++i) engine->Frame(kFrameSeconds);
     AllocationCounter::Totals totals;
     for (auto _ : state) {
         AllocationCounter::Start(sites != nullptr);
-        for (int i = 0; i < kCountedFrames; ++i) {
-            if (drawn) engine->Rendering().CaptureImage(ignore);
-            engine->Frame(kFrameSeconds);
-        }
+        for (int i = 0; i < kCountedFrames; ++i) engine->Frame(kFrameSeconds);
         totals = AllocationCounter::Stop();
     }
     state.counters["allocs"] = static_cast<double>(totals.calls);

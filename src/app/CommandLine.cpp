@@ -25,7 +25,22 @@ const char* const kUsage =
     "  --size WxH             window or headless picture size in pixels (default: a window fits\n"
     "                         the display and remembers its size; headless 1280x720)\n"
     "  --ad-failures LIST     make the test adverts fail: none, or any of init,load,show\n"
-    "  --notifications        list the pending notifications and stop\n";
+    "  --fullscreen           open the window fullscreen\n"
+    "  --windowed             open the window windowed, whatever it was left as\n"
+    "  --notifications        list the pending notifications and stop\n"
+    "  --check [SCENE...]     load every scene and template of the build (or the scenes\n"
+    "                         named) and report every error without running; exit 1 on any\n"
+    "  --at X,Y               start the scene with the hero (and the camera) at that point\n"
+    "  --describe-components  print every component's declaration as JSON and stop\n"
+    "  --live-reload          remake the scene when its file or a template is saved (always on\n"
+    "                         in a window)\n"
+    "  --version              print the game's version and stop\n"
+    "  --help, -h             print the options and stop\n";
+
+#ifndef VARNOK_VERSION
+#define VARNOK_VERSION "0.0.0"
+#endif
+const char* const kVersion = VARNOK_VERSION;
 
 namespace {
 template <class T>
@@ -52,6 +67,13 @@ std::variant<Options, std::string> ParseCommandLine(const std::vector<std::strin
             o.debugColliders = true;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
+        } else if (arg == "--fullscreen" || arg == "--windowed") {
+            bool fullscreen = arg == "--fullscreen";
+            if (o.fullscreen && *o.fullscreen != fullscreen)
+                return "--fullscreen and --windowed cannot both be given";
+            o.fullscreen = fullscreen;
         } else if (arg == "--scene") {
             if (!(error = value(o.scene)).empty()) return error;
             if (o.scene.empty()) return "--scene needs a scene name or build index";
@@ -95,6 +117,23 @@ std::variant<Options, std::string> ParseCommandLine(const std::vector<std::strin
                 return "--capture expects FRAME:FILE, not \"" + v + "\"";
             c.file = v.substr(colon + 1);
             o.captures.push_back(c);
+        } else if (arg == "--live-reload") {
+            o.liveReload = true;
+        } else if (arg == "--describe-components") {
+            o.describeComponents = true;
+        } else if (arg == "--check") {
+            o.check.emplace();
+            while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
+                o.check->push_back(args[++i]);
+        } else if (arg == "--at") {
+            if (!(error = value(v)).empty()) return error;
+            size_t comma = v.find(',');
+            float x = 0, y = 0;
+            if (comma == std::string::npos || !ParseNumber(v.substr(0, comma), x) ||
+                !ParseNumber(v.substr(comma + 1), y) || !std::isfinite(x) || !std::isfinite(y) ||
+                std::fabs(x) > 1e5f || std::fabs(y) > 1e5f)
+                return "--at expects X,Y in world units (each within 100000), not \"" + v + "\"";
+            o.at = {x, y};
         } else if (arg == "--notifications") {
             o.listNotifications = true;
         } else if (arg == "--ad-failures") {

@@ -32,12 +32,22 @@ struct Options {
     std::optional<std::pair<int, int>> size;  // --size: pixels of the window or picture
     std::string adFailures = "none";          // checked by the engine
     bool listNotifications = false;
+    std::optional<bool> fullscreen;  // --fullscreen / --windowed; absent: as the window was left
+    bool describeComponents = false;
+    bool liveReload = false;  // also headless (a window always reloads a saved scene)
+    // --check: load every scene and template (or the scenes named) and stop.
+    std::optional<std::vector<std::string>> check;
+    std::optional<std::pair<float, float>> at;  // --at X,Y: where the hero starts
     bool help = false;
+    bool version = false;
 };
 
 // Returns the options, or one line naming what is wrong.
 std::variant<Options, std::string> ParseCommandLine(const std::vector<std::string>& args);
 
 extern const char* const kUsage;
+
+// The game's version, as the build gives it (CMake's project version).
+extern const char* const kVersion;
 
 }  // namespace app

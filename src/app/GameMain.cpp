@@ -2,10 +2,17 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "app/CommandLine.h"
+#include "app/DataCheck.h"
+#include "app/DescribeComponents.h"
+#include "app/LiveReload.h"
+#include "app/PlayFromHere.h"
 #include "platform/core/LocalTime.h"
+#include "platform/data/BuildSettingsFile.h"
 #include "platform/data/StateDump.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FrameLoop.h"
@@ -35,6 +42,15 @@ int GameMain(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("varnok %s\n", kVersion);
+        return 0;
+    }
+
+    if (options.describeComponents) {
+        std::fputs(DescribeComponents(platform::FindAssetsRoot()).c_str(), stdout);
+        return 0;
+    }
 
     std::unique_ptr<platform::InputScript> script;
     if (!options.inputFile.empty()) {
@@ -56,9 +72,18 @@ int GameMain(int argc, char** argv) {
         engineOptions.height = options.size->second;
         engineOptions.rememberWindow = false;
     }
+    engineOptions.fullscreen = options.fullscreen;
     engineOptions.adFailures = options.adFailures;
-    // Listing the notifications opens the store and nothing else.
-    if (options.listNotifications) engineOptions.headless = true;
+    // Listing the notifications opens the store and nothing else; a check opens no window.
+    if (options.listNotifications || options.check) engineOptions.headless = true;
+    // A check reads game data only: without a data folder it gets a fresh one, so the
+    // player's store is never opened.
+    std::string checkFolder;
+    if (options.check && options.dataDir.empty()) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "varnok-check-XXXXXX").string();
+        if (mkdtemp(pattern.data())) checkFolder = engineOptions.dataDir = pattern;
+    }
     engineOptions.seed =
         options.seed ? *options.seed
         : options.headless
@@ -75,38 +100,61 @@ int GameMain(int argc, char** argv) {
                         n.channel.c_str(), n.title.c_str(), n.text.c_str());
         return 0;
     }
+    if (options.check) {
+        int status = CheckData(engine, *options.check);
+        if (!checkFolder.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(checkFolder, ec);
+        }
+        return status;
+    }
     if (script) engine.SetInputScript(std::move(script));
     for (const Capture& capture : options.captures) engine.AddCapture(capture.frame, capture.file);
 
     std::string error = engine.StartScene(options.scene);
     if (!error.empty()) return Fail(error);
+    if (options.at && !PlaceHero(engine.GetScene(), {options.at->first, options.at->second}))
+        return Fail("--at: the scene \"" + engine.GetScene().ActiveSceneName() +
+                    "\" has no hero (an object tagged \"Player\") to place");
+
+    std::unique_ptr<LiveReload> reload;
+    if (!options.headless || options.liveReload) reload = std::make_unique<LiveReload>(engine);
 
     // What the frames need outlives this call: in the page they run after it has returned.
     struct Run {
         std::unique_ptr<platform::Engine> engine;
+        std::unique_ptr<LiveReload> reload;
         Options options;
         std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+        bool first = true;
     };
-    auto run = std::make_shared<Run>(
-        Run{std::move(std::get<std::unique_ptr<platform::Engine>>(created)), options});
+    auto run =
+        std::make_shared<Run>(Run{std::move(std::get<std::unique_ptr<platform::Engine>>(created)),
+                                  std::move(reload), options});
     platform::FrameLoop loop;
-    // Headless frames, and a window's with --dt, have the fixed length; other frames in a
-    // window take the time they take.
-    loop.frame = [run] {
-        const Options& o = run->options;
-        if (o.frames && run->engine->FramesRun() >= *o.frames) return false;
-        float dt = o.dt;
-        auto now = std::chrono::steady_clock::now();
-        if (!o.headless && !o.fixedDt)
-            dt = std::min(std::chrono::duration<float>(now - run->last).count(), 0.25f);
-        run->last = now;
-        return run->engine->Frame(dt);
-    };
     // The frame rate the game aims at in a window (the display's, once a scene asks for it).
     loop.frameSeconds = [run] {
         if (run->options.headless) return 0.0;
         int rate = run->engine->GetServices().platform->TargetFrameRate();
         return 1.0 / (rate > 0 ? rate : 60);
+    };
+    // Headless frames, and a window's with --dt, have the fixed length; other frames in a
+    // window take the time they take. The first goes as a frame of the aimed length: nothing
+    // has been shown yet to pace it against.
+    loop.frame = [run, frameSeconds = loop.frameSeconds] {
+        const Options& o = run->options;
+        if (o.frames && run->engine->FramesRun() >= *o.frames) return false;
+        float dt = o.dt;
+        auto now = std::chrono::steady_clock::now();
+        if (!o.headless && !o.fixedDt)
+            dt = run->first
+                     ? static_cast<float>(frameSeconds())
+                     : std::min(std::chrono::duration<float>(now - run->last).count(), 0.25f);
+        run->last = now;
+        run->first = false;
+        if (!run->engine->Frame(dt)) return false;
+        if (run->reload) run->reload->Poll(dt);
+        return true;
     };
     loop.finish = [run] {
         platform::Engine& engine = *run->engine;
@@ -119,6 +167,7 @@ int GameMain(int argc, char** argv) {
             status = Fail("cannot write the dump " + dumpFile + ": " + whyNot);
         if (const std::string& fatal = engine.GetScene().FatalError(); !fatal.empty())
             status = Fail(fatal);
+        run->reload.reset();
         run->engine.reset();
         return status;
     };

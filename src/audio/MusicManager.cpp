@@ -1,15 +1,25 @@
 #include "audio/MusicManager.h"
 
 #include <nlohmann/json.hpp>
+#include <string_view>
 
+#include "platform/core/BuildSettings.h"
 #include "platform/core/FieldCodecs.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/data/AssetPath.h"
 #include "platform/input/Input.h"
 
 namespace varnok {
 
 using namespace platform;
+
+namespace {
+
+constexpr std::string_view kSongSetting = "levelSong:";
+
+}  // namespace
 
 ObjectRef MusicManager::_instance;
 
@@ -35,14 +45,76 @@ void MusicManager::OnStart() {
     if (duplicate) return;
     _audiosource = GetComponent<AudioSource>();
     _beenPlayed.assign(songs.size(), false);
+    LoadSceneSongs();
     AudioSource* source = _audiosource.Get();
-    if (source && !source->IsPlaying()) DrawSong();
+    if (!source) return;
+    FollowScene();
+    if (!_sceneSong && !source->IsPlaying()) DrawSong();
+}
+
+// Every song the build names is loaded (and a bad one reported) once, at the
+// start of the run, rather than when the player first reaches its level.
+void MusicManager::LoadSceneSongs() {
+    const BuildSettings& build = Scene().Build();
+    for (const auto& [setting, name] : build.settings) {
+        if (!setting.starts_with(kSongSetting)) continue;
+        const std::string path = "music/" + name + ".ogg";
+        const std::string where = build.AssetPath("build.json") + ": /settings/" + setting + ": ";
+        if (name.empty() || !IsAssetName(name) || !IsAssetPath(path)) {
+            Log().Error(where + "\"" + name + "\" is not a song name such as \"world1\"");
+            continue;
+        }
+        SoundClip song{Audio().LoadClip(build.AssetPath(path)), path};
+        if (!song) {
+            Log().Error(where + "no song \"" + name + "\" (" + path +
+                        " cannot be loaded); the scene plays the shuffled songs");
+            continue;
+        }
+        _sceneSongs[setting.substr(kSongSetting.size())] = song;
+    }
+}
+
+SoundClip MusicManager::SceneSong(const std::string& scene) const {
+    auto found = _sceneSongs.find(scene);
+    return found == _sceneSongs.end() ? SoundClip{} : found->second;
+}
+
+void MusicManager::FollowScene() {
+    AudioSource* source = _audiosource.Get();
+    _scene = Scene().ActiveSceneName();
+    const bool hadSong = bool(_sceneSong);
+    _sceneSong = SceneSong(_scene);
+    if (_sceneSong) {
+        // The same song from the scene before (the next level of the world, a
+        // restart) plays on without starting over.
+        if (!source->IsPlaying() || !source->loop || source->clip.path != _sceneSong.path)
+            PlaySceneSong();
+    } else if (hadSong) {
+        DrawSong();
+    }
+}
+
+void MusicManager::PlaySceneSong() {
+    AudioSource* source = _audiosource.Get();
+    _trackTimer = 0;
+    source->loop = true;
+    source->PlayClip(_sceneSong);
 }
 
 void MusicManager::OnFrame() {
     AudioSource* source = _audiosource.Get();
     if (duplicate || !source) return;
     source->volume = volume;
+    if (Scene().ActiveSceneName() != _scene) FollowScene();
+    if (_sceneSong) {
+        if (Input().GetKeyDown(Key::M)) {
+            _sceneSong = {};  // the shuffle, until the next scene
+            DrawSong();
+        } else if (!source->IsPlaying()) {
+            PlaySceneSong();  // looping, it ends only when something stopped it
+        }
+        return;
+    }
     bool playing = source->IsPlaying();
     if (playing) _trackTimer += Time().deltaTime;
     if (!playing || _trackTimer >= source->ClipLength() || Input().GetKeyDown(Key::M)) DrawSong();
@@ -67,6 +139,7 @@ void MusicManager::ChangeSong(int songPicked) {
     _trackTimer = 0;
     _songsPlayed += 1;
     _beenPlayed[songPicked] = true;
+    source->loop = false;
     source->PlayClip(songs[songPicked]);
 }
 
@@ -83,6 +156,7 @@ void MusicManager::Declare(Declaration<MusicManager>& d) {
         .State("_trackTimer", &MusicManager::_trackTimer)
         .State("_songsPlayed", &MusicManager::_songsPlayed)
         .State("_beenPlayed", &MusicManager::_beenPlayed)
+        .State("_sceneSong", &MusicManager::_sceneSong)
         .Operation("ChangeSong", &MusicManager::ChangeSong)
         .Operation("ResetShuffle", &MusicManager::ResetShuffle);
 }

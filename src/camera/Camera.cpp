@@ -13,8 +13,11 @@ constexpr float kDepth = -20;
 void Camera::OnFrame() {
     SceneObject* followed = target.Get();
     if (!followed) return;
-    Vec2 p = followed->GetTransform().Position();
-    GetTransform().SetLocalPosition({p.x, p.y, kDepth});
+    // The target's world position, wherever the camera hangs.
+    Transform& t = GetTransform();
+    if (Vec3 local = t.LocalPosition(); local.z != kDepth)
+        t.SetLocalPosition({local.x, local.y, kDepth});
+    t.SetPosition(followed->GetTransform().Position());
 }
 
 void Camera::Declare(Declaration<Camera>& d) {

@@ -95,7 +95,10 @@ void CameraFollow::OnPhysicsStep() {
     if (hasLastTarget && (p - lastTarget).Length() > jumpDistance) JumpToTarget();
     lastTarget = p;
     hasLastTarget = true;
-    Vec3 c = GetTransform().LocalPosition();
+    // The view's world position (under a parent too), with the camera's own depth.
+    const Vec2 world = GetTransform().Position();
+    Vec3 c{world.x, world.y, GetTransform().LocalPosition().z};
+    auto moveTo = [this](Vec3 to) { GetTransform().SetPosition({to.x, to.y}); };
     Rigidbody2D* body = rb.Get();
     if (!body) return;  // the follow speed needs the target's body
     Vec2 velocity = body->Velocity();
@@ -105,8 +108,7 @@ void CameraFollow::OnPhysicsStep() {
     if (jumpPending) {
         // The view a run gives: the target at the front of the slid dead zone.
         jumpPending = false;
-        GetTransform().SetLocalPosition(
-            KeptInBounds({ahead - float(runDirection) * threshold.x, p.y, c.z}));
+        moveTo(KeptInBounds({ahead - float(runDirection) * threshold.x, p.y, c.z}));
         return;
     }
     Vec3 goal = KeptInBounds({std::fabs(c.x - ahead) >= threshold.x ? ahead : c.x,
@@ -116,8 +118,7 @@ void CameraFollow::OnPhysicsStep() {
     Vec3 toGoal = goal - c;
     float distance = std::sqrt(toGoal.x * toGoal.x + toGoal.y * toGoal.y + toGoal.z * toGoal.z);
     float step = followSpeed * Time().deltaTime;
-    GetTransform().SetLocalPosition(
-        KeptInBounds(distance <= step || distance == 0 ? goal : c + toGoal * (step / distance)));
+    moveTo(KeptInBounds(distance <= step || distance == 0 ? goal : c + toGoal * (step / distance)));
 }
 
 void CameraFollow::OnFrame() {

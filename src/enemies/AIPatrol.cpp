@@ -86,6 +86,12 @@ Sequence AIPatrol::Shoot() {
     canShoot = false;
     SetAnimation("Attack", true);
     co_await WaitGameSeconds(timeBTWShots);
+    // Switched off while it aimed (a beaten boss): the shot is not fired.
+    if (!Enabled()) {
+        canShoot = true;
+        SetAnimation("Attack", false);
+        co_return;
+    }
     // A shot that loses its muzzle, its template or the clone's body ends here and
     // leaves canShoot false: this shooter shoots no more.
     SceneObject* muzzle = shootPos.Get();

@@ -1,5 +1,6 @@
 #include "enemies/BossHealthBar.h"
 
+#include "enemies/AIPatrol.h"
 #include "enemies/Boss_Health_Script.h"
 #include "enemies/MeleeEnemy.h"
 #include "platform/core/FieldCodecs.h"
@@ -16,7 +17,9 @@ void BossHealthBar::OnFrame() {
     const Boss_Health_Script* health = GetComponent<Boss_Health_Script>();
     if (!health) return;
     const MeleeEnemy* machine = GetComponent<MeleeEnemy>();
-    fighting = fighting || (machine && machine->inRange) || health->Health() < health->startHealth;
+    const AIPatrol* gunner = GetComponent<AIPatrol>();  // stands to shoot once the hero is near
+    fighting = fighting || (machine && machine->inRange) || (gunner && !gunner->mustPatrol) ||
+               health->Health() < health->startHealth;
     SetActive(bar, fighting && health->IsActive());
     ui::UiRect* rect = fill.Get();
     if (rect)

@@ -1,8 +1,10 @@
 #include "enemies/Boss_Health_Script.h"
 
+#include "enemies/AIPatrol.h"
 #include "enemies/MeleeEnemy.h"
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/Rigidbody2D.h"
 
 namespace varnok {
 
@@ -23,8 +25,13 @@ void Boss_Health_Script::OnStart() {
 void Boss_Health_Script::TakeDamage(float damage) {
     ScoreHit();
     hp -= damage;
-    if (hp > 0 || !isActive) return;  // a beaten boss is killed once
+    if (!isActive) return;  // a beaten boss is killed once
+    if (hp > 0) {
+        if (AudioSource* sound = hitSound.Get()) sound->Play();
+        return;
+    }
     CountKill();
+    if (AudioSource* sound = downSound.Get()) sound->Play();
     LeaveEffect(diePEffect);
     isActive = false;
     if (SpriteRenderer* r = renderer.Get()) r->SetEnabled(false);
@@ -35,6 +42,14 @@ void Boss_Health_Script::TakeDamage(float damage) {
 
 void Boss_Health_Script::Disarm() {
     if (MeleeEnemy* machine = GetComponent<MeleeEnemy>()) machine->SetEnabled(false);
+    if (AIPatrol* patrol = GetComponent<AIPatrol>()) {
+        patrol->SetEnabled(false);
+        // Its collider is gone: held where it stands, it does not fall out of the level.
+        if (Rigidbody2D* body = patrol->rb.Get()) {
+            body->SetVelocity({0, 0});
+            body->SetBodyType(BodyType::Kinematic);
+        }
+    }
     SceneObject* shown = flag.Get();
     for (SceneObject* child : Object().Children()) {
         bool holdsFlag = false;
@@ -65,6 +80,8 @@ void Boss_Health_Script::Declare(Declaration<Boss_Health_Script>& d) {
         .Field("renderer", &Boss_Health_Script::renderer)
         .Field("diePEffect", &Boss_Health_Script::diePEffect)
         .Field("ammoDrop", &Boss_Health_Script::ammoDrop)
+        .Field("hitSound", &Boss_Health_Script::hitSound)
+        .Field("downSound", &Boss_Health_Script::downSound)
         .State("isActive", &Boss_Health_Script::isActive)
         .State("removalAsked", &Boss_Health_Script::removalAsked)
         .Operation("TakeDamage", &Boss_Health_Script::TakeDamage)

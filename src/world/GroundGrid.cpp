@@ -36,10 +36,11 @@ std::string GroundGrid::TerrainSprite(int column, int row) const {
                        : !left && right ? "left"
                        : left && !right ? "right"
                                         : "mid";
-    if (top) return std::string("ground/grass_") + edge;
-    if (!left && right) return "ground/dirt_left";
-    if (left && !right) return "ground/dirt_right";
-    return "ground/dirt";
+    const std::string sheet = terrainSheet + "/";
+    if (top) return sheet + "grass_" + edge;
+    if (!left && right) return sheet + "dirt_left";
+    if (left && !right) return sheet + "dirt_right";
+    return sheet + "dirt";
 }
 
 std::vector<GroundGrid::Box> GroundGrid::MergeSolid(const std::vector<std::string>& rows,
@@ -82,14 +83,44 @@ std::vector<GroundGrid::Box> GroundGrid::MergeSolid(const std::vector<std::strin
     return done;
 }
 
+void GroundGrid::Check(const GroundGrid& grid, platform::LoadContext& ctx) {
+    ctx.PushPath("legend");
+    for (const auto& [symbol, sprite] : grid.legend) {
+        if (symbol.size() == 1 && symbol != "." && symbol != " ") continue;
+        ctx.PushPath(symbol);
+        ctx.Error("a legend key is one character other than \".\" and \" \" (empty cells), not \"" +
+                  symbol + "\"");
+        ctx.PopPath();
+    }
+    ctx.PopPath();
+    ctx.PushPath("rows");
+    for (size_t row = 0; row < grid.rows.size(); ++row) {
+        const std::string& r = grid.rows[row];
+        ctx.PushPath(std::to_string(row));
+        if (r.size() != grid.rows.front().size())
+            ctx.Error("row " + std::to_string(row) + " has " + std::to_string(r.size()) +
+                      " cells, the first row " + std::to_string(grid.rows.front().size()) +
+                      ": every row has the same length");
+        for (size_t column = 0; column < r.size(); ++column) {
+            const char c = r[column];
+            if (c == '.' || c == ' ' || grid.legend.count(std::string(1, c))) continue;
+            std::string keys;
+            for (const auto& [symbol, sprite] : grid.legend) keys += symbol;
+            ctx.Error("\"" + std::string(1, c) + "\" at column " + std::to_string(column) +
+                      " is not in the legend (its keys: \"" + keys +
+                      "\"; \".\" or \" \" is an empty cell)");
+            break;
+        }
+        ctx.PopPath();
+    }
+    ctx.PopPath();
+}
+
 void GroundGrid::OnCreate() {
     const int height = int(rows.size());
     std::string solidSymbols;
     for (const auto& [symbol, sprite] : legend) {
-        if (symbol.size() != 1) {
-            Log().Error("GroundGrid legend key \"" + symbol + "\" is not one character");
-            continue;
-        }
+        if (symbol.size() != 1) continue;  // refused at load
         if (decorative.find(symbol[0]) == std::string::npos) solidSymbols += symbol;
     }
     SceneObject& self = Object();
@@ -129,12 +160,14 @@ Vec2 GroundGrid::Size() const {
 }
 
 void GroundGrid::Declare(Declaration<GroundGrid>& d) {
-    d.Field("rows", &GroundGrid::rows)
+    d.Validate(&GroundGrid::Check)
+        .Field("rows", &GroundGrid::rows)
         .Field("legend", &GroundGrid::legend)
         .Field("decorative", &GroundGrid::decorative)
         .Field("tileSize", &GroundGrid::tileSize)
         .Field("sortingOrder", &GroundGrid::sortingOrder)
         .Field("openEnds", &GroundGrid::openEnds)
+        .Field("terrainSheet", &GroundGrid::terrainSheet)
         .State("built", &GroundGrid::built);
 }
 

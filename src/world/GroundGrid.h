@@ -12,9 +12,9 @@ namespace varnok {
 // A level's ground written as a grid of characters, top row first:
 //   "rows": ["....SS....", "GGGG..GGGG"], "legend": {"G": "terrain", "S": "ground/stone"}
 // Each character of the legend becomes a sprite; "terrain" picks the grass or dirt
-// tile of the ground sheet from its neighbours. Solid cells (all but the symbols
-// in "decorative") become as few box colliders as cover them, on the grid's layer
-// and tag. The grid object's position is the bottom-left corner of the bottom row.
+// tile of the terrain sheet (a world's own ground) from its neighbours. Solid cells (all but the
+// symbols in "decorative") become as few box colliders as cover them, on the grid's layer and tag.
+// The grid object's position is the bottom-left corner of the bottom row.
 class GroundGrid : public platform::Component, public SafeGround {
 public:
     std::vector<std::string> rows;
@@ -25,9 +25,14 @@ public:
     // The ground goes on past both ends (a part of a level built from parts): the
     // terrain at either end is drawn running on, without an edge.
     bool openEnds = false;
+    // The sheet the terrain tiles come from: its frames grass_left, grass_mid,
+    // grass_right (the surface), dirt, dirt_left and dirt_right (below it).
+    std::string terrainSheet = "ground";
 
     void OnCreate() override;
     static void Declare(platform::Declaration<GroundGrid>& d);
+    // Rows of unequal length and characters outside the legend are load errors.
+    static void Check(const GroundGrid& grid, platform::LoadContext& ctx);
     // Width and height of the grid in world units (its longest row, all its rows).
     platform::Vec2 Size() const;
 

@@ -21,17 +21,19 @@ using testing_support::TempDir;
 
 struct RunResult {
     int status = -1;
+    std::string out;
     std::string err;
 };
 
 // Runs the game executable with arguments (trusted, test-made paths only).
 RunResult RunGame(const std::string& args, const std::string& env = "") {
     TempDir errFolder;
-    std::string command =
-        env + " " VARNOK_BINARY " " + args + " >/dev/null 2>" + errFolder.File("stderr");
+    std::string command = env + " " VARNOK_BINARY " " + args + " >" + errFolder.File("stdout") +
+                          " 2>" + errFolder.File("stderr");
     int raw = std::system(command.c_str());
     RunResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = errFolder.ReadFile("stdout");
     r.err = errFolder.ReadFile("stderr");
     return r;
 }
@@ -102,6 +104,44 @@ TEST(Executable, SameSeedAndInputGiveTheSameDump) {
     EXPECT_EQ(a.ReadFile("dump.json"), b.ReadFile("dump.json"));
 }
 
+TEST(Executable, HelpAndVersionAnswerOnStandardOutput) {
+    struct Case {
+        const char* args;
+        const char* expected;
+    };
+    const Case cases[] = {{"--help", "usage: varnok [options]\n"},
+                          {"-h", "  --version "},
+                          {"--version", "varnok " VARNOK_VERSION "\n"},
+                          {"--headless --frames 1 --version", "varnok "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        TempDir data;
+        RunResult r = RunGame(std::string(c.args) + " --data-dir " + data.path.string());
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.out.find(c.expected), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "");
+        EXPECT_FALSE(std::filesystem::exists(data.path / "settings.db")) << "nothing was started";
+    }
+}
+
+// An installed game is bin/varnok beside share/varnok/: it finds its assets from
+// its own folder, started from any working folder.
+TEST(Executable, InstalledGameFindsItsAssetsBesideItsFolder) {
+    TempDir root, elsewhere, data;
+    MakeSmallAssets(root);
+    fs::create_directories(root.File("share"));
+    fs::rename(root.File("assets"), root.File("share/varnok"));
+    fs::create_directories(root.File("bin"));
+    fs::copy_file(VARNOK_BINARY, root.File("bin/varnok"));
+    std::string command = "cd " + elsewhere.path.string() + " && env -u VARNOK_ASSETS " +
+                          root.File("bin/varnok") + " --headless --frames 2 --data-dir " +
+                          data.path.string() + " --dump " + data.File("dump.json") +
+                          " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_NE(data.ReadFile("dump.json").find("\"Block\""), std::string::npos)
+        << "the scene of the assets beside the program, not the source tree's";
+}
+
 TEST(Executable, BadOptionsAndBrokenDataStopWithOneLine) {
     TempDir assets;
     assets.WriteFile("build.json", R"({"scenes": ["Broken", "Good"]})");
@@ -121,6 +161,8 @@ TEST(Executable, BadOptionsAndBrokenDataStopWithOneLine) {
     };
     const Case cases[] = {
         {"unknown option", "--headless --fly", "unknown option \"--fly\""},
+        {"fullscreen and windowed", "--fullscreen --windowed",
+         "--fullscreen and --windowed cannot both be given"},
         {"bad frame count", "--headless --frames ten", "--frames expects a whole number"},
         {"bad capture", "--headless --capture x.png", "--capture expects FRAME:FILE"},
         {"bad platform", "--headless --scene Good --platform windows", "windows"},
@@ -285,4 +327,92 @@ TEST(Executable, NoSoundDeviceIsOneLine) {
         EXPECT_NE(r.err.find("No sound device: "), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
     }
+}
+
+// --check loads every scene and template without running them: the shipped data has no
+// mistake; a broken file has each of its mistakes on a line of its own with the object, line
+// and column, and the run fails; a level that finishing the ones before it never opens is
+// a warning only.
+TEST(Executable, CheckReportsEveryMistakeWithoutRunning) {
+    {
+        TempDir data;
+        RunResult r = RunGame("--check --data-dir " + data.path.string());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+    }
+    TempDir root, data;
+    MakeSmallAssets(root);
+    root.WriteFile("assets/build.json", R"({"scenes": ["Small", "Menu", "First", "Endless", "Late"],
+        "settings": {"lastLevel": "Late"}})");
+    for (const char* scene : {"Menu", "Endless", "Late"})
+        root.WriteFile(std::string("assets/scenes/") + scene + ".json", R"({"objects": []})");
+    root.WriteFile("assets/scenes/First.json",
+                   R"({"objects": [{"name": "Exit", "components": {"MoveToNextLevel": {}}}]})");
+    root.WriteFile("assets/scenes/Small.json", R"({"objects": [
+  {"name": "Block", "components": {"SpriteRenderer": {"sprite": "block/idle"}}},
+  {"name": "Sign", "components": {"SpriteRender": {}}}]})");
+    auto check = [&](const std::string& scenes) {
+        return RunGame("--check " + scenes + " --data-dir " + data.path.string(),
+                       "cd " + root.path.string() + " && env -u VARNOK_ASSETS timeout -s KILL 30");
+    };
+    RunResult r = check("");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("scenes/Small.json: /objects/0/components/SpriteRenderer/sprite: unknown "
+                         "sprite \"block/idle\""),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("its frames: block/0 (object \"Block\" at /Block, line 2, column 65)"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("/objects/1/components/SpriteRender: unknown component \"SpriteRender\" "
+                         "(did you mean \"SpriteRenderer\"?) (object \"Sign\" at /Sign, line 3, "
+                         "column 51)"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("scenes/Late.json: warning: level \"Late\" is never opened: the level "
+                         "before it, \"Endless\", has no level exit"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("First.json"), std::string::npos) << "the level after First opens";
+
+    r = check("First Late");
+    EXPECT_EQ(r.status, 0) << "a warning fails nothing: " << r.err;
+    r = check("Nowhere");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("scenes/Nowhere.json: scene \"Nowhere\" is not in the build"),
+              std::string::npos)
+        << r.err;
+}
+
+// --at starts the level with the hero (and the camera) at a point, and a scripted wait
+// for the hero's position lets one script serve whatever the start: the hero runs right
+// and stops once past x = 25 (past the first gap, before the step) from either start.
+TEST(Executable, PlayFromHereWithAScriptThatWaitsForAPlace) {
+    TempDir data;
+    data.WriteFile("play.json", R"({"events": [{"frame": 0, "axis": {"Horizontal": 1}},
+        {"when": {"path": "/Varnok", "x_at_least": 25}, "axis": {"Horizontal": 0}}]})");
+    for (float start : {22.0f, 23.5f}) {
+        SCOPED_TRACE(start);
+        std::string args = "--headless --scene RezirEderi-Level-1 --frames 150 --data-dir " +
+                           data.path.string() + " --input " + data.File("play.json") + " --dump " +
+                           data.File("dump.json") + " --at " + std::to_string(start) + ",0.05";
+        RunResult r = RunGame(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto dump = nlohmann::json::parse(data.ReadFile("dump.json"));
+        float heroX = 0, cameraX = 0;
+        for (const auto& o : dump["objects"]) {
+            if (o["tag"] == "Player" && o["active"] == true) heroX = o["position"][0];
+            if (o["tag"] == "MainCamera") cameraX = o["position"][0];
+        }
+        EXPECT_GE(heroX, 25.0f);
+        EXPECT_LT(heroX, 26.5f) << "stopped once past 25, wherever it started";
+        EXPECT_NEAR(cameraX, heroX, 6.0f) << "the camera came along";
+    }
+    RunResult r = RunGame("--headless --scene StartMenu --frames 2 --at 1,1 --data-dir " +
+                          data.path.string());
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("--at: the scene \"StartMenu\" has no hero"), std::string::npos) << r.err;
+    r = RunGame("--headless --at 1 --data-dir " + data.path.string());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--at expects X,Y in world units"), std::string::npos) << r.err;
 }

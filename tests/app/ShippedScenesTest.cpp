@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include <utility>
@@ -190,24 +191,46 @@ TEST(ShippedScenes, StoredBulletChoiceArmsItsPlayerAndTheCameraFollowsIt) {
 // him) and zombie, then the boss beaten with bullets; his flag rises, his coin is taken and the
 // exit lies beyond. After either, the level select and the start menu's level strip offer level 2,
 // and level 3 once the second is finished. The fourth: the truck past a zombie and a goblin, the
-// rune that raises the stairs up the cliff, the zombie at the flag.
+// rune that raises the stairs up the cliff, the zombie at the flag. In the castle: the
+// planks that fall under the hero across three moats; the archers on the walls, each
+// shot from where he stands; the ferries waited for at the edge; the gems that carry
+// him over tall walls and a wide moat before their time runs out; and the warden of
+// the hall, whose way out shows once he is beaten. Each opens the level after it.
 TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
     struct Case {
         const char* scene;
         const char* input;
         int frames;
         float exitX;
-        int levelAt;
+        int kills;
         int minCoins;
         const char* flag;  // an object that must show at the end, or null
     };
     const Case cases[] = {
         {"RezirEderi-Level-1", "level1_finish.json", 1150, 66.0f, 3, 1, nullptr},
-        {"RezirEderi-Level-2", "level2_play.json", 1480, 79.0f, 4, 25, "BossFlag"},
-        {"RezirEderi-Level-4", "level4_play.json", 1100, 95.0f, 6, 10, "OpenWay"},
+        {"RezirEderi-Level-2", "level2_play.json", 1480, 79.0f, 3, 25, "BossFlag"},
+        {"RezirEderi-Level-4", "level4_play.json", 1100, 95.0f, 3, 10, "OpenWay"},
+        {"RezirEderi-Level-6", "level6_play.json", 2620, 208.0f, 3, 15, nullptr},
+        {"RezirEderi-Level-7", "level7_play.json", 3070, 209.0f, 8, 29, nullptr},
+        {"RezirEderi-Level-8", "level8_play.json", 3720, 212.0f, 4, 19, nullptr},
+        {"RezirEderi-Level-9", "level9_play.json", 2520, 214.0f, 4, 18, nullptr},
+        {"RezirEderi-Level-10", "level10_play.json", 2170, 135.0f, 3, 36, "WardenExit"},
+    };
+    testing_support::TempDir scratch;
+    auto scenes =
+        nlohmann::json::parse(scratch.ReadFile(VARNOK_SOURCE_DIR "/assets/build.json"))["scenes"];
+    auto buildIndex = [&](const std::string& scene) {
+        for (std::size_t i = 0; i < scenes.size(); ++i)
+            if (scenes[i] == scene) return int(i);
+        return -1;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
+        // Finishing the level at build index i opens the one after it: levelAt i + 1,
+        // the level select's tile of level number i (the first level, index 2, is 1).
+        const int index = buildIndex(c.scene);
+        ASSERT_GE(index, 2);
+        const int levelAt = index + 1;
         testing_support::TempDir data;
         ASSERT_EQ(
             RunGame("--headless --frames " + std::to_string(c.frames) + " --scene " + c.scene +
@@ -233,16 +256,14 @@ TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
         if (c.flag) {
             const nlohmann::json* flag = DumpedObject(dump, c.flag);
             ASSERT_NE(flag, nullptr);
-            EXPECT_EQ((*flag)["active"], true)
-                << "the boss's flag once he is beaten, the stairs once the rune is stepped on";
+            EXPECT_EQ((*flag)["active"], true) << "the boss's flag or way out once he is beaten, "
+                                                  "the stairs once the rune is stepped on";
         }
         {
             platform::Log log;
             platform::SqliteStore store(data.path.string(), log);
-            EXPECT_EQ(store.GetInt("EnemyCounter", 0), 3)
-                << "two goblins and a zombie, a goblin, a zombie and the boss, or two zombies and "
-                   "a goblin";
-            EXPECT_EQ(store.GetInt("levelAt", 0), c.levelAt);
+            EXPECT_EQ(store.GetInt("EnemyCounter", 0), c.kills) << "every enemy of the level";
+            EXPECT_EQ(store.GetInt("levelAt", 0), levelAt);
             EXPECT_GE(store.GetInt("NumberOfCoins", 0), c.minCoins);
         }
 
@@ -256,12 +277,14 @@ TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
         const nlohmann::json* panel = DumpedObject(menu, "LevelMenus/Panel");
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ((*panel)["active"], true) << "the menu's Levels button opens the level select";
-        for (auto [tile, open] : {std::pair{"Panel/Frame/Level1", true},
+        const std::string next = "Panel/Frame/Level" + std::to_string(std::min(index, 10));
+        for (auto [tile, open] : {std::pair{std::string("Panel/Frame/Level1"), true},
                                   {"Panel/Frame/Level2", true},
-                                  {"Panel/Frame/Level3", c.levelAt >= 4},
+                                  {"Panel/Frame/Level3", levelAt >= 4},
+                                  {next, true},
                                   {"Strip/L02", true}}) {
             SCOPED_TRACE(tile);
-            const nlohmann::json* button = DumpedObject(menu, std::string("LevelMenus/") + tile);
+            const nlohmann::json* button = DumpedObject(menu, "LevelMenus/" + tile);
             ASSERT_NE(button, nullptr);
             bool offered = (*button)["active"] == true &&
                            (*button)["components"]["Button"]["interactable"] == true;
@@ -270,35 +293,41 @@ TEST(ShippedScenes, ScriptedPlaysFinishTheLevelsThroughTheirExits) {
     }
 }
 
-// The backgrounds cover the view at any aspect from 4:3 to 21:9 (and the phone's
-// 19.5:9, and a short 3:1 window), at the start and after a run past the first
-// gap: no pixel of the bare camera colour shows at any edge of the picture.
+// The backgrounds of both worlds cover the view at any aspect from 4:3 to 21:9 (and
+// the phone's 19.5:9, and a short 3:1 window), at the start and after a run past the
+// first gap: no pixel of the bare camera colour shows at any edge of the picture.
 TEST(ShippedScenes, BackgroundsCoverTheViewAtEveryAspect) {
+    struct World {
+        const char* scene;
+        const char* input;
+        std::uint8_t bare[3];  // the camera's background colour
+    };
+    const World worlds[] = {{"RezirEderi-Level-1", "level1_play.json", {0x7e, 0xc8, 0xf0}},
+                            {"RezirEderi-Level-8", "level8_play.json", {0x2a, 0x20, 0x48}}};
     const char* sizes[] = {"800x600", "1280x720", "2340x1080", "2520x1080", "1200x400"};
-    for (const char* size : sizes) {
-        SCOPED_TRACE(size);
-        testing_support::TempDir data;
-        ASSERT_EQ(
-            RunGame(std::string("--headless --frames 300 --scene RezirEderi-Level-1 --size ") +
-                    size +
-                    " --input " VARNOK_SOURCE_DIR "/tests/data/level1_play.json --data-dir " +
-                    data.path.string() + " --capture 1:" + data.File("start.png") +
-                    " --capture 299:" + data.File("run.png")),
-            0);
-        for (const char* picture : {"start.png", "run.png"}) {
-            platform::Log log;
-            std::optional<platform::Image> image = platform::LoadPng(data.File(picture), log);
-            ASSERT_TRUE(image.has_value()) << picture;
-            int bare = 0;
-            auto look = [&](int x, int y) {
-                const std::uint8_t* p =
-                    &image->rgba[(static_cast<size_t>(y) * image->width + x) * 4];
-                bare +=
-                    p[0] == 0x7e && p[1] == 0xc8 && p[2] == 0xf0;  // the camera's background colour
-            };
-            for (int x = 0; x < image->width; ++x) look(x, 0), look(x, image->height - 1);
-            for (int y = 0; y < image->height; ++y) look(0, y), look(image->width - 1, y);
-            EXPECT_EQ(bare, 0) << picture;
+    for (const World& world : worlds) {
+        for (const char* size : sizes) {
+            SCOPED_TRACE(testing::Message() << world.scene << " at " << size);
+            testing_support::TempDir data;
+            ASSERT_EQ(RunGame(std::string("--headless --frames 300 --scene ") + world.scene +
+                              " --size " + size + " --input " VARNOK_SOURCE_DIR "/tests/data/" +
+                              world.input + " --data-dir " + data.path.string() + " --capture 1:" +
+                              data.File("start.png") + " --capture 299:" + data.File("run.png")),
+                      0);
+            for (const char* picture : {"start.png", "run.png"}) {
+                platform::Log log;
+                std::optional<platform::Image> image = platform::LoadPng(data.File(picture), log);
+                ASSERT_TRUE(image.has_value()) << picture;
+                int bare = 0;
+                auto look = [&](int x, int y) {
+                    const std::uint8_t* p =
+                        &image->rgba[(static_cast<size_t>(y) * image->width + x) * 4];
+                    bare += p[0] == world.bare[0] && p[1] == world.bare[1] && p[2] == world.bare[2];
+                };
+                for (int x = 0; x < image->width; ++x) look(x, 0), look(x, image->height - 1);
+                for (int y = 0; y < image->height; ++y) look(0, y), look(image->width - 1, y);
+                EXPECT_EQ(bare, 0) << picture;
+            }
         }
     }
 }

@@ -377,3 +377,41 @@ TEST(CameraLock, TheArenaHoldsTheViewWhileTheHeroIsInItAndTheBossLives) {
         EXPECT_LT(std::abs(CameraAt(h).x - hero.x), 8.89f - 2 + 0.01f) << "following him again";
     }
 }
+
+// A camera hung under a parent reads and sets world positions: under a "Rig" at (10, 0),
+// Camera sits over its target and CameraFollow, with the target inside its dead zone,
+// stays where it is.
+TEST(CameraComponents, ACameraUnderAParentIsPlacedInTheWorld) {
+    struct Case {
+        const char* what;
+        const char* cameraComponents;
+        Vec2 target;
+        Vec2 expected;  // world position after a second
+    };
+    const Case cases[] = {
+        {"Camera over its target", R"("Camera": {"target": "/Target"})", {12, 3}, {12, 3}},
+        {"CameraFollow with the target in its dead zone",
+         R"("CameraFollow": {"followObject": "/Target", "followOffset": [2, 1], "speed": 5})",
+         {12, 1},
+         {10, 0}},
+        {"CameraFollow chasing a target right of its dead zone",
+         R"("CameraFollow": {"followObject": "/Target", "followOffset": [2, 1], "speed": 5})",
+         {17.5f, 0},
+         {10.7f, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::Harness h;
+        h.Load(std::string(R"({"objects": [{"name": "Rig", "position": [10, 0], "children": [
+            {"name": "Cam", "tag": "MainCamera", "components": {
+                "OrthographicCamera": {"orthographicSize": 5}, )") +
+               c.cameraComponents + R"(}}]},
+            {"name": "Target", "position": [)" +
+               std::to_string(c.target.x) + ", " + std::to_string(c.target.y) +
+               R"(], "components": {"Rigidbody2D": {"bodyType": "Kinematic"}}}]})");
+        h.RunFrames(50, 0.02f);
+        Vec2 at = h.Find("Rig/Cam")->GetTransform().Position();
+        EXPECT_NEAR(at.x, c.expected.x, 1e-3f);
+        EXPECT_NEAR(at.y, c.expected.y, 1e-3f);
+    }
+}

@@ -56,6 +56,12 @@ struct Field {
         nlohmann::json scene = Range();
         nlohmann::json enemy = {{"template", e.name}, {"name", "Enemy"}, {"position", {x, e.y}}};
         if (!overrides.empty()) enemy["components"] = overrides;
+        if (std::string(e.name) == "Goblin") {  // it patrols between two markers by it
+            scene["objects"].push_back({{"name", "Left"}, {"position", {x - 0.5f, 0}}});
+            scene["objects"].push_back({{"name", "Right"}, {"position", {x + 0.5f, 0}}});
+            enemy["components"]["Enemy_Behaviour"] = {{"leftLimit", "/Left"},
+                                                      {"rightLimit", "/Right"}};
+        }
         scene["objects"].push_back(enemy);
         h.Load(scene.dump());
         h.RunFrames(2);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -81,6 +82,7 @@ TEST(LevelSelector, ShowsEachLevelsNameAndBestTime) {
     testing_support::Harness h(build);
     h.store.SetFloat(keys::BestTime("RezirEderi-Level-1"), 65.4f);
     h.store.SetFloat(keys::BestTime("RezirEderi-Level-3"), 600);
+    h.store.SetFloat(keys::BestTime("RezirEderi-Level-10"), 95);
     ASSERT_EQ(h.scene->LoadSceneNow("StartMenu"), "");
     h.RunFrames(1);
     h.Find("LevelMenus/Panel")->SetActive(true);
@@ -94,7 +96,9 @@ TEST(LevelSelector, ShowsEachLevelsNameAndBestTime) {
         {"Level2", "2. Broken Fields", "Not finished yet"},
         {"Level3", "3. Torchlit Keep", "Best 10:00"},
         {"Level4", "4. Boss Road", "Not finished yet"},
-        {"Level5", "5. Endless Run", "Not finished yet"},
+        {"Level5", "5. Crumbling Moat", "Not finished yet"},
+        {"Level9", "9. Warden's Hall", "Best 1:35"},
+        {"Level10", "10. Endless Run", "Not finished yet"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -103,6 +107,17 @@ TEST(LevelSelector, ShowsEachLevelsNameAndBestTime) {
         EXPECT_EQ(Label(h, path + "/Label"), c.label);
         EXPECT_EQ(Label(h, path + "/Best"), c.best);
     }
-    EXPECT_FALSE(h.Find("LevelMenus/Panel/Frame/Level6")->ActiveSelf())
+
+    // A build of five levels leaves the last five buttons hidden.
+    BuildSettings small = build;
+    small.scenes.erase(std::find(small.scenes.begin(), small.scenes.end(), "RezirEderi-Level-6"),
+                       std::find(small.scenes.begin(), small.scenes.end(), "RezirEderi-Endless"));
+    testing_support::Harness few(small);
+    ASSERT_EQ(few.scene->LoadSceneNow("StartMenu"), "");
+    few.RunFrames(1);
+    few.Find("LevelMenus/Panel")->SetActive(true);
+    few.RunFrames(1);
+    EXPECT_EQ(Label(few, "LevelMenus/Panel/Frame/Level5/Label"), "5. Endless Run");
+    EXPECT_FALSE(few.Find("LevelMenus/Panel/Frame/Level6")->ActiveSelf())
         << "the build has five levels";
 }

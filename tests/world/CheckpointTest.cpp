@@ -140,13 +140,15 @@ TEST(Checkpoint, LightsAsTheHeroPassesAndTheGameOverPanelPlaysOnFromIt) {
 TEST(Checkpoint, EveryLevelLongerThanAHundredUnitsCarriesOne) {
     BuildSettings build;
     ASSERT_EQ(LoadBuildSettings(FindAssetsRoot(), build), "");
-    testing_support::TempDir scratch;
+    Harness h;
     int long_levels = 0;
     for (int index = varnok::kFirstLevelIndex; index <= varnok::LastLevelIndex(build); ++index) {
         const std::string& name = build.scenes[index];
         SCOPED_TRACE(name);
-        auto scene = nlohmann::json::parse(
-            scratch.ReadFile(VARNOK_SOURCE_DIR "/assets/scenes/" + name + ".json"));
+        std::string error;
+        const nlohmann::json* document = h.engine->Loader().SceneDocument(name, error);
+        ASSERT_NE(document, nullptr) << error;
+        const nlohmann::json& scene = *document;
         std::size_t length = 0;
         bool checkpoint = false;
         for (const auto& o : scene["objects"]) {

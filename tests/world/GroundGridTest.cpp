@@ -13,12 +13,14 @@ using testing_support::Harness;
 
 // Terrain takes its grass or dirt tile from its neighbours; a grid with open ends
 // (a part of a level built from parts) runs on at both ends instead of edging them.
+// The tiles come from the ground sheet unless the grid names its world's own.
 TEST(GroundGrid, TerrainTilesFollowTheirNeighboursAndOpenEndsRunOn) {
     struct Case {
         const char* what;
         std::vector<std::string> rows;
         bool openEnds;
-        std::vector<std::string> sprites;  // row by row, top first
+        std::vector<std::string> sprites;    // row by row, top first
+        const char* terrainSheet = nullptr;  // the grid's; null leaves the default
     };
     const Case cases[] = {
         {"closed ends",
@@ -34,6 +36,11 @@ TEST(GroundGrid, TerrainTilesFollowTheirNeighboursAndOpenEndsRunOn) {
          true,
          {"grass_right", "grass_left", "grass_mid"}},
         {"open ends next to stone", {"SGG"}, true, {"stone", "grass_left", "grass_mid"}},
+        {"a world's own sheet",
+         {"SGG", ".GG"},
+         false,
+         {"stone", "grass_left", "grass_right", "dirt_left", "dirt_right"},
+         "castle_ground"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -45,11 +52,19 @@ TEST(GroundGrid, TerrainTilesFollowTheirNeighboursAndOpenEndsRunOn) {
                                       {{"legend", {{"G", "terrain"}, {"S", "ground/stone"}}},
                                        {"rows", c.rows},
                                        {"openEnds", c.openEnds}}}}}}}}};
+        if (c.terrainSheet)
+            scene["objects"][0]["components"]["GroundGrid"]["terrainSheet"] = c.terrainSheet;
         h.Load(scene.dump());
         std::vector<std::string> sprites;
         for (SceneObject* tile : h.Find("Ground")->Children())
-            if (auto* r = tile->GetComponent<SpriteRenderer>())
-                sprites.push_back(r->sprite.name.substr(r->sprite.name.find('/') + 1));
+            if (auto* r = tile->GetComponent<SpriteRenderer>()) {
+                const std::string& name = r->sprite.name;
+                sprites.push_back(name.substr(name.find('/') + 1));
+                if (sprites.back() != "stone") {
+                    EXPECT_EQ(name.substr(0, name.find('/')),
+                              c.terrainSheet ? c.terrainSheet : "ground");
+                }
+            }
         EXPECT_EQ(sprites, c.sprites);
     }
 }

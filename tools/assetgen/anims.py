@@ -97,10 +97,13 @@ def graphs():
         "Coin": single("Spin", _frames("pickups", ["coin%d" % i for i in range(6)]), 10, True),
         "Flag": single("Wave", _frames("exit_flag", ["flag%d" % i for i in range(4)]), 6, True),
         "Torch": single("Burn", _frames("props", ["torch%d" % i for i in range(4)]), 8, True),
+        "Brazier": single("Burn", _frames("brazier", ["brazier%d" % i for i in range(4)]), 8, True),
+        "Banner": single("Sway", _frames("castle_props", ["banner%d" % i for i in range(2)]), 2, True),
         "Enemy": melee("enemy"),
         "Zombie": melee("zombie"),
         "Boss": melee("boss"),
         "Shooter": melee("enemy", blow=False),
+        "Warden": melee("boss", blow=False),
         # The walkers never stop, so their graphs hold the walk alone.
         "GoblinWalk": single("Walk", _frames("enemy", ["walk%d" % i for i in range(4)]), 8, True),
         "ZombieWalk": single("Walk", _frames("zombie", ["walk%d" % i for i in range(4)]), 8, True),

@@ -1,4 +1,4 @@
-"""Synthesised sound effects and chiptune music loops, 22050 Hz mono 16-bit.
+"""Synthesised sound effects, 22050 Hz mono 16-bit (the songs are tracker.py's).
 
 Every sound is built from square, triangle, sine and noise oscillators with envelopes
 and pitch sweeps; noise comes from seeded generators, so the files repeat byte for byte.
@@ -197,105 +197,25 @@ def sound_effects():
                               (tone(0.5, 90, 30, kind="sine", d=0.1, s=0.6, r=0.3), 0.7, 0.0))
     fx["enemy_shoot"] = mixdown((tone(0.2, 720, 180, duty=0.25, d=0.06, s=0.5, r=0.08, vib=0.08, vib_hz=30), 0.7, 0.0),
                                 (noise(0.05, 4000, d=0.02, s=0.2, r=0.02, seed=12), 0.3, 0.0))
+    # a lantern lit: a warm bell arpeggio over a soft swell
+    fx["checkpoint"] = mixdown(
+        (_arp([67, 71, 74, 79], 0.08, kind="triangle", hold=0.5, s=0.7), 0.7, 0.0),
+        (_arp([79, 83, 86, 91], 0.08, kind="sine", hold=0.5, s=0.5), 0.35, 0.02),
+        (tone(0.8, note_hz(55), kind="triangle", a=0.15, d=0.2, s=0.6, r=0.4), 0.35, 0.0))
+    # a question that needs an answer: two notes rising a tritone, the second held and wavering
+    fx["question"] = mixdown(
+        (tone(0.12, note_hz(69), duty=0.25, s=0.6, r=0.03), 0.6, 0.0),
+        (tone(0.35, note_hz(75), duty=0.25, d=0.08, s=0.5, r=0.2, vib=0.02, vib_hz=9), 0.6, 0.13),
+        (tone(0.48, note_hz(51), kind="triangle", s=0.6, r=0.2), 0.4, 0.0))
+    # the boss struck: a heavy thud with a metallic ring, short enough to repeat quickly
+    fx["boss_hit"] = mixdown(
+        (tone(0.16, 180, 55, kind="sine", a=0.001, d=0.05, s=0.6, r=0.08, curve=0.4), 0.9, 0.0),
+        (noise(0.1, 6000, 1500, d=0.04, s=0.3, r=0.05, seed=13), 0.5, 0.0),
+        (tone(0.14, 1320, 1240, duty=0.125, d=0.05, s=0.3, r=0.08, vib=0.03, vib_hz=40), 0.25, 0.01))
+    # the boss beaten: a falling roar, a crash and a last low rumble (under two seconds)
+    fx["boss_down"] = mixdown(
+        (tone(0.9, 320, 45, kind="saw", d=0.2, s=0.7, r=0.4, vib=0.08, vib_hz=11, curve=0.8), 0.6, 0.0),
+        (noise(1.2, 2500, 120, a=0.002, d=0.3, s=0.5, r=0.6, seed=14, smooth=0.4), 0.8, 0.25),
+        (tone(1.2, 70, 28, kind="sine", d=0.2, s=0.7, r=0.6), 0.7, 0.3),
+        (_arp([60, 55, 52, 48], 0.12, kind="square", duty=0.5, hold=0.4, s=0.5), 0.25, 0.9))
     return {k: fade_tail(normalise(v)) for k, v in fx.items()}
-
-
-# ---------- music ----------
-
-MAJOR = [0, 2, 4, 5, 7, 9, 11]
-CHORDS = {"I": [0, 4, 7], "ii": [2, 5, 9], "iii": [4, 7, 11], "IV": [5, 9, 12], "V": [7, 11, 14],
-          "vi": [9, 12, 16]}
-
-
-def _melody(rng, progression, key, bars):
-    """A melody in phrases of two bars: (start beat, length in beats, MIDI note)."""
-    rhythms = [[1, 1, 0.5, 0.5, 1], [0.5, 0.5, 1, 0.5, 0.5, 1], [1.5, 0.5, 1, 1], [0.5, 0.5, 0.5, 0.5, 2],
-               [1, 0.5, 0.5, 1, 1], [2, 1, 1]]
-    scale = [key + 12 + o + 12 * k for k in range(2) for o in MAJOR] + [key + 36]
-    phrases = {}
-    notes = []
-    form = "AABA" * ((bars // 2 + 3) // 4)
-    prev = scale[4]
-    for bar in range(bars):
-        phrase = form[bar // 2]
-        half = bar % 2
-        chord = CHORDS[progression[bar % len(progression)]]
-        keyname = (phrase, half)
-        if keyname in phrases and bar // 2 != 0:
-            rhythm, contour = phrases[keyname]
-        else:
-            rhythm = rng.choice(rhythms)
-            contour = [rng.choice([-2, -1, -1, 1, 1, 2, 0, 3, -3]) for _ in rhythm]
-            phrases[keyname] = (rhythm, contour)
-        beat = 0.0
-        for i, length in enumerate(rhythm):
-            target = prev + contour[i]
-            idx = min(range(len(scale)), key=lambda j: abs(scale[j] - target))
-            n = scale[idx]
-            if beat in (0.0, 2.0):  # strong beats land on the chord
-                tones = [key + 12 + c + 12 * k for k in range(3) for c in chord]
-                n = min(tones, key=lambda x: abs(x - n))
-            if bar == bars - 1 and i == len(rhythm) - 1:
-                n = key + 24
-            n = max(scale[0], min(scale[-1], n))
-            notes.append((bar * 4 + beat, length * 0.9, n))
-            prev = n
-            beat += length
-    return notes
-
-
-def track(seed, bpm, key, progression, bars, duty, drum_style):
-    rng = random.Random(seed)
-    beat_s = 60.0 / bpm
-    total = int(round(bars * 4 * beat_s * RATE))
-    out = [0.0] * total
-
-    def add(samples, start_s, gain):
-        o = int(round(start_s * RATE))
-        for i, x in enumerate(samples):
-            out[(o + i) % total] += x * gain   # tails wrap round, so the loop is seamless
-
-    for (b, length, n) in _melody(rng, progression, key + 48, bars):
-        add(tone(length * beat_s, note_hz(n), duty=duty, a=0.005, d=0.08, s=0.55, r=0.05, vib=0.004,
-                 vib_hz=5.5), b * beat_s, 0.30)
-    # bass on the triangle, following the chord roots
-    for bar in range(bars):
-        chord = CHORDS[progression[bar % len(progression)]]
-        root = key + 36 + chord[0]
-        pattern = [(0, 1, root), (1, 0.5, root + 12), (1.5, 0.5, root + 7), (2, 1, root),
-                   (3, 0.5, root + 12), (3.5, 0.5, key + 36 + chord[1])]
-        if drum_style == "march":
-            pattern = [(i * 0.5, 0.45, root + (12 if i % 2 else 0)) for i in range(8)]
-        for (b, length, n) in pattern:
-            add(tone(length * beat_s * 0.95, note_hz(n), kind="triangle", a=0.003, d=0.05, s=0.8, r=0.03),
-                (bar * 4 + b) * beat_s, 0.42)
-        # soft chord stabs on the off-beats
-        for b in (0.5, 1.5, 2.5, 3.5) if drum_style != "waltzy" else (1, 3):
-            for c in chord:
-                add(tone(0.12 * beat_s * 2, note_hz(key + 60 + c), duty=0.125, a=0.002, d=0.05, s=0.3, r=0.04),
-                    (bar * 4 + b) * beat_s, 0.05)
-    kick = tone(0.12, 140, 45, kind="sine", a=0.001, d=0.06, s=0.5, r=0.05, curve=0.5)
-    snare = mixdown((noise(0.14, 9000, 4000, a=0.001, d=0.05, s=0.35, r=0.07, seed=seed + 1), 0.7, 0.0),
-                    (tone(0.08, 220, 160, kind="triangle", a=0.001, d=0.03, s=0.4, r=0.03), 0.5, 0.0))
-    hat = noise(0.03, 14000, a=0.001, d=0.01, s=0.3, r=0.015, seed=seed + 2)
-    for bar in range(bars):
-        base = bar * 4 * beat_s
-        kicks = [0, 2] if drum_style != "busy" else [0, 1.5, 2, 3.5 if bar % 2 else 2.75]
-        for b in kicks:
-            add(kick, base + b * beat_s, 0.55)
-        for b in (1, 3):
-            add(snare, base + b * beat_s, 0.30)
-        for k in range(8):
-            add(hat, base + k * 0.5 * beat_s, 0.16 if k % 2 else 0.10)
-        if bar % 4 == 3:  # a small fill into the next phrase
-            for b in (3.25, 3.5, 3.75):
-                add(snare, base + b * beat_s, 0.18)
-    return normalise(out, PEAK * 0.94)
-
-
-def music():
-    return {
-        "track1": track(101, 132, 0, ["I", "V", "vi", "IV"], 10, 0.25, "busy"),       # C major, ~18 s
-        "track2": track(202, 112, 7, ["I", "vi", "ii", "V"], 8, 0.5, "waltzy"),      # G major, ~17 s
-        "track3": track(303, 150, 2, ["I", "IV", "I", "V", "vi", "IV", "ii", "V"], 12, 0.125, "march"),  # D, ~19 s
-    }

@@ -321,8 +321,12 @@ def exit_flag_frames():
 # ---------- backgrounds ----------
 
 def sky():
+    return gradient_sky([(0, rgb("4a86d8")), (110, rgb("8cc4f0")), (200, rgb("cfe8f4")), (255, rgb("fbe4c0"))])
+
+
+def gradient_sky(stops):
+    """A sky 64x256 pixels, top to bottom through the colours at the given rows."""
     cv = Canvas(64, 256)
-    stops = [(0, rgb("4a86d8")), (110, rgb("8cc4f0")), (200, rgb("cfe8f4")), (255, rgb("fbe4c0"))]
     for y in range(256):
         for i in range(len(stops) - 1):
             if stops[i][0] <= y <= stops[i + 1][0]:
@@ -349,16 +353,20 @@ def clouds():
         puffs = set()
         for (dx, dy, r) in [(0, 0, 12), (15, 4, 10), (-15, 5, 9), (28, 8, 7), (-26, 9, 6), (6, -6, 9)]:
             puffs |= ellipse(cx + dx * s, cy + dy * s, r * s * 1.3, r * s)
-        puffs = _wrap(puffs, w)
-        for (x, y) in puffs:
-            if (x, y + 3) not in puffs:
-                c = rgb("c6d8ec")
-            elif (x, y - 2) not in puffs:
-                c = rgb("ffffff")
-            else:
-                c = rgb("eef5fb")
-            cv.put(x, y, c)
+        banded(cv, _wrap(puffs, w), rgb("c6d8ec"), rgb("ffffff"), rgb("eef5fb"), 3)
     return cv
+
+
+def banded(cv, mask, underside, top, body, underside_depth):
+    """Paints a cloud: its underside the given rows deep, a rim of two on top, the body between."""
+    for (x, y) in mask:
+        if (x, y + underside_depth) not in mask:
+            c = underside
+        elif (x, y - 2) not in mask:
+            c = top
+        else:
+            c = body
+        cv.put(x, y, c)
 
 
 def hills():

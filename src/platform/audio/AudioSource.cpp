@@ -78,6 +78,7 @@ void AudioSource::Declare(Declaration<AudioSource>& d) {
         .Field("volume", &AudioSource::volume)
         .Field("loop", &AudioSource::loop)
         .Field("playOnStart", &AudioSource::playOnStart)
+        .Field("playOnEnable", &AudioSource::playOnEnable)
         .Operation("Play", &AudioSource::Play)
         .Operation("Stop", &AudioSource::Stop);
 }

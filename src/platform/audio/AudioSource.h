@@ -29,6 +29,7 @@ public:
     float volume = 1;
     bool loop = false;
     bool playOnStart = false;
+    bool playOnEnable = false;  // plays each time its object comes on (a panel that opens)
 
     void Play();
     void PlayClip(const SoundClip& other);  // switches the clip, then plays
@@ -37,6 +38,9 @@ public:
     float ClipLength() const;
 
     void OnStart() override;
+    void OnEnable() override {
+        if (playOnEnable) Play();
+    }
     void OnDisable() override { Stop(); }
     void OnDestroy() override { Stop(); }
     void OnFrame() override;  // follows volume changes

@@ -71,6 +71,8 @@ public:
     // Set when the type's values hold object references (a clone re-points them).
     virtual bool HoldsReferences() const { return false; }
     virtual void VisitRefs(void* value, const RefVisitor& visit) const;
+    // Whether a value of a reference type names nothing (a required field left unset).
+    virtual bool Empty(const void*) const { return false; }
 };
 
 // The codec of a type that has its own FieldCodec<F> (Load, Dump and, when its values
@@ -98,6 +100,12 @@ public:
     bool HoldsReferences() const override { return Visits; }
     void VisitRefs(void* value, const RefVisitor& visit) const override {
         if constexpr (Visits) FieldCodec<F>::VisitRefs(*static_cast<F*>(value), visit);
+    }
+    bool Empty(const void* value) const override {
+        if constexpr (requires(const F& v) { FieldCodec<F>::Empty(v); })
+            return FieldCodec<F>::Empty(*static_cast<const F*>(value));
+        else
+            return false;
     }
 
 private:
@@ -181,6 +189,9 @@ struct FieldInfo {
     void* shared = nullptr;  // a class-wide value
     std::shared_ptr<const void> initial;            // the class-wide value as it was at start-up
     std::vector<std::pair<double, double>> bounds;  // Within(lo, hi), in the order declared
+    // A reference the component cannot work without: a scene that leaves it unset is
+    // refused at load (a template may leave it to the scene that places it).
+    bool required = false;
 
     bool load(Component& c, const nlohmann::json& j, LoadContext& ctx) const;
     nlohmann::json dump(const Component& c) const;
@@ -205,6 +216,9 @@ struct ComponentType {
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
+    // Checks the loaded values of a component together (after its fields are read),
+    // reporting each mistake through the context; unset for most types.
+    std::function<void(const Component&, LoadContext&)> validate;
     // Hooks the class overrides: the scene's tick lists hold only components that
     // have work in them.
     bool hasPhysicsStep = false;
@@ -277,6 +291,18 @@ public:
         return *this;
     }
 
+    // Marks the field declared last as required.
+    Declaration& Required() {
+        type_.fields.back().required = true;
+        return *this;
+    }
+    // Marks a field declared before (by a base class) as required.
+    Declaration& Require(std::string_view name) {
+        for (FieldInfo& f : type_.fields)
+            if (f.name == name) f.required = true;
+        return *this;
+    }
+
     Declaration& Operation(std::string name, void (T::*fn)()) {
         return AddOp(std::move(name), OperationArg::Kind::None,
                      [fn](Component& c, const OperationArg&) -> std::optional<Sequence> {
@@ -310,6 +336,15 @@ public:
                      [fn](Component& c, const OperationArg&) -> std::optional<Sequence> {
                          return (static_cast<T&>(c).*fn)();
                      });
+    }
+
+    // Checks the authored values together once they are loaded; check reports each
+    // mistake with ctx.Error (PushPath/PopPath place it at the value).
+    Declaration& Validate(void (*check)(const T&, LoadContext&)) {
+        type_.validate = [check](const Component& c, LoadContext& ctx) {
+            check(static_cast<const T&>(c), ctx);
+        };
+        return *this;
     }
 
     // Fields and operations of a base component class, declared by the base.

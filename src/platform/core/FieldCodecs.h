@@ -87,6 +87,7 @@ struct FieldCodec<ObjectRef> {
     static bool Load(const nlohmann::json& j, ObjectRef& v, LoadContext& ctx);
     static nlohmann::json Dump(const ObjectRef& v);
     static void VisitRefs(ObjectRef& v, const RefVisitor& visit) { visit(v); }
+    static bool Empty(const ObjectRef& v) { return !v; }
 };
 VARNOK_FIELD_CODEC(ObjectRef);
 
@@ -94,6 +95,7 @@ template <>
 struct FieldCodec<TemplateRef> {
     static bool Load(const nlohmann::json& j, TemplateRef& v, LoadContext& ctx);
     static nlohmann::json Dump(const TemplateRef& v);
+    static bool Empty(const TemplateRef& v) { return !v; }
 };
 VARNOK_FIELD_CODEC(TemplateRef);
 
@@ -115,6 +117,7 @@ public:
     nlohmann::json Dump(const void* value) const override;
     bool HoldsReferences() const override { return true; }
     void VisitRefs(void* value, const RefVisitor& visit) const override { visit(Object(value)); }
+    bool Empty(const void* value) const override { return !Object(const_cast<void*>(value)).Get(); }
 
 protected:
     virtual ObjectRef& Object(void* value) const = 0;
@@ -205,6 +208,7 @@ public:
     nlohmann::json Dump(const void* value) const override;
     bool HoldsReferences() const override { return element_.HoldsReferences(); }
     void VisitRefs(void* value, const RefVisitor& visit) const override;
+    bool Empty(const void* value) const override { return Size(value) == 0; }
 
 protected:
     virtual size_t Size(const void* value) const = 0;

@@ -1,5 +1,7 @@
 #include "platform/core/JsonParse.h"
 
+#include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
 
 namespace platform {
@@ -216,6 +218,177 @@ std::string JsonPointer(const std::vector<std::string>& segments) {
     std::string out;
     for (const auto& s : segments) AppendPointerToken(out, s);
     return out;
+}
+
+namespace {
+size_t SkipSpace(std::string_view text, size_t i) {
+    while (i < text.size() &&
+           (text[i] == ' ' || text[i] == '\n' || text[i] == '\r' || text[i] == '\t'))
+        ++i;
+    return i;
+}
+
+// From the opening quote to just past the closing one; the text between, its escapes
+// read (a \u escape is kept as written), in out.
+size_t ReadString(std::string_view text, size_t i, std::string* out) {
+    for (++i; i < text.size() && text[i] != '"'; ++i) {
+        char c = text[i];
+        if (c == '\\' && i + 1 < text.size()) {
+            c = text[++i];
+            if (c == 'n')
+                c = '\n';
+            else if (c == 't')
+                c = '\t';
+            else if (c == 'r')
+                c = '\r';
+            else if (c == 'b')
+                c = '\b';
+            else if (c == 'f')
+                c = '\f';
+            else if (c == 'u' && out)
+                *out += '\\';
+        }
+        if (out) *out += c;
+    }
+    return i + 1;
+}
+
+// Past the value that starts at i.
+size_t SkipValue(std::string_view text, size_t i) {
+    int depth = 0;
+    while (i < text.size()) {
+        char c = text[i];
+        if (c == '"') {
+            i = ReadString(text, i, nullptr);
+            if (depth == 0) return i;
+            continue;
+        }
+        if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (depth == 0) return i;
+            if (--depth == 0) return i + 1;
+        } else if (depth == 0 && (c == ',' || c == ' ' || c == '\n' || c == '\r' || c == '\t')) {
+            return i;
+        }
+        ++i;
+    }
+    return i;
+}
+
+std::vector<std::string> PointerTokens(std::string_view pointer) {
+    std::vector<std::string> tokens;
+    if (pointer.empty() || pointer == "/") return tokens;
+    for (size_t i = 1; i <= pointer.size(); ++i) {
+        if (i == 1 || pointer[i - 1] == '/') tokens.emplace_back();
+        if (i == pointer.size()) break;
+        char c = pointer[i];
+        if (c == '/') continue;
+        if (c == '~' && i + 1 < pointer.size()) {
+            tokens.back() += pointer[i + 1] == '1' ? '/' : '~';
+            ++i;
+        } else {
+            tokens.back() += c;
+        }
+    }
+    return tokens;
+}
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+}  // namespace
+
+bool LocateJsonPointer(std::string_view text, std::string_view pointer, size_t& line,
+                       size_t& column) {
+    size_t i = SkipSpace(text, 0);
+    for (const std::string& token : PointerTokens(pointer)) {
+        if (i >= text.size()) return false;
+        if (text[i] == '{') {
+            i = SkipSpace(text, i + 1);
+            while (true) {
+                if (i >= text.size() || text[i] != '"') return false;
+                std::string key;
+                i = SkipSpace(text, ReadString(text, i, &key));
+                if (i >= text.size() || text[i] != ':') return false;
+                i = SkipSpace(text, i + 1);
+                if (key == token) break;
+                i = SkipSpace(text, SkipValue(text, i));
+                if (i >= text.size() || text[i] != ',') return false;
+                i = SkipSpace(text, i + 1);
+            }
+        } else if (text[i] == '[') {
+            if (token.empty() || token.size() > 9 ||
+                !std::all_of(token.begin(), token.end(),
+                             [](unsigned char c) { return std::isdigit(c); }))
+                return false;
+            size_t index = std::stoul(token);
+            i = SkipSpace(text, i + 1);
+            for (size_t k = 0; k < index; ++k) {
+                if (i >= text.size() || text[i] == ']') return false;
+                i = SkipSpace(text, SkipValue(text, i));
+                if (i >= text.size() || text[i] != ',') return false;
+                i = SkipSpace(text, i + 1);
+            }
+            if (i >= text.size() || text[i] == ']') return false;
+        } else {
+            return false;
+        }
+    }
+    if (i >= text.size()) return false;
+    LineAndColumn(text, i, line, column);
+    return true;
+}
+
+std::vector<std::string> NearestNames(std::string_view name,
+                                      const std::vector<std::string>& candidates) {
+    const std::string wanted = Lower(name);
+    const size_t limit = std::max<size_t>(2, wanted.size() / 3);
+    std::vector<std::pair<size_t, std::string>> near;
+    for (const std::string& candidate : candidates) {
+        if (candidate == name) continue;
+        const std::string lower = Lower(candidate);
+        size_t distance = EditDistance(wanted, lower);
+        if (distance > limit && wanted.size() >= 3 &&
+            (lower.find(wanted) != std::string::npos || wanted.find(lower) != std::string::npos))
+            distance = limit;
+        if (distance <= limit) near.emplace_back(distance, candidate);
+    }
+    std::stable_sort(near.begin(), near.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> names;
+    for (size_t k = 0; k < near.size() && names.size() < 3; ++k)
+        if (std::find(names.begin(), names.end(), near[k].second) == names.end())
+            names.push_back(near[k].second);
+    return names;
+}
+
+std::string DidYouMean(std::string_view name, const std::vector<std::string>& candidates) {
+    std::vector<std::string> names = NearestNames(name, candidates);
+    if (names.empty()) return "";
+    std::string out = " (did you mean ";
+    for (size_t k = 0; k < names.size(); ++k) {
+        if (k > 0) out += k + 1 == names.size() ? " or " : ", ";
+        out += "\"" + names[k] + "\"";
+    }
+    return out + "?)";
 }
 
 }  // namespace platform

@@ -29,4 +29,16 @@ void AppendPointerToken(std::string& pointer, std::string_view token);
 // "/objects/3/components" from path segments ("/" for none).
 std::string JsonPointer(const std::vector<std::string>& segments);
 
+// Where the value at the JSON pointer starts in text, which parses: line and column from
+// 1. False when the pointer names no value there.
+bool LocateJsonPointer(std::string_view text, std::string_view pointer, std::size_t& line,
+                       std::size_t& column);
+
+// The names among candidates closest to name (a slip of a few letters, another case, or
+// one holding the other), nearest first, at most three.
+std::vector<std::string> NearestNames(std::string_view name,
+                                      const std::vector<std::string>& candidates);
+// " (did you mean \"A\" or \"B\"?)" for the nearest names, or "" when none is near.
+std::string DidYouMean(std::string_view name, const std::vector<std::string>& candidates);
+
 }  // namespace platform

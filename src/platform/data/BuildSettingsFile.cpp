@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/core/PhysicsLimits.h"
 #include "platform/data/Json.h"
@@ -96,6 +97,12 @@ std::string LoadBuildSettings(const std::string& root, BuildSettings& out) {
 
 std::string FindAssetsRoot() {
     if (const char* env = std::getenv("VARNOK_ASSETS"); env && *env) return env;
+    // An installed game: bin/varnok beside share/varnok/, wherever the working folder is.
+    if (std::string bin = DataFolder::ExecutableFolder(); !bin.empty()) {
+        std::string installed =
+            std::filesystem::path(bin + "/../share/varnok").lexically_normal().string();
+        if (DataFolder::Exists(installed + "/build.json")) return installed;
+    }
     // Whatever has the name (even a broken link) makes this the folder, so that
     // its build file's fault is the one reported.
     if (DataFolder::Exists("assets/build.json")) return "assets";

@@ -1,6 +1,7 @@
 #include "platform/data/SceneFileLoader.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "platform/core/Declaration.h"
@@ -10,6 +11,9 @@
 #include "platform/core/Scene.h"
 #include "platform/data/BuildSettingsFile.h"
 #include "platform/data/Json.h"
+#include "platform/data/LoadErrors.h"
+#include "platform/data/TiledMap.h"
+#include "platform/files/DataFolder.h"
 
 namespace platform {
 
@@ -43,19 +47,39 @@ public:
         bool rootPending = false;
     };
     Context ctx;
-    std::vector<std::string> errors;
+    LoadErrors errors;
     std::vector<SceneObject*> made;  // roots made, to discard on error
     bool compiling = false;          // making a template's prototype
 
-    void Error(const std::string& message) override {
-        errors.push_back(OneLine(ctx.file + ": " + JsonPointer(ctx.path) + ": " + message));
+    // An error at the value being read, in the object being made.
+    DataError Here(const std::string& message) const {
+        DataError e{ctx.file, JsonPointer(ctx.path), "", "", message};
+        if (!current_.empty()) {
+            e.objectName = current_.back()->name;
+            e.objectPath = PathOf(*current_.back());
+        }
+        return e;
     }
+    void Error(const std::string& message) override { errors.Add(Here(message)); }
     void PushPath(const std::string& segment) override { ctx.path.push_back(segment); }
     void PopPath() override { ctx.path.pop_back(); }
     void ReferenceObject(ObjectRef& target, const std::string& path,
                          std::function<std::string(SceneObject&)> check) override {
-        fixups_.push_back(
-            {&target, path, ctx.base, ctx.file + ": " + JsonPointer(ctx.path), std::move(check)});
+        fixups_.push_back({&target, path, ctx.base, Here(""), std::move(check)});
+    }
+
+    // The object's path among what this builder made, as references write it: "/A/B[1]"
+    // for the second child named B of A.
+    std::string PathOf(const SceneObject& object) const {
+        const SceneObject* parent = object.Parent();
+        const std::vector<SceneObject*>& siblings = parent ? parent->Children() : made;
+        size_t earlier = 0;
+        for (const SceneObject* s : siblings) {
+            if (s == &object) break;
+            if (s->name == object.name) ++earlier;
+        }
+        std::string own = earlier ? object.name + "[" + std::to_string(earlier) + "]" : object.name;
+        return (parent ? PathOf(*parent) : std::string()) + "/" + own;
     }
     const ObjectTemplate* FindTemplate(const std::string& name) override {
         std::string error;
@@ -94,7 +118,12 @@ public:
                 ctx.base = object->Ref();
                 ctx.rootPending = false;
             }
+            if (auto name = desc.find("name"); name != desc.end() && name->is_string())
+                object->name = name->get<std::string>();
+            Record(*object, desc);
+            current_.push_back(object);
             Apply(*object, desc, true);
+            current_.pop_back();
             return object;
         }
         std::string name = "Object";
@@ -107,7 +136,10 @@ public:
             ctx.base = object.Ref();
             ctx.rootPending = false;
         }
+        Record(object, desc);
+        current_.push_back(&object);
         Apply(object, desc, false);
+        current_.pop_back();
         return &object;
     }
 
@@ -138,19 +170,69 @@ public:
                 if (!found && wholeScene_) found = scene_.FindPath(path);
             }
             if (!found) {
-                errors.push_back(OneLine(f.where + ": unknown reference \"" + f.path + "\""));
+                f.where.message =
+                    "unknown reference \"" + f.path + "\"" +
+                    DidYouMean(f.path, KnownPaths(f.path.front() != '/' && f.base ? f.base.Get()
+                                                                                  : nullptr));
+                errors.Add(std::move(f.where));
                 continue;
             }
             if (f.check) {
                 std::string wrong = f.check(*found);
                 if (!wrong.empty()) {
-                    errors.push_back(OneLine(f.where + ": " + wrong));
+                    f.where.message = wrong;
+                    errors.Add(std::move(f.where));
                     continue;
                 }
             }
             *f.target = found->Ref();
         }
         fixups_.clear();
+    }
+
+    // Every required reference of the objects made is set (after Resolve); each one left
+    // unset is an error at the component, or at the object when the file does not name
+    // the component there (it came from a template).
+    void CheckRequired() {
+        std::vector<SceneObject*> stack(made.rbegin(), made.rend());
+        while (!stack.empty()) {
+            SceneObject* object = stack.back();
+            stack.pop_back();
+            for (const auto& c : object->Components()) {
+                for (const FieldInfo& f : c->Type().fields) {
+                    if (!f.required || !f.member || !f.codec->Empty(f.member.In(*c))) continue;
+                    DataError e =
+                        AtComponent(*object, *c,
+                                    c->Type().name + " needs \"" + f.name + "\", which is not set");
+                    // A reference that named nothing has its error already.
+                    const std::string at = e.pointer + "/" + f.name;
+                    if (std::any_of(errors.All().begin(), errors.All().end(),
+                                    [&](const DataError& o) { return o.pointer == at; }))
+                        continue;
+                    errors.Add(std::move(e));
+                }
+            }
+            const auto& children = object->Children();
+            for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+        }
+    }
+
+    DataError AtComponent(SceneObject& object, const Component& c, const std::string& message) {
+        DataError e{ctx.file, "/", object.name, PathOf(object), message};
+        const SceneObject* authored = &object;
+        while (authored && !records_.count(authored)) authored = authored->Parent();
+        if (!authored) return e;
+        const Made& record = records_.at(authored);
+        e.pointer = record.pointer;
+        if (authored != &object) return e;
+        const std::string key = c.Label().empty() ? c.Type().name : c.Type().name + ":" + c.Label();
+        if (auto components = record.desc->find("components"); components != record.desc->end() &&
+                                                               components->is_object() &&
+                                                               components->contains(key)) {
+            AppendPointerToken(e.pointer, "components");
+            AppendPointerToken(e.pointer, key);
+        }
+        return e;
     }
 
     // Objects are made before their "active" keys are all read; settle the hierarchy.
@@ -170,9 +252,48 @@ private:
         ObjectRef* target;
         std::string path;
         ObjectRef base;
-        std::string where;
+        DataError where;
         std::function<std::string(SceneObject&)> check;
     };
+
+    // Where an object came from in the file, for errors found once it is made.
+    struct Made {
+        std::string pointer;
+        const nlohmann::json* desc;
+    };
+    void Record(SceneObject& object, const nlohmann::json& desc) {
+        records_[&object] = {JsonPointer(ctx.path), &desc};
+    }
+
+    // The paths a reference could have named: every object made (below base, relative to
+    // it, when base is given).
+    std::vector<std::string> KnownPaths(SceneObject* base) const {
+        std::vector<std::string> paths;
+        std::vector<std::pair<const SceneObject*, std::string>> stack;
+        if (base) {
+            for (const SceneObject* child : base->Children()) stack.push_back({child, ""});
+        } else {
+            for (const SceneObject* root : made) stack.push_back({root, "/"});
+            for (const SceneObject* root : searchRoots_) stack.push_back({root, "/"});
+        }
+        while (!stack.empty()) {
+            auto [object, prefix] = stack.back();
+            stack.pop_back();
+            const std::vector<SceneObject*>& siblings =
+                object->Parent() ? object->Parent()->Children() : made;
+            size_t earlier = 0;
+            for (const SceneObject* s : siblings) {
+                if (s == object) break;
+                if (s->name == object->name) ++earlier;
+            }
+            std::string path = prefix + object->name;
+            if (earlier) path += "[" + std::to_string(earlier) + "]";
+            paths.push_back(path);
+            for (const SceneObject* child : object->Children())
+                stack.push_back({child, path + "/"});
+        }
+        return paths;
+    }
 
     void ApplyKey(SceneObject& object, const std::string& key, const nlohmann::json& value,
                   bool isOverride) {
@@ -232,9 +353,11 @@ private:
                 if (isOverride && child.is_object() && !child.contains("template") &&
                     child.contains("name") && child["name"].is_string())
                     existing = object.FindChild(child["name"].get<std::string>());
-                if (existing)
+                if (existing) {
+                    current_.push_back(existing);
                     Apply(*existing, child, true);
-                else
+                    current_.pop_back();
+                } else
                     Make(child, &object);
                 PopPath();
             }
@@ -257,7 +380,10 @@ private:
             }
             const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
             if (!type) {
-                Error("unknown component \"" + typeName + "\"");
+                std::vector<std::string> names;
+                for (const ComponentType* t : ComponentRegistry::Instance().All())
+                    names.push_back(t->name);
+                Error("unknown component \"" + typeName + "\"" + DidYouMean(typeName, names));
                 PopPath();
                 continue;
             }
@@ -272,15 +398,20 @@ private:
                 for (auto& [name, v] : fields.items()) {
                     PushPath(name);
                     const FieldInfo* field = type->FindField(name);
-                    if (!field)
-                        Error("unknown field \"" + name + "\" of " + typeName);
-                    else if (!field->authored)
+                    if (!field) {
+                        std::vector<std::string> names;
+                        for (const FieldInfo& f : type->fields)
+                            if (f.authored) names.push_back(f.name);
+                        Error("unknown field \"" + name + "\" of " + typeName +
+                              DidYouMean(name, names));
+                    } else if (!field->authored)
                         Error("field \"" + name + "\" of " + typeName +
                               " is run-time state, not authored");
                     else
                         field->load(*component, v, *this);
                     PopPath();
                 }
+                if (type->validate) type->validate(*component, *this);
             }
             PopPath();
         }
@@ -294,13 +425,19 @@ private:
     std::vector<SceneObject*> searchRoots_;
     bool wholeScene_;
     std::vector<Fixup> fixups_;
+    std::vector<SceneObject*> current_;  // the objects being made, innermost last
+    std::map<const SceneObject*, Made> records_;
 };
 
 SceneFileLoader::SceneFileLoader(Scene& scene) : scene_(scene) {}
 SceneFileLoader::~SceneFileLoader() = default;
 
+// A scene file, else a map drawn in Tiled of the same name.
 std::string SceneFileLoader::SceneFile(const std::string& sceneName) const {
-    return scene_.Build().AssetPath("scenes/" + sceneName + ".json");
+    std::string file = scene_.Build().AssetPath("scenes/" + sceneName + ".json");
+    if (DataFolder::Exists(file)) return file;
+    std::string map = scene_.Build().AssetPath("scenes/" + sceneName + ".tmj");
+    return DataFolder::Exists(map) ? map : file;
 }
 
 void SceneFileLoader::RegisterScene(const std::string& name, nlohmann::json desc) {
@@ -325,8 +462,32 @@ const nlohmann::json* SceneFileLoader::SceneDescription(const std::string& scene
         return nullptr;
     }
     nlohmann::json desc;
-    error = ParseJsonFile(SceneFile(sceneName), desc);
+    const std::string file = SceneFile(sceneName);
+    error = ParseJsonFile(file, desc);
     if (!error.empty()) return nullptr;
+    if (file.ends_with(".tmj")) {
+        TiledConversion how;
+        how.readBase = [&](const std::string& base, nlohmann::json& out, std::string& why) {
+            if (!ValidAssetName(base) || base == sceneName) {
+                why = "not a scene that can be a base";
+                return false;
+            }
+            const std::string baseFile = SceneFile(base);
+            if (baseFile.ends_with(".tmj")) {
+                why = "a map cannot be the base of a map";
+                return false;
+            }
+            why = ParseJsonFile(baseFile, out);
+            return why.empty();
+        };
+        how.templateExists = [&](const std::string& name) {
+            return templates_.contains(name) ||
+                   (ValidAssetName(name) &&
+                    DataFolder::Exists(scene_.Build().AssetPath("templates/" + name + ".json")));
+        };
+        nlohmann::json map = std::move(desc);
+        if (!TiledMapToScene(map, file, how, desc, error)) return nullptr;
+    }
     return &(read_[sceneName] = std::move(desc));
 }
 
@@ -344,7 +505,7 @@ std::string SceneFileLoader::MakeScene(const std::string& sceneName,
     for (SceneObject* root : scene_.Roots())
         if (root->KeptAcrossScenes()) kept.push_back(root);
     Builder b(*this, kept, false);
-    b.ctx.file = scene_.Build().AssetPath("scenes/" + sceneName + ".json");
+    b.ctx.file = SceneFile(sceneName);
     if (!owned.is_object()) {
         b.Error("expected an object with \"objects\"");
     } else {
@@ -367,35 +528,69 @@ std::string SceneFileLoader::MakeScene(const std::string& sceneName,
         }
         b.PopPath();
     }
-    if (b.errors.empty()) b.Resolve();
+    b.Resolve();
+    b.CheckRequired();
     read_.erase(sceneName);  // the objects are made: the file's text and tree are no longer needed
-    if (!b.errors.empty()) {
-        for (const auto& e : b.errors) scene_.GetServices().log->Write(e);
+    if (!b.errors.Empty()) {
+        // One error is the reason the caller gives; more are each written on their own
+        // line, and the reason counts them.
+        std::vector<std::string> lines = b.errors.Lines();
         b.DiscardMade();
-        return b.errors.front();
+        if (b.errors.Count() == 1) return lines.front();
+        for (const auto& line : lines) scene_.GetServices().log->Error(line);
+        return b.ctx.file + ": " + std::to_string(b.errors.Count()) + " load errors";
     }
     for (SceneObject* root : b.made) Builder::SettleActive(*root, true);
     made = b.made;
     return "";
 }
 
+std::string SceneFileLoader::CheckScene(const std::string& sceneName,
+                                        const std::function<void(SceneObject&)>& visit) {
+    std::vector<SceneObject*> made;
+    std::string error = MakeScene(sceneName, made);
+    for (SceneObject* root : made) {
+        if (visit) visit(*root);
+        SceneInternals::Lifecycle(scene_).DiscardNow(*root);
+    }
+    return error;
+}
+
+std::vector<std::string> SceneFileLoader::TemplateNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, entry] : templates_)
+        if (entry.tmpl) names.push_back(name);
+    std::error_code ec;
+    for (const auto& file :
+         std::filesystem::directory_iterator(scene_.Build().AssetPath("templates"), ec)) {
+        if (file.path().extension() != ".json") continue;
+        std::string name = file.path().stem().string();
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 const ObjectTemplate* SceneFileLoader::FindTemplate(const std::string& name, std::string& error) {
     auto it = templates_.find(name);
     if (it == templates_.end()) {
         TemplateEntry entry;
-        if (!ValidAssetName(name)) {
-            entry.error = "unknown template \"" + name + "\"";
+        const std::string file = scene_.Build().AssetPath("templates/" + name + ".json");
+        std::error_code ec;
+        if (!ValidAssetName(name) || !std::filesystem::exists(file, ec)) {
+            entry.error = "unknown template \"" + name + "\"" + DidYouMean(name, TemplateNames());
             entry.checked = true;
         } else {
-            const std::string file = scene_.Build().AssetPath("templates/" + name + ".json");
             nlohmann::json desc;
             std::string parseError = ParseJsonFile(file, desc);
             if (!parseError.empty()) {
-                entry.error = "unknown template \"" + name + "\" (" + parseError + ")";
+                entry.error = "template \"" + name + "\" cannot be read (" + parseError + ")";
                 entry.checked = true;
+                scene_.GetServices().log->Error(parseError);
             } else {
                 entry.tmpl =
                     std::make_unique<ObjectTemplate>(ObjectTemplate{name, file, std::move(desc)});
+                entry.fromFile = true;
             }
         }
         it = templates_.emplace(name, std::move(entry)).first;
@@ -431,7 +626,21 @@ const SceneObject* SceneFileLoader::PrototypeFor(const std::string& name, LoadCo
 
 SceneFileLoader::TemplateEntry* SceneFileLoader::EntryOf(const ObjectTemplate& tmpl) {
     auto it = templates_.find(tmpl.name);
-    return it != templates_.end() && it->second.tmpl.get() == &tmpl ? &it->second : nullptr;
+    if (it != templates_.end() && it->second.tmpl.get() == &tmpl) return &it->second;
+    for (TemplateEntry& entry : forgotten_)
+        if (entry.tmpl.get() == &tmpl) return &entry;
+    return nullptr;
+}
+
+void SceneFileLoader::ForgetTemplateFiles() {
+    for (auto it = templates_.begin(); it != templates_.end();) {
+        if (it->second.fromFile || !it->second.tmpl) {
+            if (it->second.tmpl) forgotten_.push_back(std::move(it->second));
+            it = templates_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 bool SceneFileLoader::Compile(TemplateEntry& entry) {
@@ -444,15 +653,16 @@ bool SceneFileLoader::Compile(TemplateEntry& entry) {
     compiling_.push_back(entry.tmpl->name);
     b.Make(entry.tmpl->desc, nullptr);
     compiling_.pop_back();
-    if (b.errors.empty()) b.Resolve();
+    b.Resolve();
     entry.compiling = false;
-    if (b.errors.empty() && b.made.size() == 1) {
+    if (b.errors.Empty() && b.made.size() == 1) {
         entry.prototype = b.made.front();
         return true;
     }
     b.DiscardMade();
-    for (const auto& e : b.errors) scene_.GetServices().log->Write(e);
-    entry.error = b.errors.empty() ? entry.tmpl->file + ": expected one object" : b.errors.front();
+    std::vector<std::string> lines = b.errors.Lines();
+    for (const auto& line : lines) scene_.GetServices().log->Error(line);
+    entry.error = lines.empty() ? entry.tmpl->file + ": expected one object" : lines.front();
     return false;
 }
 

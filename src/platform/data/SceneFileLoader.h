@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -51,11 +52,27 @@ public:
     SceneObject* Instantiate(const ObjectTemplate& tmpl, Vec2 position,
                              SceneObject* parent) override;
 
+    // The document a scene is made from (a scene file's, or the one a Tiled map
+    // becomes), read and kept until the scene is made; null and the error otherwise.
+    const nlohmann::json* SceneDocument(const std::string& sceneName, std::string& error) {
+        return SceneDescription(sceneName, error);
+    }
+
     // Scenes and templates given as JSON in memory (tests, tools).
     void RegisterScene(const std::string& name, nlohmann::json desc);
     void RegisterTemplate(const std::string& name, nlohmann::json desc);
 
     Scene& GetScene() { return scene_; }
+    // Makes the scene's objects to check them, shows each root to visit, and removes them
+    // again without waking them. Returns "" or the reason, as MakeScene does (the
+    // errors of more than one are in the log, one a line).
+    std::string CheckScene(const std::string& sceneName,
+                           const std::function<void(SceneObject&)>& visit = {});
+    // Forgets what it read of template files, so that their next use reads them again
+    // (a live reload); what was made of them stays, for the objects that clone them.
+    void ForgetTemplateFiles();
+    // Every template the build can clone: those of assets/templates and those given in memory.
+    std::vector<std::string> TemplateNames() const;
 
 private:
     friend class Builder;
@@ -65,6 +82,7 @@ private:
         bool checked = false;  // compiled, or failed
         bool compiling = false;
         SceneObject* prototype = nullptr;
+        bool fromFile = false;  // read from assets/templates, not given in memory
     };
     std::string SceneFile(const std::string& sceneName) const;
     const nlohmann::json* SceneDescription(const std::string& sceneName, std::string& error);
@@ -81,7 +99,8 @@ private:
     std::map<std::string, nlohmann::json> scenes_;  // registered in memory, kept
     std::map<std::string, nlohmann::json> read_;  // read from files, dropped once the scene is made
     std::map<std::string, TemplateEntry> templates_;
-    std::vector<std::string> compiling_;  // templates being compiled, outermost first
+    std::vector<TemplateEntry> forgotten_;  // kept alive for the clones of an older scene
+    std::vector<std::string> compiling_;    // templates being compiled, outermost first
 };
 
 }  // namespace platform

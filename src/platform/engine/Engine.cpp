@@ -109,6 +109,7 @@ std::string Engine::Init() {
     render.width = options_.width;
     render.height = options_.height;
     render.title = "Varnok";
+    render.fullscreen = options_.fullscreen;
     render.assetRoot = build_.assetsRoot;
     if (!options_.headless && options_.rememberWindow && dataFolder_)
         render.windowStateFile = dataFolder_->Path() + "/window.json";
@@ -228,17 +229,38 @@ void Engine::AddCapture(long long frame, const std::string& path) {
     rendering_->AddCapture(frame, path);
 }
 
+bool Engine::ScriptedPosition(const std::string& path, Vec2& at) const {
+    SceneObject* object = scene_->FindPath(path);
+    if ((!object || !object->ActiveInHierarchy()) && path.size() > 1 && path.front() == '/' &&
+        path.find_first_of("/[", 1) == std::string::npos)
+        if (SceneObject* active = scene_->Find(path.substr(1))) object = active;
+    if (!object) return false;
+    at = object->GetTransform().Position();
+    return true;
+}
+
 bool Engine::Frame(float realSeconds) {
     input_->BeginFrame();
     bool keepRunning = options_.headless ? true : PumpEvents();
-    if (script_) script_->Apply(static_cast<int>(framesRun_), *input_);
+    std::vector<const InputScript::Event*> waited;
+    if (script_) {
+        const int frame = static_cast<int>(framesRun_);
+        script_->Apply(frame, *input_);
+        waited = script_->Fire(frame, [this](const std::string& path, Vec2& at) {
+            return ScriptedPosition(path, at);
+        });
+        for (const InputScript::Event* event : waited) InputScript::ApplyEvent(*event, *input_);
+    }
     if (inputHook_) inputHook_(*input_);
     input_->Update(realSeconds);
     if (adverts_->Update(realSeconds)) {  // the game has the input: no advert takes it
         ui_->Update();  // on-screen controls and menu navigation, before the ticks read the input
-        if (script_)
+        if (script_) {
             for (const std::string& path : script_->ClicksAt(static_cast<int>(framesRun_)))
                 ui_->Click(path);
+            for (const InputScript::Event* event : waited)
+                if (event->click) ui_->Click(*event->click);
+        }
     }
     adverts_->HoldGame();
     if (manualClock_) manualClock_->Advance(realSeconds);

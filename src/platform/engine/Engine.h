@@ -48,6 +48,7 @@ struct EngineOptions {
     bool rememberWindow =
         true;  // a window opens as it was left (else fitted to the display), not at width x height
     bool debugColliders = false;         // draw collider outlines over the world
+    std::optional<bool> fullscreen;      // a window: open fullscreen or windowed; absent: as left
     std::optional<BuildSettings> build;  // tests: this build instead of assets/build.json
     std::string adFailures = "none";  // the local advert service's failures (see ParseAdFailures)
     bool scriptedAds = false;         // tests: the advert double, answering only when told
@@ -69,6 +70,8 @@ public:
     const BuildSettings& Build() const { return build_; }
 
     void SetInputScript(std::unique_ptr<InputScript> script);
+    // Where a scripted wait's object stands (see InputScript's "when").
+    bool ScriptedPosition(const std::string& path, Vec2& at) const;
     // Tests: feeds the frame's input after the devices and the script, before the ticks.
     void SetInputHook(std::function<void(Input&)> hook) { inputHook_ = std::move(hook); }
     // Loads the first scene: a name, or a build index as digits; "" for index 0.

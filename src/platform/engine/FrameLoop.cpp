@@ -69,9 +69,9 @@ int RunFrames(FrameLoop loop) {
 int RunFrames(FrameLoop loop) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    for (;;) {
+    for (bool first = true;; first = false) {
         double target = loop.frameSeconds ? loop.frameSeconds() : 0;
-        if (target > 0) {
+        if (target > 0 && !first) {  // the first frame goes at once
             auto wanted = std::chrono::duration<double>(target);
             auto now = Clock::now();
             if (now - last < wanted) std::this_thread::sleep_for(wanted - (now - last));

@@ -41,4 +41,12 @@ std::string DataFolder::PathOf(const std::string& name) const {
     return path_ + "/" + name;
 }
 
+std::string DataFolder::ExecutableFolder() {
+    char* base = SDL_GetBasePath();
+    if (!base) return "";
+    std::string folder = WithoutTrailingSlashes(base);
+    SDL_free(base);
+    return folder;
+}
+
 }  // namespace platform

@@ -42,6 +42,10 @@ public:
     // (and our own temporary files) are not listed by "*.png".
     static bool NameMatches(const std::string& name, const std::string& pattern);
 
+    // The folder the running program was started from (links followed), without a
+    // trailing '/'; empty where the platform cannot say.
+    static std::string ExecutableFolder();
+
     // path with its trailing '/'s cut, keeping a lone "/".
     static std::string WithoutTrailingSlashes(std::string path);
     // True when path names a regular file (following links).

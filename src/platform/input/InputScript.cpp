@@ -129,14 +129,44 @@ std::vector<Vec2> ReadTouches(const json& value, const std::string& path) {
     return touches;
 }
 
+InputScript::Condition ReadCondition(const json& value, const std::string& path) {
+    if (!value.is_object()) Fail(path, "expected a state to wait for, " + Got(value));
+    InputScript::Condition c;
+    for (const auto& [field, fieldValue] : value.items()) {
+        std::string at = Child(path, field);
+        if (field == "path") {
+            c.path = ExpectString(fieldValue, at, "an object path");
+            if (c.path.empty()) Fail(at, "the object path is empty");
+            continue;
+        }
+        std::optional<float>* bound = field == "x_at_least"   ? &c.xAtLeast
+                                      : field == "x_at_most"  ? &c.xAtMost
+                                      : field == "y_at_least" ? &c.yAtLeast
+                                      : field == "y_at_most"  ? &c.yAtMost
+                                                              : nullptr;
+        if (!bound)
+            Fail(at, "unknown field \"" + field +
+                         "\" of a state (expected path, x_at_least, x_at_most, y_at_least, "
+                         "y_at_most)");
+        *bound = ExpectNumber(fieldValue, at, "a position in world units");
+    }
+    if (c.path.empty()) Fail(path, "missing \"path\" (the object whose state to wait for)");
+    if (!c.xAtLeast && !c.xAtMost && !c.yAtLeast && !c.yAtMost)
+        Fail(path, "nothing to wait for (give x_at_least, x_at_most, y_at_least or y_at_most)");
+    return c;
+}
+
 InputScript::Event ReadEvent(const json& value, const std::string& path) {
     if (!value.is_object()) Fail(path, "expected an event object, " + Got(value));
-    if (!value.contains("frame")) Fail(path, "missing \"frame\"");
+    if (!value.contains("frame") && !value.contains("when"))
+        Fail(path, "missing \"frame\" (or \"when\")");
     InputScript::Event event;
     for (const auto& [field, fieldValue] : value.items()) {
         std::string at = Child(path, field);
         if (field == "frame")
             event.frame = ReadFrame(fieldValue, at);
+        else if (field == "when")
+            event.when = ReadCondition(fieldValue, at);
         else if (field == "axis")
             event.axes = ReadAxes(fieldValue, at);
         else if (field == "press")
@@ -162,10 +192,12 @@ InputScript::Event ReadEvent(const json& value, const std::string& path) {
             if (!fieldValue.is_boolean()) Fail(at, "expected true or false, " + Got(fieldValue));
             event.focusLost = fieldValue.get<bool>();
         } else
-            Fail(at, "unknown event field \"" + field +
-                         "\" (expected frame, axis, press, release, keys_down, keys_up, pad_down, "
-                         "pad_up, click, "
-                         "wheel, touches, focus_lost)");
+            Fail(
+                at,
+                "unknown event field \"" + field +
+                    "\" (expected frame, when, axis, press, release, keys_down, keys_up, pad_down, "
+                    "pad_up, click, "
+                    "wheel, touches, focus_lost)");
     }
     return event;
 }
@@ -210,7 +242,9 @@ std::variant<InputScript, std::string> InputScript::FromEvents(
     std::variant<std::vector<Event>, std::string> read) {
     if (auto* error = std::get_if<std::string>(&read)) return std::move(*error);
     InputScript script;
-    script.events_ = std::move(std::get<std::vector<Event>>(read));
+    for (Event& event : std::get<std::vector<Event>>(read))
+        (event.when ? script.waits_ : script.events_).push_back(std::move(event));
+    script.fired_.assign(script.waits_.size(), false);
     std::stable_sort(script.events_.begin(), script.events_.end(),
                      [](const Event& a, const Event& b) { return a.frame < b.frame; });
     return script;
@@ -225,10 +259,26 @@ std::pair<size_t, size_t> InputScript::FrameRange(int frame) const {
             static_cast<size_t>(last - events_.begin())};
 }
 
+std::vector<const InputScript::Event*> InputScript::Fire(
+    int frame, const std::function<bool(const std::string&, Vec2&)>& position) {
+    std::vector<const Event*> due;
+    for (size_t i = 0; i < waits_.size(); ++i) {
+        if (fired_[i] || waits_[i].frame > frame) continue;
+        Vec2 at;
+        if (!position(waits_[i].when->path, at) || !waits_[i].when->Holds(at)) continue;
+        fired_[i] = true;
+        due.push_back(&waits_[i]);
+    }
+    return due;
+}
+
 void InputScript::Apply(int frame, Input& input) const {
     auto [first, last] = FrameRange(frame);
-    for (size_t i = first; i < last; ++i) {
-        const Event& event = events_[i];
+    for (size_t i = first; i < last; ++i) ApplyEvent(events_[i], input);
+}
+
+void InputScript::ApplyEvent(const Event& event, Input& input) {
+    {
         for (auto [axis, value] : event.axes) input.SetAxis(axis, InputSource::Script, value);
         for (Button button : event.press) input.SetButton(button, InputSource::Script, true);
         for (Button button : event.release) input.SetButton(button, InputSource::Script, false);

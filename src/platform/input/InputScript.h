@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,10 +27,25 @@ namespace platform {
 // pixels, origin at the top left, y down. "focus_lost" plays the window losing
 // the focus in that frame. "pad_down" / "pad_up" press and release gamepad
 // buttons (a, b, x, rightshoulder, start, and the d-pad's up, down, left, right).
+// An event may wait for a state instead of a frame: with
+//   "when": {"path": "/Varnok", "x_at_least": 40}
+// (any of x_at_least, x_at_most, y_at_least, y_at_most: the object's world position)
+// it applies once, in the first frame, not before its "frame" (then optional), that
+// starts with the state holding. The path names an object as the dump does; "/Name"
+// also finds the active object of that name when the first one is switched off.
 class InputScript {
 public:
+    struct Condition {
+        std::string path;
+        std::optional<float> xAtLeast, xAtMost, yAtLeast, yAtMost;
+        bool Holds(Vec2 position) const {
+            return (!xAtLeast || position.x >= *xAtLeast) && (!xAtMost || position.x <= *xAtMost) &&
+                   (!yAtLeast || position.y >= *yAtLeast) && (!yAtMost || position.y <= *yAtMost);
+        }
+    };
     struct Event {
         int frame = 0;
+        std::optional<Condition> when;
         std::vector<std::pair<Axis, float>> axes;
         std::vector<Button> press;
         std::vector<Button> release;
@@ -54,6 +70,11 @@ public:
     void Apply(int frame, Input& input) const;
     // The UI buttons to press in this frame, by object path.
     std::vector<std::string> ClicksAt(int frame) const;
+    // The waiting events whose state holds in this frame, each only once; position gives
+    // the world position of the object at a path (false when there is none).
+    std::vector<const Event*> Fire(int frame,
+                                   const std::function<bool(const std::string&, Vec2&)>& position);
+    static void ApplyEvent(const Event& event, Input& input);
 
     const std::vector<Event>& Events() const { return events_; }  // sorted by frame
     int LastFrame() const { return events_.empty() ? -1 : events_.back().frame; }
@@ -63,7 +84,9 @@ private:
         std::variant<std::vector<Event>, std::string> read);
     std::pair<size_t, size_t> FrameRange(int frame) const;
 
-    std::vector<Event> events_;
+    std::vector<Event> events_;  // by frame
+    std::vector<Event> waits_;   // with a state to wait for, in file order
+    std::vector<bool> fired_;
 };
 
 }  // namespace platform

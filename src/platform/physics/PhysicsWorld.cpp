@@ -856,6 +856,10 @@ void PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerBits mask,
     impl_->world.QueryAABB(&query, box);
 }
 
+const b2World& PhysicsWorld::Native() const {
+    return impl_->world;
+}
+
 std::optional<RayHit> PhysicsWorld::RayCast(Vec2 origin, Vec2 direction, float distance,
                                             LayerBits mask) const {
     origin = impl_->Bound(origin, PhysicsLimits::kMaxCoordinate, "query position");

@@ -8,6 +8,8 @@
 #include "platform/core/Math.h"
 #include "platform/physics/PhysicsLayers.h"
 
+class b2World;
+
 namespace platform {
 
 class Log;
@@ -185,6 +187,8 @@ public:
     // inside a collider reports it at distance 0.
     std::optional<RayHit> RayCast(Vec2 origin, Vec2 direction, float distance,
                                   LayerBits mask) const;
+    // The Box2D world underneath, to compare the queries with Box2D's own.
+    const b2World& Native() const;
 
     struct Impl;
 

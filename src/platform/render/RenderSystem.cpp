@@ -66,7 +66,7 @@ void RenderSystem::Render() {
     drawn_ = false;
     FollowCamera();
     UpdateSleep();
-    if (!renderer_.Headless() || CaptureDue(CurrentFrame())) DrawFrame();
+    if (!renderer_.Headless() || drawEveryFrame_ || CaptureDue(CurrentFrame())) DrawFrame();
 }
 
 void RenderSystem::Add(SpriteRenderer& sprite) {

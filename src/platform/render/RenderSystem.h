@@ -78,6 +78,9 @@ public:
     // Draws the scene as it stands into the renderer, outside the frame's order
     // (benchmarks); nothing is presented or counted as a frame drawn.
     void DrawScene();
+    // Headless frames are drawn only when a capture asks for one; on, every frame is
+    // drawn and presented as in a window (to measure what a window's frame costs).
+    void SetDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
 
     // Cameras and particle systems enter when created and leave when destroyed;
     // sprites are in the list while they are switched on. Only active and enabled
@@ -145,6 +148,7 @@ private:
     int failedCaptures_ = 0;
     bool rendered_ = false;  // Render ran in the current frame
     bool drawn_ = false;     // the current frame has been drawn
+    bool drawEveryFrame_ = false;
 };
 
 }  // namespace platform

@@ -54,7 +54,7 @@ void RenderWindow::StartWindow() {
         return;
     }
     videoStarted_ = true;
-    bool fullscreen = options_.fullscreen;
+    bool fullscreen = options_.fullscreen.value_or(false);
     windowedSize_ = {std::max(options_.width, 1), std::max(options_.height, 1)};
     if (!options_.windowStateFile.empty()) PlaceWindow(windowedSize_, fullscreen);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -91,7 +91,7 @@ void RenderWindow::PlaceWindow(SizePixels& size, bool& fullscreen) {
         size.width = std::clamp(saved.value("width", 0), kMinWidth, std::max(usable.w, kMinWidth));
         size.height =
             std::clamp(saved.value("height", 0), kMinHeight, std::max(usable.h, kMinHeight));
-        fullscreen = fullscreen || saved.value("fullscreen", false);
+        if (!options_.fullscreen) fullscreen = saved.value("fullscreen", false);
         return;
     }
     float width = std::min(usable.w * 0.85f, usable.h * 0.85f * 16 / 9);

@@ -193,6 +193,13 @@ void Renderer::SetOverdrawCulling(bool on) {
     impl_->batch.SetOverdrawCulling(on);
 }
 
+void Renderer::SetScaledCopies(bool on) {
+    impl_->textures.Scaled().SetEnabled(on);
+}
+std::size_t Renderer::ScaledCopyBytes() const {
+    return impl_->textures.Scaled().Bytes();
+}
+
 void Renderer::DrawScreenTexture(TextureId texture, RectPixels dst, Color tint) {
     const TextureEntry* e = impl_->textures.Entry(texture);
     if (!e) return;

@@ -24,7 +24,9 @@ struct RenderOptions {
     int width = 1280, height = 720;
     std::string title = "Varnok";
     bool vsync = true;
-    bool fullscreen = false;  // desktop fullscreen; F11 toggles it in a window
+    // Desktop fullscreen (true) or a window (false) whatever the window was left as;
+    // absent: as it was left, else windowed. F11 toggles it in a window.
+    std::optional<bool> fullscreen;
     // Where a window's size and fullscreen are kept between runs (JSON). When set,
     // the window opens as it was left, else at the largest 16:9 size within 85% of
     // the display's usable area, and width x height are not used for it.
@@ -116,6 +118,12 @@ public:
     // On by default. Off: every world sprite is drawn whole and every frame is
     // cleared, the same picture with every pixel filled (a reference to compare with).
     void SetOverdrawCulling(bool on);
+    // On by default where the renderer scales in software: unturned copies that SDL
+    // would scale or mirror are drawn from pictures scaled once and kept (bounded, the
+    // least recently used out first), pixel for pixel and trimmed to the output. Off:
+    // every copy is scaled as it is drawn (a reference to compare with).
+    void SetScaledCopies(bool on);
+    std::size_t ScaledCopyBytes() const;  // memory the kept pictures take
 
     void DrawScreenTexture(TextureId texture, RectPixels dst, Color tint = {});
     void DrawScreenSprite(const Sprite& sprite, RectPixels dst, Color tint = {});

@@ -57,6 +57,11 @@ void SpriteBatch::Begin() {
     worldFlushed_ = false;
     filled_ = {};
     if (recording_) recording_->clear();
+    const SizePixels output = Output();
+    if (output.width != scaledFor_.width || output.height != scaledFor_.height) {
+        textures_.Scaled().Flush();  // every scale changed with the output's size
+        scaledFor_ = output;
+    }
     // The clear waits for the world's flush, which leaves it out when nothing of it would show.
     clearPending_ = renderer_ != nullptr;
 }
@@ -104,6 +109,12 @@ double SpriteBatch::ClippedArea(float x, float y, float w, float h) const {
 
 void SpriteBatch::Copy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, double angle,
                        const SDL_FPoint& center, bool flip, Color tint) {
+    if (angle == 0 && CopyPrescaled(t, src, dst, flip, tint)) return;
+    Blit(t, src, dst, angle, center, flip, tint);
+}
+
+void SpriteBatch::Blit(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, double angle,
+                       const SDL_FPoint& center, bool flip, Color tint) {
     DrawCall call;
     call.kind = DrawCall::Kind::Copy;
     call.texture = t;
@@ -116,9 +127,43 @@ void SpriteBatch::Copy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst
     call.rgba[3] = ToByte(tint.a);
     SDL_SetTextureColorMod(t, call.rgba[0], call.rgba[1], call.rgba[2]);
     SDL_SetTextureAlphaMod(t, call.rgba[3]);
-    SDL_RenderCopyExF(renderer_, t, &src, &dst, angle, &center,
-                      flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    // SDL's software renderer copies a turned or mirrored copy through surfaces of its
+    // own, made for each copy; an upright one it blits straight.
+    if (angle == 0 && !flip)
+        SDL_RenderCopyF(renderer_, t, &src, &dst);
+    else
+        SDL_RenderCopyExF(renderer_, t, &src, &dst, angle, &center,
+                          flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     Note(call, ClippedArea(dst.x, dst.y, dst.w, dst.h));
+}
+
+// An unturned copy onto whole output pixels that SDL would scale, mirror or tint is
+// drawn from its pre-scaled picture instead, pixel for pixel and only the part
+// inside the output. False when it is drawn as it is.
+bool SpriteBatch::CopyPrescaled(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst,
+                                bool flip, Color tint) {
+    ScaledCopies& scaled = textures_.Scaled();
+    if (!scaled.Available()) return false;
+    const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y), w = static_cast<int>(dst.w),
+              h = static_cast<int>(dst.h);
+    if (static_cast<float>(x) != dst.x || static_cast<float>(y) != dst.y ||
+        static_cast<float>(w) != dst.w || static_cast<float>(h) != dst.h)
+        return false;
+    std::uint8_t tinting = (ToByte(tint.r) & ToByte(tint.g) & ToByte(tint.b)) != 255 ? 1 : 0;
+    tinting |= ToByte(tint.a) != 255 ? 2 : 0;
+    // SDL copies and clips an untinted upright copy of the same size exactly.
+    if (w == src.w && h == src.h && !flip && tinting == 0) return false;
+    const SizePixels output = Output();
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + w, output.width), y1 = std::min(y + h, output.height);
+    if (x0 >= x1 || y0 >= y1) return true;  // nothing of it shows
+    SDL_Texture* picture = scaled.Find(t, src, w, h, flip, tinting);
+    if (!picture) return false;
+    Blit(picture, SDL_Rect{x0 - x, y0 - y, x1 - x0, y1 - y0},
+         SDL_FRect{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
+                   static_cast<float>(y1 - y0)},
+         0, SDL_FPoint{0, 0}, false, tint);
+    return true;
 }
 
 void SpriteBatch::Rect(DrawCall::Kind kind, const SDL_FRect& r, Color color) {

@@ -95,6 +95,10 @@ private:
     double ClippedArea(float x, float y, float w, float h) const;
     void Copy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, double angle,
               const SDL_FPoint& center, bool flip, Color tint);
+    void Blit(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, double angle,
+              const SDL_FPoint& center, bool flip, Color tint);
+    bool CopyPrescaled(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, bool flip,
+                       Color tint);
     void Rect(DrawCall::Kind kind, const SDL_FRect& r, Color color);
     void Clear();
     void SetDrawColor(Color c);
@@ -132,6 +136,7 @@ private:
     std::vector<Span> covered_;            // per output row
     FrameFill filled_;
     std::vector<DrawCall>* recording_ = nullptr;
+    SizePixels scaledFor_{0, 0};  // the output size the pre-scaled copies were made for
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/FieldCodecs.h"
+#include "platform/core/JsonParse.h"
 #include "platform/core/Services.h"
 #include "platform/files/DataFolder.h"
 #include "platform/render/Renderer.h"
@@ -46,9 +47,22 @@ std::optional<Sprite> LoadSprite(Renderer& renderer, const std::string& assetsRo
         slash == std::string_view::npos ? std::string_view() : name.substr(slash + 1);
     const Sprite* sprite = loaded ? loaded->Frame(frame) : nullptr;
     if (!sprite) {
+        const size_t count = loaded ? loaded->frames.size() : 0;
         error = "unknown sprite \"" + std::string(name) + "\": the sheet " + file + " has " +
-                std::to_string(loaded ? loaded->frames.size() : 0) + " frames and none is \"" +
-                std::string(frame) + "\"";
+                std::to_string(count) + " frames and none is \"" + std::string(frame) + "\"";
+        // The sheet's frames as a sprite names them: by name where they have one, else
+        // by number.
+        std::vector<std::string> names;
+        for (size_t i = 0; i < count; ++i)
+            names.push_back(
+                std::string(sheet) + "/" +
+                (i < loaded->frameNames.size() ? loaded->frameNames[i] : std::to_string(i)));
+        error += DidYouMean(name, names);
+        if (!names.empty()) {
+            error += "; its frames:";
+            for (size_t i = 0; i < names.size() && i < 40; ++i) error += " " + names[i];
+            if (names.size() > 40) error += " ...";
+        }
         return std::nullopt;
     }
     return *sprite;

@@ -92,6 +92,8 @@ TextureId TextureCache::AllocateSlot() {
 }
 
 void TextureCache::Destroy(TextureEntry& e) {
+    scaled_.Forget(e.texture);
+    scaled_.Forget(e.silhouette);
     if (e.texture) SDL_DestroyTexture(e.texture);
     if (e.silhouette) SDL_DestroyTexture(e.silhouette);
     e = TextureEntry{};
@@ -121,6 +123,8 @@ bool TextureCache::Fill(TextureId id, const SDL_Surface* rgba, bool withSilhouet
                     e.withSilhouette == withSilhouette;
     if (sameSize) {
         Summarise(e, rgba);
+        scaled_.Forget(e.texture);
+        scaled_.Forget(e.silhouette);
         SDL_UpdateTexture(e.texture, nullptr, rgba->pixels, rgba->pitch);
         if (e.silhouette) SDL_DestroyTexture(e.silhouette);
         e.silhouette = nullptr;

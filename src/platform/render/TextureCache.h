@@ -9,6 +9,7 @@
 
 #include "platform/core/Image.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/render/ScaledCopies.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteSheet.h"
 
@@ -49,7 +50,7 @@ struct TextureEntry {
 class TextureCache {
 public:
     TextureCache(Log& log, SDL_Renderer* renderer, std::string assetRoot)
-        : log_(log), renderer_(renderer), assetRoot_(std::move(assetRoot)) {}
+        : log_(log), renderer_(renderer), assetRoot_(std::move(assetRoot)), scaled_(renderer) {}
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -74,12 +75,15 @@ public:
     // The silhouette of a texture kept with one, made on first use.
     SDL_Texture* Silhouette(TextureEntry& e);
 
+    // The pre-scaled copies of parts of these textures (what a texture gave goes with it).
+    ScaledCopies& Scaled() { return scaled_; }
+
     const SpriteSheet* LoadSheet(const std::string& assetPath);
     std::optional<Sprite> FindSprite(const std::string& name) const;
 
 private:
     TextureId AllocateSlot();
-    static void Destroy(TextureEntry& e);
+    void Destroy(TextureEntry& e);
     SDL_Texture* MakeTexture(int w, int h, const void* pixels, int pitch);
 
     Log& log_;
@@ -92,6 +96,7 @@ private:
         textureProblems_;  // "<file>: <reason>" by asset path
     std::unordered_map<std::string, std::unique_ptr<SpriteSheet>> sheetsByPath_;
     std::unordered_map<std::string, const SpriteSheet*> sheetsByName_;
+    ScaledCopies scaled_;
 };
 
 }  // namespace platform

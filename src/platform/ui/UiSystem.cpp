@@ -38,16 +38,14 @@ T* Live(const SceneObject& object) {
     return c && c->IsActiveAndEnabled() ? c : nullptr;
 }
 
+template <class T>
+T* Live(T* c) {
+    return c && c->IsActiveAndEnabled() ? c : nullptr;
+}
+
 bool TakesTouches(const SceneObject& o) {
     return Live<ui::Button>(o) || Live<ui::Slider>(o) || Live<ui::OnScreenJoystick>(o) ||
            Live<ui::OnScreenButton>(o);
-}
-
-// A control the keyboard and gamepad can give the focus to.
-bool Focusable(const SceneObject& o) {
-    if (const ui::Button* button = Live<ui::Button>(o)) return button->interactable;
-    if (const ui::Slider* slider = Live<ui::Slider>(o)) return slider->interactable;
-    return false;
 }
 
 // The open panel that holds the object: the nearest on it or above it.
@@ -79,10 +77,13 @@ void UiSystem::SetScene(Scene* scene) {
 bool UiSystem::LayoutChanged(SizePixels screen) const {
     if (layoutDirty_ || screen != layout_.Screen()) return true;
     for (const Element& e : elements_) {
-        if (e.object->IsDestroyed() || !(e.source->Placement() == e.placement)) return true;
+        if (e.object->IsDestroyed() || !(e.source->Placement() == e.placement) ||
+            e.object->Components().size() != e.components)
+            return true;
         const Transform* up = e.object->GetTransform().Parent();
         for (size_t i = e.chainBegin; i < e.chainEnd; ++i, up = up ? up->Parent() : nullptr)
-            if (up != chain_[i]) return true;
+            if (up != chain_[i] || up->Object().Components().size() != chainComponents_[i])
+                return true;
         if (up) return true;
     }
     return false;
@@ -98,6 +99,8 @@ void UiSystem::Lay(SizePixels screen) {
     layout_.SetScreen(screen);
     elements_.clear();
     chain_.clear();
+    chainComponents_.clear();
+    panels_.clear();
     if (!scene_) return;
     RectPixels whole{0, 0, static_cast<float>(layout_.Screen().width),
                      static_cast<float>(layout_.Screen().height)};
@@ -114,9 +117,23 @@ void UiSystem::LayChildren(SceneObject& object, const RectPixels& parent) {
         platform::UiRect placement = rect->Placement();
         inside = layout_.Place(placement, parent);
         size_t begin = chain_.size();
-        for (const Transform* up = object.GetTransform().Parent(); up; up = up->Parent())
+        for (const Transform* up = object.GetTransform().Parent(); up; up = up->Parent()) {
             chain_.push_back(up);
-        elements_.push_back({&object, inside, rect, placement, begin, chain_.size()});
+            chainComponents_.push_back(up->Object().Components().size());
+        }
+        Element e{&object, inside, rect, placement, begin, chain_.size()};
+        e.button = object.GetComponent<ui::Button>();
+        e.slider = object.GetComponent<ui::Slider>();
+        e.joystick = object.GetComponent<ui::OnScreenJoystick>();
+        e.onScreen = object.GetComponent<ui::OnScreenButton>();
+        e.image = object.GetComponent<ui::UiImage>();
+        e.text = object.GetComponent<ui::Text>();
+        e.components = object.Components().size();
+        e.panelsBegin = panels_.size();
+        for (const SceneObject* up = &object; up; up = up->Parent())
+            if (ui::Panel* panel = up->GetComponent<ui::Panel>()) panels_.push_back(panel);
+        e.panelsEnd = panels_.size();
+        elements_.push_back(e);
     }
     for (Transform* child : object.GetTransform().Children()) {
         SceneObject& c = child->Object();
@@ -139,10 +156,11 @@ std::optional<RectPixels> UiSystem::RectOf(const SceneObject& object) {
 
 SceneObject* UiSystem::ReceiverAt(Vec2 point) const {
     for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
-        const SceneObject& o = *it->object;
         if (!Contains(it->rect, point)) continue;
-        const ui::UiImage* image = Live<ui::UiImage>(o);
-        if (!TakesTouches(o) && !(image && image->blocksTouches)) continue;
+        const ui::UiImage* image = Live(it->image);
+        const bool takes =
+            Live(it->button) || Live(it->slider) || Live(it->joystick) || Live(it->onScreen);
+        if (!takes && !(image && image->blocksTouches)) continue;
         // The touch belongs to the nearest element, this one or above it, that takes
         // touches, unless a panel covers that one.
         for (SceneObject* up = it->object; up; up = up->Parent())
@@ -289,7 +307,7 @@ void UiSystem::FeedOnScreenControls() {
     constexpr size_t kButtons = static_cast<size_t>(Button::Count);
     std::array<bool, kButtons> held{};
     for (const Element& e : elements_)
-        if (auto* b = e.object->GetComponent<ui::OnScreenButton>()) b->held_ = false;
+        if (e.onScreen) e.onScreen->held_ = false;
     for (const Track& track : tracks_) {
         if (track.kind != TrackKind::Free) continue;
         SceneObject* receiver = ReceiverAt(track.position);
@@ -313,8 +331,7 @@ void UiSystem::FeedOnScreenControls() {
 
 bool UiSystem::OnScreenControlsShowing() const {
     for (const Element& e : elements_)
-        if (Live<ui::OnScreenJoystick>(*e.object) || Live<ui::OnScreenButton>(*e.object))
-            return true;
+        if (Live(e.joystick) || Live(e.onScreen)) return true;
     return false;
 }
 
@@ -325,7 +342,7 @@ void UiSystem::FindTopPanel() {
     ui::Panel* top = nullptr;
     ui::Panel* base = nullptr;
     for (const Element& e : elements_) {
-        ui::Panel* panel = PanelOf(*e.object);
+        ui::Panel* panel = OpenPanelOf(e);
         if (!panel || std::find(openPanels_.begin(), openPanels_.end(), panel) != openPanels_.end())
             continue;
         openPanels_.push_back(panel);
@@ -344,6 +361,19 @@ bool UiSystem::InTopLayer(const SceneObject& object) const {
     const ui::Panel* top = TopPanel();
     if (!top) return true;
     const ui::Panel* panel = PanelOf(object);
+    return top->wholeScene ? !panel || panel->wholeScene : panel == top;
+}
+
+ui::Panel* UiSystem::OpenPanelOf(const Element& e) const {
+    for (size_t i = e.panelsBegin; i < e.panelsEnd; ++i)
+        if (ui::Panel* panel = Live(panels_[i])) return panel;
+    return nullptr;
+}
+
+bool UiSystem::InTopLayer(const Element& e) const {
+    const ui::Panel* top = TopPanel();
+    if (!top) return true;
+    const ui::Panel* panel = OpenPanelOf(e);
     return top->wholeScene ? !panel || panel->wholeScene : panel == top;
 }
 
@@ -379,7 +409,12 @@ void UiSystem::Navigate() {
     std::vector<const Element*>& controls = navigable_;  // kept between frames, so no allocation
     controls.clear();
     for (const Element& e : elements_)
-        if (Focusable(*e.object) && InTopLayer(*e.object)) controls.push_back(&e);
+        // A control the keyboard and gamepad can give the focus to.
+        if (const bool focusable = Live(e.button)   ? e.button->interactable
+                                   : Live(e.slider) ? e.slider->interactable
+                                                    : false;
+            focusable && InTopLayer(e))
+            controls.push_back(&e);
     const Element* current = nullptr;
     if (!(focusPanel_ == topObject) || !selected_.IsSet()) {
         current = FocusOnTop(*top);
@@ -498,12 +533,11 @@ void UiSystem::Draw(Renderer& renderer) {
     const bool showControls = input_.PointerInUse();
     for (const Element& e : elements_) {
         SceneObject& o = *e.object;
-        if (!showControls && (Live<ui::OnScreenJoystick>(o) || Live<ui::OnScreenButton>(o)))
-            continue;
-        if (ui::UiImage* image = Live<ui::UiImage>(o)) {
+        if (!showControls && (Live(e.joystick) || Live(e.onScreen))) continue;
+        if (ui::UiImage* image = Live(e.image)) {
             Color tint;
             const ui::Picture* instead = nullptr;
-            if (ui::Button* button = Live<ui::Button>(o)) {
+            if (ui::Button* button = Live(e.button)) {
                 ui::Button::Look look = ui::Button::Look::Normal;
                 if (!button->interactable)
                     look = ui::Button::Look::Disabled;
@@ -513,17 +547,16 @@ void UiSystem::Draw(Renderer& renderer) {
                     look = ui::Button::Look::Selected;
                 tint = button->LookColor(look);
                 instead = button->LookPicture(look);
-            } else if (ui::OnScreenButton* onScreen = Live<ui::OnScreenButton>(o);
+            } else if (ui::OnScreenButton* onScreen = Live(e.onScreen);
                        onScreen && onScreen->IsHeld()) {
                 tint = onScreen->pressedColor;
                 if (onScreen->pressedPicture) instead = &onScreen->pressedPicture;
             }
             image->Draw(renderer, e.rect, tint, instead);
         }
-        if (ui::Slider* slider = Live<ui::Slider>(o)) slider->Draw(renderer, e.rect, scale);
-        if (ui::OnScreenJoystick* stick = Live<ui::OnScreenJoystick>(o))
-            stick->Draw(renderer, e.rect, scale);
-        if (ui::Text* text = Live<ui::Text>(o)) text->Draw(renderer, e.rect, scale);
+        if (ui::Slider* slider = Live(e.slider)) slider->Draw(renderer, e.rect, scale);
+        if (ui::OnScreenJoystick* stick = Live(e.joystick)) stick->Draw(renderer, e.rect, scale);
+        if (ui::Text* text = Live(e.text)) text->Draw(renderer, e.rect, scale);
     }
     DrawFocusRing(renderer);
 }

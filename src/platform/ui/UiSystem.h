@@ -20,7 +20,12 @@ class Transform;
 
 namespace ui {
 class Button;
+class OnScreenButton;
+class OnScreenJoystick;
 class Panel;
+class Slider;
+class Text;
+class UiImage;
 class UiRect;
 }  // namespace ui
 
@@ -98,6 +103,17 @@ private:
         const ui::UiRect* source;  // the placement as it was laid out, to see it change
         platform::UiRect placement;
         size_t chainBegin, chainEnd;  // the element's parents, nearest first, in chain_
+        // The controls of the object, found as it is laid out: a frame looks at them
+        // without a search. A component joins an object and leaves only with it, and
+        // the layout is made again when the count of one here or above changes.
+        ui::Button* button = nullptr;
+        ui::Slider* slider = nullptr;
+        ui::OnScreenJoystick* joystick = nullptr;
+        ui::OnScreenButton* onScreen = nullptr;
+        ui::UiImage* image = nullptr;
+        ui::Text* text = nullptr;
+        size_t components = 0;
+        size_t panelsBegin = 0, panelsEnd = 0;  // the panels on it and above it, in panels_
     };
     enum class TrackKind { Free, Button, Slider, Joystick };
     struct Track {
@@ -120,6 +136,8 @@ private:
     void FeedOnScreenControls();
     void FindTopPanel();
     bool InTopLayer(const SceneObject& object) const;  // true while no panel is open
+    bool InTopLayer(const Element& e) const;
+    ui::Panel* OpenPanelOf(const Element& e) const;  // the open panel that holds it
     void Navigate();
     const Element* FocusOnTop(ui::Panel& top);
     void DrawFocusRing(Renderer& renderer) const;
@@ -132,6 +150,8 @@ private:
     UiLayout layout_;
     std::vector<Element> elements_;
     std::vector<const Transform*> chain_;
+    std::vector<size_t> chainComponents_;  // the components each of chain_ had
+    std::vector<ui::Panel*> panels_;
     bool layoutDirty_ = true;
     int layouts_ = 0;
     std::vector<Track> tracks_;

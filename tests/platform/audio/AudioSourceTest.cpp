@@ -28,7 +28,7 @@ TEST(AudioSourceComponent, PlaysForTheClipLengthInRealTimeEvenWhenTimeStops) {
 TEST(AudioSourceComponent, MasterVolumeScalesEverySourceMusicIncluded) {
     testing_support::Harness h;
     h.Load(R"({"objects": [
-        {"name": "Music", "components": {"AudioSource": {"clip": "music/track1.wav", "loop": true, "playOnStart": true, "volume": 0.8}}},
+        {"name": "Music", "components": {"AudioSource": {"clip": "music/menu.ogg", "loop": true, "playOnStart": true, "volume": 0.8}}},
         {"name": "Shot", "components": {"AudioSource": {"clip": "sounds/shoot.wav", "volume": 0.5}}}]})");
     h.RunFrames(1);
     h.Get<AudioSource>("Shot")->Play();

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "AudioFixtures.h"
+#include "platform/audio/ClipInfo.h"
 #include "platform/audio/SdlMixer.h"
 #include "platform/core/Log.h"
+#include "platform/data/BuildSettingsFile.h"
 
 using namespace audiotest;
 
@@ -43,6 +45,21 @@ TEST_F(SdlMixerTest, DummyDeviceOpensAndPlays) {
     mixer.Advance(1.0f / 60);
     mixer.Stop(voice);
     EXPECT_FALSE(mixer.IsPlaying(voice));
+}
+
+// The installed SDL2_mixer decodes the game's Ogg Vorbis songs, to the length their
+// headers give (which is what the simulated mixer goes by).
+TEST_F(SdlMixerTest, DecodesAnOggVorbisSongToItsHeaderLength) {
+    platform::SdlMixer mixer(log);
+    ASSERT_TRUE(mixer.HasDevice());
+    const std::string song = platform::FindAssetsRoot() + "/music/menu.ogg";
+    const platform::ClipId clip = mixer.LoadClip(song);
+    ASSERT_TRUE(clip.Valid()) << (log.Lines().empty() ? "" : log.Lines().back());
+    std::string error;
+    const auto info = platform::ReadClipInfo(song, error);
+    ASSERT_TRUE(info) << error;
+    EXPECT_NEAR(mixer.ClipLength(clip), info->Seconds(), 0.01);
+    EXPECT_TRUE(mixer.IsPlaying(mixer.Play(clip, 1.0f, true)));
 }
 
 TEST_F(SdlMixerTest, ShortClipEndsOnTheDevice) {

@@ -557,6 +557,17 @@ TEST(RendererWindow, OpensToFitTheDisplayAndRemembersItsSizeAndFullscreen) {
         EXPECT_FALSE(again.Fullscreen());
         EXPECT_EQ(again.OutputSize(), fitted) << "back to the remembered window size";
     }
+    {
+        // The command line's --fullscreen and --windowed win over what was left.
+        folder.WriteFile("window.json", R"({"width": 640, "height": 360, "fullscreen": true})");
+        RenderOptions windowed = options;
+        windowed.fullscreen = false;
+        EXPECT_FALSE(Renderer(log, windowed).Fullscreen());
+        folder.WriteFile("window.json", R"({"width": 640, "height": 360, "fullscreen": false})");
+        RenderOptions full = options;
+        full.fullscreen = true;
+        EXPECT_TRUE(Renderer(log, full).Fullscreen());
+    }
     for (const char* saved :
          {R"({"width": 99999, "height": 10, "fullscreen": false})", "not json", "[1, 2]"}) {
         SCOPED_TRACE(saved);

@@ -509,3 +509,22 @@ TEST(UiSystemButtons, PictureOrFontThatCannotBeUsedIsALoadError) {
             << "names the file and the place: " << error;
     }
 }
+
+// A frame finds an element's controls as the layout found them; a control or a
+// panel that joins a laid-out object in play is found from the next frame on.
+TEST(UiSystemButtons, AControlAddedInPlayTakesTouches) {
+    UiGame game;
+    game.Load(kMenu);
+    game.Frames(1);
+    platform::SceneObject* cover = game.Find("Cover");
+    cover->SetActive(true);
+    game.Frames(1);
+    auto& button = game.GetScene().AddComponent<platform::ui::Button>(*cover);
+    int pressed = 0;
+    button.AddListener([&] { ++pressed; });
+    game.Script(
+        R"({"events": [{"frame": 3, "touches": [[100, 100]]}, {"frame": 5, "touches": []}]})");
+    game.Frames(6);
+    EXPECT_EQ(pressed, 1) << "the cover, now a button, takes the tap";
+    EXPECT_TRUE(Calls(game).empty());
+}
