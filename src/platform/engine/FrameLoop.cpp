@@ -67,19 +67,20 @@ int RunFrames(FrameLoop loop) {
 #else
 
 int RunFrames(FrameLoop loop) {
+    const FrameLoop run = std::move(loop);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     for (bool first = true;; first = false) {
-        double target = loop.frameSeconds ? loop.frameSeconds() : 0;
+        double target = run.frameSeconds ? run.frameSeconds() : 0;
         if (target > 0 && !first) {  // the first frame goes at once
             auto wanted = std::chrono::duration<double>(target);
             auto now = Clock::now();
             if (now - last < wanted) std::this_thread::sleep_for(wanted - (now - last));
         }
         last = Clock::now();
-        if (!loop.frame()) break;
+        if (!run.frame()) break;
     }
-    return loop.finish();
+    return run.finish();
 }
 
 #endif
