@@ -1,11 +1,12 @@
 #include "app/CommandLine.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "platform/files/Pictures.h"
+
+#include "platform/core/StdShim.h"
 
 namespace app {
 
@@ -14,7 +15,8 @@ const char* const kUsage =
     "  --scene NAME|INDEX     start in this scene (default: build index 0)\n"
     "  --headless             no window and no audio device; frames of fixed length\n"
     "  --frames N             stop after N frames (headless: run until quit if absent)\n"
-    "  --dt SECONDS           frame length in headless runs (default 1/60)\n"
+    "  --dt SECONDS           frame length (default 1/60 headless; in a window, frames\n"
+    "                         take the time they take unless this is given)\n"
     "  --input FILE           scripted input (JSON); a recorded session replays as it ran\n"
     "  --record FILE          write what this window session received as an input script\n"
     "  --data-dir DIR         the persistent data folder (store, screenshots)\n"
@@ -50,7 +52,7 @@ namespace {
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    auto [ptr, ec] = shim::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
 }
 }  // namespace
@@ -94,6 +96,7 @@ std::variant<Options, std::string> ParseCommandLine(const std::vector<std::strin
                 return "--dt expects a frame length in seconds above 0 and at most 1, not \"" + v +
                        "\"";
             o.dt = dt;
+            o.fixedDt = true;
         } else if (arg == "--input") {
             if (!(error = value(o.inputFile)).empty()) return error;
             if (o.inputFile.empty()) return "--input needs an input script file, not \"\"";

@@ -20,6 +20,7 @@ struct Options {
     bool headless = false;
     std::optional<long long> frames;
     float dt = 1.0f / 60;
+    bool fixedDt = false;  // --dt given: a window's frames have that length too
     std::string inputFile;
     std::string dataDir;
     std::optional<std::uint64_t> seed;

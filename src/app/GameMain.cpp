@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
+#include <memory>
 
 #include "app/CommandLine.h"
 #include "app/DataCheck.h"
@@ -15,6 +15,7 @@
 #include "platform/data/BuildSettingsFile.h"
 #include "platform/data/StateDump.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FrameLoop.h"
 #include "platform/files/DataFolder.h"
 #include "platform/input/InputScript.h"
 #include "platform/render/RenderSystem.h"
@@ -141,49 +142,68 @@ int GameMain(int argc, char** argv) {
     std::unique_ptr<LiveReload> reload;
     if (!options.headless || options.liveReload) reload = std::make_unique<LiveReload>(engine);
 
-    // Headless frames have the fixed length; a window's frames take the time they take.
-    using Clock = std::chrono::steady_clock;
-    // The first frame goes at once, as a frame of the aimed length: nothing has been
-    // shown yet to pace it against.
-    auto last = Clock::now();
-    bool first = true;
-    const platform::PlatformInfo& platformInfo = *engine.GetServices().platform;
-    std::vector<float> frameSeconds;
-    if (session) frameSeconds = session->frameSeconds;
     if (script) engine.SetInputScript(std::move(script));
-    while (!frames || engine.FramesRun() < *frames) {
-        float dt = options.dt;
-        if (static_cast<size_t>(engine.FramesRun()) < frameSeconds.size())
-            dt = frameSeconds[static_cast<size_t>(engine.FramesRun())];
-        if (!options.headless) {
-            // The frame rate the game aims at (the display's, once a scene asks for it).
-            int rate = platformInfo.TargetFrameRate();
-            const auto target = std::chrono::duration<double>(1.0 / (rate > 0 ? rate : 60));
-            auto now = Clock::now();
-            if (!first && now - last < target) std::this_thread::sleep_for(target - (now - last));
-            now = Clock::now();
-            dt = first ? static_cast<float>(target.count())
-                       : std::min(std::chrono::duration<float>(now - last).count(), 0.25f);
-            last = now;
-            first = false;
-        }
-        if (!engine.Frame(dt)) break;
-        if (reload) reload->Poll(dt);
-    }
-    // A capture that was not written has already said why on stderr; it still fails the run.
-    engine.Rendering().ReportUntakenCaptures();
-    int status = engine.Rendering().FailedCaptures() > 0 ? 1 : 0;
-    std::string notRecorded;
-    if (!options.recordFile.empty() && !engine.WriteRecording(options.recordFile, &notRecorded))
-        status = Fail("cannot write the recording " + options.recordFile + ": " + notRecorded);
 
-    std::string whyNot;
-    if (!options.dumpFile.empty() &&
-        !platform::WriteStateDump(engine.GetScene(), options.dumpFile, &whyNot))
-        status = Fail("cannot write the dump " + options.dumpFile + ": " + whyNot);
-    if (const std::string& fatal = engine.GetScene().FatalError(); !fatal.empty())
-        status = Fail(fatal);
-    return status;
+    // What the frames need outlives this call: in the page they run after it has returned.
+    struct Run {
+        std::unique_ptr<platform::Engine> engine;
+        std::unique_ptr<LiveReload> reload;
+        Options options;
+        std::optional<long long> frames;  // the options', else a recorded session's
+        std::vector<float> frameSeconds;  // a recorded session's frame lengths, from frame 0
+        std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+        bool first = true;
+    };
+    auto run = std::make_shared<Run>(
+        Run{std::move(std::get<std::unique_ptr<platform::Engine>>(created)), std::move(reload),
+            options, frames, session ? session->frameSeconds : std::vector<float>{}});
+    platform::FrameLoop loop;
+    // The frame rate the game aims at in a window (the display's, once a scene asks for it).
+    loop.frameSeconds = [run] {
+        if (run->options.headless) return 0.0;
+        int rate = run->engine->GetServices().platform->TargetFrameRate();
+        return 1.0 / (rate > 0 ? rate : 60);
+    };
+    // Headless frames (a recorded session's as it ran), and a window's with --dt, have the
+    // fixed length; other frames in a window take the time they take. The first goes as a
+    // frame of the aimed length: nothing has been shown yet to pace it against.
+    loop.frame = [run, frameSeconds = loop.frameSeconds] {
+        const Options& o = run->options;
+        const long long ran = run->engine->FramesRun();
+        if (run->frames && ran >= *run->frames) return false;
+        float dt = o.dt;
+        if (static_cast<size_t>(ran) < run->frameSeconds.size())
+            dt = run->frameSeconds[static_cast<size_t>(ran)];
+        auto now = std::chrono::steady_clock::now();
+        if (!o.headless && !o.fixedDt)
+            dt = run->first
+                     ? static_cast<float>(frameSeconds())
+                     : std::min(std::chrono::duration<float>(now - run->last).count(), 0.25f);
+        run->last = now;
+        run->first = false;
+        if (!run->engine->Frame(dt)) return false;
+        if (run->reload) run->reload->Poll(dt);
+        return true;
+    };
+    loop.finish = [run] {
+        platform::Engine& engine = *run->engine;
+        const Options& o = run->options;
+        // A capture that was not written has already said why on stderr; it still fails the run.
+        engine.Rendering().ReportUntakenCaptures();
+        int status = engine.Rendering().FailedCaptures() > 0 ? 1 : 0;
+        std::string notRecorded;
+        if (!o.recordFile.empty() && !engine.WriteRecording(o.recordFile, &notRecorded))
+            status = Fail("cannot write the recording " + o.recordFile + ": " + notRecorded);
+        std::string whyNot;
+        if (!o.dumpFile.empty() && !platform::WriteStateDump(engine.GetScene(), o.dumpFile, &whyNot))
+            status = Fail("cannot write the dump " + o.dumpFile + ": " + whyNot);
+        if (const std::string& fatal = engine.GetScene().FatalError(); !fatal.empty())
+            status = Fail(fatal);
+        run->reload.reset();
+        run->engine.reset();
+        return status;
+    };
+    return platform::RunFrames(std::move(loop));
 }
 
 }  // namespace app

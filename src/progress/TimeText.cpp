@@ -1,8 +1,9 @@
 #include "progress/TimeText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+
+#include "platform/core/StdShim.h"
 
 namespace varnok {
 
@@ -17,7 +18,7 @@ std::string CutText(float value) {
 
 std::string PlainText(float value) {
     char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto [end, ec] = shim::to_chars(buffer, buffer + sizeof buffer, value);
     return ec == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 

@@ -44,6 +44,16 @@ struct MixerLibrary {
     // Loads the library once; the reason when it cannot.
     std::string Load() {
         if (handle) return "";
+#ifdef __EMSCRIPTEN__
+        // The page has SDL2_mixer linked in: its functions are bound as they are.
+        Init = &Mix_Init, Quit = &Mix_Quit, OpenAudio = &Mix_OpenAudio,
+        CloseAudio = &Mix_CloseAudio;
+        QuerySpec = &Mix_QuerySpec, AllocateChannels = &Mix_AllocateChannels;
+        LoadWAV_RW = &Mix_LoadWAV_RW, FreeChunk = &Mix_FreeChunk, PlayChannel = &Mix_PlayChannel;
+        HaltChannel = &Mix_HaltChannel, Playing = &Mix_Playing, Volume = &Mix_Volume;
+        handle = &handle;
+        return "";
+#endif
         void* h = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
         if (!h) return std::string("cannot load SDL2_mixer: ") + dlerror();
         bool found = true;

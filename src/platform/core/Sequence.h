@@ -1,8 +1,8 @@
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <utility>
+#include "platform/core/StdShim.h"
 
 namespace platform {
 
@@ -23,14 +23,14 @@ public:
         bool stopped = false;  // stopped while it ran; destroyed once it suspends
 
         Sequence get_return_object() {
-            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Sequence(shim::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        shim::suspend_always initial_suspend() noexcept { return {}; }
+        shim::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = shim::coroutine_handle<promise_type>;
 
     Sequence() = default;
     explicit Sequence(Handle h) : handle_(h) {}

@@ -21,6 +21,7 @@
 #include "platform/services/LocalAdService.h"
 #include "platform/services/ManualClock.h"
 #include "platform/services/NotificationService.h"
+#include "platform/services/PageAddressOpener.h"
 #include "platform/services/RecordingAddressOpener.h"
 #include "platform/services/ScriptedAdService.h"
 #include "platform/services/SystemClock.h"
@@ -151,7 +152,11 @@ std::string Engine::Init() {
     } else {
         clock_ = std::make_unique<SystemClock>();
         platformInfo_ = std::make_unique<DesktopPlatformInfo>(log_, *kind);
+#ifdef __EMSCRIPTEN__
+        addresses_ = std::make_unique<PageAddressOpener>(log_);  // a new tab of the browser
+#else
         addresses_ = std::make_unique<DesktopAddressOpener>(log_);
+#endif
     }
 
     services_.log = &log_;

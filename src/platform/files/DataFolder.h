@@ -88,6 +88,11 @@ public:
     static std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes,
                                                     std::string* whyNot = nullptr);
 
+    // After a write to the data folder: where files live only in memory until they are
+    // copied to lasting storage (the browser's IndexedDB in the web build), starts that
+    // copy; on the desktop, where the files are on disk already, nothing.
+    static void Persist();
+
 private:
     std::string path_;
     std::string error_;

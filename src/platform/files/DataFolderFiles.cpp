@@ -15,7 +15,23 @@
 #include <filesystem>
 #include <system_error>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace platform {
+
+#ifdef __EMSCRIPTEN__
+void DataFolder::Persist() {
+    // The page copies the files to IndexedDB (and logs once the copy is done), one copy
+    // at a time, with one more after it for writes made while it ran.
+    EM_ASM({
+        if (Module.persistData) Module.persistData();
+    });
+}
+#else
+void DataFolder::Persist() {}
+#endif
 
 namespace {
 
@@ -184,6 +200,7 @@ bool DataFolder::WriteWholeFile(const std::string& path, const std::string& byte
         ::unlink(temporary.c_str());
         return false;
     }
+    Persist();
     return true;
 }
 

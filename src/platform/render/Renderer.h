@@ -69,7 +69,7 @@ public:
     SizePixels WindowedSize() const;
     void SetWindowedSize(SizePixels size);
     std::vector<SizePixels> FittingWindowSizes() const;
-    Vec2 WindowToOutput(Vec2 windowPoint) const;  // mouse and touch positions to output pixels
+    Vec2 WindowToOutput(Vec2 windowPoint) const;  // window points to output pixels
 
     // Pictures of the assets, read through the guarded PNG loader. A picture that
     // cannot be used gives a magenta checker placeholder and "<file>: <reason>":

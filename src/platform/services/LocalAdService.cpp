@@ -265,7 +265,7 @@ void LocalAdService::Update(float realSeconds) {
 
 void LocalAdService::HandlePointer() {
     bool held = input_.TouchCount() > 0;
-    if (held) pointer_ = renderer_.WindowToOutput(input_.GetTouch(0).position);
+    if (held) pointer_ = input_.GetTouch(0).position;  // output pixels, from the devices
     bool pressed = held && !pointerHeld_;
     bool released = !held && pointerHeld_;
     pointerHeld_ = held;

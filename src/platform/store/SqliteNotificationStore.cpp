@@ -43,7 +43,9 @@ void Bind(sqlite3_stmt* statement, int index, const std::string& text) {
 }
 
 bool Write(sqlite3* db, sqlite3_stmt* statement) {
-    return StepMakingRoom(db, statement) == SQLITE_DONE;
+    if (StepMakingRoom(db, statement) != SQLITE_DONE) return false;
+    DataFolder::Persist();
+    return true;
 }
 
 }  // namespace

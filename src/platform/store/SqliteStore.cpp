@@ -553,6 +553,7 @@ void SqliteStore::Save() {
             sqlite3_busy_timeout(db_, busyTimeoutMs);
         }
         writeFailing_ = false;
+        DataFolder::Persist();
         return;
     }
     if (IsDamage(rc)) {

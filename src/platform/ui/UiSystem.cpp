@@ -196,7 +196,7 @@ void UiSystem::RouteTouches() {
     now.reserve(static_cast<size_t>(input_.TouchCount()));
     for (int i = 0; i < input_.TouchCount(); ++i) {
         Touch touch = input_.GetTouch(i);
-        now.push_back(renderer_.WindowToOutput(touch.position));
+        now.push_back(touch.position);  // the devices give output pixels already
         tap.push_back(touch.ended);
     }
 
