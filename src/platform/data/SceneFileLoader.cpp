@@ -1,6 +1,7 @@
 #include "platform/data/SceneFileLoader.h"
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <functional>
 
@@ -107,6 +108,8 @@ public:
                 PopPath();
                 return nullptr;
             }
+            if (const ObjectTemplate* group = loader_.VariantsTemplate(it->get<std::string>()))
+                return MakeVariants(*group, desc, parent);
             PushPath("template");
             const SceneObject* prototype = loader_.PrototypeFor(it->get<std::string>(), *this);
             PopPath();
@@ -141,6 +144,49 @@ public:
         Apply(object, desc, false);
         current_.pop_back();
         return &object;
+    }
+
+    // One object for each of a template's variants, made here as if each were written in
+    // place: the template's keys, then the variant's over them, then the placing entry's.
+    // Paths from "/" in them name objects of the placing file. Returns the last one made.
+    SceneObject* MakeVariants(const ObjectTemplate& group, const nlohmann::json& placing,
+                              SceneObject* parent) {
+        if (std::find(expanding_.begin(), expanding_.end(), group.name) != expanding_.end()) {
+            PushPath("template");
+            Error("template \"" + group.name + "\" places itself in one of its variants");
+            PopPath();
+            return nullptr;
+        }
+        nlohmann::json shared = group.desc;
+        shared.erase("variants");
+        nlohmann::json own = placing;
+        own.erase("template");
+        expanding_.push_back(group.name);
+        SceneObject* last = nullptr;
+        for (const nlohmann::json& variant : group.desc["variants"]) {
+            nlohmann::json one = shared;
+            MergeOver(one, variant);
+            MergeOver(one, own);
+            last = Make(expanded_.emplace_back(std::move(one)), parent);
+        }
+        expanding_.pop_back();
+        return last;
+    }
+
+    // Objects merge key by key, children add to the children; any other value replaces.
+    static void MergeOver(nlohmann::json& into, const nlohmann::json& over) {
+        for (auto& [key, value] : over.items()) {
+            auto at = into.find(key);
+            if (at == into.end()) {
+                into[key] = value;
+            } else if (key == "children" && at->is_array() && value.is_array()) {
+                for (const nlohmann::json& child : value) at->push_back(child);
+            } else if (at->is_object() && value.is_object()) {
+                MergeOver(*at, value);
+            } else {
+                *at = value;
+            }
+        }
     }
 
     // Sets what the desc gives; an override matches components and children that exist.
@@ -427,6 +473,8 @@ private:
     std::vector<Fixup> fixups_;
     std::vector<SceneObject*> current_;  // the objects being made, innermost last
     std::map<const SceneObject*, Made> records_;
+    std::deque<nlohmann::json> expanded_;  // the descs variants were made from, kept for errors
+    std::vector<std::string> expanding_;   // templates whose variants are being made
 };
 
 SceneFileLoader::SceneFileLoader(Scene& scene) : scene_(scene) {}
@@ -643,9 +691,32 @@ void SceneFileLoader::ForgetTemplateFiles() {
     }
 }
 
+const ObjectTemplate* SceneFileLoader::VariantsTemplate(const std::string& name) {
+    std::string error;
+    const ObjectTemplate* t = FindTemplate(name, error);
+    return t && t->desc.is_object() && t->desc.contains("variants") ? t : nullptr;
+}
+
 bool SceneFileLoader::Compile(TemplateEntry& entry) {
     // Marked first: a template that refers to itself (through a field) is being made.
     entry.checked = true;
+    const nlohmann::json& desc = entry.tmpl->desc;
+    if (desc.is_object() && desc.contains("variants")) {
+        // Made where it is placed, one object a variant; nothing to clone at run time.
+        const nlohmann::json& variants = desc["variants"];
+        bool wellFormed = variants.is_array() && !variants.empty() &&
+                          std::all_of(variants.begin(), variants.end(),
+                                      [](const nlohmann::json& v) { return v.is_object(); });
+        if (!wellFormed) {
+            LoadErrors errors;
+            errors.Add({entry.tmpl->file, "/variants", "", "",
+                        "expected a non-empty array of objects, one a variant"});
+            entry.error = errors.Lines().front();
+            scene_.GetServices().log->Error(entry.error);
+            return false;
+        }
+        return true;
+    }
     entry.compiling = true;
     Builder b(*this, {}, false);
     b.compiling = true;
