@@ -27,7 +27,7 @@ public:
     float runSpeed = 1;           // sideways speed of the target that sets the run's direction
     float jumpDistance = 3;       // a target moved further than this in one step was put there
     bool startAtTarget = false;   // the camera starts at the target plus startOffset
-    platform::Vec2 startOffset;   // world units
+    platform::Vec2 startOffset;   // the camera's start less the target's, world units
 
     platform::Vec3 calculateThreshold() const;
     // At the next physics step the camera goes straight to the target (within the

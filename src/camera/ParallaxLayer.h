@@ -17,7 +17,7 @@ class ParallaxLayer : public platform::Component {
 public:
     float parallaxFactor = 0;  // 0: fixed in the world, 1: moves with the camera
     bool cover = false;        // repeat the first tile over the whole view
-    float spacing = 0;         // between one tile and the next, world units; 0: the tile's width
+    float spacing = 0;         // from one tile to the next, world units (0: the tile's width)
 
     // delta: the camera's old x less its new x.
     void Move(float delta);

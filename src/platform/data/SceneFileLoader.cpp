@@ -148,7 +148,8 @@ public:
 
     // One object for each of a template's variants, made here as if each were written in
     // place: the template's keys, then the variant's over them, then the placing entry's.
-    // Paths from "/" in them name objects of the placing file. Returns the last one made.
+    // Paths from "/" in them name objects of the placing file, other paths are below the
+    // object made and "." is that object. Returns the last one made.
     SceneObject* MakeVariants(const ObjectTemplate& group, const nlohmann::json& placing,
                               SceneObject* parent) {
         if (std::find(expanding_.begin(), expanding_.end(), group.name) != expanding_.end()) {
@@ -162,13 +163,20 @@ public:
         nlohmann::json own = placing;
         own.erase("template");
         expanding_.push_back(group.name);
+        const ObjectRef base = ctx.base;
+        const bool rootPending = ctx.rootPending;
         SceneObject* last = nullptr;
         for (const nlohmann::json& variant : group.desc["variants"]) {
             nlohmann::json one = shared;
             MergeOver(one, variant);
             MergeOver(one, own);
+            // As in a template file, other paths are below the object made, "." is the object.
+            ctx.rootPending = true;
             last = Make(expanded_.emplace_back(std::move(one)), parent);
+            if (!last) break;  // the same reason would stop every variant
         }
+        ctx.base = base;
+        ctx.rootPending = rootPending;
         expanding_.pop_back();
         return last;
     }

@@ -43,7 +43,8 @@ public:
 //    "variants": [{"components": {"Weapons": {"bullet": "BulletBasic"}}}, {...}]}
 // Each is the template's keys with the variant's merged over them and then the placing
 // entry's (objects merge key by key, children add up); they are made in the placing file,
-// so a path from "/" names one of its objects. Such a template cannot be cloned at run time.
+// so a path from "/" names one of its objects (other paths are below the object made, as in
+// a template file). Such a template cannot be cloned at run time.
 // A reference is an object path: "/A/B" from the scene root; in a template file
 // "A/B" is below the template's root and "." is the root itself; in a scene file
 // "A/B" is from the scene root.
