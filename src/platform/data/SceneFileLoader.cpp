@@ -541,6 +541,14 @@ const nlohmann::json* SceneFileLoader::SceneDescription(const std::string& scene
                    (ValidAssetName(name) &&
                     DataFolder::Exists(scene_.Build().AssetPath("templates/" + name + ".json")));
         };
+        how.templateObjectName = [&](const std::string& name) {
+            std::string why;
+            const ObjectTemplate* t = FindTemplate(name, why);
+            if (t && t->desc.is_object())
+                if (auto own = t->desc.find("name"); own != t->desc.end() && own->is_string())
+                    return own->get<std::string>();
+            return name;
+        };
         nlohmann::json map = std::move(desc);
         if (!TiledMapToScene(map, file, how, desc, error)) return nullptr;
     }
