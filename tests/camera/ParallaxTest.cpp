@@ -107,14 +107,16 @@ TEST(ParallaxBackground, NamesLayersByChildIndexAndNeedsACameraToMove) {
 TEST(ParallaxLayer, CoverKeepsTheViewCoveredAtEveryAspect) {
     struct Case {
         int width, height;
-        float size;  // the camera's half height
+        float size;     // the camera's half height
+        float spacing;  // 0: the tile's own width
     };
-    const Case cases[] = {
-        {1024, 768, 5.5f}, {1280, 720, 5.5f}, {2520, 1080, 5.5f}, {2520, 1080, 8}};
-    const float spacing = 12.8f, factor = 0.9f;
+    const Case cases[] = {{1024, 768, 5.5f, 12.8f},  {1280, 720, 5.5f, 12.8f},
+                          {2520, 1080, 5.5f, 12.8f}, {2520, 1080, 8, 12.8f},
+                          {2520, 1080, 8, 0},        {1280, 720, 5.5f, 1}};  // tiles that overlap
+    const float factor = 0.9f;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " size " +
-                     std::to_string(c.size));
+                     std::to_string(c.size) + " spacing " + std::to_string(c.spacing));
         testing_support::Harness::Options options;
         options.width = c.width;
         options.height = c.height;
@@ -125,10 +127,15 @@ TEST(ParallaxLayer, CoverKeepsTheViewCoveredAtEveryAspect) {
                std::to_string(c.size) + R"(}, "ParallaxCamera": {}}},
             {"name": "Back", "components": {"ParallaxBackground": {}}, "children": [
                 {"name": "High", "position": [0, 6], "components": {
-                    "ParallaxLayer": {"parallaxFactor": 0.9, "cover": true, "spacing": 12.8}},
+                    "ParallaxLayer": {"parallaxFactor": 0.9, "cover": true, "spacing": )" +
+               std::to_string(c.spacing) + R"(}},
                  "children": [{"name": "Cloud", "position": [-32, 0], "scale": [0.8, 0.8],
                      "components": {"SpriteRenderer": {"sprite": "background_dusk_clouds"}}}]}]}]})");
         const float half = c.size * float(c.width) / float(c.height);
+        SceneObject* tile = h.Find("Back")->Children().front()->Children().front();
+        const float tileWidth = tile->GetComponent<SpriteRenderer>()->Bounds().Size().x;
+        ASSERT_GT(tileWidth, 0);
+        const float spacing = c.spacing > 0 ? c.spacing : tileWidth;
         size_t most = 0;
         for (float x = -10; x <= 400; x += 7.3f) {
             MoveCamera(h, x);
@@ -155,7 +162,8 @@ TEST(ParallaxLayer, CoverKeepsTheViewCoveredAtEveryAspect) {
             EXPECT_GE(centres.back() + spacing - width / 2, x + half) << "right edge at x " << x;
             most = std::max(most, centres.size());
         }
-        EXPECT_LE(most, size_t(2 * half / spacing) + 6) << "no more tiles than the view needs";
+        EXPECT_LE(most, size_t((2 * half + tileWidth) / spacing) + 6)
+            << "no more tiles than the view needs";
         EXPECT_GT(X(h, "Back/Layer-0"), factor * 300) << "the layer still follows its share";
     }
 }
