@@ -39,6 +39,12 @@ Vec3 CameraFollow::calculateThreshold() const {
     return {half.x - followOffset.x, half.y - followOffset.y, 0};
 }
 
+void CameraFollow::OnCreate() {
+    if (!startAtTarget) return;
+    if (SceneObject* target = followObject.Get())
+        GetTransform().SetPosition(target->GetTransform().Position() + startOffset);
+}
+
 void CameraFollow::OnStart() {
     Vec3 t = calculateThreshold();
     threshold = {t.x, t.y};
@@ -137,6 +143,8 @@ void CameraFollow::Declare(Declaration<CameraFollow>& d) {
         .Field("lookAheadSpeed", &CameraFollow::lookAheadSpeed)
         .Field("runSpeed", &CameraFollow::runSpeed)
         .Field("jumpDistance", &CameraFollow::jumpDistance)
+        .Field("startAtTarget", &CameraFollow::startAtTarget)
+        .Field("startOffset", &CameraFollow::startOffset)
         .State("threshold", &CameraFollow::threshold)
         .State("rb", &CameraFollow::rb)
         .State("following", &CameraFollow::following)

@@ -9,7 +9,9 @@ namespace varnok {
 // moves inside a box round the view's centre, and chases it once it leaves,
 // never slower than the target itself. When the target is switched off (a level
 // arms one of several player objects of the same name), the active object of
-// that name is followed instead.
+// that name is followed instead. A level places the camera by placing its
+// target: with `startAtTarget` the camera starts at the target's position plus
+// `startOffset`, before anything reads where it is.
 //
 // With a look-ahead the dead zone slides towards the back of the run, so that a
 // target running at full speed keeps `lookAhead` of the view's width ahead of
@@ -24,6 +26,8 @@ public:
     float lookAheadSpeed = 10;    // how fast the dead zone slides, units per second
     float runSpeed = 1;           // sideways speed of the target that sets the run's direction
     float jumpDistance = 3;       // a target moved further than this in one step was put there
+    bool startAtTarget = false;   // the camera starts at the target plus startOffset
+    platform::Vec2 startOffset;   // the camera's start less the target's, world units
 
     platform::Vec3 calculateThreshold() const;
     // At the next physics step the camera goes straight to the target (within the
@@ -32,6 +36,7 @@ public:
     // start or its last step (a revive, a start from a checkpoint).
     void JumpToTarget() { jumpPending = true; }
 
+    void OnCreate() override;  // with startAtTarget, goes to its start beside the target
     void OnStart() override;
     void OnPhysicsStep() override;
     void OnFrame() override;  // the dead zone's outline, while debug drawing is on

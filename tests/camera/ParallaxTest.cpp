@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "platform/render/SpriteRenderer.h"
 #include "support/Harness.h"
 
 using namespace platform;
@@ -94,4 +97,73 @@ TEST(ParallaxBackground, NamesLayersByChildIndexAndNeedsACameraToMove) {
     h.RunFrames(3, 0.02f);
     EXPECT_EQ(X(h, "Back/Layer-0"), 0);
     EXPECT_EQ(X(h, "Back/Layer-2"), 0);
+}
+
+// A covering layer keeps a row of its tile over the whole view while the camera
+// runs the length of a level, at 4:3, 16:9 and 21:9 and zoomed out: the tiles sit
+// on the authored tile's row, one every spacing, from before the view's left edge
+// to past its right one, and their number follows the view's width, not the
+// distance run.
+TEST(ParallaxLayer, CoverKeepsTheViewCoveredAtEveryAspect) {
+    struct Case {
+        int width, height;
+        float size;     // the camera's half height
+        float spacing;  // 0: the tile's own width
+    };
+    const Case cases[] = {{1024, 768, 5.5f, 12.8f},  {1280, 720, 5.5f, 12.8f},
+                          {2520, 1080, 5.5f, 12.8f}, {2520, 1080, 8, 12.8f},
+                          {2520, 1080, 8, 0},        {1280, 720, 5.5f, 1}};  // tiles that overlap
+    const float factor = 0.9f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " size " +
+                     std::to_string(c.size) + " spacing " + std::to_string(c.spacing));
+        testing_support::Harness::Options options;
+        options.width = c.width;
+        options.height = c.height;
+        testing_support::Harness h(options);
+        h.Load(R"({"objects": [
+            {"name": "Cam", "tag": "MainCamera", "components": {
+                "OrthographicCamera": {"orthographicSize": )" +
+               std::to_string(c.size) + R"(}, "ParallaxCamera": {}}},
+            {"name": "Back", "components": {"ParallaxBackground": {}}, "children": [
+                {"name": "High", "position": [0, 6], "components": {
+                    "ParallaxLayer": {"parallaxFactor": 0.9, "cover": true, "spacing": )" +
+               std::to_string(c.spacing) + R"(}},
+                 "children": [{"name": "Cloud", "position": [-32, 0], "scale": [0.8, 0.8],
+                     "components": {"SpriteRenderer": {"sprite": "background_dusk_clouds"}}}]}]}]})");
+        const float half = c.size * float(c.width) / float(c.height);
+        SceneObject* tile = h.Find("Back")->Children().front()->Children().front();
+        const float tileWidth = tile->GetComponent<SpriteRenderer>()->Bounds().Size().x;
+        ASSERT_GT(tileWidth, 0);
+        const float spacing = c.spacing > 0 ? c.spacing : tileWidth;
+        size_t most = 0;
+        for (float x = -10; x <= 400; x += 7.3f) {
+            MoveCamera(h, x);
+            h.RunFrames(1, 0.02f);
+            SceneObject* layer = h.Find("Back/Layer-0");
+            std::vector<float> centres;
+            float width = 0;
+            for (SceneObject* tile : layer->Children()) {
+                WorldBounds b = tile->GetComponent<SpriteRenderer>()->Bounds();
+                centres.push_back(b.Center().x);
+                width = b.Size().x;
+                EXPECT_NEAR(tile->GetTransform().Position().y, 6, 1e-4f) << "the tile's row";
+                EXPECT_NEAR(tile->GetTransform().LocalScale().x, 0.8f, 1e-6f) << "the tile's scale";
+            }
+            ASSERT_FALSE(centres.empty());
+            std::sort(centres.begin(), centres.end());
+            for (size_t i = 1; i < centres.size(); ++i)
+                ASSERT_NEAR(centres[i] - centres[i - 1], spacing, 1e-3f) << "one every spacing";
+            const float fromFirst = centres.front() - (layer->GetTransform().Position().x - 32);
+            const float slots = fromFirst / spacing;
+            EXPECT_NEAR(slots, std::round(slots), 1e-3f) << "on the authored tile's row";
+            // The slot before the first tile and the one after the last are out of view.
+            EXPECT_LE(centres.front() - spacing + width / 2, x - half) << "left edge at x " << x;
+            EXPECT_GE(centres.back() + spacing - width / 2, x + half) << "right edge at x " << x;
+            most = std::max(most, centres.size());
+        }
+        EXPECT_LE(most, size_t((2 * half + tileWidth) / spacing) + 6)
+            << "no more tiles than the view needs";
+        EXPECT_GT(X(h, "Back/Layer-0"), factor * 300) << "the layer still follows its share";
+    }
 }

@@ -38,6 +38,8 @@ std::unique_ptr<platform::Engine> MakeEngine(platform::BuildSettings build,
     options.scriptedAds = !choice.localAdverts;
     options.adFailures = choice.adFailures;
     options.platform = choice.platform;
+    options.width = choice.width;
+    options.height = choice.height;
     auto made = platform::Engine::Create(options);
     if (auto* error = std::get_if<std::string>(&made)) {
         ADD_FAILURE() << *error;

@@ -30,6 +30,7 @@ public:
         bool localAdverts = false;
         std::string adFailures = "none";
         std::string platform = "android";
+        int width = 1280, height = 720;  // the offscreen picture, pixels
     };
     Harness();
     explicit Harness(platform::BuildSettings build);  // a build of the test's own

@@ -1,6 +1,7 @@
 #include "platform/data/SceneFileLoader.h"
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <functional>
 
@@ -107,6 +108,8 @@ public:
                 PopPath();
                 return nullptr;
             }
+            if (const ObjectTemplate* group = loader_.VariantsTemplate(it->get<std::string>()))
+                return MakeVariants(*group, desc, parent);
             PushPath("template");
             const SceneObject* prototype = loader_.PrototypeFor(it->get<std::string>(), *this);
             PopPath();
@@ -141,6 +144,57 @@ public:
         Apply(object, desc, false);
         current_.pop_back();
         return &object;
+    }
+
+    // One object for each of a template's variants, made here as if each were written in
+    // place: the template's keys, then the variant's over them, then the placing entry's.
+    // Paths from "/" in them name objects of the placing file, other paths are below the
+    // object made and "." is that object. Returns the last one made.
+    SceneObject* MakeVariants(const ObjectTemplate& group, const nlohmann::json& placing,
+                              SceneObject* parent) {
+        if (std::find(expanding_.begin(), expanding_.end(), group.name) != expanding_.end()) {
+            PushPath("template");
+            Error("template \"" + group.name + "\" places itself in one of its variants");
+            PopPath();
+            return nullptr;
+        }
+        nlohmann::json shared = group.desc;
+        shared.erase("variants");
+        nlohmann::json own = placing;
+        own.erase("template");
+        expanding_.push_back(group.name);
+        const ObjectRef base = ctx.base;
+        const bool rootPending = ctx.rootPending;
+        SceneObject* last = nullptr;
+        for (const nlohmann::json& variant : group.desc["variants"]) {
+            nlohmann::json one = shared;
+            MergeOver(one, variant);
+            MergeOver(one, own);
+            // As in a template file, other paths are below the object made, "." is the object.
+            ctx.rootPending = true;
+            last = Make(expanded_.emplace_back(std::move(one)), parent);
+            if (!last) break;  // the same reason would stop every variant
+        }
+        ctx.base = base;
+        ctx.rootPending = rootPending;
+        expanding_.pop_back();
+        return last;
+    }
+
+    // Objects merge key by key, children add to the children; any other value replaces.
+    static void MergeOver(nlohmann::json& into, const nlohmann::json& over) {
+        for (auto& [key, value] : over.items()) {
+            auto at = into.find(key);
+            if (at == into.end()) {
+                into[key] = value;
+            } else if (key == "children" && at->is_array() && value.is_array()) {
+                for (const nlohmann::json& child : value) at->push_back(child);
+            } else if (at->is_object() && value.is_object()) {
+                MergeOver(*at, value);
+            } else {
+                *at = value;
+            }
+        }
     }
 
     // Sets what the desc gives; an override matches components and children that exist.
@@ -427,6 +481,8 @@ private:
     std::vector<Fixup> fixups_;
     std::vector<SceneObject*> current_;  // the objects being made, innermost last
     std::map<const SceneObject*, Made> records_;
+    std::deque<nlohmann::json> expanded_;  // the descs variants were made from, kept for errors
+    std::vector<std::string> expanding_;   // templates whose variants are being made
 };
 
 SceneFileLoader::SceneFileLoader(Scene& scene) : scene_(scene) {}
@@ -484,6 +540,14 @@ const nlohmann::json* SceneFileLoader::SceneDescription(const std::string& scene
             return templates_.contains(name) ||
                    (ValidAssetName(name) &&
                     DataFolder::Exists(scene_.Build().AssetPath("templates/" + name + ".json")));
+        };
+        how.templateObjectName = [&](const std::string& name) {
+            std::string why;
+            const ObjectTemplate* t = FindTemplate(name, why);
+            if (t && t->desc.is_object())
+                if (auto own = t->desc.find("name"); own != t->desc.end() && own->is_string())
+                    return own->get<std::string>();
+            return name;
         };
         nlohmann::json map = std::move(desc);
         if (!TiledMapToScene(map, file, how, desc, error)) return nullptr;
@@ -643,9 +707,32 @@ void SceneFileLoader::ForgetTemplateFiles() {
     }
 }
 
+const ObjectTemplate* SceneFileLoader::VariantsTemplate(const std::string& name) {
+    std::string error;
+    const ObjectTemplate* t = FindTemplate(name, error);
+    return t && t->desc.is_object() && t->desc.contains("variants") ? t : nullptr;
+}
+
 bool SceneFileLoader::Compile(TemplateEntry& entry) {
     // Marked first: a template that refers to itself (through a field) is being made.
     entry.checked = true;
+    const nlohmann::json& desc = entry.tmpl->desc;
+    if (desc.is_object() && desc.contains("variants")) {
+        // Made where it is placed, one object a variant; nothing to clone at run time.
+        const nlohmann::json& variants = desc["variants"];
+        bool wellFormed = variants.is_array() && !variants.empty() &&
+                          std::all_of(variants.begin(), variants.end(),
+                                      [](const nlohmann::json& v) { return v.is_object(); });
+        if (!wellFormed) {
+            LoadErrors errors;
+            errors.Add({entry.tmpl->file, "/variants", "", "",
+                        "expected a non-empty array of objects, one a variant"});
+            entry.error = errors.Lines().front();
+            scene_.GetServices().log->Error(entry.error);
+            return false;
+        }
+        return true;
+    }
     entry.compiling = true;
     Builder b(*this, {}, false);
     b.compiling = true;

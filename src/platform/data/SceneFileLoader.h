@@ -38,6 +38,13 @@ public:
 // or an instance of a template, with any of the keys above overriding it:
 //   {"template": "Coin", "position": [3, 1], "components": {"Coin": {"value": 2}},
 //    "children": [{"name": "ChildOfTheTemplate", ...overrides}, {...a new child}]}
+// A template may make several objects where it is placed, one for each of its "variants":
+//   {"template": "Varnok", "active": false, "components": {...},
+//    "variants": [{"components": {"Weapons": {"bullet": "BulletBasic"}}}, {...}]}
+// Each is the template's keys with the variant's merged over them and then the placing
+// entry's (objects merge key by key, children add up); they are made in the placing file,
+// so a path from "/" names one of its objects (other paths are below the object made, as in
+// a template file). Such a template cannot be cloned at run time.
 // A reference is an object path: "/A/B" from the scene root; in a template file
 // "A/B" is below the template's root and "." is the root itself; in a scene file
 // "A/B" is from the scene root.
@@ -71,6 +78,8 @@ public:
     // Forgets what it read of template files, so that their next use reads them again
     // (a live reload); what was made of them stays, for the objects that clone them.
     void ForgetTemplateFiles();
+    // The template of that name when it makes one object for each of its variants, else null.
+    const ObjectTemplate* VariantsTemplate(const std::string& name);
     // Every template the build can clone: those of assets/templates and those given in memory.
     std::vector<std::string> TemplateNames() const;
 

@@ -330,6 +330,17 @@ private:
         return value;
     }
 
+    // An object's name in the base scene: its own, else that of what its template makes
+    // (a placed hero is "Varnok", and the key set on the placing applies to all it makes).
+    std::string NameOf(const json& object) const {
+        if (auto name = object.find("name"); name != object.end() && name->is_string())
+            return name->get<std::string>();
+        auto tmpl = object.find("template");
+        if (tmpl == object.end() || !tmpl->is_string()) return "";
+        return how_.templateObjectName ? how_.templateObjectName(tmpl->get<std::string>())
+                                       : tmpl->get<std::string>();
+    }
+
     // "/Path/To/Object Component.field" sets that field of a base scene object, and
     // "/Path/To/Object position" (active, tag, layer) its own key.
     void OverrideBase(json& objects, const std::string& key, const json& property) {
@@ -354,7 +365,7 @@ private:
             object = nullptr;
             if (level && level->is_array())
                 for (json& candidate : *level)
-                    if (candidate.is_object() && candidate.value("name", std::string()) == part) {
+                    if (candidate.is_object() && NameOf(candidate) == part) {
                         object = &candidate;
                         break;
                     }

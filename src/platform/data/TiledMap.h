@@ -35,6 +35,9 @@ struct TiledConversion {
     std::function<bool(const std::string& name, nlohmann::json& out, std::string& error)> readBase;
     // True when a template of that name exists.
     std::function<bool(const std::string& name)> templateExists;
+    // The name of the objects a template makes (its root's "name", else the template's
+    // own), so that a map property names a base object placed from a template by it.
+    std::function<std::string(const std::string& name)> templateObjectName;
 };
 
 // Fills scene with the map's scene document, or returns false with the error (one line).

@@ -91,3 +91,87 @@ TEST(Templates, ALabelledComponentReferenceLoadsDumpsAndReportsAMissingLabel) {
     EXPECT_NE(error.find("/objects/1/components/Pointer/look"), std::string::npos) << error;
     EXPECT_NE(error.find("labelled \"z\""), std::string::npos) << error;
 }
+
+// A template with variants makes one object a variant where it is placed: the
+// template's keys, the variant's over them, the placing entry's over both. Its
+// paths from "/" name objects of the placing scene, and the placing scene names
+// the made objects by their paths, as if each had been written out in place.
+TEST(Templates, VariantsAreMadeInThePlacingSceneOneObjectEach) {
+    rendertest::AssetsFolder assets;
+    assets.Solid("dot", {255, 255, 255, 255});
+    testing_support::Harness h;
+    h.AddTemplate("Spark", kSpark);
+    h.AddTemplate("Pair", R"({"template": "Spark", "name": "Twin", "active": false,
+        "components": {"Pointer": {"others": ["/Lamp", "."]}},
+        "children": [{"name": "Glow", "position": [0, 1]}],
+        "variants": [{"components": {"SpriteRenderer": {"sortingOrder": 1}}},
+                     {"components": {"SpriteRenderer": {"sortingOrder": 2}}, "tag": "Second",
+                      "children": [{"name": "Extra"}]}]})");
+    std::string error = h.TryLoad(R"({"objects": [
+        {"name": "Lamp"},
+        {"template": "Pair", "position": [4, 2]},
+        {"name": "Picker", "components": {"Pointer": {"target": "/Twin[1]", "others": ["/Twin/Glow"]}}}]})");
+    ASSERT_EQ(error, "");
+    SceneObject* first = h.Find("/Twin");
+    SceneObject* second = h.Find("/Twin[1]");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(h.Find("/Twin[2]"), nullptr) << "one object a variant";
+    EXPECT_EQ(h.scene->Roots().size(), 4u);
+    EXPECT_EQ(h.scene->Roots()[1], first) << "made where the template is placed";
+    EXPECT_EQ(h.scene->Roots()[2], second);
+    for (SceneObject* twin : {first, second}) {
+        EXPECT_FALSE(twin->ActiveSelf()) << "the template's own keys";
+        EXPECT_NEAR(twin->GetTransform().Position().x, 4, 1e-5f) << "the placing entry's position";
+        Pointer* p = twin->GetComponent<Pointer>();
+        ASSERT_EQ(p->others.size(), 2u);
+        EXPECT_EQ(p->others[0].Get(), h.Find("/Lamp")) << "a path from / names the scene's object";
+        EXPECT_EQ(p->others[1].Get(), twin) << "\".\" is the object itself";
+        EXPECT_EQ(p->target.Get(), twin->FindChild("Glow")) << "the inner template's own wiring";
+        EXPECT_NEAR(twin->FindChild("Glow")->GetTransform().LocalPosition().y, 1, 1e-5f);
+    }
+    EXPECT_EQ(first->GetComponent<SpriteRenderer>()->sortingOrder, 1);
+    EXPECT_EQ(second->GetComponent<SpriteRenderer>()->sortingOrder, 2);
+    EXPECT_EQ(second->tag, "Second");
+    EXPECT_EQ(first->FindChild("Extra"), nullptr) << "a variant's children are its own";
+    EXPECT_NE(second->FindChild("Extra"), nullptr);
+    EXPECT_EQ(second->FindChild("Glow"), second->GetComponent<Pointer>()->target.Get())
+        << "a child the variant adds leaves the template's children as they are";
+    EXPECT_EQ(h.Get<Pointer>("/Picker")->target.Get(), second);
+    EXPECT_EQ(h.Get<Pointer>("/Picker")->others[0].Get(), first->FindChild("Glow"));
+    EXPECT_EQ(h.Clone("Pair"), nullptr) << "made only where it is placed, never cloned";
+}
+
+// A template with variants that is wrong is refused with the reason, where it is
+// placed; one that places itself stops instead of going round for ever.
+TEST(Templates, VariantsThatCannotBeMadeAreLoadErrors) {
+    struct Case {
+        const char* what;
+        const char* tmpl;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"variants that are no list", R"({"name": "V", "variants": {"a": 1}})",
+         "/variants: expected a non-empty array of objects, one a variant"},
+        {"no variant at all", R"({"name": "V", "variants": []})",
+         "expected a non-empty array of objects"},
+        {"a variant that is no object", R"({"name": "V", "variants": [{}, 3]})",
+         "expected a non-empty array of objects"},
+        {"a path that names nothing in the scene",
+         R"({"name": "V", "components": {"Pointer": {"target": "/Nowhere"}}, "variants": [{}]})",
+         "unknown reference \"/Nowhere\""},
+        {"an unknown field in a variant",
+         R"({"name": "V", "variants": [{"components": {"Pointer": {"aim": 1}}}]})",
+         "unknown field \"aim\" of Pointer"},
+        {"a variant that places the template again",
+         R"({"name": "V", "variants": [{"template": "Loop"}]})",
+         "template \"Loop\" places itself in one of its variants"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::Harness h;
+        h.AddTemplate("Loop", c.tmpl);
+        std::string error = h.TryLoad(R"({"objects": [{"template": "Loop"}]})");
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
+}

@@ -258,3 +258,40 @@ TEST(TiledMap, EveryValueOfAnotherKindIsUsedOrOneLine) {
 }
 
 }  // namespace
+
+// A base scene that places the hero once: the map's "/Varnok position" names the
+// placing by the name of what it makes and moves all four hero objects, and the
+// camera that starts from him with them.
+TEST(TiledMap, APropertyMovesTheHeroPlacedOnceAndTheCameraWithHim) {
+    MapAssets assets("Placed");
+    assets.dir.WriteFile("scenes/HeroBase.json", R"({"objects": [
+      {"name": "Main Camera", "tag": "MainCamera", "components": {
+        "OrthographicCamera": {"orthographicSize": 5},
+        "CameraFollow": {"followObject": "/Varnok", "followOffset": [4, 2],
+                         "startAtTarget": true, "startOffset": [2, 2.5]}}},
+      {"name": "GameManager", "components": {"PlayerStats": {"speed": 5.5},
+        "BulletSelector": {"bullets": ["/Varnok", "/Varnok[1]", "/Varnok[2]", "/Varnok[3]"]}}},
+      {"template": "Hero", "position": [4, 0.05]},
+      {"template": "LevelHud"}]})");
+    const json map = json::parse(R"({"type": "map", "orientation": "orthogonal",
+      "infinite": false, "tilewidth": 32, "tileheight": 32, "width": 2, "height": 1,
+      "properties": [{"name": "base", "type": "string", "value": "HeroBase"},
+                     {"name": "/Varnok position", "type": "string", "value": "[-2, -1.95]"}],
+      "tilesets": [{"firstgid": 1, "name": "ground", "tiles": [
+        {"id": 0, "properties": [{"name": "sprite", "type": "string", "value": "terrain"}]}]}],
+      "layers": [{"type": "tilelayer", "name": "Ground", "width": 2, "height": 1,
+                  "data": [1, 1]}]})");
+    assets.dir.WriteFile("scenes/Placed.tmj", map.dump());
+    ASSERT_EQ(assets.Load("Placed"), "");
+    platform::Scene& scene = *assets.harness->scene;
+    for (const char* path : {"/Varnok", "/Varnok[1]", "/Varnok[2]", "/Varnok[3]"}) {
+        SCOPED_TRACE(path);
+        platform::SceneObject* hero = scene.FindPath(path);
+        ASSERT_NE(hero, nullptr);
+        EXPECT_EQ(hero->GetTransform().Position(), (platform::Vec2{-2, -1.95f}));
+    }
+    platform::SceneObject* camera = scene.FindPath("/Main Camera");
+    ASSERT_NE(camera, nullptr);
+    EXPECT_NEAR(camera->GetTransform().Position().x, 0, 1e-5f);
+    EXPECT_NEAR(camera->GetTransform().Position().y, 0.55f, 1e-5f);
+}
