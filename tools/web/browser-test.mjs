@@ -145,9 +145,9 @@ function pixelDifference(a, b) {
 
 // The start menu's Play, then the committed play that finishes level 1, from the frame the
 // level starts in; frame 20 shows the menu and frame 330 the level in play.
-const levelStart = 29, menuFrame = 20, levelFrame = 330, lastFrame = levelStart + 1150;
-const finish = JSON.parse(fs.readFileSync(path.join(root, 'tests/data/level1_finish.json'), 'utf8'));
-const script = { events: [{ frame: 5, click: 'Canvas/Menu/Play' }, ...finish.events.map((e) => ({ ...e, frame: e.frame + levelStart }))] };
+const levelStart = 29, menuFrame = 20, levelFrame = 330, lastFrame = levelStart + 2100;
+const finish = JSON.parse(fs.readFileSync(path.join(root, 'tests/data/level1_play.json'), 'utf8'));
+const script = { events: [{ frame: 5, click: 'Canvas/Menu/Play' }, ...finish.events.map((e) => (e.frame === undefined ? e : { ...e, frame: e.frame + levelStart }))] };
 fs.writeFileSync(path.join(out, 'menu-level1.json'), JSON.stringify(script));
 const fixed = ['--dt', String(1 / 60), '--seed', '1', '--platform', 'android'];
 const desktop = { width: 1280, height: 720, deviceScaleFactor: 1 };
