@@ -141,6 +141,10 @@ def convert(name):
         for key in ("tag", "layer"):
             if g.get(key, "Ground") != "Ground":
                 props.append({"name": key, "type": "string", "value": g[key]})
+        # The grid's other fields (a world's own terrain sheet, open ends) go as they are.
+        for field, value in grid.items():
+            if field not in ("rows", "legend", "decorative", "tileSize", "sortingOrder"):
+                props.append(prop("GroundGrid." + field, value, {}))
         if props:
             layer["properties"] = props
         layers.append(layer)

@@ -246,9 +246,12 @@ private:
                 grid["sortingOrder"] = value;
             else if ((key == "tag" || key == "layer") && value.is_string())
                 object[key] = value;
+            else if (key.starts_with("GroundGrid.") && key.size() > 11)
+                grid[key.substr(11)] = PropertyValue(*p, where + ": property " + Quoted(key));
             else
                 throw Fault{where + ": property " + Quoted(key) +
-                            " is not one of sortingOrder (int), tag, layer (text)"};
+                            " is not one of sortingOrder (int), tag, layer (text), "
+                            "GroundGrid.field"};
         }
         // The grid stands on its bottom-left corner; the layer may be shorter than the map.
         const double x = Number(layer.value("x", json(0)), where + " x") * tileWidth_;

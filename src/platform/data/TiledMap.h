@@ -13,7 +13,8 @@ namespace platform {
 // - each tile layer: a ground grid object named after the layer, its cells the tiles'
 //   "sprite" property ("terrain", "ground/stone", ...); a tile with "decorative" true
 //   is drawn without a collider. Layer properties "sortingOrder" (int), "tag" and
-//   "layer" (default "Ground" both) set the object's.
+//   "layer" (default "Ground" both) set the object's, and "GroundGrid.field" any other
+//   field of the grid ("GroundGrid.terrainSheet": "castle_ground", "GroundGrid.openEnds").
 // - each object of an object layer: an instance of the template its class (Tiled's
 //   "type" before 1.9) names, or a plain named object (a marker) without one. Its
 //   position is a point object's point, else the bottom middle of its box, so a box

@@ -84,6 +84,7 @@ TEST(TiledMap, AMapExportedByTiledLoadsAndPlays) {
     EXPECT_EQ(sprite(3, 12), "(empty)");
     EXPECT_EQ(sprite(5, 26), "ground/stone") << "the tuft";
     EXPECT_EQ(grid->decorative, std::string(1, grid->rows[5][26])) << "drawn, no collider";
+    EXPECT_TRUE(grid->openEnds) << "the layer's \"GroundGrid.openEnds\" property";
     EXPECT_NE(grid->rows[5][26], grid->rows[4][12]) << "the solid stone is another symbol";
     EXPECT_EQ(ground->GetTransform().Position(), (platform::Vec2{-4, -4}))
         << "the map's bottom-left corner at its origin";
