@@ -61,6 +61,7 @@ int GameMain(int argc, char** argv) {
 
     platform::EngineOptions engineOptions;
     engineOptions.headless = options.headless;
+    engineOptions.endsWithProcess = true;
     engineOptions.dataDir = options.dataDir;
     engineOptions.logFile = options.logFile;
     engineOptions.platform = options.platform;

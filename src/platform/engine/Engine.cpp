@@ -102,7 +102,8 @@ std::string Engine::Init() {
         input_->SetPointerInUse(
             SdlInputDevices::HasTouchScreen());  // a touch screen starts with its controls shown
     }
-    mixer_ = MakeMixer(options_.headless, log_);
+    // The sound device opens once the first picture is shown (see Frame).
+    mixer_ = MakeMixer(options_.headless, log_, {true, options_.endsWithProcess});
     RenderOptions render;
     render.headless = options_.headless;
     render.width = options_.width;
@@ -235,6 +236,9 @@ bool Engine::ScriptedPosition(const std::string& path, Vec2& at) const {
 }
 
 bool Engine::Frame(float realSeconds) {
+    // Opening the sound device takes tens of milliseconds, which the first picture
+    // does not wait for: the sounds started so far begin a frame late.
+    if (framesRun_ == 1) mixer_->OpenDevice();
     input_->BeginFrame();
     bool keepRunning = options_.headless ? true : PumpEvents();
     std::vector<const InputScript::Event*> waited;
