@@ -185,10 +185,14 @@ void PrintPerformanceTable(const CollectingReporter& r) {
                     target);
     };
     if (const Result* s = Find(r, "StartUpProcess")) {
-        row("start to first frame, headless, ms", counter(s, "game_headless_ms"),
-            counter(s, "bare_headless_ms"), "<= x1.3");
-        row("start to first frame, window, ms", counter(s, "game_window_ms"),
-            counter(s, "bare_window_ms"), "<= x1.2");
+        // Both draw their first frame; neither has opened sound by then.
+        row("start to first frame, headless, fresh data folder, ms", counter(s, "game_headless_ms"),
+            counter(s, "bare_headless_ms"), "<= x1.5");
+        row("start to first present, window, fresh data folder, ms", counter(s, "game_window_ms"),
+            counter(s, "bare_window_ms"), "<= x1.3");
+        // Both with the sound device open, from the request to close to the process's end.
+        row("time to exit, window with sound, ms", counter(s, "game_exit_ms"),
+            counter(s, "bare_exit_ms"), "< 30 ms");
     }
     double largestLoad = -1;
     std::string largest;

@@ -118,6 +118,7 @@ struct SdlMixer::Impl {
         std::string path;
         Mix_Chunk* chunk = nullptr;
         float seconds = 0;
+        bool decoded = true;  // false: loaded while waiting for the device, decoded when played
     };
     struct Channel {
         std::uint32_t generation = 0;
@@ -228,25 +229,34 @@ struct SdlMixer::Impl {
                                   : float(info.Seconds());
     }
 
-    // The waiting simulation's clips, decoded under the same ids, and its voices
-    // started again from their beginning on the channels of their slots, so every
-    // id the game holds stays good.
+    // A clip loaded while waiting for the device, decoded the first time it plays:
+    // a menu loads every song and plays one, and decoding them all would hold up a
+    // frame for the better part of a second.
+    const Clip* Decoded(const Clip* c) {
+        if (!c || c->decoded) return c;
+        Clip& clip = clips[std::size_t(c - clips.data())];
+        clip.decoded = true;
+        std::string error;
+        std::optional<ClipInfo> info;
+        clip.chunk = Decode(clip.path, error, info);
+        if (clip.chunk)
+            clip.seconds = ChunkSeconds(clip.chunk, *info);
+        else
+            log.Error("Cannot load sound " + clip.path + ": " + error);
+        return &clip;
+    }
+
+    // The waiting simulation's clips under the same ids, and its voices started
+    // again from their beginning on the channels of their slots, so every id the
+    // game holds stays good.
     void TakeOver(const SimulatedMixer& waited) {
         for (const auto& [key, id] : waited.LoadedPaths()) {
             byPath.emplace(key, id);
             if (id.Valid() && id.value > clips.size()) clips.resize(id.value);
         }
         for (std::size_t i = 0; i < clips.size(); ++i) {
-            Clip& c = clips[i];
-            c.path = waited.ClipPath(ClipId{std::uint32_t(i + 1)});
-            c.seconds = waited.ClipLength(ClipId{std::uint32_t(i + 1)});
-            std::string error;
-            std::optional<ClipInfo> info;
-            c.chunk = Decode(c.path, error, info);
-            if (c.chunk)
-                c.seconds = ChunkSeconds(c.chunk, *info);
-            else
-                log.Error("Cannot load sound " + c.path + ": " + error);
+            const ClipId id{std::uint32_t(i + 1)};
+            clips[i] = {waited.ClipPath(id), nullptr, waited.ClipLength(id), false};
         }
         masterVolume = waited.MasterVolume();
         const std::vector<std::uint32_t> generations = waited.SlotGenerations();
@@ -256,8 +266,10 @@ struct SdlMixer::Impl {
             channels[i].generation = generations[i];
         for (const SimulatedMixer::VoiceInfo& v : waited.PlayingVoices()) {
             const Clip* c = FindClip(v.clip);
-            if (!c || !c->chunk || v.id.slot > channels.size()) continue;
+            if (!c || v.id.slot > channels.size()) continue;
             if (!v.loop && v.elapsed >= c->seconds) continue;  // it would have ended already
+            c = Decoded(c);
+            if (!c->chunk) continue;
             const int channel = int(v.id.slot - 1);
             Channel& ch = channels[std::size_t(channel)];
             ch.volume = v.volume;
@@ -335,8 +347,8 @@ const std::string& SdlMixer::ClipPath(ClipId clip) const {
 
 VoiceId SdlMixer::Play(ClipId clip, float volume, bool loop) {
     if (impl->simulated) return impl->simulated->Play(clip, volume, loop);
-    const Impl::Clip* c = impl->FindClip(clip);
-    if (!c || !c->chunk) return {};  // a clip the decoder refused when the device opened
+    const Impl::Clip* c = impl->Decoded(impl->FindClip(clip));
+    if (!c || !c->chunk) return {};  // a clip the decoder refused when it first played
     const int channel = impl->FreeChannel();
     if (channel < 0) {
         if (!impl->refusedVoiceLogged)

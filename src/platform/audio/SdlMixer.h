@@ -18,7 +18,8 @@ class Log;
 // works as the simulated mixer, so the game plays on in silence.
 //
 // Made to open the device later, it is the simulated mixer until OpenDevice: then
-// the clips loaded so far are decoded, keeping their ids, and the voices still
+// the clips loaded so far keep their ids and are decoded when they first play (one
+// the decoder refuses is logged then and plays nothing), and the voices still
 // playing start from their beginning on channels that keep their ids too. Made to
 // leave the device to the process's exit, it silences the device when it goes and
 // does not wait for the sound thread to close it.

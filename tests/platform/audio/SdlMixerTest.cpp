@@ -191,7 +191,8 @@ TEST_F(SdlMixerTest, SecondMixerWhileTheFirstHoldsTheDeviceIsSimulated) {
 // Made to open later, the mixer is simulated until OpenDevice; then the clips keep
 // their ids (a refused one stays refused, without another line), the voices still
 // playing go on the device under the ids the game holds, and a short one that has
-// ended meanwhile is not played again.
+// ended meanwhile is not played again. A clip is decoded when it first plays: one
+// the decoder refuses says so once and plays nothing.
 TEST_F(SdlMixerTest, OpenedLaterKeepsItsClipsAndVoices) {
     platform::SdlMixer mixer(log, {.openLater = true});
     EXPECT_FALSE(mixer.HasDevice());
@@ -200,6 +201,9 @@ TEST_F(SdlMixerTest, OpenedLaterKeepsItsClipsAndVoices) {
         mixer.LoadClip(dir.WriteFile("tick.wav", Wav(22050, 1, 16, 0.05)));
     const platform::ClipId shot = mixer.LoadClip(dir.WriteFile("shot.wav", Wav(22050, 1, 16, 1.0)));
     EXPECT_FALSE(mixer.LoadClip(dir.File("missing.wav")).Valid());
+    const std::string fakePath = dir.WriteFile("fake.ogg", OggVorbis(22050, 1, 11025));
+    const platform::ClipId fake = mixer.LoadClip(fakePath);
+    ASSERT_TRUE(fake.Valid());  // its headers read well
     const platform::VoiceId ended = mixer.Play(tick, 1.0f, false);
     for (int frame = 0; frame < 6; ++frame) mixer.Advance(1.0f / 60);
     const platform::VoiceId stopped = mixer.Play(shot, 1.0f, true);
@@ -230,6 +234,11 @@ TEST_F(SdlMixerTest, OpenedLaterKeepsItsClipsAndVoices) {
     EXPECT_TRUE(mixer.IsPlaying(later));
     for (platform::VoiceId old : {ended, stopped, music, bang}) EXPECT_NE(later, old);
     EXPECT_FALSE(mixer.IsPlaying(ended));
+
+    EXPECT_FALSE(mixer.Play(fake, 1.0f, true).Valid());
+    EXPECT_FALSE(mixer.Play(fake, 1.0f, true).Valid());
+    EXPECT_EQ(log.Count("Cannot load sound " + fakePath + ": "), 1u);
+    EXPECT_EQ(log.Lines().size(), 2u);
 }
 
 TEST_F(SdlMixerTest, OpenedLaterWithoutADeviceStaysSimulated) {
