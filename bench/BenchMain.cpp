@@ -162,6 +162,14 @@ void PrintSummary(const CollectingReporter& r) {
             std::printf("  %-22s %10.3f ms %10.3f ms   x%.3f\n", kind, few->seconds * 1e3,
                         many->seconds * 1e3, many->seconds / few->seconds);
     }
+    {
+        const Result* few = Find(r, "EndlessFrame/Simulation/10");
+        const Result* many = Find(r, "EndlessFrame/Simulation/10000");
+        if (few && many && few->counters.count("heap_mb") && many->counters.count("heap_mb"))
+            std::printf("  %-22s %10.1f MB %10.1f MB   x%.3f\n", "heap held",
+                        few->counters.at("heap_mb"), many->counters.at("heap_mb"),
+                        many->counters.at("heap_mb") / few->counters.at("heap_mb"));
+    }
     if (const Result* s = Find(r, "StartUpToFirstFrame"))
         std::printf(
             "  start-up to first frame (Engine::Create + StartScene(\"\") + one Frame): %.3f ms\n",
@@ -213,6 +221,10 @@ void PrintPerformanceTable(const CollectingReporter& r) {
     }
     if (largestLoad > 0)
         row("largest level load (" + largest + "), ms", largestLoad * 1e3, -1, "<= 10 ms");
+    // The bare anchor is the same run after 10 parts.
+    row("endless level: heap held after 10,000 parts, MB (bare: after 10)",
+        counter(Find(r, "EndlessFrame/Simulation/10000"), "heap_mb"),
+        counter(Find(r, "EndlessFrame/Simulation/10"), "heap_mb"), "<= x1.2");
 
     std::printf(
         "\nDrawing before overdraw was cut (every sprite whole, every frame cleared), same "
