@@ -162,6 +162,14 @@ void PrintSummary(const CollectingReporter& r) {
             std::printf("  %-22s %10.3f ms %10.3f ms   x%.3f\n", kind, few->seconds * 1e3,
                         many->seconds * 1e3, many->seconds / few->seconds);
     }
+    {
+        const Result* few = Find(r, "EndlessFrame/Simulation/10");
+        const Result* many = Find(r, "EndlessFrame/Simulation/10000");
+        if (few && many && few->counters.count("heap_mb") && many->counters.count("heap_mb"))
+            std::printf("  %-22s %10.1f MB %10.1f MB   x%.3f\n", "heap held",
+                        few->counters.at("heap_mb"), many->counters.at("heap_mb"),
+                        many->counters.at("heap_mb") / few->counters.at("heap_mb"));
+    }
     if (const Result* s = Find(r, "StartUpToFirstFrame"))
         std::printf(
             "  start-up to first frame (Engine::Create + StartScene(\"\") + one Frame): %.3f ms\n",
@@ -185,10 +193,14 @@ void PrintPerformanceTable(const CollectingReporter& r) {
                     target);
     };
     if (const Result* s = Find(r, "StartUpProcess")) {
-        row("start to first frame, headless, ms", counter(s, "game_headless_ms"),
-            counter(s, "bare_headless_ms"), "<= x1.3");
-        row("start to first frame, window, ms", counter(s, "game_window_ms"),
-            counter(s, "bare_window_ms"), "<= x1.2");
+        // Both draw their first frame; neither has opened sound by then.
+        row("start to first frame, headless, fresh data folder, ms", counter(s, "game_headless_ms"),
+            counter(s, "bare_headless_ms"), "<= x1.5");
+        row("start to first present, window, fresh data folder, ms", counter(s, "game_window_ms"),
+            counter(s, "bare_window_ms"), "<= x1.3");
+        // Both with the sound device open, from the request to close to the process's end.
+        row("time to exit, window with sound, ms", counter(s, "game_exit_ms"),
+            counter(s, "bare_exit_ms"), "< 30 ms");
     }
     double largestLoad = -1;
     std::string largest;
@@ -209,6 +221,10 @@ void PrintPerformanceTable(const CollectingReporter& r) {
     }
     if (largestLoad > 0)
         row("largest level load (" + largest + "), ms", largestLoad * 1e3, -1, "<= 10 ms");
+    // The bare anchor is the same run after 10 parts.
+    row("endless level: heap held after 10,000 parts, MB (bare: after 10)",
+        counter(Find(r, "EndlessFrame/Simulation/10000"), "heap_mb"),
+        counter(Find(r, "EndlessFrame/Simulation/10"), "heap_mb"), "<= x1.2");
 
     std::printf(
         "\nDrawing before overdraw was cut (every sprite whole, every frame cleared), same "

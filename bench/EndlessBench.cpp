@@ -1,7 +1,9 @@
 // The endless level's cost after many parts: a frame with the hero standing at
-// the far end after 10 parts and after 10,000. The parts behind him and ahead of
-// him sleep (SleepWhenFar), so both should cost the same.
+// the far end after 10 parts and after 10,000, and the heap the run holds then.
+// The parts near him but out of view sleep (SleepWhenFar) and those far behind him
+// are released, so both should cost the same.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <map>
 #include <memory>
@@ -39,7 +41,14 @@ struct EndlessRun {
         return int((generator->LastEndPosition().x - firstEnd) / kPartLength + 0.5f);
     }
     float firstEnd = 0;
+    double heapBytes = 0;  // held by the run once made: its engine, scene and parts
 };
+
+// Bytes of the heap in use (the C library's count, mapped blocks included).
+double HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks) + double(info.hblkhd);
+}
 
 // One run a part count, made once for all repetitions: the hero is carried along
 // the level until the generator has made that many parts (one a frame, as when he
@@ -48,6 +57,7 @@ EndlessRun& Run(int parts) {
     static std::map<int, std::unique_ptr<EndlessRun>> runs;
     std::unique_ptr<EndlessRun>& run = runs[parts];
     if (run) return *run;
+    const double heapBefore = HeapInUse();
     run = std::make_unique<EndlessRun>();
     run->engine = MakeEngine(run->data.Path());
     std::string error = run->engine->StartScene(kEndlessScene);
@@ -66,6 +76,7 @@ EndlessRun& Run(int parts) {
     }
     run->PlaceHero(4 * kPartLength);
     for (int i = 0; i < kSettleFrames; ++i) run->engine->Frame(kFrameSeconds);
+    run->heapBytes = HeapInUse() - heapBefore;
     return *run;
 }
 
@@ -82,6 +93,7 @@ void EndlessFrame(benchmark::State& state, bool drawn) {
     if (run.engine->GetScene().TimeScale() == 0)
         state.SkipWithError("the game stopped (the hero fell or died)");
     state.counters["parts"] = run.Parts();
+    state.counters["heap_mb"] = run.heapBytes / (1024.0 * 1024.0);
     if (drawn) state.counters["sprites"] = rendering.SpritesDrawn();
 }
 

@@ -4,6 +4,13 @@
 // interleaved rounds, each in a fresh data folder. The window rounds need an X
 // server: the one in DISPLAY, else an Xvfb started here when one is installed;
 // without either they are left out.
+//
+// Like for like: both draw their first frame (headless too); neither opens the sound
+// device before it (the game opens it after its first picture, so a one-frame run
+// never does). Time to exit is timed with sound on both sides: each runs in a window
+// with the sound device open (SDL's dummy driver), is told to close as a window
+// manager would (SIGTERM, which SDL turns into a quit event) and is timed from the
+// signal to its end, at most a frame of noticing included.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -28,6 +35,7 @@ namespace bench {
 namespace {
 
 constexpr int kRounds = 15;
+constexpr int kExitRounds = 5;
 
 // The environment with these variables replaced.
 std::vector<std::string> Environment(const std::vector<std::pair<std::string, std::string>>& set) {
@@ -66,6 +74,27 @@ double Run(const std::vector<std::string>& args, const std::vector<std::string>&
     if (pid < 0) return -1;
     int status = 0;
     waitpid(pid, &status, 0);
+    std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took.count() : -1;
+}
+
+// Milliseconds from telling a running program to close to its end; negative when it
+// failed or did not end within 5 s.
+double TimeToExit(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    pid_t pid = Spawn(args, env);
+    if (pid < 0) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // well past the first frames
+    auto start = std::chrono::steady_clock::now();
+    kill(pid, SIGTERM);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took.count() : -1;
 }
@@ -118,7 +147,9 @@ void StartUp(benchmark::State& state) {
     const std::vector<std::string> headlessEnv = Environment({});
     const std::vector<std::string> windowEnv =
         Environment({{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", display.Name()}});
-    std::vector<double> gameHeadless, bareHeadless, gameWindow, bareWindow;
+    const std::vector<std::string> soundEnv = Environment(
+        {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", display.Name()}, {"SDL_AUDIODRIVER", "dummy"}});
+    std::vector<double> gameHeadless, bareHeadless, gameWindow, bareWindow, gameExit, bareExit;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
             TempFolder a, b;
@@ -129,16 +160,24 @@ void StartUp(benchmark::State& state) {
             gameWindow.push_back(Run({game, "--frames", "1", "--data-dir", b.Path()}, windowEnv));
             bareWindow.push_back(Run({bare}, windowEnv));
         }
+        for (int round = 0; windowed && round < kExitRounds; ++round) {
+            TempFolder c;
+            gameExit.push_back(TimeToExit({game, "--data-dir", c.Path()}, soundEnv));
+            bareExit.push_back(TimeToExit({bare, "until-closed"}, soundEnv));
+        }
     }
     auto failed = [](const std::vector<double>& v) {
         return std::any_of(v.begin(), v.end(), [](double x) { return x < 0; });
     };
-    if (failed(gameHeadless) || failed(bareHeadless) || failed(gameWindow) || failed(bareWindow))
+    if (failed(gameHeadless) || failed(bareHeadless) || failed(gameWindow) || failed(bareWindow) ||
+        failed(gameExit) || failed(bareExit))
         state.SkipWithError("a start-up run failed");
     state.counters["game_headless_ms"] = Median(gameHeadless);
     state.counters["bare_headless_ms"] = Median(bareHeadless);
     state.counters["game_window_ms"] = windowed ? Median(gameWindow) : -1;
     state.counters["bare_window_ms"] = windowed ? Median(bareWindow) : -1;
+    state.counters["game_exit_ms"] = windowed ? Median(gameExit) : -1;
+    state.counters["bare_exit_ms"] = windowed ? Median(bareExit) : -1;
 }
 
 }  // namespace

@@ -86,6 +86,7 @@ int GameMain(int argc, char** argv) {
     platform::EngineOptions engineOptions;
     engineOptions.headless = options.headless;
     engineOptions.record = !options.recordFile.empty();
+    engineOptions.endsWithProcess = true;
     engineOptions.dataDir = options.dataDir;
     engineOptions.logFile = options.logFile;
     engineOptions.platform = options.platform;

@@ -22,8 +22,10 @@ float Distance(Vec3 a, Vec3 b) {
 
 void PlatformGenerator::OnCreate() {
     if (SceneObject* start = levelPart_Start.Get())
-        if (SceneObject* end = start->FindChild(kEndPosition))
+        if (SceneObject* end = start->FindChild(kEndPosition)) {
             lastEndPosition = end->GetTransform().WorldPosition3();
+            made_.push_back({start, lastEndPosition.x});
+        }
     for (int i = 0; i < kPartsBeforePlay; ++i) SpawnLevelPart();
 }
 
@@ -34,9 +36,12 @@ void PlatformGenerator::OnStart() {
 void PlatformGenerator::OnFrame() {
     SceneObject* p = player.Get();
     if (!p) return;
-    if (Distance(p->GetTransform().WorldPosition3(), lastEndPosition) <
-        PLAYER_DISTANCE_SPAWN_LEVEL_PART)
-        SpawnLevelPart();
+    const Vec3 at = p->GetTransform().WorldPosition3();
+    if (Distance(at, lastEndPosition) < PLAYER_DISTANCE_SPAWN_LEVEL_PART) SpawnLevelPart();
+    while (!made_.empty() && made_.front().endX < at.x - PLAYER_DISTANCE_RELEASE_LEVEL_PART) {
+        if (SceneObject* part = made_.front().part.Get()) Scene().Destroy(*part);
+        made_.pop_front();
+    }
 }
 
 void PlatformGenerator::SpawnLevelPart() {
@@ -46,6 +51,7 @@ void PlatformGenerator::SpawnLevelPart() {
     if (!part) return;
     if (SceneObject* end = part->FindChild(kEndPosition))
         lastEndPosition = end->GetTransform().WorldPosition3();
+    made_.push_back({part, lastEndPosition.x});
 }
 
 SceneObject* PlatformGenerator::SpawnLevelPart(const TemplateRef& levelPart, Vec3 spawnPosition) {

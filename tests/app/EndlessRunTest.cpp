@@ -16,7 +16,8 @@ using testing_support::RunGame;
 
 // The scripted run through the endless level (80 seconds of play, seed 1): the hero
 // runs and jumps through nine generated parts alive, the open end stays 200 units
-// ahead of him, and only the parts near him are awake.
+// ahead of him, only the parts near him are awake and those left 400 units behind
+// him are gone.
 TEST(EndlessRun, TheScriptedRunCrossesTheGeneratedPartsWithOnlyTheNearOnesAwake) {
     testing_support::TempDir data;
     ASSERT_EQ(RunGame("--headless --seed 1 --frames 4800 --scene RezirEderi-Endless "
@@ -40,12 +41,13 @@ TEST(EndlessRun, TheScriptedRunCrossesTheGeneratedPartsWithOnlyTheNearOnesAwake)
     for (const auto& o : dump["objects"]) {
         if (!o["components"].contains("SleepWhenFar")) continue;
         ++parts;
+        EXPECT_GE(float(o["position"][0]) + 50, heroX - 400) << o["path"] << " is held far behind";
         if (o["active"] != true) continue;
         ++awake;
         EXPECT_LT(std::fabs(float(o["position"][0]) + 25 - heroX), 75)
             << o["path"] << " is awake far from the hero";
     }
-    EXPECT_GE(parts, 14) << "the first part and the generated ones";
+    EXPECT_GE(parts, 12) << "the parts from 400 units behind the hero to the open end";
     EXPECT_LE(awake, 3);
 
     platform::Log log;

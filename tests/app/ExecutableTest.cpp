@@ -367,6 +367,16 @@ TEST(Executable, NoSoundDeviceIsOneLine) {
     }
 }
 
+// With a sound device, a window opens it after its first picture and leaves it to the
+// process's end: the sounds of a level play, and the run ends cleanly and quietly.
+TEST(Executable, SoundDeviceOpenedLateIsLeftToTheExit) {
+    TempDir data;
+    RunResult r = RunGame("--scene RezirEderi-Level-1 --frames 40 --data-dir " + data.path.string(),
+                          "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+}
+
 // --check loads every scene and template without running them: the shipped data has no
 // mistake; a broken file has each of its mistakes on a line of its own with the object, line
 // and column, and the run fails; a level that finishing the ones before it never opens is

@@ -27,12 +27,16 @@ int PartsToRun() {
 
 struct Awake {
     int parts = 0, objects = 0;
+    int held = 0, heldObjects = 0;  // awake or asleep
 };
 
-// The parts (objects with SleepWhenFar) and all objects that are switched on.
+// The parts (objects with SleepWhenFar) and all objects that are switched on, and
+// both as held, switched on or not.
 Awake CountAwake(const Scene& scene) {
     Awake awake;
     scene.ForEachObject([&](SceneObject& o) {
+        ++awake.heldObjects;
+        if (o.GetComponent<SleepWhenFar>()) ++awake.held;
         if (!o.ActiveInHierarchy()) return;
         ++awake.objects;
         if (o.GetComponent<SleepWhenFar>()) ++awake.parts;
@@ -45,7 +49,8 @@ Awake CountAwake(const Scene& scene) {
 // The shipped endless level with the hero carried along it a part a frame, standing
 // at a part's origin each time (the ground is solid there), and the camera over him:
 // the generator keeps the open end ahead, every part joins the one before, and what
-// is switched on stays the same however many parts lie behind him.
+// is switched on, and what is held at all, stays the same however many parts lie
+// behind him: the parts far behind him are released.
 TEST(EndlessLevel, ALongRunKeepsTheOpenEndAheadAndOnlyTheNearPartsAwake) {
     BuildSettings build;
     ASSERT_EQ(LoadBuildSettings(FindAssetsRoot(), build), "");
@@ -89,10 +94,15 @@ TEST(EndlessLevel, ALongRunKeepsTheOpenEndAheadAndOnlyTheNearPartsAwake) {
     EXPECT_LE(early.parts, 3);
     EXPECT_LT(late.objects, early.objects * 3 / 2)
         << "switched-on objects do not grow with the parts";
+    const int reach = int((PlatformGenerator::PLAYER_DISTANCE_RELEASE_LEVEL_PART +
+                           PlatformGenerator::PLAYER_DISTANCE_SPAWN_LEVEL_PART) /
+                          kPartLength);
+    EXPECT_LE(late.held, reach + 2) << "the parts from far behind him to the open end";
+    EXPECT_LT(late.heldObjects, early.heldObjects * 3 / 2) << "held objects do not grow either";
     EXPECT_GT(h.scene->TimeScale(), 0) << "the hero still plays";
 
     // Walking back, the parts behind him wake again as the view comes near them.
-    place(firstEnd + 3 * kPartLength);
+    place(generator->LastEndPosition().x - 7 * kPartLength);
     h.RunFrames(2);
     Awake back = CountAwake(*h.scene);
     EXPECT_GE(back.parts, 2);

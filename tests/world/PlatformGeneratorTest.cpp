@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -85,6 +86,11 @@ TEST(PlatformGenerator, FollowsThePlayerAsHeRuns) {
     }
     EXPECT_FLOAT_EQ(PartXs(h, "Part").back() + 50, 6200)
         << "no more parts than reach asks for: the first end 200 past 5990";
+    // The parts left more than 400 behind him are gone, the hand-placed first one too.
+    const std::vector<float> held = PartXs(h, "Part");
+    EXPECT_FLOAT_EQ(held.front() + 50, 5600) << "the first end at most 400 behind 5990";
+    EXPECT_EQ(held.size(), size_t(13)) << "from 5550 to 6150";
+    EXPECT_EQ(h.Find("Start"), nullptr);
 }
 
 TEST(PlatformGenerator, ChoosesAmongTheTemplatesAndChainsThemEndToEnd) {
@@ -93,25 +99,22 @@ TEST(PlatformGenerator, ChoosesAmongTheTemplatesAndChainsThemEndToEnd) {
     h.AddTemplate("Short", Part("Short", 30));
     h.Load(EndlessScene(0, {"Long", "Short"}));
     SceneObject* hero = h.Find("Hero");
+    std::map<float, float> parts;  // every part seen, by x: its length
     for (int frame = 0; frame < 200; ++frame) {
         hero->GetTransform().SetPosition({float(frame) * 20, 0});
         h.RunFrames(1);
-    }
-    struct Placed {
-        float x, length;
-    };
-    std::vector<Placed> parts;
-    for (SceneObject* root : h.scene->Roots()) {
-        if (root->name == "Long") parts.push_back({root->GetTransform().Position().x, 50});
-        if (root->name == "Short") parts.push_back({root->GetTransform().Position().x, 30});
+        for (SceneObject* root : h.scene->Roots()) {
+            if (root->name == "Long") parts[root->GetTransform().Position().x] = 50;
+            if (root->name == "Short") parts[root->GetTransform().Position().x] = 30;
+        }
     }
     ASSERT_GT(parts.size(), size_t(50));
     float expected = 50;
     int shorts = 0;
-    for (const Placed& p : parts) {
-        EXPECT_FLOAT_EQ(p.x, expected) << "each part begins where the one before ends";
-        expected = p.x + p.length;
-        shorts += p.length == 30 ? 1 : 0;
+    for (const auto& [x, length] : parts) {
+        EXPECT_FLOAT_EQ(x, expected) << "each part begins where the one before ends";
+        expected = x + length;
+        shorts += length == 30 ? 1 : 0;
     }
     EXPECT_GT(shorts, int(parts.size()) / 4) << "both templates are chosen";
     EXPECT_LT(shorts, int(parts.size()) * 3 / 4);

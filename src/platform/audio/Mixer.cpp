@@ -5,9 +5,9 @@
 
 namespace platform {
 
-std::unique_ptr<Mixer> MakeMixer(bool headless, Log& log) {
+std::unique_ptr<Mixer> MakeMixer(bool headless, Log& log, DeviceOptions device) {
     if (headless) return std::make_unique<SimulatedMixer>(log);
-    return std::make_unique<SdlMixer>(log);
+    return std::make_unique<SdlMixer>(log, device);
 }
 
 }  // namespace platform

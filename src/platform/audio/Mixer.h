@@ -75,12 +75,24 @@ public:
     virtual void Advance(float realSeconds) = 0;
     virtual void StopAll() = 0;
 
+    // A mixer made to open its device later opens it now (once; the engine calls it
+    // after the first picture is shown). The voices started before play from their
+    // beginning then.
+    virtual void OpenDevice() {}
+
 private:
     float groupVolumes_[static_cast<size_t>(SoundGroup::Count)] = {1, 1};
 };
 
+// How a mixer on the sound device opens it and lets it go.
+struct DeviceOptions {
+    bool openLater = false;  // simulated until OpenDevice, so the first picture waits for no device
+    bool leaveToExit =
+        false;  // the process ends with the mixer: the device is silenced, not closed
+};
+
 // Headless runs get the simulated mixer; otherwise SDL2_mixer on the sound
 // device, which itself falls back to simulation when there is no device.
-std::unique_ptr<Mixer> MakeMixer(bool headless, Log& log);
+std::unique_ptr<Mixer> MakeMixer(bool headless, Log& log, DeviceOptions device = {});
 
 }  // namespace platform

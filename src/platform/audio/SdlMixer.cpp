@@ -4,8 +4,10 @@
 #include <SDL_mixer.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -126,6 +128,7 @@ struct SdlMixer::Impl {
         std::string path;
         Mix_Chunk* chunk = nullptr;
         float seconds = 0;
+        bool decoded = true;  // false: loaded while waiting for the device, decoded when played
     };
     struct Channel {
         std::uint32_t generation = 0;
@@ -133,7 +136,9 @@ struct SdlMixer::Impl {
     };
 
     Log& log;
-    std::unique_ptr<SimulatedMixer> simulated;  // set when there is no device
+    DeviceOptions device;
+    std::unique_ptr<SimulatedMixer> simulated;  // set when there is no device (or not yet)
+    bool waiting = false;                       // simulated until OpenDevice
     std::vector<Clip> clips;                    // ClipId value - 1
     std::unordered_map<std::string, ClipId> byPath;
     std::unordered_map<std::string, std::string> refusals;  // why, for each refused path
@@ -142,7 +147,7 @@ struct SdlMixer::Impl {
     int bytesPerSecond = 0;
     bool refusedVoiceLogged = false;
 
-    explicit Impl(Log& log) : log(log) {}
+    Impl(Log& log, DeviceOptions device) : log(log), device(device) {}
 
     bool Open() {
         if (deviceTaken) {
@@ -186,6 +191,10 @@ struct SdlMixer::Impl {
         if (simulated) return;
         mix.HaltChannel(-1);
         for (Clip& c : clips) mix.FreeChunk(c.chunk);
+        // Every channel is halted, so nothing more is heard. Closing would wait for
+        // the sound thread to finish its buffer and the device to drain, a good tenth
+        // of a second; the process's end stops them.
+        if (device.leaveToExit) return;
         mix.CloseAudio();
         mix.Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -210,6 +219,76 @@ struct SdlMixer::Impl {
         mix.Volume(channel, int(std::lround(heard * MIX_MAX_VOLUME)));
     }
 
+    // The clip decoded from the file, or null with the reason; info is its header
+    // check, which refuses FIFOs and devices (they would block or flood the decoder)
+    // and damaged files with the same words as the simulation. The decoder reads the
+    // bytes the check read, never the file again by name.
+    static Mix_Chunk* Decode(const std::string& path, std::string& error,
+                             std::optional<ClipInfo>& info) {
+        std::string bytes;
+        info = ReadClipInfo(path, error, &bytes);
+        SDL_RWops* rw =
+            info ? SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())) : nullptr;
+        Mix_Chunk* chunk = rw ? mix.LoadWAV_RW(rw, 1) : nullptr;
+        if (!chunk && info) error = Mix_GetError();
+        if (!chunk && error.empty()) error = "the decoder gave no reason";
+        return chunk;
+    }
+
+    float ChunkSeconds(const Mix_Chunk* chunk, const ClipInfo& info) const {
+        return bytesPerSecond > 0 ? float(double(chunk->alen) / bytesPerSecond)
+                                  : float(info.Seconds());
+    }
+
+    // A clip loaded while waiting for the device, decoded the first time it plays:
+    // a menu loads every song and plays one, and decoding them all would hold up a
+    // frame for the better part of a second.
+    const Clip* Decoded(const Clip* c) {
+        if (!c || c->decoded) return c;
+        Clip& clip = clips[std::size_t(c - clips.data())];
+        clip.decoded = true;
+        std::string error;
+        std::optional<ClipInfo> info;
+        clip.chunk = Decode(clip.path, error, info);
+        if (clip.chunk)
+            clip.seconds = ChunkSeconds(clip.chunk, *info);
+        else
+            log.Error("Cannot load sound " + clip.path + ": " + error);
+        return &clip;
+    }
+
+    // The waiting simulation's clips under the same ids, and its voices started
+    // again from their beginning on the channels of their slots, so every id the
+    // game holds stays good.
+    void TakeOver(const SimulatedMixer& waited) {
+        for (const auto& [key, id] : waited.LoadedPaths()) {
+            byPath.emplace(key, id);
+            if (id.Valid() && id.value > clips.size()) clips.resize(id.value);
+        }
+        for (std::size_t i = 0; i < clips.size(); ++i) {
+            const ClipId id{std::uint32_t(i + 1)};
+            clips[i] = {waited.ClipPath(id), nullptr, waited.ClipLength(id), false};
+        }
+        masterVolume = waited.MasterVolume();
+        const std::vector<std::uint32_t> generations = waited.SlotGenerations();
+        const std::size_t slots = std::min(generations.size(), std::size_t(kMaxChannels));
+        if (slots > channels.size()) channels.resize(std::size_t(mix.AllocateChannels(int(slots))));
+        for (std::size_t i = 0; i < slots && i < channels.size(); ++i)
+            channels[i].generation = generations[i];
+        for (const SimulatedMixer::VoiceInfo& v : waited.PlayingVoices()) {
+            const Clip* c = FindClip(v.clip);
+            if (!c || v.id.slot > channels.size()) continue;
+            if (!v.loop && v.elapsed >= c->seconds) continue;  // it would have ended already
+            c = Decoded(c);
+            if (!c->chunk) continue;
+            const int channel = int(v.id.slot - 1);
+            Channel& ch = channels[std::size_t(channel)];
+            ch.volume = v.volume;
+            ApplyVolume(channel);
+            mix.PlayChannel(channel, c->chunk, v.loop ? -1 : 0);
+        }
+    }
+
     int FreeChannel() {
         for (std::size_t i = 0; i < channels.size(); ++i)
             if (!mix.Playing(int(i))) return int(i);
@@ -220,8 +299,21 @@ struct SdlMixer::Impl {
     }
 };
 
-SdlMixer::SdlMixer(Log& log) : impl(std::make_unique<Impl>(log)) {
-    if (!impl->Open()) impl->simulated = std::make_unique<SimulatedMixer>(log);
+SdlMixer::SdlMixer(Log& log, DeviceOptions device) : impl(std::make_unique<Impl>(log, device)) {
+    if (device.openLater) {
+        impl->simulated = std::make_unique<SimulatedMixer>(log);
+        impl->waiting = true;
+    } else if (!impl->Open()) {
+        impl->simulated = std::make_unique<SimulatedMixer>(log);
+    }
+}
+
+void SdlMixer::OpenDevice() {
+    if (!impl->waiting) return;
+    impl->waiting = false;
+    if (!impl->Open()) return;  // the simulation plays on
+    impl->TakeOver(*impl->simulated);
+    impl->simulated.reset();
 }
 
 SdlMixer::~SdlMixer() = default;
@@ -247,17 +339,13 @@ ClipId SdlMixer::LoadClip(const std::string& path, std::string& whyNot) {
         if (!found->second.Valid()) whyNot = impl->refusals[key];
         return found->second;
     }
-    // The header check first: it refuses FIFOs and devices, which would block or
-    // flood the decoder, and damaged files, with the same words as the simulation.
-    // The decoder reads the bytes the check read, never the file again by name.
-    std::string error, bytes;
-    const auto info = ReadClipInfo(path, error, &bytes);
-    SDL_RWops* rw =
-        info ? SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())) : nullptr;
-    Mix_Chunk* chunk = rw ? mix.LoadWAV_RW(rw, 1) : nullptr;
+    // The header check first (in Decode): it refuses FIFOs and devices, which would
+    // block or flood the decoder, and damaged files, with the same words as the
+    // simulation. The decoder reads the bytes the check read, never the file again.
+    std::string error;
+    std::optional<ClipInfo> info;
+    Mix_Chunk* chunk = Impl::Decode(path, error, info);
     if (!chunk) {
-        if (info) error = Mix_GetError();
-        if (error.empty()) error = "the decoder gave no reason";
         whyNot = error;
         impl->refusals[key] = error;
         impl->byPath.emplace(key, ClipId{});
@@ -266,10 +354,7 @@ ClipId SdlMixer::LoadClip(const std::string& path, std::string& whyNot) {
     if (info->missingBytes > 0)
         impl->log.Error("Sound " + path + " is cut short: " + std::to_string(info->missingBytes) +
                         " bytes of its sound data are missing; it plays what is there");
-    const float seconds = impl->bytesPerSecond > 0
-                              ? float(double(chunk->alen) / impl->bytesPerSecond)
-                              : float(info->Seconds());
-    impl->clips.push_back({path, chunk, seconds});
+    impl->clips.push_back({path, chunk, impl->ChunkSeconds(chunk, *info)});
     const ClipId id{std::uint32_t(impl->clips.size())};
     impl->byPath.emplace(key, id);
     return id;
@@ -290,8 +375,8 @@ const std::string& SdlMixer::ClipPath(ClipId clip) const {
 
 VoiceId SdlMixer::Play(ClipId clip, float volume, bool loop) {
     if (impl->simulated) return impl->simulated->Play(clip, volume, loop);
-    const Impl::Clip* c = impl->FindClip(clip);
-    if (!c) return {};
+    const Impl::Clip* c = impl->Decoded(impl->FindClip(clip));
+    if (!c || !c->chunk) return {};  // a clip the decoder refused when it first played
     const int channel = impl->FreeChannel();
     if (channel < 0) {
         if (!impl->refusedVoiceLogged)

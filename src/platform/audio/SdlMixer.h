@@ -16,9 +16,16 @@ class Log;
 // when another SdlMixer holds it) it logs the error "No sound device: <reason>"
 // once, and nothing else (the sound library's own lines are held back), and
 // works as the simulated mixer, so the game plays on in silence.
+//
+// Made to open the device later, it is the simulated mixer until OpenDevice: then
+// the clips loaded so far keep their ids and are decoded when they first play (one
+// the decoder refuses is logged then and plays nothing), and the voices still
+// playing start from their beginning on channels that keep their ids too. Made to
+// leave the device to the process's exit, it silences the device when it goes and
+// does not wait for the sound thread to close it.
 class SdlMixer : public Mixer {
 public:
-    explicit SdlMixer(Log& log);
+    explicit SdlMixer(Log& log, DeviceOptions device = {});
     ~SdlMixer() override;
     SdlMixer(const SdlMixer&) = delete;
     SdlMixer& operator=(const SdlMixer&) = delete;
@@ -38,6 +45,7 @@ public:
 
     void Advance(float realSeconds) override;
     void StopAll() override;
+    void OpenDevice() override;
 
     bool HasDevice() const;
     // The volume SDL2_mixer holds for the voice's channel (0 to 128), or -1 when

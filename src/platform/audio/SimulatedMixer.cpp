@@ -137,6 +137,12 @@ std::vector<SimulatedMixer::VoiceInfo> SimulatedMixer::PlayingVoices() const {
     return result;
 }
 
+std::vector<std::uint32_t> SimulatedMixer::SlotGenerations() const {
+    std::vector<std::uint32_t> generations;
+    for (const Voice& v : voices) generations.push_back(v.generation);
+    return generations;
+}
+
 int SimulatedMixer::StartCount(ClipId clip) const {
     const Clip* c = FindClip(clip);
     return c ? c->starts : 0;

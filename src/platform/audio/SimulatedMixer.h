@@ -46,6 +46,12 @@ public:
     float EffectiveVolume(VoiceId voice) const;    // 0 for a voice not playing
     std::vector<VoiceInfo> PlayingVoices() const;  // in the order they started
     int StartCount(ClipId clip) const;             // Play calls that started a voice of it
+    // Every path asked for, as given to LoadClip made normal, with its clip (a
+    // refused one's is the invalid clip).
+    const std::unordered_map<std::string, ClipId>& LoadedPaths() const { return byPath; }
+    // The generation each voice slot last gave (VoiceId slot - 1), so a mixer taking
+    // these voices over gives no id one of them had.
+    std::vector<std::uint32_t> SlotGenerations() const;
 
 private:
     struct Clip {

@@ -121,7 +121,8 @@ std::string Engine::Init() {
         input_->SetPointerInUse(
             SdlInputDevices::HasTouchScreen());  // a touch screen starts with its controls shown
     }
-    mixer_ = MakeMixer(options_.headless, log_);
+    // The sound device opens once the first picture is shown (see Frame).
+    mixer_ = MakeMixer(options_.headless, log_, {true, options_.endsWithProcess});
     RenderOptions render;
     render.headless = options_.headless;
     render.width = options_.width;
@@ -320,6 +321,9 @@ bool Engine::Frame(float realSeconds) {
     // Whatever the frame writes (a purchase, a level's exit) reaches the file as one change.
     StoreBatch frame(*store_);
     if (recorder_) frameSeconds_.push_back(realSeconds);
+    // Opening the sound device takes tens of milliseconds, which the first picture
+    // does not wait for: the sounds started so far begin a frame late.
+    if (framesRun_ == 1) mixer_->OpenDevice();
     input_->BeginFrame();
     bool keepRunning = options_.headless ? true : PumpEvents();
     std::vector<const InputScript::Event*> waited;

@@ -59,6 +59,8 @@ struct EngineOptions {
     std::optional<BuildSettings> build;  // tests: this build instead of assets/build.json
     std::string adFailures = "none";  // the local advert service's failures (see ParseAdFailures)
     bool scriptedAds = false;         // tests: the advert double, answering only when told
+    bool endsWithProcess =
+        false;  // the process ends with the engine: its sound device is not closed
 };
 
 // The game's engine: every service, the scene, and the frame in its tick order

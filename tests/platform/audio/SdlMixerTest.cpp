@@ -188,6 +188,72 @@ TEST_F(SdlMixerTest, SecondMixerWhileTheFirstHoldsTheDeviceIsSimulated) {
     EXPECT_TRUE(first.IsPlaying(voice));
 }
 
+// Made to open later, the mixer is simulated until OpenDevice; then the clips keep
+// their ids (a refused one stays refused, without another line), the voices still
+// playing go on the device under the ids the game holds, and a short one that has
+// ended meanwhile is not played again. A clip is decoded when it first plays: one
+// the decoder refuses says so once and plays nothing.
+TEST_F(SdlMixerTest, OpenedLaterKeepsItsClipsAndVoices) {
+    platform::SdlMixer mixer(log, {.openLater = true});
+    EXPECT_FALSE(mixer.HasDevice());
+    const platform::ClipId song = mixer.LoadClip(dir.WriteFile("song.wav", Wav(22050, 2, 16, 2.0)));
+    const platform::ClipId tick =
+        mixer.LoadClip(dir.WriteFile("tick.wav", Wav(22050, 1, 16, 0.05)));
+    const platform::ClipId shot = mixer.LoadClip(dir.WriteFile("shot.wav", Wav(22050, 1, 16, 1.0)));
+    EXPECT_FALSE(mixer.LoadClip(dir.File("missing.wav")).Valid());
+    const std::string fakePath = dir.WriteFile("fake.ogg", OggVorbis(22050, 1, 11025));
+    const platform::ClipId fake = mixer.LoadClip(fakePath);
+    ASSERT_TRUE(fake.Valid());  // its headers read well
+    const platform::VoiceId ended = mixer.Play(tick, 1.0f, false);
+    for (int frame = 0; frame < 6; ++frame) mixer.Advance(1.0f / 60);
+    const platform::VoiceId stopped = mixer.Play(shot, 1.0f, true);
+    const platform::VoiceId music = mixer.Play(song, 0.8f, true);
+    const platform::VoiceId bang = mixer.Play(shot, 1.0f, false);
+    mixer.Stop(stopped);
+    mixer.SetMasterVolume(0.5f);
+    ASSERT_EQ(log.Lines().size(), 1u);
+
+    mixer.OpenDevice();
+    ASSERT_TRUE(mixer.HasDevice()) << log.Lines().back();
+    mixer.OpenDevice();  // once only
+    EXPECT_EQ(mixer.LoadClip(dir.File("song.wav")), song);
+    EXPECT_EQ(mixer.LoadClip(dir.File("shot.wav")), shot);
+    EXPECT_FALSE(mixer.LoadClip(dir.File("missing.wav")).Valid());
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_NEAR(mixer.ClipLength(song), 2.0, 1e-3);
+    EXPECT_EQ(mixer.ClipPath(tick), dir.File("tick.wav"));
+    EXPECT_FLOAT_EQ(mixer.MasterVolume(), 0.5f);
+    EXPECT_EQ(mixer.ChannelVolume(music), Expected(0.8f, 0.5f));
+    EXPECT_EQ(mixer.ChannelVolume(bang), Expected(1.0f, 0.5f));
+    EXPECT_FALSE(mixer.IsPlaying(ended));
+    EXPECT_FALSE(mixer.IsPlaying(stopped));
+    mixer.Stop(music);
+    EXPECT_FALSE(mixer.IsPlaying(music));
+    EXPECT_TRUE(mixer.IsPlaying(bang));
+    const platform::VoiceId later = mixer.Play(tick, 1.0f, true);
+    EXPECT_TRUE(mixer.IsPlaying(later));
+    for (platform::VoiceId old : {ended, stopped, music, bang}) EXPECT_NE(later, old);
+    EXPECT_FALSE(mixer.IsPlaying(ended));
+
+    EXPECT_FALSE(mixer.Play(fake, 1.0f, true).Valid());
+    EXPECT_FALSE(mixer.Play(fake, 1.0f, true).Valid());
+    EXPECT_EQ(log.Count("Cannot load sound " + fakePath + ": "), 1u);
+    EXPECT_EQ(log.Lines().size(), 2u);
+}
+
+TEST_F(SdlMixerTest, OpenedLaterWithoutADeviceStaysSimulated) {
+    EnvGuard noDriver("SDL_AUDIODRIVER", "no-such-driver");
+    platform::SdlMixer mixer(log, {.openLater = true});
+    const platform::ClipId clip = mixer.LoadClip(dir.WriteFile("half.wav", Wav(22050, 1, 16, 0.5)));
+    const platform::VoiceId voice = mixer.Play(clip, 1.0f, true);
+    EXPECT_TRUE(log.Lines().empty());
+    mixer.OpenDevice();
+    EXPECT_FALSE(mixer.HasDevice());
+    EXPECT_EQ(log.Count("No sound device: "), 1u);
+    EXPECT_TRUE(mixer.IsPlaying(voice));
+    EXPECT_EQ(mixer.LoadClip(dir.File("half.wav")), clip);
+}
+
 TEST(MakeMixerWindowed, GivesTheDeviceMixer) {
     EnvGuard driver("SDL_AUDIODRIVER", "dummy");
     platform::Log log;
