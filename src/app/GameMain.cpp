@@ -175,12 +175,14 @@ int GameMain(int argc, char** argv) {
         float dt = o.dt;
         if (static_cast<size_t>(ran) < run->frameSeconds.size())
             dt = run->frameSeconds[static_cast<size_t>(ran)];
-        auto now = std::chrono::steady_clock::now();
-        if (!o.headless && !o.fixedDt)
+        // Only frames that take the time they take read the clock.
+        if (!o.headless && !o.fixedDt) {
+            auto now = std::chrono::steady_clock::now();
             dt = run->first
                      ? static_cast<float>(frameSeconds())
                      : std::min(std::chrono::duration<float>(now - run->last).count(), 0.25f);
-        run->last = now;
+            run->last = now;
+        }
         run->first = false;
         if (!run->engine->Frame(dt)) return false;
         if (run->reload) run->reload->Poll(dt);
@@ -196,7 +198,8 @@ int GameMain(int argc, char** argv) {
         if (!o.recordFile.empty() && !engine.WriteRecording(o.recordFile, &notRecorded))
             status = Fail("cannot write the recording " + o.recordFile + ": " + notRecorded);
         std::string whyNot;
-        if (!o.dumpFile.empty() && !platform::WriteStateDump(engine.GetScene(), o.dumpFile, &whyNot))
+        if (!o.dumpFile.empty() &&
+            !platform::WriteStateDump(engine.GetScene(), o.dumpFile, &whyNot))
             status = Fail("cannot write the dump " + o.dumpFile + ": " + whyNot);
         if (const std::string& fatal = engine.GetScene().FatalError(); !fatal.empty())
             status = Fail(fatal);
