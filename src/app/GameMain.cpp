@@ -175,12 +175,14 @@ int GameMain(int argc, char** argv) {
         float dt = o.dt;
         if (static_cast<size_t>(ran) < run->frameSeconds.size())
             dt = run->frameSeconds[static_cast<size_t>(ran)];
-        auto now = std::chrono::steady_clock::now();
-        if (!o.headless && !o.fixedDt)
+        // Only frames that take the time they take read the clock.
+        if (!o.headless && !o.fixedDt) {
+            auto now = std::chrono::steady_clock::now();
             dt = run->first
                      ? static_cast<float>(frameSeconds())
                      : std::min(std::chrono::duration<float>(now - run->last).count(), 0.25f);
-        run->last = now;
+            run->last = now;
+        }
         run->first = false;
         if (!run->engine->Frame(dt)) return false;
         if (run->reload) run->reload->Poll(dt);

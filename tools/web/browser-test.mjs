@@ -255,26 +255,36 @@ function heroX(dump) {
 }
 
 // The steady frame of level 1 in the page against the native headless frame, and the download.
-// Headless in both, the same simulation of the same code; the page's frame in its window
-// (the simulation and the drawing through WebGL) is given beside it.
+// Headless in both, the same simulation of the same code over the same frames, the set-up off
+// the clock: the page times its frames from the 60th on, the native figure is the difference of
+// a long run and a run of the first 60 frames. Each figure is the median of a few runs. The run
+// is long enough for the browser to have compiled the hot code with its optimising compiler
+// (it starts every function on a quick baseline one, about twice as slow, and recompiles the
+// busy ones as they run); a short run would mostly time the baseline code. The page's frame in
+// its window (the simulation and the drawing through WebGL, one frame a display refresh) is
+// given beside it.
 async function benchmark() {
-  const frames = 600;
-  const pageFrame = async (extra) => {
+  const steady = 12000, repeats = 3;
+  const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  const pageFrame = async (frames, extra) => {
     const { page } = await open({ viewport: desktop, args: ['--scene', 'RezirEderi-Level-1', '--frames', String(60 + frames), ...fixed, ...extra] });
     const result = await finished(page, 120);
     await page.close();
     return result.steadyFrameMs;
   };
-  const headlessMs = await pageFrame(['--headless']);
-  const windowMs = await pageFrame([]);
+  const headless = [];
+  for (let r = 0; r < repeats; r++) headless.push(await pageFrame(steady, ['--headless']));
+  const windowMs = await pageFrame(600, []);
   const time = (n) => {
     const start = process.hrtime.bigint();
-    fs.rmSync(runNative(['--scene', 'RezirEderi-Level-1', '--frames', String(n)]), { recursive: true, force: true });
+    fs.rmSync(runNative(['--scene', 'RezirEderi-Level-1', '--frames', String(n), ...fixed]), { recursive: true, force: true });
     return Number(process.hrtime.bigint() - start) / 1e6;
   };
-  const many = 20 * frames;
-  const nativeMs = (time(60 + many) - time(60)) / many;
-  console.log(`bench: level 1 steady frame, headless: page ${headlessMs.toFixed(3)} ms, native ${nativeMs.toFixed(3)} ms, ratio ${(headlessMs / nativeMs).toFixed(2)}`);
+  const nativeRuns = [];
+  for (let r = 0; r < repeats; r++) nativeRuns.push((time(60 + steady) - time(60)) / steady);
+  const headlessMs = median(headless), nativeMs = median(nativeRuns);
+  const list = (values) => values.map((v) => v.toFixed(4)).join(', ');
+  console.log(`bench: level 1 steady frame, headless, median of ${repeats} runs of ${steady} frames: page ${headlessMs.toFixed(4)} ms (${list(headless)}), native ${nativeMs.toFixed(4)} ms (${list(nativeRuns)}), ratio ${(headlessMs / nativeMs).toFixed(2)}`);
   console.log(`bench: level 1 steady frame in the page's window (simulation and WebGL drawing): ${windowMs.toFixed(3)} ms`);
   let gzipped = 0, plain = 0;
   for (const f of ['index.wasm', 'index.data', 'index.js', 'index.html']) {

@@ -24,6 +24,9 @@ struct PageLoop {
 // Frames that wait for nothing (headless ones) run back to back for this long in one call,
 // then give the page its turn.
 constexpr double kUnpacedSliceMs = 12;
+// Within a slice the clock is read once every few frames: a steady headless frame takes about
+// a hundredth of a millisecond, and each read of the page's clock adds a percent or two to it.
+constexpr int kUnpacedFramesPerClockRead = 8;
 
 void RunOneFrame(void* argument) {
     auto* page = static_cast<PageLoop*>(argument);
@@ -35,7 +38,9 @@ void RunOneFrame(void* argument) {
     do {
         more = page->loop.frame();
         ++ran;
-    } while (more && !paced && emscripten_get_now() - start < kUnpacedSliceMs);
+    } while (
+        more && !paced &&
+        (ran % kUnpacedFramesPerClockRead != 0 || emscripten_get_now() - start < kUnpacedSliceMs));
     page->frames += ran;
     if (warm) {
         page->steadyMs += emscripten_get_now() - start;
