@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/core/Scene.h"
-#include "platform/render/SpriteRenderer.h"
 #include "support/Harness.h"
+#include "world/GroundGrid.h"
 
 using namespace platform;
 using testing_support::Harness;
@@ -56,15 +56,14 @@ TEST(GroundGrid, TerrainTilesFollowTheirNeighboursAndOpenEndsRunOn) {
             scene["objects"][0]["components"]["GroundGrid"]["terrainSheet"] = c.terrainSheet;
         h.Load(scene.dump());
         std::vector<std::string> sprites;
-        for (SceneObject* tile : h.Find("Ground")->Children())
-            if (auto* r = tile->GetComponent<SpriteRenderer>()) {
-                const std::string& name = r->sprite.name;
-                sprites.push_back(name.substr(name.find('/') + 1));
-                if (sprites.back() != "stone") {
-                    EXPECT_EQ(name.substr(0, name.find('/')),
-                              c.terrainSheet ? c.terrainSheet : "ground");
-                }
+        for (const std::string& name :
+             h.Find("Ground")->GetComponent<varnok::GroundGrid>()->TileSprites()) {
+            sprites.push_back(name.substr(name.find('/') + 1));
+            if (sprites.back() != "stone") {
+                EXPECT_EQ(name.substr(0, name.find('/')),
+                          c.terrainSheet ? c.terrainSheet : "ground");
             }
+        }
         EXPECT_EQ(sprites, c.sprites);
     }
 }
