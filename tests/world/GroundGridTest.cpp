@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Scene.h"
+#include "platform/render/SceneAssets.h"
 #include "support/Harness.h"
 #include "world/GroundGrid.h"
 
@@ -66,4 +67,35 @@ TEST(GroundGrid, TerrainTilesFollowTheirNeighboursAndOpenEndsRunOn) {
         }
         EXPECT_EQ(sprites, c.sprites);
     }
+}
+
+// The grid draws its tiles itself: in the drawing order of the sprites (after one made
+// before it, under one made after it, at the same sorting order), only those in view,
+// where its object is now, and nothing while its object is switched off.
+TEST(GroundGrid, DrawsItsTilesInTheSpritesOrderWhereItsObjectIs) {
+    using namespace rendertest;
+    AssetsFolder assets;  // before the harness, which reads $VARNOK_ASSETS
+    assets.Solid("red", kRed);
+    assets.Solid("blue", kBlue);
+    Harness h;
+    // 100 pixels a world unit, the world's origin at the middle of the picture.
+    h.Load(R"({"objects": [
+        {"name": "Camera", "tag": "MainCamera", "components": {"OrthographicCamera": {
+            "orthographicSize": 3.6, "backgroundColor": [0, 0, 0, 1]}}},
+        {"name": "Under", "position": [0.5, 0.5], "components": {"SpriteRenderer": {"sprite": "blue"}}},
+        {"name": "Ground", "components": {"GroundGrid": {"legend": {"R": "red"},
+            "rows": ["RR..............................R"]}}},
+        {"name": "Over", "position": [1.5, 0.5], "components": {"SpriteRenderer": {"sprite": "blue"}}}]})");
+    Image image = CaptureNextFrame(h);
+    EXPECT_EQ(PixelAt(image, 690, 310), kRed) << "over the sprite made before the grid";
+    EXPECT_EQ(PixelAt(image, 790, 310), kBlue) << "under the sprite made after it";
+    EXPECT_EQ(h.engine->Rendering().SpritesDrawn(), 4) << "two sprites and the two tiles in view";
+
+    h.Find("Ground")->GetTransform().SetPosition({-3, 0});
+    image = CaptureNextFrame(h);
+    EXPECT_EQ(PixelAt(image, 390, 310), kRed) << "the tiles follow the grid's object";
+    EXPECT_EQ(PixelAt(image, 690, 310), kBlue);
+
+    h.Find("Ground")->SetActive(false);
+    EXPECT_EQ(PixelAt(CaptureNextFrame(h), 390, 310), (Rgba{0, 0, 0, 255}));
 }
