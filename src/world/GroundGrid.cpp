@@ -1,7 +1,7 @@
 #include "world/GroundGrid.h"
 
 #include <algorithm>
-#include <cstring>
+#include <iterator>
 
 #include "platform/core/BuildSettings.h"
 #include "platform/core/FieldCodecs.h"
@@ -202,7 +202,8 @@ void GroundGrid::Place(const Mat4& world) const {
 
 int GroundGrid::DrawInView(platform::Renderer& renderer, const WorldBounds& view) const {
     const Mat4& world = GetTransform().WorldMatrix();
-    if (!placedValid_ || std::memcmp(world.m, placedFor_.m, sizeof world.m) != 0) Place(world);
+    if (!placedValid_ || !std::equal(std::begin(world.m), std::end(world.m), placedFor_.m))
+        Place(world);
     int drawn = 0;
     for (size_t i = 0; i < tiles_.size(); ++i) {
         const Sprite& sprite = pictures_[tiles_[i].picture].sprite;
