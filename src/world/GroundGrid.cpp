@@ -1,12 +1,16 @@
 #include "world/GroundGrid.h"
 
 #include <algorithm>
+#include <iterator>
 
+#include "platform/core/BuildSettings.h"
 #include "platform/core/FieldCodecs.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider2D.h"
-#include "platform/render/SpriteRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SpriteRef.h"
 
 namespace varnok {
 
@@ -124,19 +128,29 @@ void GroundGrid::OnCreate() {
         if (decorative.find(symbol[0]) == std::string::npos) solidSymbols += symbol;
     }
     SceneObject& self = Object();
+    system_ = Scene().GetServices().rendering;
+    if (system_) system_->Number(*this);
     for (int row = 0; row < height; ++row) {
         for (int column = 0; column < int(rows[row].size()); ++column) {
             auto it = legend.find(std::string(1, rows[row][column]));
             if (it == legend.end()) continue;
             std::string spriteName =
                 it->second == kTerrain ? TerrainSprite(column, row) : it->second;
-            SceneObject& tile = Scene().CreateObject("Tile", &self);
-            tile.layer = self.layer;
-            tile.GetTransform().SetLocalPosition(
-                {(column + 0.5f) * tileSize, (height - 1 - row + 0.5f) * tileSize, 0});
-            auto& r = Scene().AddComponent<SpriteRenderer>(tile);
-            r.sortingOrder = sortingOrder;
-            r.SetSprite(spriteName);
+            auto known = std::find_if(pictures_.begin(), pictures_.end(),
+                                      [&](const Picture& p) { return p.name == spriteName; });
+            if (known == pictures_.end()) {
+                Picture picture{spriteName, {}};
+                std::string error;
+                if (auto found =
+                        LoadSprite(Renderer(), Scene().Build().assetsRoot, spriteName, error))
+                    picture.sprite = *found;
+                else
+                    Log().Error(self.Path() + ": " + error);
+                pictures_.push_back(std::move(picture));
+                known = pictures_.end() - 1;
+            }
+            tiles_.push_back({{(column + 0.5f) * tileSize, (height - 1 - row + 0.5f) * tileSize},
+                              static_cast<std::uint16_t>(known - pictures_.begin())});
             ++built;
         }
     }
@@ -151,6 +165,61 @@ void GroundGrid::OnCreate() {
         c.friction = 0;  // the player slides along walls rather than sticking to them
         c.Refresh();
     }
+}
+
+void GroundGrid::OnEnable() {
+    if (system_) system_->Add(*this);
+}
+
+void GroundGrid::OnDisable() {
+    if (system_) system_->Remove(*this);
+}
+
+void GroundGrid::OnDestroy() {
+    if (system_) system_->Remove(*this);
+    system_ = nullptr;
+}
+
+GroundGrid::~GroundGrid() {
+    if (system_) system_->Remove(*this);
+}
+
+// Each tile is placed as an object of its own at its centre would be, with the same
+// arithmetic, so the picture is the same to the pixel.
+void GroundGrid::Place(const Mat4& world) const {
+    placed_.clear();
+    placed_.reserve(tiles_.size());
+    for (const Tile& tile : tiles_) {
+        Affine2 at =
+            (world * Mat4::Compose({tile.position.x, tile.position.y, 0}, Quat{}, {1, 1, 1}))
+                .ProjectXY();
+        const Sprite& sprite = pictures_[tile.picture].sprite;
+        placed_.push_back({at, sprite.Valid() ? SpriteBounds(sprite, at) : WorldBounds{}});
+    }
+    placedFor_ = world;
+    placedValid_ = true;
+}
+
+int GroundGrid::DrawInView(platform::Renderer& renderer, const WorldBounds& view) const {
+    const Mat4& world = GetTransform().WorldMatrix();
+    if (!placedValid_ || !std::equal(std::begin(world.m), std::end(world.m), placedFor_.m))
+        Place(world);
+    int drawn = 0;
+    for (size_t i = 0; i < tiles_.size(); ++i) {
+        const Sprite& sprite = pictures_[tiles_[i].picture].sprite;
+        if (!sprite.Valid() || !Overlap(placed_[i].bounds, view)) continue;
+        renderer.DrawSprite(sprite, placed_[i].world, {1, 1, 1, 1}, Material::Normal, false, 0,
+                            sortingOrder);
+        ++drawn;
+    }
+    return drawn;
+}
+
+std::vector<std::string> GroundGrid::TileSprites() const {
+    std::vector<std::string> names;
+    names.reserve(tiles_.size());
+    for (const Tile& tile : tiles_) names.push_back(pictures_[tile.picture].name);
+    return names;
 }
 
 Vec2 GroundGrid::Size() const {

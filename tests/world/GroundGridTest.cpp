@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "platform/core/Scene.h"
-#include "platform/render/SpriteRenderer.h"
+#include "platform/render/SceneAssets.h"
 #include "support/Harness.h"
+#include "world/GroundGrid.h"
 
 using namespace platform;
 using testing_support::Harness;
@@ -56,15 +57,45 @@ TEST(GroundGrid, TerrainTilesFollowTheirNeighboursAndOpenEndsRunOn) {
             scene["objects"][0]["components"]["GroundGrid"]["terrainSheet"] = c.terrainSheet;
         h.Load(scene.dump());
         std::vector<std::string> sprites;
-        for (SceneObject* tile : h.Find("Ground")->Children())
-            if (auto* r = tile->GetComponent<SpriteRenderer>()) {
-                const std::string& name = r->sprite.name;
-                sprites.push_back(name.substr(name.find('/') + 1));
-                if (sprites.back() != "stone") {
-                    EXPECT_EQ(name.substr(0, name.find('/')),
-                              c.terrainSheet ? c.terrainSheet : "ground");
-                }
+        for (const std::string& name :
+             h.Find("Ground")->GetComponent<varnok::GroundGrid>()->TileSprites()) {
+            sprites.push_back(name.substr(name.find('/') + 1));
+            if (sprites.back() != "stone") {
+                EXPECT_EQ(name.substr(0, name.find('/')),
+                          c.terrainSheet ? c.terrainSheet : "ground");
             }
+        }
         EXPECT_EQ(sprites, c.sprites);
     }
+}
+
+// The grid draws its tiles itself: in the drawing order of the sprites (after one made
+// before it, under one made after it, at the same sorting order), only those in view,
+// where its object is now, and nothing while its object is switched off.
+TEST(GroundGrid, DrawsItsTilesInTheSpritesOrderWhereItsObjectIs) {
+    using namespace rendertest;
+    AssetsFolder assets;  // before the harness, which reads $VARNOK_ASSETS
+    assets.Solid("red", kRed);
+    assets.Solid("blue", kBlue);
+    Harness h;
+    // 100 pixels a world unit, the world's origin at the middle of the picture.
+    h.Load(R"({"objects": [
+        {"name": "Camera", "tag": "MainCamera", "components": {"OrthographicCamera": {
+            "orthographicSize": 3.6, "backgroundColor": [0, 0, 0, 1]}}},
+        {"name": "Under", "position": [0.5, 0.5], "components": {"SpriteRenderer": {"sprite": "blue"}}},
+        {"name": "Ground", "components": {"GroundGrid": {"legend": {"R": "red"},
+            "rows": ["RR..............................R"]}}},
+        {"name": "Over", "position": [1.5, 0.5], "components": {"SpriteRenderer": {"sprite": "blue"}}}]})");
+    Image image = CaptureNextFrame(h);
+    EXPECT_EQ(PixelAt(image, 690, 310), kRed) << "over the sprite made before the grid";
+    EXPECT_EQ(PixelAt(image, 790, 310), kBlue) << "under the sprite made after it";
+    EXPECT_EQ(h.engine->Rendering().SpritesDrawn(), 4) << "two sprites and the two tiles in view";
+
+    h.Find("Ground")->GetTransform().SetPosition({-3, 0});
+    image = CaptureNextFrame(h);
+    EXPECT_EQ(PixelAt(image, 390, 310), kRed) << "the tiles follow the grid's object";
+    EXPECT_EQ(PixelAt(image, 690, 310), kBlue);
+
+    h.Find("Ground")->SetActive(false);
+    EXPECT_EQ(PixelAt(CaptureNextFrame(h), 390, 310), (Rgba{0, 0, 0, 255}));
 }

@@ -21,10 +21,6 @@ constexpr float kSleepBucket = 8;  // world units
 int SleepBucket(float x) {
     return static_cast<int>(std::floor(x / kSleepBucket));
 }
-
-bool Overlap(const WorldBounds& a, const WorldBounds& b) {
-    return a.max.x >= b.min.x && a.min.x <= b.max.x && a.max.y >= b.min.y && a.min.y <= b.max.y;
-}
 }  // namespace
 
 RenderSystem::RenderSystem(Scene& scene, Renderer& renderer, Log& log)
@@ -69,13 +65,13 @@ void RenderSystem::Render() {
     if (!renderer_.Headless() || drawEveryFrame_ || CaptureDue(CurrentFrame())) DrawFrame();
 }
 
-void RenderSystem::Add(SpriteRenderer& sprite) {
-    if (sprite.renderSlot_ >= 0) return;
-    if (sprite.drawSerial_ < lastSpriteSerial_)
-        spritesInOrder_ = false;
+void RenderSystem::Add(WorldDrawer& drawer) {
+    if (drawer.renderSlot_ >= 0) return;
+    if (drawer.drawSerial_ < lastDrawerSerial_)
+        drawersInOrder_ = false;
     else
-        lastSpriteSerial_ = sprite.drawSerial_;
-    sprites_.Add(&sprite);
+        lastDrawerSerial_ = drawer.drawSerial_;
+    drawers_.Add(&drawer);
 }
 
 void RenderSystem::Place(SleepWhenFar& sleeper) {
@@ -147,22 +143,19 @@ void RenderSystem::DrawFrame() {
 
 void RenderSystem::DrawScene() {
     renderer_.BeginFrame();
-    if (!spritesInOrder_) {
-        sprites_.Sort([](const SpriteRenderer* a, const SpriteRenderer* b) {
+    if (!drawersInOrder_) {
+        drawers_.Sort([](const WorldDrawer* a, const WorldDrawer* b) {
             return a->drawSerial_ < b->drawSerial_;
         });
-        lastSpriteSerial_ = sprites_.Items().empty() ? 0 : sprites_.Items().back()->drawSerial_;
-        spritesInOrder_ = true;
+        lastDrawerSerial_ = drawers_.Items().empty() ? 0 : drawers_.Items().back()->drawSerial_;
+        drawersInOrder_ = true;
     }
     const Vec2 slack{kCullSlack, kCullSlack}, half = renderer_.VisibleWorldSize() * 0.5f;
     const WorldBounds view{renderer_.CameraCenter() - half - slack,
                            renderer_.CameraCenter() + half + slack};
     spritesDrawn_ = 0;
-    for (SpriteRenderer* s : sprites_.Items())
-        if (s && s->IsActiveAndEnabled() && Overlap(s->Bounds(), view)) {
-            s->Draw(renderer_);
-            ++spritesDrawn_;
-        }
+    for (const WorldDrawer* d : drawers_.Items())
+        if (d && d->Drawing()) spritesDrawn_ += d->DrawInView(renderer_, view);
     for (ParticleSystem* p : particles_.Items())
         if (p && p->IsActiveAndEnabled()) p->Draw(renderer_);
     if (debugDraw_) debugDraw_(renderer_);

@@ -13,6 +13,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SleepWhenFar.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/WorldDrawer.h"
 
 namespace platform {
 
@@ -83,18 +84,20 @@ public:
     void SetDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
 
     // Cameras and particle systems enter when created and leave when destroyed;
-    // sprites are in the list while they are switched on. Only active and enabled
-    // ones are drawn, in creation order within the same sort layer and order.
+    // sprites and other world drawers are in the list while they are switched on.
+    // Only active and enabled ones are drawn, in the order Number gave them within
+    // the same sort layer and order.
     void Add(OrthographicCamera& camera) { cameras_.Add(&camera); }
-    void Add(SpriteRenderer& sprite);
+    void Add(WorldDrawer& drawer);
     void Add(ParticleSystem& particles) { particles_.Add(&particles); }
     void Add(SleepWhenFar& sleeper) { sleepArrivals_.push_back(&sleeper); }
     void Remove(OrthographicCamera& camera) { cameras_.Remove(&camera); }
-    void Remove(SpriteRenderer& sprite) { sprites_.Remove(&sprite); }
+    void Remove(WorldDrawer& drawer) { drawers_.Remove(&drawer); }
     void Remove(ParticleSystem& particles) { particles_.Remove(&particles); }
     void Remove(SleepWhenFar& sleeper);
-    std::uint64_t NextDrawSerial() { return ++drawSerials_; }
-    // Sprites handed to the renderer in the last frame drawn: those in the view.
+    // Gives a drawer its place in the drawing order, after every one numbered before.
+    void Number(WorldDrawer& drawer) { drawer.drawSerial_ = ++drawSerials_; }
+    // Pictures handed to the renderer in the last frame drawn: those in the view.
     int SpritesDrawn() const { return spritesDrawn_; }
 
 private:
@@ -127,11 +130,11 @@ private:
     std::vector<DebugLineDraw> debugLines_;
     std::vector<std::function<void(Renderer&)>> overlays_;
     RegisteredList<OrthographicCamera, &OrthographicCamera::renderSlot_> cameras_;
-    RegisteredList<SpriteRenderer, &SpriteRenderer::renderSlot_> sprites_;
+    RegisteredList<WorldDrawer, &WorldDrawer::renderSlot_> drawers_;
     RegisteredList<ParticleSystem, &ParticleSystem::renderSlot_> particles_;
     std::uint64_t drawSerials_ = 0;
-    std::uint64_t lastSpriteSerial_ = 0;  // of the sprite that joined last while in order
-    bool spritesInOrder_ = true;          // false once a sprite made earlier rejoins
+    std::uint64_t lastDrawerSerial_ = 0;  // of the drawer that joined last while in order
+    bool drawersInOrder_ = true;          // false once a drawer made earlier rejoins
     int spritesDrawn_ = 0;
     // SleepWhenFar: each object is listed in the stretches of the world (buckets,
     // kSleepBucket wide) where the view wakes it; a frame looks only at the

@@ -37,9 +37,15 @@ void SpriteRenderer::Draw(platform::Renderer& renderer) const {
                         sortingLayer, sortingOrder);
 }
 
+int SpriteRenderer::DrawInView(platform::Renderer& renderer, const WorldBounds& view) const {
+    if (!Overlap(Bounds(), view)) return 0;
+    Draw(renderer);
+    return 1;
+}
+
 void SpriteRenderer::OnCreate() {
     system_ = Scene().GetServices().rendering;
-    if (system_) drawSerial_ = system_->NextDrawSerial();
+    if (system_) system_->Number(*this);
 }
 
 // Only sprites that are switched on are in the render system's list, so sprites

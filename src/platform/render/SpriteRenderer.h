@@ -5,6 +5,7 @@
 #include "platform/core/Declaration.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/SpriteRef.h"
+#include "platform/render/WorldDrawer.h"
 
 namespace platform {
 
@@ -19,7 +20,7 @@ struct EnumNames<Material> {
 // Draws one sprite at its object's world transform (a negative x scale or a y
 // rotation of 180 degrees mirrors it, as does flipX). Switched off, it draws nothing.
 // Sprites are drawn by sortingLayer, then sortingOrder, then creation order.
-class SpriteRenderer : public Component {
+class SpriteRenderer : public Component, public WorldDrawer {
 public:
     SpriteRef sprite;
     Color color{1, 1, 1, 1};  // multiplies the picture; with Flash, the solid colour
@@ -36,6 +37,8 @@ public:
     bool SetSprite(const std::string& name);
 
     void Draw(platform::Renderer& renderer) const;
+    bool Drawing() const override { return IsActiveAndEnabled(); }
+    int DrawInView(platform::Renderer& renderer, const WorldBounds& view) const override;
 
     void OnCreate() override;
     void OnEnable() override;
@@ -46,9 +49,6 @@ public:
     static void Declare(Declaration<SpriteRenderer>& d);
 
 private:
-    friend class RenderSystem;
-    int renderSlot_ = -1;           // place in the render system's list
-    std::uint64_t drawSerial_ = 0;  // creation order, the last key of the drawing order
     RenderSystem* system_ = nullptr;
 };
 
