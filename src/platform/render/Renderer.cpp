@@ -272,7 +272,8 @@ Renderer::Glyph* Renderer::Impl::Rasterise(FontId font, char32_t character) {
     glyph.advance = advance;
     glyph.inCell = minX >= 0 && maxX <= advance;
     SDL_Surface* pixels = TTF_RenderGlyph32_Blended(face, character, SDL_Color{255, 255, 255, 255});
-    SDL_Surface* rgba = pixels ? SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    SDL_Surface* rgba =
+        pixels ? SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     if (pixels) SDL_FreeSurface(pixels);
     if (rgba) {
         glyph.texture = textures.Create(rgba, false);
@@ -289,6 +290,23 @@ const Renderer::Glyph* Renderer::GlyphOf(FontId font, char32_t character) {
     if (character >= U'0' && character <= U'9')
         for (char32_t digit = U'0'; digit <= U'9'; ++digit) impl_->Rasterise(font, digit);
     return impl_->Rasterise(font, character);
+}
+
+void Renderer::DrawGlyph(FontId font, char32_t character, RectPixels dst, Color tint) {
+    Glyph* glyph = impl_->Rasterise(font, character);
+    if (!glyph || !glyph->texture.Valid()) return;
+    const auto bit = static_cast<std::uint8_t>(1u << SpriteBatch::Tinting(tint));
+    if (!(glyph->keptTints & bit)) {
+        const bool digit = character >= U'0' && character <= U'9';
+        for (char32_t c = digit ? U'0' : character; c <= (digit ? U'9' : character); ++c)
+            if (Glyph* g = impl_->Rasterise(font, c); g && !(g->keptTints & bit)) {
+                g->keptTints |= bit;
+                if (g->texture.Valid())
+                    impl_->batch.KeepScreenCopy(
+                        Sprite{g->texture, 0, 0, g->size.width, g->size.height}, tint);
+            }
+    }
+    DrawScreenTexture(glyph->texture, dst, tint);
 }
 
 int Renderer::Kerning(FontId font, char32_t first, char32_t second) {

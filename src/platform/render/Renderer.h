@@ -153,9 +153,14 @@ public:
         TextureId texture;  // invalid for a glyph with no pixels (a space)
         SizePixels size;
         int advance = 0;
-        bool inCell = false;  // its pixels lie within [0, advance)
+        bool inCell = false;         // its pixels lie within [0, advance)
+        std::uint8_t keptTints = 0;  // the tintings (bit 1 << SpriteBatch::Tinting) kept
     };
     const Glyph* GlyphOf(FontId font, char32_t character);
+    // Draws a kept glyph into dst, tinted. The first draw of a digit in a tinting keeps
+    // the pictures all ten digits are drawn from in it, so the next value of a number
+    // allocates nothing either.
+    void DrawGlyph(FontId font, char32_t character, RectPixels dst, Color tint);
     // Pixels added between two characters of a font (0 without a font).
     int Kerning(FontId font, char32_t first, char32_t second);
 

@@ -38,15 +38,14 @@ bool TextTexture::PlaceGlyphs(FontId font, const std::string& utf8) {
     for (char c : utf8) {
         const auto character = static_cast<unsigned char>(c);
         // One line of plain characters; the string rasteriser handles the rest.
-        const Renderer::Glyph* glyph = character >= 0x20 && character < 0x7f
-                                           ? renderer_->GlyphOf(font, character)
-                                           : nullptr;
+        const Renderer::Glyph* glyph =
+            character >= 0x20 && character < 0x7f ? renderer_->GlyphOf(font, character) : nullptr;
         if (!glyph || !glyph->inCell ||
             (previous && renderer_->Kerning(font, previous, character) != 0)) {
             glyphs_.clear();
             return false;
         }
-        glyphs_.push_back(Placed{glyph->texture, x, glyph->size});
+        glyphs_.push_back(Placed{character, x, glyph->size});
         x += static_cast<float>(glyph->advance);
         height = std::max(height, glyph->size.height);
         previous = character;
@@ -65,12 +64,11 @@ void TextTexture::Draw(RectPixels dst) const {
     const float sx = dst.w / static_cast<float>(size_.width);
     const float sy = dst.h / static_cast<float>(size_.height);
     for (const Placed& g : glyphs_)
-        if (g.texture.Valid())
-            renderer_->DrawScreenTexture(
-                g.texture,
-                RectPixels{dst.x + g.x * sx, dst.y, static_cast<float>(g.size.width) * sx,
-                           static_cast<float>(g.size.height) * sy},
-                color_);
+        renderer_->DrawGlyph(
+            font_, g.character,
+            RectPixels{dst.x + g.x * sx, dst.y, static_cast<float>(g.size.width) * sx,
+                       static_cast<float>(g.size.height) * sy},
+            color_);
 }
 
 }  // namespace platform

@@ -39,7 +39,7 @@ public:
 
 private:
     struct Placed {
-        TextureId texture;
+        char32_t character = 0;
         float x = 0;
         SizePixels size;
     };
