@@ -196,7 +196,8 @@ int GameMain(int argc, char** argv) {
         if (!o.recordFile.empty() && !engine.WriteRecording(o.recordFile, &notRecorded))
             status = Fail("cannot write the recording " + o.recordFile + ": " + notRecorded);
         std::string whyNot;
-        if (!o.dumpFile.empty() && !platform::WriteStateDump(engine.GetScene(), o.dumpFile, &whyNot))
+        if (!o.dumpFile.empty() &&
+            !platform::WriteStateDump(engine.GetScene(), o.dumpFile, &whyNot))
             status = Fail("cannot write the dump " + o.dumpFile + ": " + whyNot);
         if (const std::string& fatal = engine.GetScene().FatalError(); !fatal.empty())
             status = Fail(fatal);
