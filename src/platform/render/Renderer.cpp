@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "platform/core/Log.h"
 #include "platform/render/FontCache.h"
@@ -26,6 +27,9 @@ struct Renderer::Impl {
     FontCache fonts;
     TextureCache textures;
     SpriteBatch batch;
+    std::unordered_map<std::uint64_t, Glyph> glyphs;  // by font index and character
+
+    Glyph* Rasterise(FontId font, char32_t character);
 
     Impl(Log& l, const RenderOptions& o)
         : log(l),
@@ -254,6 +258,60 @@ TextureId Renderer::RenderText(FontId font, const std::string& utf8, TextureId r
     if (const TextureEntry* e = impl_->textures.Entry(id))
         SDL_SetTextureScaleMode(e->texture, SDL_ScaleModeLinear);
     return id;
+}
+
+Renderer::Glyph* Renderer::Impl::Rasterise(FontId font, char32_t character) {
+    const std::uint64_t key = (static_cast<std::uint64_t>(font.index) << 32) | character;
+    if (auto found = glyphs.find(key); found != glyphs.end()) return &found->second;
+    TTF_Font* face = fonts.Face(font);
+    int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+    if (!face || !window.Native() || !TTF_GlyphIsProvided32(face, character) ||
+        TTF_GlyphMetrics32(face, character, &minX, &maxX, &minY, &maxY, &advance) != 0)
+        return nullptr;
+    Glyph glyph;
+    glyph.advance = advance;
+    glyph.inCell = minX >= 0 && maxX <= advance;
+    SDL_Surface* pixels = TTF_RenderGlyph32_Blended(face, character, SDL_Color{255, 255, 255, 255});
+    SDL_Surface* rgba =
+        pixels ? SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (pixels) SDL_FreeSurface(pixels);
+    if (rgba) {
+        glyph.texture = textures.Create(rgba, false);
+        SDL_FreeSurface(rgba);
+        if (const TextureEntry* e = textures.Entry(glyph.texture)) {
+            SDL_SetTextureScaleMode(e->texture, SDL_ScaleModeLinear);
+            glyph.size = SizePixels{e->width, e->height};
+        }
+    }
+    return &glyphs.emplace(key, glyph).first->second;
+}
+
+const Renderer::Glyph* Renderer::GlyphOf(FontId font, char32_t character) {
+    if (character >= U'0' && character <= U'9')
+        for (char32_t digit = U'0'; digit <= U'9'; ++digit) impl_->Rasterise(font, digit);
+    return impl_->Rasterise(font, character);
+}
+
+void Renderer::DrawGlyph(FontId font, char32_t character, RectPixels dst, Color tint) {
+    Glyph* glyph = impl_->Rasterise(font, character);
+    if (!glyph || !glyph->texture.Valid()) return;
+    const auto bit = static_cast<std::uint8_t>(1u << SpriteBatch::Tinting(tint));
+    if (!(glyph->keptTints & bit)) {
+        const bool digit = character >= U'0' && character <= U'9';
+        for (char32_t c = digit ? U'0' : character; c <= (digit ? U'9' : character); ++c)
+            if (Glyph* g = impl_->Rasterise(font, c); g && !(g->keptTints & bit)) {
+                g->keptTints |= bit;
+                if (g->texture.Valid())
+                    impl_->batch.KeepScreenCopy(
+                        Sprite{g->texture, 0, 0, g->size.width, g->size.height}, tint);
+            }
+    }
+    DrawScreenTexture(glyph->texture, dst, tint);
+}
+
+int Renderer::Kerning(FontId font, char32_t first, char32_t second) {
+    TTF_Font* face = impl_->fonts.Face(font);
+    return face ? TTF_GetFontKerningSizeGlyphs32(face, first, second) : 0;
 }
 
 Image Renderer::Capture() {

@@ -144,6 +144,25 @@ public:
     // Rasterises UTF-8 text (newlines break lines) in white, to be tinted when drawn; into
     // the texture reuse when it is valid. An empty text or an invalid font gives no texture.
     TextureId RenderText(FontId font, const std::string& utf8, TextureId reuse = {});
+    // One character of a font rasterised alone, in white, kept for the renderer's life:
+    // text whose characters sit inside their own advance is drawn from these pixel for
+    // pixel as RenderText draws it, so a changing number allocates nothing once its
+    // glyphs are kept. Asking for a digit keeps all ten. Null when the character cannot
+    // be rasterised (no window, invalid font, a glyph the font lacks).
+    struct Glyph {
+        TextureId texture;  // invalid for a glyph with no pixels (a space)
+        SizePixels size;
+        int advance = 0;
+        bool inCell = false;         // its pixels lie within [0, advance)
+        std::uint8_t keptTints = 0;  // the tintings (bit 1 << SpriteBatch::Tinting) kept
+    };
+    const Glyph* GlyphOf(FontId font, char32_t character);
+    // Draws a kept glyph into dst, tinted. The first draw of a digit in a tinting keeps
+    // the pictures all ten digits are drawn from in it, so the next value of a number
+    // allocates nothing either.
+    void DrawGlyph(FontId font, char32_t character, RectPixels dst, Color tint);
+    // Pixels added between two characters of a font (0 without a font).
+    int Kerning(FontId font, char32_t first, char32_t second);
 
     // The current frame as RGBA8, read back before Present.
     Image Capture();

@@ -87,6 +87,20 @@ void SpriteBatch::DrawScreenSprite(const Sprite& sprite, RectPixels dst, Color t
          SDL_FRect{dst.x, dst.y, dst.w, dst.h}, 0, SDL_FPoint{0, 0}, false, tint);
 }
 
+void SpriteBatch::KeepScreenCopy(const Sprite& sprite, Color tint) {
+    ScaledCopies& scaled = textures_.Scaled();
+    const TextureEntry* e = textures_.Entry(sprite.texture);
+    if (!e || !scaled.Available() || Tinting(tint) == 0) return;
+    scaled.Find(e->texture, SDL_Rect{sprite.x, sprite.y, sprite.width, sprite.height}, sprite.width,
+                sprite.height, false, Tinting(tint));
+}
+
+std::uint8_t SpriteBatch::Tinting(Color tint) {
+    std::uint8_t tinting = (ToByte(tint.r) & ToByte(tint.g) & ToByte(tint.b)) != 255 ? 1 : 0;
+    tinting |= ToByte(tint.a) != 255 ? 2 : 0;
+    return tinting;
+}
+
 void SpriteBatch::DrawScreenRect(RectPixels rect, Color color, bool filled) {
     if (!worldFlushed_) EndWorld();
     if (!renderer_) return;
@@ -149,8 +163,7 @@ bool SpriteBatch::CopyPrescaled(SDL_Texture* t, const SDL_Rect& src, const SDL_F
     if (static_cast<float>(x) != dst.x || static_cast<float>(y) != dst.y ||
         static_cast<float>(w) != dst.w || static_cast<float>(h) != dst.h)
         return false;
-    std::uint8_t tinting = (ToByte(tint.r) & ToByte(tint.g) & ToByte(tint.b)) != 255 ? 1 : 0;
-    tinting |= ToByte(tint.a) != 255 ? 2 : 0;
+    const std::uint8_t tinting = Tinting(tint);
     // SDL copies and clips an untinted upright copy of the same size exactly.
     if (w == src.w && h == src.h && !flip && tinting == 0) return false;
     const SizePixels output = Output();

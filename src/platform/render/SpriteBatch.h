@@ -61,6 +61,11 @@ public:
     void SetOverdrawCulling(bool on) { culling_ = on; }
 
     void DrawScreenSprite(const Sprite& sprite, RectPixels dst, Color tint);
+    // Makes the pre-scaled picture that a screen copy of the sprite at its own size in this
+    // tint is drawn from, so that its first draw allocates nothing.
+    void KeepScreenCopy(const Sprite& sprite, Color tint);
+    // Which of the colour (1) and the alpha (2) a tint changes.
+    static std::uint8_t Tinting(Color tint);
     void DrawScreenRect(RectPixels rect, Color color, bool filled);
 
 private:

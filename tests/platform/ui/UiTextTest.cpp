@@ -24,8 +24,8 @@ platform::RectPixels BrightBox(const platform::Image& image) {
 
 }  // namespace
 
-// A HUD label rewritten with the same text every frame is rasterised once, and
-// again only when the text changes.
+// A HUD label rewritten with the same text every frame is rasterised once; a text
+// that changes after that is drawn from kept glyphs.
 TEST(UiSystemText, SameTextEveryFrameRasterisesOnce) {
     UiGame game;
     game.Load(R"({"objects": [
@@ -45,7 +45,9 @@ TEST(UiSystemText, SameTextEveryFrameRasterisesOnce) {
         game.Frames(1);
         game.Draw();
     }
-    EXPECT_EQ(label->Rasterisations(), 2);
+    // The changed text is drawn from the renderer's kept glyphs, not rasterised again.
+    EXPECT_EQ(label->Rasterisations(), 1);
+    EXPECT_EQ(label->text, "x 2");
 }
 
 // The label is drawn where its alignment puts it in its rect, in its colour, and
