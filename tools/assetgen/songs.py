@@ -184,5 +184,5 @@ SONGS = {"menu": menu, "world1": world1, "world2": world2, "boss1": boss1, "boss
 
 def songs():
     """name -> (left, right, seconds), rendered one after the other."""
-    for name, spec in SONGS.items():
-        yield name, compose(spec())
+    for name, score in SONGS.items():
+        yield name, compose(score())

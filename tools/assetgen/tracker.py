@@ -234,17 +234,17 @@ def cadence(notes, root):
     return notes[:-1] + [(bar, step, length, min(tones, key=lambda t: (abs(t - deg), t)))]
 
 
-def compose(spec):
+def compose(score):
     """Renders one song from its description; returns (left, right, seconds)."""
-    rng = random.Random(spec["seed"])
-    beats = spec.get("beats", 4)
-    sections = spec["sections"]
+    rng = random.Random(score["seed"])
+    beats = score.get("beats", 4)
+    sections = score["sections"]
     bars = sum(len(sec["chords"]) for sec in sections)
-    song = Song(spec["bpm"], bars, beats)
-    key, mode = spec["key"], spec["mode"]
-    inst = spec["instruments"]
-    kit = spec["drums"]
-    rhythm_set = RHYTHMS[spec["rhythm"]]
+    song = Song(score["bpm"], bars, beats)
+    key, mode = score["key"], score["mode"]
+    inst = score["instruments"]
+    kit = score["drums"]
+    rhythm_set = RHYTHMS[score["rhythm"]]
     stepsec = song.step
     bar_steps = song.bar_steps
 
@@ -260,47 +260,47 @@ def compose(spec):
                 pair = chords[p:p + 2]
                 mkey = (label, p % 4, tuple(pair))
                 if mkey not in motifs:
-                    motifs[mkey] = motif(rng, rhythm_set, pair, spec.get("lead_start", 4), spec.get("lead_span", (0, 11)))
+                    motifs[mkey] = motif(rng, rhythm_set, pair, score.get("lead_start", 4), score.get("lead_span", (0, 11)))
                 notes = motifs[mkey]
                 if p + 2 >= len(chords):
                     notes = cadence(notes, pair[-1])
                 for (b, step, length, deg) in notes:
                     if b >= len(pair):
                         continue
-                    n = pitch(key + 12 * spec.get("lead_octave", 5), mode, deg)
+                    n = pitch(key + 12 * score.get("lead_octave", 5), mode, deg)
                     at = (bar0 + p + b) * bar_steps + step
-                    song.add("lead", spec.get("lead_pan", -0.15),
-                             inst["lead"].render(n, length * stepsec * 0.92), at, spec.get("lead_gain", 0.3))
+                    song.add("lead", score.get("lead_pan", -0.15),
+                             inst["lead"].render(n, length * stepsec * 0.92), at, score.get("lead_gain", 0.3))
         for i, root in enumerate(chords):
             at = (bar0 + i) * bar_steps
             degs = chord_degrees(root)
             if "bass" in parts:
-                for (step, length, which) in spec["bass"]:
+                for (step, length, which) in score["bass"]:
                     deg = root + which if which < 7 else root + 7
-                    n = pitch(key + 12 * spec.get("bass_octave", 2), mode, deg)
+                    n = pitch(key + 12 * score.get("bass_octave", 2), mode, deg)
                     song.add("bass", 0.0, inst["bass"].render(n, length * stepsec * 0.9), at + step,
-                             spec.get("bass_gain", 0.45))
+                             score.get("bass_gain", 0.45))
             if "pad" in parts:
                 for j, deg in enumerate(degs):
                     n = pitch(key + 48, mode, deg)
                     length = bar_steps * stepsec
-                    song.add("padL", -0.6, inst["pad"].render(n, length), at, spec.get("pad_gain", 0.06))
-                    song.add("padR", 0.6, inst["pad2"].render(n, length), at, spec.get("pad_gain", 0.06))
+                    song.add("padL", -0.6, inst["pad"].render(n, length), at, score.get("pad_gain", 0.06))
+                    song.add("padR", 0.6, inst["pad2"].render(n, length), at, score.get("pad_gain", 0.06))
             if "arp" in parts:
-                order = spec.get("arp_order", [0, 1, 2, 3])
-                every = spec.get("arp_every", 2)
+                order = score.get("arp_order", [0, 1, 2, 3])
+                every = score.get("arp_every", 2)
                 for k, step in enumerate(range(0, bar_steps, every)):
                     idx = order[k % len(order)]
                     deg = degs[idx % 3] + 7 * (idx // 3)
-                    n = pitch(key + 12 * spec.get("arp_octave", 5), mode, deg)
+                    n = pitch(key + 12 * score.get("arp_octave", 5), mode, deg)
                     song.add("arp", 0.4, inst["arp"].render(n, every * stepsec * 0.7), at + step,
-                             spec.get("arp_gain", 0.12))
+                             score.get("arp_gain", 0.12))
             if "stabs" in parts:
-                for step in spec.get("stab_steps", (4, 12)):
+                for step in score.get("stab_steps", (4, 12)):
                     for deg in degs:
                         n = pitch(key + 60, mode, deg)
                         song.add("stabs", 0.25, inst["stab"].render(n, 2 * stepsec), at + step,
-                                 spec.get("stab_gain", 0.05))
+                                 score.get("stab_gain", 0.05))
             pattern = sec.get("drums")
             if pattern:
                 grid = kit["patterns"][pattern]
@@ -321,8 +321,8 @@ def compose(spec):
                         samples, gain = kit["kit"].sounds[ch]
                         song.add("drumsfill", -0.1, samples, at + step, gain * 0.8)
         bar0 += len(chords)
-    if spec.get("echo"):
-        steps, fb = spec["echo"]
+    if score.get("echo"):
+        steps, fb = score["echo"]
         song.echo("lead", steps, fb, into="leadecho", pan=0.6)
     left, right = song.stereo()
     return left, right, song.total / RATE

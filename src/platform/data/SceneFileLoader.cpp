@@ -31,7 +31,7 @@ bool ValidAssetName(const std::string& name) {
 }
 }  // namespace
 
-// Makes objects from specs while collecting errors and references; one per file
+// Makes objects from their descriptions while collecting errors and references; one per file
 // being made (a scene, a clone, or the check of a template).
 class Builder : public LoadContext {
 public:
