@@ -262,23 +262,35 @@ SqliteStore::~SqliteStore() {
 void SqliteStore::SetInt(const std::string& key, int value) {
     values_.SetInt(key, value);
     unsaved_.insert(key);
-    if (!InBatch()) Save();
+    Written();
 }
 
 void SqliteStore::SetFloat(const std::string& key, float value) {
     values_.SetFloat(key, value);
     unsaved_.insert(key);
-    if (!InBatch()) Save();
+    Written();
 }
 
 void SqliteStore::DeleteAll() {
     values_.DeleteAll();
     unsaved_.clear();
     clearUnsaved_ = true;
-    if (!InBatch()) Save();
+    Written();
+}
+
+// A write is saved at once, or with the batch it is part of; a batch that wrote
+// nothing (most frames are one) saves nothing, so a value whose write failed is
+// tried again with the next write, as outside a batch.
+void SqliteStore::Written() {
+    if (InBatch())
+        batchWrote_ = true;
+    else
+        Save();
 }
 
 void SqliteStore::CommitBatch() {
+    if (!batchWrote_) return;
+    batchWrote_ = false;
     Save();
 }
 

@@ -88,6 +88,7 @@ private:
     void RecoverFromDamage(const std::string& reason);
     void KeepInMemoryOnly(const std::string& firstWriteLine);
     bool Reopen();
+    void Written();
     void Save();
     int WriteUnsaved();
     int Exec(const char* sql);
@@ -115,6 +116,7 @@ private:
     static constexpr std::chrono::milliseconds reopenInterval{1000};
     bool reopenable_ = false;
     bool changedInMemory_ = false;  // values changed while there was no file
+    bool batchWrote_ = false;       // the open batch holds writes
     bool triedReopen_ = false;
     std::chrono::steady_clock::time_point lastReopen_;
 };
