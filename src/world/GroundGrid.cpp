@@ -154,13 +154,11 @@ void GroundGrid::OnCreate() {
             ++built;
         }
     }
+    // The boxes are colliders of the grid's own object, each placed by its offset: a
+    // contact or a query reports the grid's object, with its tag and layer.
     for (const Box& b : MergeSolid(rows, solidSymbols)) {
-        SceneObject& box = Scene().CreateObject("Collider", &self);
-        box.layer = self.layer;
-        box.tag = self.tag;
-        box.GetTransform().SetLocalPosition(
-            {(b.x + b.width * 0.5f) * tileSize, (b.y + b.height * 0.5f) * tileSize, 0});
-        auto& c = Scene().AddComponent<BoxCollider2D>(box);
+        auto& c = Scene().AddComponent<BoxCollider2D>(self);
+        c.offset = {(b.x + b.width * 0.5f) * tileSize, (b.y + b.height * 0.5f) * tileSize};
         c.size = {b.width * tileSize, b.height * tileSize};
         c.friction = 0;  // the player slides along walls rather than sticking to them
         c.Refresh();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Scene.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/SceneAssets.h"
 #include "support/Harness.h"
 #include "world/GroundGrid.h"
@@ -98,4 +99,61 @@ TEST(GroundGrid, DrawsItsTilesInTheSpritesOrderWhereItsObjectIs) {
 
     h.Find("Ground")->SetActive(false);
     EXPECT_EQ(PixelAt(CaptureNextFrame(h), 390, 310), (Rgba{0, 0, 0, 255}));
+}
+
+// The grid's solid cells are box colliders of its own object, no object of their own: a
+// ray, an overlap and a body that lands on it all meet the grid's object, with its tag
+// and layer; the boxes follow the object when it moves and go when it is switched off.
+TEST(GroundGrid, ItsCollidersAreItsOwnObjectsWhereverItIs) {
+    Harness h;
+    h.Load(R"({"objects": [
+        {"name": "Ground", "tag": "Ground", "layer": "Ground", "position": [2, 0],
+         "components": {"GroundGrid": {"legend": {"G": "terrain", "S": "ground/stone", "d": "ground/plank"},
+            "decorative": "d", "rows": ["..S.", "..SS", "GGGG", "d..."]}}},
+        {"name": "Crate", "position": [5.7, 6], "components": {"Rigidbody2D": {},
+            "BoxCollider2D": {"size": [0.5, 0.5]}}}]})");
+    SceneObject* ground = h.Find("Ground");
+    ASSERT_NE(ground, nullptr);
+    EXPECT_TRUE(ground->Children().empty()) << "no object per collider";
+    PhysicsSystem& physics = *h.engine->GetServices().physics;
+    struct Probe {
+        const char* what;
+        float x;
+        float top;  // where a ray straight down meets the ground; < 0: it meets nothing
+    };
+    auto probe = [&](const Probe& p) {
+        SCOPED_TRACE(p.what);
+        auto hit = physics.Raycast({p.x, 10}, {0, -1}, 20);
+        if (p.top < 0) {
+            EXPECT_FALSE(hit.has_value());
+            return;
+        }
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->object, ground);
+        EXPECT_EQ(hit->object->tag, "Ground");
+        EXPECT_EQ(hit->object->layer, ground->layer);
+        EXPECT_NEAR(hit->point.y, p.top, 1e-4f);
+        auto inside = physics.OverlapCircleAll({p.x, p.top - 0.5f}, 0.1f, physics.DefaultMask());
+        EXPECT_EQ(inside, std::vector<SceneObject*>{ground});
+    };
+    // Rows from the top: the plank row at the bottom is drawn only, so the terrain row
+    // stands from 1 to 2 and the stone column from 2 to 4 (3 at its right).
+    const Probe placed[] = {{"left of the grid", 1.5f, -1},
+                            {"terrain", 2.5f, 2},
+                            {"the stone column", 4.5f, 4},
+                            {"the stone step", 5.2f, 3},
+                            {"right of the grid", 6.5f, -1}};
+    for (const Probe& p : placed) probe(p);
+    h.RunSeconds(2);
+    EXPECT_NEAR(h.Find("Crate")->GetTransform().Position().y, 3.25f, 0.02f)
+        << "the crate rests on the stone step";
+
+    ground->GetTransform().SetPosition({0, 0});
+    const Probe moved[] = {{"terrain, moved", 0.5f, 2},
+                           {"the stone column, moved", 2.5f, 4},
+                           {"right of the moved grid", 4.5f, -1}};
+    for (const Probe& p : moved) probe(p);
+
+    ground->SetActive(false);
+    probe({"switched off", 2.5f, -1});
 }
