@@ -11,6 +11,7 @@
 #include "AnchorBench.h"
 
 #include <box2d/box2d.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -279,10 +280,13 @@ void AnchorEngine::Load() {
     if (!registered_) {  // on first use, so that the engine's own start can be measured without the
                          // scene
         engine_->Loader().RegisterTemplate("AnchorShot", ShotTemplate());
+        fprintf(stderr,"heap before json %zu\n", mallinfo2().uordblks);
         engine_->Loader().RegisterScene(name_, AnchorScene(MakePlan(bodies_)));
+        fprintf(stderr,"heap after json %zu\n", mallinfo2().uordblks);
         registered_ = true;
     }
     std::string error = engine_->GetScene().LoadSceneNow(name_);
+    fprintf(stderr,"heap after load %zu\n", mallinfo2().uordblks);
     if (!error.empty()) Fail(error);
     gStep = 0;
 }
@@ -641,12 +645,13 @@ int AnchorMemoryChild(const std::string& side, int bodies) {
             bodies);  // the engine with its assets; the scene comes with the first load
         start = StatusKb("VmHWM:");
         engine.Load();
-        for (int s = 0; s < kSteps; ++s) engine.Step();
+        for (int s = 0; s < kSteps; ++s) { engine.Step(); if (s==0||s==kSteps-1) fprintf(stderr,"heap step %d %zu\n", s, mallinfo2().uordblks);}
     } else if (side == "bare") {
         start = StatusKb("VmHWM:");
         AnchorBare bare(bodies);
         bare.Load();
-        for (int s = 0; s < kSteps; ++s) bare.Step();
+        fprintf(stderr,"bare heap start %zu\n", mallinfo2().uordblks);
+        for (int s = 0; s < kSteps; ++s) { bare.Step(); if (s==0||s==kSteps-1) fprintf(stderr,"bare heap step %d %zu\n", s, mallinfo2().uordblks);}
     } else {
         std::fprintf(stderr, "varnok_bench: --anchor-memory takes engine or bare, not %s\n",
                      side.c_str());

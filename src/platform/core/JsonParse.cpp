@@ -1,7 +1,10 @@
 #include "platform/core/JsonParse.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <functional>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 namespace platform {
@@ -161,15 +164,64 @@ std::string Reason(std::string what) {
             what = what.substr(colon + 2);
     return what;
 }
-}  // namespace
 
-std::string ParseJson(std::string_view text, std::string_view name, nlohmann::json& out) {
+// The characters of a text read a block at a time, as the parser's input.
+class BlockReader {
+public:
+    explicit BlockReader(const std::function<std::size_t(char*, std::size_t)>& read)
+        : read_(read) {}
+    // Past the last character read: refills the block when it is used up.
+    bool AtEnd() {
+        if (next_ < size_) return false;
+        if (done_) return true;
+        next_ = 0;
+        size_ = read_(block_.data(), block_.size());
+        done_ = size_ == 0;
+        return done_;
+    }
+    char Current() const { return block_[next_]; }
+    void Advance() { ++next_; }
+
+    class Iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = char;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const char*;
+        using reference = char;
+        explicit Iterator(BlockReader* reader = nullptr) : reader_(reader) {}
+        char operator*() const { return reader_->Current(); }
+        Iterator& operator++() {
+            reader_->Advance();
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return AtEnd() == other.AtEnd(); }
+        bool operator!=(const Iterator& other) const { return !(*this == other); }
+
+    private:
+        bool AtEnd() const { return !reader_ || reader_->AtEnd(); }
+        BlockReader* reader_;
+    };
+
+private:
+    const std::function<std::size_t(char*, std::size_t)>& read_;
+    std::array<char, 64 * 1024> block_{};
+    std::size_t next_ = 0, size_ = 0;
+    bool done_ = false;
+};
+
+// The parse of what first..last gives; the text again, from wholeText, only for a
+// message that names a line.
+template <class Iterator>
+std::string Parse(Iterator first, Iterator last, std::string_view name, nlohmann::json& out,
+                  const std::function<std::string_view()>& wholeText) {
     nlohmann::json parsed;
     GuardedBuilder builder(parsed);
-    if (nlohmann::json::sax_parse(text.begin(), text.end(), &builder)) {
+    if (nlohmann::json::sax_parse(std::move(first), std::move(last), &builder)) {
         out = std::move(parsed);
         return "";
     }
+    const std::string_view text = builder.duplicate.empty() ? wholeText() : std::string_view();
     if (builder.tooDeep)
         return At(name, text, FirstTooDeep(text)) + "nested deeper than " +
                std::to_string(kMaxJsonDepth) + " levels";
@@ -177,6 +229,23 @@ std::string ParseJson(std::string_view text, std::string_view name, nlohmann::js
         return OneLine(std::string(name) + ": " + builder.duplicate + ": duplicate key \"" +
                        builder.duplicateKey + "\"");
     return At(name, text, builder.errorByte) + "malformed JSON: " + Reason(builder.error);
+}
+}  // namespace
+
+std::string ParseJson(std::string_view text, std::string_view name, nlohmann::json& out) {
+    return Parse(text.begin(), text.end(), name, out, [&] { return text; });
+}
+
+std::string ParseJsonBlocks(const std::function<std::size_t(char*, std::size_t)>& read,
+                            std::string_view name, nlohmann::json& out,
+                            const std::function<std::string()>& wholeText) {
+    BlockReader reader(read);
+    std::string again;
+    return Parse(BlockReader::Iterator(&reader), BlockReader::Iterator(), name, out,
+                 [&]() -> std::string_view {
+                     again = wholeText();
+                     return again;
+                 });
 }
 
 std::string OneLine(std::string_view message) {

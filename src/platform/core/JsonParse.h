@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
@@ -19,6 +20,12 @@ constexpr std::size_t kMaxJsonFileBytes = 16u << 20;
 // or "malformed JSON: ..." (syntax, or a number too large for a double). A key repeated
 // in one object is refused too: "NAME: /json/pointer: duplicate key "k"".
 std::string ParseJson(std::string_view text, std::string_view nameForErrors, nlohmann::json& out);
+// The same parse of a text that `read` gives a block at a time (filling the buffer, the
+// bytes given returned, 0 at its end), so that the whole text is never held beside its
+// document; a message that names a line and column has the text again from wholeText.
+std::string ParseJsonBlocks(const std::function<std::size_t(char* buffer, std::size_t size)>& read,
+                            std::string_view nameForErrors, nlohmann::json& out,
+                            const std::function<std::string()>& wholeText);
 
 // The message with every control character written out ("\n", "\t", "\x1b"), so names
 // taken from a file keep an error on its one line.

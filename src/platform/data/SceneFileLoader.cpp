@@ -280,9 +280,8 @@ public:
         e.pointer = record.pointer;
         if (authored != &object) return e;
         const std::string key = c.Label().empty() ? c.Type().name : c.Type().name + ":" + c.Label();
-        if (auto components = record.desc->find("components"); components != record.desc->end() &&
-                                                               components->is_object() &&
-                                                               components->contains(key)) {
+        if (std::find(record.components.begin(), record.components.end(), key) !=
+            record.components.end()) {
             AppendPointerToken(e.pointer, "components");
             AppendPointerToken(e.pointer, key);
         }
@@ -310,13 +309,18 @@ private:
         std::function<std::string(SceneObject&)> check;
     };
 
-    // Where an object came from in the file, for errors found once it is made.
+    // Where an object came from in the file, for errors found once it is made, and the
+    // component keys it was written with (its part of the document may be gone by then).
     struct Made {
         std::string pointer;
-        const nlohmann::json* desc;
+        std::vector<std::string> components;
     };
     void Record(SceneObject& object, const nlohmann::json& desc) {
-        records_[&object] = {JsonPointer(ctx.path), &desc};
+        Made& made = records_[&object];
+        made.pointer = JsonPointer(ctx.path);
+        if (auto components = desc.find("components");
+            components != desc.end() && components->is_object())
+            for (const auto& entry : components->items()) made.components.push_back(entry.key());
     }
 
     // The paths a reference could have named: every object made (below base, relative to
@@ -500,6 +504,11 @@ void SceneFileLoader::RegisterScene(const std::string& name, nlohmann::json desc
     scenes_[name] = std::move(desc);
 }
 
+void SceneFileLoader::RegisterSceneOnce(const std::string& name, nlohmann::json desc) {
+    scenes_.erase(name);
+    read_[name] = std::move(desc);
+}
+
 void SceneFileLoader::RegisterTemplate(const std::string& name, nlohmann::json desc) {
     if (auto it = templates_.find(name); it != templates_.end() && it->second.prototype)
         SceneInternals::Lifecycle(scene_).DiscardNow(*it->second.prototype);
@@ -565,6 +574,10 @@ std::string SceneFileLoader::MakeScene(const std::string& sceneName,
     const nlohmann::json* desc = SceneDescription(sceneName, error);
     if (!desc) return error;
     const nlohmann::json& owned = *desc;
+    // A document read for this one making (a file's) gives up each object's part once that
+    // object is made, so the document shrinks as the objects grow.
+    auto read = read_.find(sceneName);
+    nlohmann::json* consumed = read != read_.end() && &read->second == desc ? &read->second : nullptr;
     std::vector<SceneObject*> kept;
     for (SceneObject* root : scene_.Roots())
         if (root->KeptAcrossScenes()) kept.push_back(root);
@@ -584,17 +597,19 @@ std::string SceneFileLoader::MakeScene(const std::string& sceneName,
         if (it == owned.end() || !it->is_array()) {
             b.Error("expected an array of objects");
         } else {
+            nlohmann::json* objects = consumed ? &(*consumed)["objects"] : nullptr;
             for (size_t i = 0; i < it->size(); ++i) {
                 b.PushPath(std::to_string(i));
                 b.Make((*it)[i], nullptr);
                 b.PopPath();
+                if (objects) (*objects)[i] = nullptr;
             }
         }
         b.PopPath();
     }
     b.Resolve();
     b.CheckRequired();
-    read_.erase(sceneName);  // the objects are made: the file's text and tree are no longer needed
+    read_.erase(sceneName);  // the objects are made: what is left of the document goes
     if (!b.errors.Empty()) {
         // One error is the reason the caller gives; more are each written on their own
         // line, and the reason counts them.

@@ -60,13 +60,16 @@ public:
                              SceneObject* parent) override;
 
     // The document a scene is made from (a scene file's, or the one a Tiled map
-    // becomes), read and kept until the scene is made; null and the error otherwise.
+    // becomes), read and kept until the scene is made (each object's part goes as that
+    // object is made); null and the error otherwise.
     const nlohmann::json* SceneDocument(const std::string& sceneName, std::string& error) {
         return SceneDescription(sceneName, error);
     }
 
     // Scenes and templates given as JSON in memory (tests, tools).
     void RegisterScene(const std::string& name, nlohmann::json desc);
+    // A scene made once, as a file's is: its document goes as its objects are made.
+    void RegisterSceneOnce(const std::string& name, nlohmann::json desc);
     void RegisterTemplate(const std::string& name, nlohmann::json desc);
 
     Scene& GetScene() { return scene_; }
@@ -106,7 +109,7 @@ private:
 
     Scene& scene_;
     std::map<std::string, nlohmann::json> scenes_;  // registered in memory, kept
-    std::map<std::string, nlohmann::json> read_;  // read from files, dropped once the scene is made
+    std::map<std::string, nlohmann::json> read_;  // read from files, used up as the scene is made
     std::map<std::string, TemplateEntry> templates_;
     std::vector<TemplateEntry> forgotten_;  // kept alive for the clones of an older scene
     std::vector<std::string> compiling_;    // templates being compiled, outermost first

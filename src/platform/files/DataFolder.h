@@ -87,6 +87,12 @@ public:
 
     static std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes,
                                                     std::string* whyNot = nullptr);
+    // The descriptor of a regular file of at most maxBytes, opened to read (a FIFO or a
+    // device is never opened), and its size; -1 and the reason otherwise. The caller
+    // closes it, and refuses more than maxBytes read from it (a file that grew).
+    static int OpenRegularFile(const std::string& path, std::size_t maxBytes, std::size_t* size,
+                               std::string* whyNot = nullptr);
+    static std::string TooLarge(std::size_t maxBytes);  // "larger than N bytes"
 
     // After a write to the data folder: where files live only in memory until they are
     // copied to lasting storage (the browser's IndexedDB in the web build), starts that

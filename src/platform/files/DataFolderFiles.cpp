@@ -257,47 +257,61 @@ std::string DataFolder::PerUserPath(const char* xdgDataHome, const char* home) {
     return WithoutTrailingSlashes(base) + "/varnok/varnok";
 }
 
-std::optional<std::string> DataFolder::ReadWholeFile(const std::string& path, std::size_t maxBytes,
-                                                     std::string* whyNot) {
+int DataFolder::OpenRegularFile(const std::string& path, std::size_t maxBytes,
+                                std::size_t* size, std::string* whyNot) {
     // Look before opening, so that a FIFO or a device is never opened at all;
     // then check the opened descriptor, in case the name was swapped between.
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         SetReason(whyNot, std::string("cannot open: ") + std::strerror(errno));
-        return std::nullopt;
+        return -1;
     }
     if (!S_ISREG(info.st_mode)) {
         SetReason(whyNot, "not a regular file");
-        return std::nullopt;
+        return -1;
     }
-    const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
     if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
-        SetReason(whyNot, tooLarge);
-        return std::nullopt;
+        SetReason(whyNot, TooLarge(maxBytes));
+        return -1;
     }
 
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         SetReason(whyNot, std::string("cannot open: ") + std::strerror(errno));
-        return std::nullopt;
+        return -1;
     }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        SetReason(whyNot, "not a regular file");
+        ::close(fd);
+        return -1;
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        SetReason(whyNot, TooLarge(maxBytes));
+        ::close(fd);
+        return -1;
+    }
+    if (size) *size = static_cast<std::size_t>(info.st_size);
+    return fd;
+}
+
+std::string DataFolder::TooLarge(std::size_t maxBytes) {
+    return "larger than " + std::to_string(maxBytes) + " bytes";
+}
+
+std::optional<std::string> DataFolder::ReadWholeFile(const std::string& path, std::size_t maxBytes,
+                                                     std::string* whyNot) {
+    std::size_t size = 0;
+    const int fd = OpenRegularFile(path, maxBytes, &size, whyNot);
+    if (fd < 0) return std::nullopt;
     struct FdCloser {
         int fd;
         ~FdCloser() { ::close(fd); }
     } closer{fd};
-
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        SetReason(whyNot, "not a regular file");
-        return std::nullopt;
-    }
-    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
-        SetReason(whyNot, tooLarge);
-        return std::nullopt;
-    }
+    const std::string tooLarge = TooLarge(maxBytes);
 
     // Read up to one byte past the limit: a file that grew since fstat is refused too.
     const size_t readLimit = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
-    std::string content(static_cast<size_t>(info.st_size) + 1, '\0');
+    std::string content(size + 1, '\0');
     size_t used = 0;
     for (;;) {
         if (used == content.size()) {

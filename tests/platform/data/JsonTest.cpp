@@ -71,4 +71,41 @@ TEST(Json, FilesAreReadOnlyWhenRegularAndOfASaneSize) {
     }
 }
 
+// A file goes through the parser a block at a time: a value that spans blocks reads
+// whole, and a mistake past the first block is placed at its line and column.
+TEST(Json, AFileReadInBlocksReadsWholeAndPlacesItsMistakes) {
+    testing_support::TempDir dir;
+    const std::string filler = "{\"pad\": \"" + std::string(70 * 1024, 'x') + "\",\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string error;  // the start of it; empty: it reads
+    };
+    const Case cases[] = {
+        {"a string across blocks", filler + " \"n\": 3}", ""},
+        {"a mistake past the first block", filler + "\n  \"n\": }",
+         "line 3, column 8: malformed JSON: "},
+        {"too deep past the first block",
+         filler + " \"deep\": " + std::string(64, '[') + std::string(64, ']') + "}",
+         "line 2, column 73: nested deeper than 64 levels"},
+        {"cut short", filler, "line 2, column 1: malformed JSON: "},
+        {"a repeated key", filler + "\"pad\": 1}", "/pad: duplicate key \"pad\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nlohmann::json j;
+        const std::string path = dir.WriteFile("big.json", c.text);
+        const std::string error = ParseJsonFile(path, j, "big.json");
+        nlohmann::json fromText;
+        EXPECT_EQ(error, ParseJson(c.text, "big.json", fromText)) << "as from the whole text";
+        if (c.error.empty()) {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(j["n"], 3);
+            EXPECT_EQ(j["pad"].get<std::string>().size(), 70u * 1024);
+        } else {
+            EXPECT_EQ(error.rfind("big.json: " + c.error, 0), 0u) << error;
+        }
+    }
+}
+
 }  // namespace

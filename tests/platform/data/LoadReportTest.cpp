@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/JsonParse.h"
 #include "platform/data/LoadErrors.h"
+#include "platform/data/SceneFileLoader.h"
 #include "support/Harness.h"
 
 using namespace platform;
@@ -126,6 +129,57 @@ TEST(LoadReport, ReferencesAreCheckedBesideOtherMistakes) {
     EXPECT_TRUE(h.log.Contains("unknown reference \"/Nowhere\""));
     EXPECT_TRUE(h.log.Contains("unknown component \"Nope\""));
     EXPECT_FALSE(h.log.Contains("needs \"leftLimit\"")) << "the wrong reference says it already";
+}
+
+// A scene made once, as a file's is, gives up each object's part of its document as
+// that object is made; the mistakes found after (what an object needs, references) are
+// reported exactly as from a document that is kept.
+TEST(LoadReport, ADocumentUsedUpAsItIsMadeReportsTheSameMistakes) {
+    const std::string scene = Patrol(R"({"Enemy_Behaviour": {"rightLimit": "/GoblinRight"}})",
+                                     R"(, {"name": "Probe", "components": {"Enemy_Behaviour": {
+                                              "leftLimit": "/GoblinLft", "rightLimit": "/Nowhere"}}},
+                                        {"name": "After", "components": {"Nope": {}}})");
+    nlohmann::json desc;
+    ASSERT_EQ(ParseJson(scene, "Scene.json", desc), "");
+    auto loadLines = [&](bool once) {
+        Harness h;
+        if (once)
+            h.engine->Loader().RegisterSceneOnce("Scene", desc);
+        else
+            h.engine->Loader().RegisterScene("Scene", desc);
+        std::string error = h.scene->LoadSceneNow("Scene");
+        EXPECT_NE(error.find("4 load errors"), std::string::npos) << error;
+        std::string why;
+        EXPECT_EQ(h.engine->Loader().SceneDocument("Scene", why) != nullptr, !once)
+            << "a document made once is gone once made";
+        const auto& lines = h.log.Lines();
+        return std::vector<std::string>(lines.begin(), lines.end());
+    };
+    const std::vector<std::string> kept = loadLines(false);
+    EXPECT_EQ(loadLines(true), kept);
+    const std::string expected[] = {
+        "/objects/2/components/Enemy_Behaviour: Enemy_Behaviour needs \"leftLimit\"",
+        "/objects/3/components/Enemy_Behaviour/leftLimit: unknown reference \"/GoblinLft\"",
+        "/objects/3/components/Enemy_Behaviour/rightLimit: unknown reference \"/Nowhere\"",
+        "/objects/4/components/Nope: unknown component \"Nope\""};
+    for (const std::string& line : expected)
+        EXPECT_TRUE(std::any_of(kept.begin(), kept.end(),
+                                [&](const std::string& l) {
+                                    return l.find(line) != std::string::npos;
+                                }))
+            << line;
+
+    // Without the mistakes it loads, its references pointing at the objects made before.
+    Harness h;
+    nlohmann::json good;
+    ASSERT_EQ(ParseJson(Patrol(R"({"Enemy_Behaviour": {"leftLimit": "/GoblinLeft",
+                                                         "rightLimit": "/GoblinRight"}})"),
+                        "Scene.json", good),
+              "");
+    h.engine->Loader().RegisterSceneOnce("Good", std::move(good));
+    ASSERT_EQ(h.scene->LoadSceneNow("Good"), "");
+    EXPECT_NE(h.Find("Goblin"), nullptr);
+    EXPECT_NE(h.Find("GoblinRight"), nullptr);
 }
 
 TEST(LoadReport, APointerIsFoundAtItsLineAndColumn) {
