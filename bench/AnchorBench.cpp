@@ -11,7 +11,6 @@
 #include "AnchorBench.h"
 
 #include <box2d/box2d.h>
-#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -268,7 +267,8 @@ nlohmann::json ShotTemplate() {
 
 }  // namespace
 
-AnchorEngine::AnchorEngine(int bodies) : engine_(MakeEngine(data_.Path())), bodies_(bodies) {
+AnchorEngine::AnchorEngine(int bodies, bool once)
+    : engine_(MakeEngine(data_.Path())), bodies_(bodies), once_(once) {
     name_ = "Anchor" + std::to_string(bodies);
     if (engine_->GetScene().Build().fixedDeltaTime != kStep)
         Fail("the build's physics step is not 0.02 s");
@@ -280,13 +280,13 @@ void AnchorEngine::Load() {
     if (!registered_) {  // on first use, so that the engine's own start can be measured without the
                          // scene
         engine_->Loader().RegisterTemplate("AnchorShot", ShotTemplate());
-        fprintf(stderr,"heap before json %zu\n", mallinfo2().uordblks);
-        engine_->Loader().RegisterScene(name_, AnchorScene(MakePlan(bodies_)));
-        fprintf(stderr,"heap after json %zu\n", mallinfo2().uordblks);
-        registered_ = true;
+        if (once_)
+            engine_->Loader().RegisterSceneOnce(name_, AnchorScene(MakePlan(bodies_)));
+        else
+            engine_->Loader().RegisterScene(name_, AnchorScene(MakePlan(bodies_)));
+        registered_ = !once_;
     }
     std::string error = engine_->GetScene().LoadSceneNow(name_);
-    fprintf(stderr,"heap after load %zu\n", mallinfo2().uordblks);
     if (!error.empty()) Fail(error);
     gStep = 0;
 }
@@ -641,17 +641,16 @@ int AnchorMemoryChild(const std::string& side, int bodies) {
     constexpr int kSteps = kWarmUpSteps + 200;
     long start = 0;
     if (side == "engine") {
-        AnchorEngine engine(
-            bodies);  // the engine with its assets; the scene comes with the first load
+        // The engine with its assets; the scene is made once, as a level's file is.
+        AnchorEngine engine(bodies, true);
         start = StatusKb("VmHWM:");
         engine.Load();
-        for (int s = 0; s < kSteps; ++s) { engine.Step(); if (s==0||s==kSteps-1) fprintf(stderr,"heap step %d %zu\n", s, mallinfo2().uordblks);}
+        for (int s = 0; s < kSteps; ++s) engine.Step();
     } else if (side == "bare") {
         start = StatusKb("VmHWM:");
         AnchorBare bare(bodies);
         bare.Load();
-        fprintf(stderr,"bare heap start %zu\n", mallinfo2().uordblks);
-        for (int s = 0; s < kSteps; ++s) { bare.Step(); if (s==0||s==kSteps-1) fprintf(stderr,"bare heap step %d %zu\n", s, mallinfo2().uordblks);}
+        for (int s = 0; s < kSteps; ++s) bare.Step();
     } else {
         std::fprintf(stderr, "varnok_bench: --anchor-memory takes engine or bare, not %s\n",
                      side.c_str());
@@ -661,6 +660,19 @@ int AnchorMemoryChild(const std::string& side, int bodies) {
     return 0;
 }
 
+namespace {
+
+// The timed workload stops at this many bodies: at 10,000 nearly all of a step is Box2D's
+// time-of-impact solver for the bullets, on both sides alike, and a round takes minutes.
+constexpr int kTimedMaxDefault = 1000;
+
+int TimedMax() {
+    const char* max = std::getenv("VARNOK_ANCHOR_TIMED_MAX");
+    return max ? std::atoi(max) : kTimedMaxDefault;
+}
+
+}  // namespace
+
 void RunAnchor(AnchorResults& out) {
     // VARNOK_ANCHOR_MAX=N stops at N bodies (a quick look, or a profile of the smaller cases).
     const char* max = std::getenv("VARNOK_ANCHOR_MAX");
@@ -668,28 +680,30 @@ void RunAnchor(AnchorResults& out) {
         if (max && bodies > std::atoi(max)) break;
         AnchorEngine engine(bodies);
         AnchorBare bare(bodies);
-        std::vector<double> engineTimes, bareTimes;
-        anchorCounts = {};
-        for (int r = 0; r < Rounds(bodies); ++r) {
-            // Alternating, so a slow spell of the shared machine falls on both.
-            if (r % 2 == 0) {
-                engineTimes.push_back(TimedRound(engine));
-                bareTimes.push_back(TimedRound(bare));
-            } else {
-                bareTimes.push_back(TimedRound(bare));
-                engineTimes.push_back(TimedRound(engine));
-            }
-        }
         AnchorResults::Workload w;
         w.bodies = bodies;
-        w.rounds = static_cast<int>(engineTimes.size());
-        w.engineSeconds = Median(engineTimes);
-        w.bareSeconds = Median(bareTimes);
-        w.counts = anchorCounts;
+        anchorCounts = {};
+        if (bodies <= TimedMax()) {
+            std::vector<double> engineTimes, bareTimes;
+            for (int r = 0; r < Rounds(bodies); ++r) {
+                // Alternating, so a slow spell of the shared machine falls on both.
+                if (r % 2 == 0) {
+                    engineTimes.push_back(TimedRound(engine));
+                    bareTimes.push_back(TimedRound(bare));
+                } else {
+                    bareTimes.push_back(TimedRound(bare));
+                    engineTimes.push_back(TimedRound(engine));
+                }
+            }
+            w.rounds = static_cast<int>(engineTimes.size());
+            w.engineSeconds = Median(engineTimes);
+            w.bareSeconds = Median(bareTimes);
+            w.counts = anchorCounts;
+        }
 
-        // One query, after the warm-up: through the engine's physics system and bare.
-        // One side after the other: both read the step count, so that the same bodies
-        // probe and the platforms turn in the same steps on both.
+        // One query on the settled world, after the warm-up: through the engine's physics
+        // system and bare. One side after the other: both read the step count, so that the
+        // same bodies probe and the platforms turn in the same steps on both.
         engine.Load();
         for (int s = 0; s < kWarmUpSteps; ++s) engine.Step();
         bare.Load();
@@ -729,6 +743,17 @@ void PrintAnchor(const AnchorResults& r) {
                 "bare us/step", "ratio", "target", "bullets made",
                 "hits: overlaps engine / bare; rays engine / bare");
     for (const auto& w : r.workloads) {
+        if (w.rounds == 0) {
+            std::printf(
+                "  %-8d not timed: nearly all of a step is Box2D's time-of-impact solver for the "
+                "%d bullets,\n"
+                "           on both sides alike, so a round takes minutes and says nothing of the "
+                "engine\n"
+                "           (VARNOK_ANCHOR_TIMED_MAX=%d times it; its queries and memory are "
+                "below)\n",
+                w.bodies, w.bodies * 3 / 10, w.bodies);
+            continue;
+        }
         double ratio = w.engineSeconds / w.bareSeconds;
         std::printf("  %-8d %7d %14.1f %14.1f %8.2fx %12s %6ld /%6ld   %ld / %ld; %ld / %ld\n",
                     w.bodies, w.rounds, w.engineSeconds * 1e6, w.bareSeconds * 1e6, ratio,
@@ -761,19 +786,27 @@ void PrintAnchor(const AnchorResults& r) {
         std::printf("\nPeak memory: the child process did not report\n");
         return;
     }
-    // The engine's own start (libraries, assets, the build) is what it holds before the scene.
-    long assets = r.engineStartKb - r.bareStartKb;
-    double ratio = static_cast<double>(r.enginePeakKb - assets) / static_cast<double>(r.barePeakKb);
+    // Each side less its own start: this program's libraries on both, and on the engine's
+    // also its assets and the build, all held before its scene is made.
+    const long engineKb = r.enginePeakKb - r.engineStartKb, bareKb = r.barePeakKb - r.bareStartKb;
+    const double ratio = static_cast<double>(engineKb) / static_cast<double>(bareKb);
     std::printf(
         "\nPeak memory at %d bodies (VmHWM of a child process: set-up, warm-up, 200 steps)\n",
         r.memoryBodies);
     std::printf(
-        "  engine %.1f MB (%.1f MB before the scene: libraries and assets), bare Box2D %.1f MB "
-        "(%.1f MB at start)\n",
+        "  engine %.1f MB at its peak, %.1f MB before the scene (libraries, assets); bare Box2D "
+        "%.1f MB, %.1f MB at start\n",
         r.enginePeakKb / 1024.0, r.engineStartKb / 1024.0, r.barePeakKb / 1024.0,
         r.bareStartKb / 1024.0);
-    std::printf("  (engine peak - its assets) / bare peak = %.2fx   target <= 2: %s\n", ratio,
-                ratio <= 2 ? "ok" : "MISSED");
+    std::printf(
+        "  (engine peak - its start) / (bare peak - its start) = %.1f / %.1f MB = %.2fx   target "
+        "<= 2: %s\n",
+        engineKb / 1024.0, bareKb / 1024.0, ratio, ratio <= 2 ? "ok" : "MISSED");
+    std::printf(
+        "  (like for like: the same program and libraries on both sides, each side's start taken "
+        "out the same way;\n"
+        "  the engine makes its scene once from its document, as a level's file is, and the "
+        "document goes as it is made)\n");
 }
 
 }  // namespace bench

@@ -24,7 +24,9 @@ extern AnchorCounts anchorCounts;
 // The anchor scene of `bodies` bodies from components, in a headless engine.
 class AnchorEngine {
 public:
-    explicit AnchorEngine(int bodies);
+    // once: the scene is made once, as a level's file is, and its document goes as it is
+    // made; otherwise it is kept in memory and made afresh by every Load.
+    explicit AnchorEngine(int bodies, bool once = false);
     ~AnchorEngine();
     void Load();  // the scene afresh, at step 0
     void Step();  // one frame of one physics step
@@ -34,6 +36,7 @@ private:
     TempFolder data_;
     std::unique_ptr<platform::Engine> engine_;
     int bodies_ = 0;
+    bool once_ = false;
     bool registered_ = false;
     std::string name_;
 };
@@ -59,7 +62,7 @@ std::vector<platform::Vec2> AnchorProbePoints(int bodies, int count);
 struct AnchorResults {
     struct Workload {
         int bodies = 0;
-        int rounds = 0;
+        int rounds = 0;  // 0: the workload was not timed at this size
         double engineSeconds = 0, bareSeconds = 0;  // a step, median
         double engineQuerySeconds = 0, bareQuerySeconds = 0;
         int queryHitsEngine = 0, queryHitsBare = 0;
@@ -73,7 +76,8 @@ struct AnchorResults {
     long engineStartKb = 0, enginePeakKb = 0, bareStartKb = 0, barePeakKb = 0;
 };
 
-// The whole workload at 100, 1,000 and 10,000 bodies, the single query, and peak memory.
+// The whole workload at 100 and 1,000 bodies (10,000 with VARNOK_ANCHOR_TIMED_MAX=10000),
+// the single queries at 100, 1,000 and 10,000, and peak memory at 10,000.
 void RunAnchor(AnchorResults& out);
 void PrintAnchor(const AnchorResults& results);
 // The child process of the memory measurement: prints "startKb peakKb".

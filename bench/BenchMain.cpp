@@ -11,6 +11,7 @@
 #include "AllocationCounter.h"
 #include "AnchorBench.h"
 #include "BenchSupport.h"
+#include "LoadMemory.h"
 
 namespace {
 
@@ -260,6 +261,8 @@ int main(int argc, char** argv) {
     // The child of the anchor's memory measurement.
     if (argc == 4 && std::string(argv[1]) == "--anchor-memory")
         return bench::AnchorMemoryChild(argv[2], std::atoi(argv[3]));
+    if (argc == 3 && std::string(argv[1]) == "--load-memory")
+        return bench::LoadMemoryChild(argv[2]);
     // --no-anchor leaves out the anchor workload (it takes a minute or two).
     bool anchor = true;
     for (int i = 1; i < argc; ++i)
@@ -280,7 +283,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     bench::AnchorResults anchorResults;
     if (anchor) bench::RunAnchor(anchorResults);
+    const std::vector<bench::LoadMemory> loadMemory = bench::MeasureLoadMemory();
     PrintSummary(reporter);
+    bench::PrintLoadMemory(loadMemory);
     if (anchor) bench::PrintAnchor(anchorResults);
     PrintPerformanceTable(reporter);
     benchmark::Shutdown();
