@@ -13,6 +13,16 @@ Component::~Component() {
                   "a component keeps one slot for each of the scene's lists");
 }
 
+Component::Extras& Component::Extra() {
+    if (!extras_) extras_ = std::make_unique<Extras>();
+    return *extras_;
+}
+
+const std::string& Component::NoLabel() {
+    static const std::string none;
+    return none;
+}
+
 const platform::Time& Component::Time() const {
     return Scene().GetTime();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
@@ -117,7 +118,7 @@ public:
     Wait WaitEndOfFrame() const;
 
     // The label that tells apart several components of one type in data ("AudioSource:jump").
-    const std::string& Label() const { return label_; }
+    const std::string& Label() const { return extras_ ? extras_->label : NoLabel(); }
 
 private:
     friend class ComponentList;
@@ -135,8 +136,21 @@ private:
         bool live = true;
     };
 
+    // What few components have: a label, running sequences, calls to make later. Made on
+    // first need and kept, so a component without them costs one pointer.
+    struct Extras {
+        std::string label;
+        std::vector<Sequence::Handle> sequences;  // null entries are finished, removed once a frame
+        std::vector<DelayedCall> calls;
+    };
+    Extras& Extra();
+    static const std::string& NoLabel();
+    void SetLabel(const std::string& label) {
+        if (!label.empty() || extras_) Extra().label = label;
+    }
+
     SceneObject* object_ = nullptr;
-    std::string label_;
+    std::unique_ptr<Extras> extras_;
     const ComponentType* type_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;
@@ -152,8 +166,6 @@ private:
         none.fill(-1);
         return none;
     }();
-    std::vector<Sequence::Handle> sequences_;  // null entries are finished, removed once a frame
-    std::vector<DelayedCall> calls_;
 };
 
 template <class T>

@@ -43,8 +43,9 @@ void ObjectStore::Clear() {
     for (auto& slot : slots_)
         if (slot.object)
             for (auto& c : slot.object->components_)
-                for (Sequence::Handle h : c->sequences_)
-                    if (h) h.destroy();
+                if (c->extras_)
+                    for (Sequence::Handle h : c->extras_->sequences)
+                        if (h) h.destroy();
     for (auto& slot : slots_) slot.object.reset();
 }
 

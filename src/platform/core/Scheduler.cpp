@@ -14,11 +14,11 @@ void Scheduler::StartSequence(Component& owner, Sequence sequence) {
         h.destroy();  // a switched-off object runs no sequences
         return;
     }
-    owner.sequences_.push_back(h);
+    owner.Extra().sequences.push_back(h);
     sequenceOwners_.Add(owner);
     if (!Resume(h)) {
         // One that ended before its first wait (or stopped itself) goes at once.
-        auto& list = owner.sequences_;
+        auto& list = owner.extras_->sequences;
         for (auto it = list.rbegin(); it != list.rend(); ++it)
             if (*it == h) {
                 *it = {};
@@ -36,7 +36,8 @@ bool Scheduler::Resume(Sequence::Handle h) {
 }
 
 void Scheduler::StopSequences(Component& owner) {
-    for (Sequence::Handle& h : owner.sequences_) {
+    if (!owner.extras_) return;
+    for (Sequence::Handle& h : owner.extras_->sequences) {
         if (!h) continue;
         // A sequence inside a resume now is destroyed once it has suspended.
         if (std::find(running_.begin(), running_.end(), &h.promise()) != running_.end()) {
@@ -53,9 +54,9 @@ void Scheduler::RunSequences(bool endOfFrame) {
     for (size_t i = 0; i < owners; ++i) {
         Component* owner = sequenceOwners_[i];
         if (!owner) continue;
-        size_t count = owner->sequences_.size();
+        size_t count = owner->extras_->sequences.size();
         for (size_t k = 0; k < count; ++k) {
-            Sequence::Handle h = owner->sequences_[k];
+            Sequence::Handle h = owner->extras_->sequences[k];
             if (!h || h.done() || h.promise().stopped) continue;
             auto& p = h.promise();
             bool due = false;
@@ -83,7 +84,7 @@ void Scheduler::RunSequences(bool endOfFrame) {
             if (!Resume(h)) {
                 h.destroy();
                 // The owner may have started more sequences meanwhile: find it again.
-                for (Sequence::Handle& entry : owner->sequences_)
+                for (Sequence::Handle& entry : owner->extras_->sequences)
                     if (entry == h) entry = {};
             }
         }
@@ -92,24 +93,25 @@ void Scheduler::RunSequences(bool endOfFrame) {
     for (size_t i = 0; i < sequenceOwners_.Size(); ++i) {
         Component* owner = sequenceOwners_[i];
         if (!owner) continue;
-        for (Sequence::Handle& h : owner->sequences_)
+        for (Sequence::Handle& h : owner->extras_->sequences)
             if (h && (h.done() || h.promise().stopped) && running_.empty()) {
                 h.destroy();
                 h = {};
             }
-        std::erase(owner->sequences_, Sequence::Handle{});
-        if (owner->sequences_.empty()) sequenceOwners_.Remove(*owner);
+        std::erase(owner->extras_->sequences, Sequence::Handle{});
+        if (owner->extras_->sequences.empty()) sequenceOwners_.Remove(*owner);
     }
 }
 
 void Scheduler::CallLater(Component& owner, std::string_view operation, float gameSeconds) {
     if (owner.destroyed_) return;
-    owner.calls_.push_back({std::string(operation), time_.time + gameSeconds, true});
+    owner.Extra().calls.push_back({std::string(operation), time_.time + gameSeconds, true});
     callOwners_.Add(owner);
 }
 
 void Scheduler::CancelCalls(Component& owner) {
-    for (auto& call : owner.calls_) call.live = false;
+    if (!owner.extras_) return;
+    for (auto& call : owner.extras_->calls) call.live = false;
 }
 
 void Scheduler::RunDelayedCalls() {
@@ -117,9 +119,9 @@ void Scheduler::RunDelayedCalls() {
     for (size_t i = 0; i < owners; ++i) {
         Component* owner = callOwners_[i];
         if (!owner) continue;
-        size_t count = owner->calls_.size();
+        size_t count = owner->extras_->calls.size();
         for (size_t k = 0; k < count; ++k) {
-            auto& call = owner->calls_[k];
+            auto& call = owner->extras_->calls[k];
             if (!call.live || time_.time + kTimeEpsilon < call.until) continue;
             call.live = false;
             std::string operation = std::move(call.operation);
@@ -129,8 +131,8 @@ void Scheduler::RunDelayedCalls() {
     for (size_t i = 0; i < callOwners_.Size(); ++i) {
         Component* owner = callOwners_[i];
         if (!owner) continue;
-        std::erase_if(owner->calls_, [](const Component::DelayedCall& c) { return !c.live; });
-        if (owner->calls_.empty()) callOwners_.Remove(*owner);
+        std::erase_if(owner->extras_->calls, [](const Component::DelayedCall& c) { return !c.live; });
+        if (owner->extras_->calls.empty()) callOwners_.Remove(*owner);
     }
 }
 
@@ -168,10 +170,11 @@ const std::vector<SceneObject*>& Scheduler::TakeDueDestructions() {
 
 void Scheduler::Forget(Component& owner) {
     Leave(owner);
-    for (Sequence::Handle& h : owner.sequences_)
+    if (!owner.extras_) return;
+    for (Sequence::Handle& h : owner.extras_->sequences)
         if (h) h.destroy();
-    owner.sequences_.clear();
-    owner.calls_.clear();
+    owner.extras_->sequences.clear();
+    owner.extras_->calls.clear();
 }
 
 void Scheduler::Forget(SceneObject& object) {

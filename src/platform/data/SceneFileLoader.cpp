@@ -788,7 +788,7 @@ SceneObject* SceneFileLoader::CopyPrototype(const SceneObject& prototype, SceneO
         t.SetLocalScale(ft.LocalScale());
         for (const auto& c : from->Components()) {
             Component& made = scene_.AddComponent(to, c->Type());
-            made.label_ = c->label_;
+            made.SetLabel(c->Label());
             for (const FieldInfo& f : c->Type().fields) f.copy(made, *c);
         }
         copies.push_back({from, &to});
@@ -830,7 +830,7 @@ SceneObject* SceneFileLoader::Instantiate(const ObjectTemplate& tmpl, Vec2 posit
 Component& Builder::AddComponentTo(SceneObject& object, const ComponentType& type,
                                    const std::string& label) {
     Component& c = object.Scene().AddComponent(object, type);
-    c.label_ = label;
+    c.SetLabel(label);
     return c;
 }
 
