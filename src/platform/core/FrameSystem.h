@@ -16,6 +16,8 @@ public:
     // During the end-of-frame sweep, once the marked objects are switched off and
     // before they are freed: deliver what their leaving caused (contacts that end).
     virtual void BeforeSweep() {}
+    // When a scene is made: the scene before is gone, the new one not yet awake.
+    virtual void BetweenScenes() {}
 };
 
 }  // namespace platform

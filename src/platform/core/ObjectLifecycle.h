@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/ComponentList.h"
+#include "platform/core/FrameSystem.h"
 
 namespace platform {
 
@@ -40,6 +41,10 @@ public:
     // Removes every marked object; hooks may mark more, removed in the same sweep.
     void Sweep();
     void DiscardNow(SceneObject& object);  // a half-made object or a prototype: no hooks
+    // Tells the systems that the scene before is gone and the new one not yet awake.
+    void BetweenScenes() {
+        for (FrameSystem* s : systems_) s->BetweenScenes();
+    }
 
 private:
     void ApplyActive(SceneObject& object, bool parentActive);

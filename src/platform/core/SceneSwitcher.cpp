@@ -101,6 +101,7 @@ std::string SceneSwitcher::LoadSceneNow(const std::string& name) {
         if (!root->KeptAcrossScenes() && !std::binary_search(isNew.begin(), isNew.end(), root))
             lifecycle_.Destroy(*root);
     lifecycle_.Sweep();
+    lifecycle_.BetweenScenes();
     activeName_ = name;
     activeIndex_ = build_.SceneIndex(name);
     for (SceneObject* root : made) lifecycle_.Awake(*root);

@@ -430,6 +430,11 @@ void PhysicsSystem::BeforeSweep() {
     DeliverContacts();
 }
 
+void PhysicsSystem::BetweenScenes() {
+    if (!bodies_.empty() || !colliders_.empty() || !world_->StartAfresh()) return;
+    touching_.Clear();
+}
+
 void PhysicsSystem::DeliverContacts() {
     if (inStep_ || delivering_) return;
     world_->TakeContactEvents(events_);

@@ -54,6 +54,8 @@ public:
     // Delivery points of the frame's end: what switching off and destroying ended.
     void EndOfFrame() override;
     void BeforeSweep() override;
+    // A scene made after one that left no collider gets a world of its own.
+    void BetweenScenes() override;
 
     // Queries see triggers too; the default mask is every layer but "IgnoreRaycast".
     LayerMask DefaultMask() const;

@@ -275,6 +275,9 @@ struct PhysicsWorld::Impl : b2ContactListener {
     std::map<uint64_t, ContactEvent> heldEnds;
     bool holdEnds = false;
     mutable std::set<std::string> warned;  // kinds of value clamped so far
+    // Slots made new start past this generation: after a fresh start, a handle of the
+    // world before still names nothing.
+    uint32_t generationBase = 0;
 
     Impl(Log& l, Vec2 gravity, const PhysicsLayers& ls) : log(l), layers(ls), world(b2Vec2(0, 0)) {
         SetGravity(gravity);
@@ -495,6 +498,24 @@ PhysicsWorld::PhysicsWorld(Log& log, Vec2 gravity, const PhysicsLayers& layers)
 
 PhysicsWorld::~PhysicsWorld() = default;
 
+bool PhysicsWorld::StartAfresh() {
+    assert(!impl_->world.IsLocked());
+    uint32_t generation = impl_->generationBase;
+    for (const Impl::BodySlot& slot : impl_->bodies) {
+        if (slot.body) return false;
+        generation = std::max(generation, slot.generation);
+    }
+    for (const Impl::ColliderSlot& slot : impl_->colliders) {
+        if (slot.live) return false;
+        generation = std::max(generation, slot.generation);
+    }
+    auto fresh = std::make_unique<Impl>(impl_->log, Gravity(), impl_->layers);
+    fresh->warned = std::move(impl_->warned);
+    fresh->generationBase = generation;
+    impl_ = std::move(fresh);
+    return true;
+}
+
 void PhysicsWorld::Step(float seconds) {
     assert(!impl_->world.IsLocked());
     if (!(seconds > 0)) return;
@@ -542,7 +563,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
         impl_->freeBodies.pop_back();
     } else {
         index = static_cast<uint32_t>(impl_->bodies.size());
-        impl_->bodies.emplace_back();
+        impl_->bodies.emplace_back().generation = impl_->generationBase;
     }
     Impl::BodySlot& slot = impl_->bodies[index];
     slot.body = impl_->world.CreateBody(&bd);
@@ -730,7 +751,7 @@ ColliderId PhysicsWorld::AddCollider(BodyId bodyId, const ColliderDef& def) {
         impl_->freeColliders.pop_back();
     } else {
         index = static_cast<uint32_t>(impl_->colliders.size());
-        impl_->colliders.emplace_back();
+        impl_->colliders.emplace_back().generation = impl_->generationBase;
     }
     Impl::ColliderSlot& slot = impl_->colliders[index];
     slot.live = true;

@@ -117,6 +117,11 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
+    // With no body left, a new Box2D world takes the place of the old one, so that what is
+    // made next plays as it would in a world made for it (the old one's broad phase and
+    // allocators kept an order of their own); queued events go. False, and nothing
+    // changes, while a body is left.
+    bool StartAfresh();
     // Advances the world; contacts that began or ended are queued. No-op for seconds <= 0.
     void Step(float seconds);
     // Events queued since the last call, in the order they happened.

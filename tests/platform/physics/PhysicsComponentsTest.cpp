@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "platform/core/FieldCodecs.h"
 #include "platform/physics/Collider2D.h"
@@ -510,4 +513,39 @@ TEST(PhysicsComponents, DebugDrawingOutlinesTheAttachedCollidersInTheWorld) {
     }
     EXPECT_NE(lines[0].color.b, lines[4].color.b)
         << "a trigger is told apart from a solid collider";
+}
+
+// A scene made again plays as it did the first time: the world it is made in keeps
+// nothing of the scene before (the order its shapes are found in, its allocators), so a
+// pile of boxes and balls falls the same way to the last bit.
+TEST(PhysicsComponents, ASceneMadeAgainPlaysAsTheFirstTime) {
+    nlohmann::json objects = nlohmann::json::array();
+    objects.push_back({{"name", "Floor"},
+                       {"position", {0, -0.5}},
+                       {"components", {{"BoxCollider2D", {{"size", {40, 1}}}}}}});
+    for (int i = 0; i < 60; ++i) {
+        nlohmann::json shape =
+            i % 3 == 2 ? nlohmann::json{{"CircleCollider2D", {{"radius", 0.25}}}}
+                       : nlohmann::json{{"BoxCollider2D", {{"size", {0.5, 0.5}}}}};
+        shape["Rigidbody2D"] = nlohmann::json::object();
+        objects.push_back({{"name", "Piece" + std::to_string(i)},
+                           {"position", {(i % 10) * 0.45 + (i / 10) * 0.1, 1 + (i / 10) * 0.6}},
+                           {"components", shape}});
+    }
+    const std::string scene = nlohmann::json{{"objects", objects}}.dump();
+    testing_support::Harness h;
+    auto play = [&] {
+        h.Load(scene);
+        h.RunFrames(240);
+        std::vector<float> at;
+        for (int i = 0; i < 60; ++i) {
+            const Vec2 p = h.Find("Piece" + std::to_string(i))->GetTransform().Position();
+            at.push_back(p.x);
+            at.push_back(p.y);
+        }
+        return at;
+    };
+    const std::vector<float> first = play();
+    EXPECT_EQ(play(), first) << "the second making";
+    EXPECT_EQ(play(), first) << "the third";
 }
