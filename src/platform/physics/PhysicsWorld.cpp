@@ -500,6 +500,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 bool PhysicsWorld::StartAfresh() {
     assert(!impl_->world.IsLocked());
+    if (impl_->bodies.empty() && impl_->colliders.empty()) return true;  // nothing made since
     uint32_t generation = impl_->generationBase;
     for (const Impl::BodySlot& slot : impl_->bodies) {
         if (slot.body) return false;
