@@ -62,7 +62,7 @@ std::vector<platform::Vec2> AnchorProbePoints(int bodies, int count);
 struct AnchorResults {
     struct Workload {
         int bodies = 0;
-        int rounds = 0;  // 0: the workload was not timed at this size
+        int rounds = 0;                             // 0: the workload was not timed at this size
         double engineSeconds = 0, bareSeconds = 0;  // a step, median
         double engineQuerySeconds = 0, bareQuerySeconds = 0;
         int queryHitsEngine = 0, queryHitsBare = 0;

@@ -106,8 +106,7 @@ long StatusKb(const char* key) {
 }
 
 // Runs this program again as "--load-memory SCENE", with the assets folder given.
-bool LoadInChild(const std::string& scene, const std::string& assets, long& gainKb,
-                 long& heldKb) {
+bool LoadInChild(const std::string& scene, const std::string& assets, long& gainKb, long& heldKb) {
     char exe[4096];
     const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (length <= 0) return false;
@@ -161,8 +160,8 @@ std::vector<LoadMemory> MeasureLoadMemory() {
         rows.push_back({name, text.size() / 1048576.0});
     }
     for (const char* level : {"RezirEderi-Level-1", "RezirEderi-Level-10"})
-        rows.push_back(
-            {level, fs::file_size(shipped / "scenes" / (std::string(level) + ".json")) / 1048576.0});
+        rows.push_back({level, fs::file_size(shipped / "scenes" / (std::string(level) + ".json")) /
+                                   1048576.0});
     for (LoadMemory& row : rows)
         if (!LoadInChild(row.what, assets.Path(), row.gainKb, row.heldKb)) row.gainKb = -1;
     return rows;

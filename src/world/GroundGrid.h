@@ -17,8 +17,8 @@ namespace varnok {
 // Each character of the legend becomes a tile, which the grid draws itself (no object
 // per tile); "terrain" picks the grass or dirt tile of the terrain sheet (a world's own
 // ground) from its neighbours. Solid cells (all but the symbols in "decorative") become as
-// few box colliders as cover them, on the grid's own object (no object per collider). The grid object's position
-// is the bottom-left corner of the bottom row.
+// few box colliders as cover them, on the grid's own object (no object per collider). The grid
+// object's position is the bottom-left corner of the bottom row.
 class GroundGrid : public platform::Component, public platform::WorldDrawer, public SafeGround {
 public:
     std::vector<std::string> rows;

@@ -131,7 +131,8 @@ void Scheduler::RunDelayedCalls() {
     for (size_t i = 0; i < callOwners_.Size(); ++i) {
         Component* owner = callOwners_[i];
         if (!owner) continue;
-        std::erase_if(owner->extras_->calls, [](const Component::DelayedCall& c) { return !c.live; });
+        std::erase_if(owner->extras_->calls,
+                      [](const Component::DelayedCall& c) { return !c.live; });
         if (owner->extras_->calls.empty()) callOwners_.Remove(*owner);
     }
 }

@@ -577,7 +577,8 @@ std::string SceneFileLoader::MakeScene(const std::string& sceneName,
     // A document read for this one making (a file's) gives up each object's part once that
     // object is made, so the document shrinks as the objects grow.
     auto read = read_.find(sceneName);
-    nlohmann::json* consumed = read != read_.end() && &read->second == desc ? &read->second : nullptr;
+    nlohmann::json* consumed =
+        read != read_.end() && &read->second == desc ? &read->second : nullptr;
     std::vector<SceneObject*> kept;
     for (SceneObject* root : scene_.Roots())
         if (root->KeptAcrossScenes()) kept.push_back(root);

@@ -109,7 +109,7 @@ private:
 
     Scene& scene_;
     std::map<std::string, nlohmann::json> scenes_;  // registered in memory, kept
-    std::map<std::string, nlohmann::json> read_;  // read from files, used up as the scene is made
+    std::map<std::string, nlohmann::json> read_;    // read from files, used up as the scene is made
     std::map<std::string, TemplateEntry> templates_;
     std::vector<TemplateEntry> forgotten_;  // kept alive for the clones of an older scene
     std::vector<std::string> compiling_;    // templates being compiled, outermost first

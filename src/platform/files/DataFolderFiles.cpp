@@ -257,8 +257,8 @@ std::string DataFolder::PerUserPath(const char* xdgDataHome, const char* home) {
     return WithoutTrailingSlashes(base) + "/varnok/varnok";
 }
 
-int DataFolder::OpenRegularFile(const std::string& path, std::size_t maxBytes,
-                                std::size_t* size, std::string* whyNot) {
+int DataFolder::OpenRegularFile(const std::string& path, std::size_t maxBytes, std::size_t* size,
+                                std::string* whyNot) {
     // Look before opening, so that a FIFO or a device is never opened at all;
     // then check the opened descriptor, in case the name was swapped between.
     struct stat info {};

@@ -163,11 +163,9 @@ TEST(LoadReport, ADocumentUsedUpAsItIsMadeReportsTheSameMistakes) {
         "/objects/3/components/Enemy_Behaviour/rightLimit: unknown reference \"/Nowhere\"",
         "/objects/4/components/Nope: unknown component \"Nope\""};
     for (const std::string& line : expected)
-        EXPECT_TRUE(std::any_of(kept.begin(), kept.end(),
-                                [&](const std::string& l) {
-                                    return l.find(line) != std::string::npos;
-                                }))
-            << line;
+        EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [&](const std::string& l) {
+            return l.find(line) != std::string::npos;
+        })) << line;
 
     // Without the mistakes it loads, its references pointing at the objects made before.
     Harness h;

@@ -524,9 +524,9 @@ TEST(PhysicsComponents, ASceneMadeAgainPlaysAsTheFirstTime) {
                        {"position", {0, -0.5}},
                        {"components", {{"BoxCollider2D", {{"size", {40, 1}}}}}}});
     for (int i = 0; i < 60; ++i) {
-        nlohmann::json shape =
-            i % 3 == 2 ? nlohmann::json{{"CircleCollider2D", {{"radius", 0.25}}}}
-                       : nlohmann::json{{"BoxCollider2D", {{"size", {0.5, 0.5}}}}};
+        nlohmann::json shape = i % 3 == 2
+                                   ? nlohmann::json{{"CircleCollider2D", {{"radius", 0.25}}}}
+                                   : nlohmann::json{{"BoxCollider2D", {{"size", {0.5, 0.5}}}}};
         shape["Rigidbody2D"] = nlohmann::json::object();
         objects.push_back({{"name", "Piece" + std::to_string(i)},
                            {"position", {(i % 10) * 0.45 + (i / 10) * 0.1, 1 + (i / 10) * 0.6}},
