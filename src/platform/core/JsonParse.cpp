@@ -1,11 +1,11 @@
 #include "platform/core/JsonParse.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 namespace platform {
 
@@ -205,7 +205,8 @@ public:
 
 private:
     const std::function<std::size_t(char*, std::size_t)>& read_;
-    std::array<char, 64 * 1024> block_{};
+    // On the heap: a web build's stack is small.
+    std::vector<char> block_ = std::vector<char>(64 * 1024);
     std::size_t next_ = 0, size_ = 0;
     bool done_ = false;
 };
