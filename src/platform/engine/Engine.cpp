@@ -93,12 +93,19 @@ std::string Engine::Init() {
         if (!dataFolder_->Ok()) return dataFolder_->Error();
         // Two games writing one store would each overwrite the other's progress.
         if (std::string busy; !dataFolder_->Lock(busy)) return busy;
-        auto sqlite = std::make_unique<SqliteStore>(dataFolder_->Path(), log_);
+        // Until the first picture is shown, the writes do not wait for the disk (see Frame).
+        auto sqlite = std::make_unique<SqliteStore>(dataFolder_->Path(), log_,
+                                                    SqliteStore::Syncing::AfterStart);
+        fileStore_ = sqlite.get();
         // The notifications live in the settings database, after it has been checked.
-        if (sqlite->Persistent())
-            notificationStore_ = std::make_unique<SqliteNotificationStore>(sqlite->Path(), log_);
-        else
+        if (sqlite->Persistent()) {
+            auto notifications =
+                std::make_unique<SqliteNotificationStore>(sqlite->Path(), log_, false);
+            fileNotifications_ = notifications.get();
+            notificationStore_ = std::move(notifications);
+        } else {
             notificationStore_ = std::make_unique<MemoryNotificationStore>();
+        }
         store_ = std::move(sqlite);
     }
     input_ = std::make_unique<Input>(log_);
@@ -323,7 +330,13 @@ bool Engine::Frame(float realSeconds) {
     if (recorder_) frameSeconds_.push_back(realSeconds);
     // Opening the sound device takes tens of milliseconds, which the first picture
     // does not wait for: the sounds started so far begin a frame late.
-    if (framesRun_ == 1) mixer_->OpenDevice();
+    // The store's writes wait for the disk from here on too; those of the start are
+    // synced now, after the first picture.
+    if (framesRun_ == 1) {
+        mixer_->OpenDevice();
+        if (fileNotifications_) fileNotifications_->StartSyncing();
+        if (fileStore_) fileStore_->StartSyncing();
+    }
     input_->BeginFrame();
     bool keepRunning = options_.headless ? true : PumpEvents();
     std::vector<const InputScript::Event*> waited;

@@ -20,6 +20,8 @@ class InputScript;
 class InputRecorder;
 class SceneFileLoader;
 class DataFolder;
+class SqliteStore;
+class SqliteNotificationStore;
 class Clock;
 class ManualClock;
 class PlatformInfo;
@@ -124,6 +126,8 @@ private:
     Services services_;
     std::unique_ptr<DataFolder> dataFolder_;
     std::unique_ptr<SettingsStore> store_;
+    SqliteStore* fileStore_ = nullptr;  // store_, when it is the settings database
+    SqliteNotificationStore* fileNotifications_ = nullptr;
     std::unique_ptr<Input> input_;
     std::unique_ptr<SdlInputDevices> devices_;
     std::unique_ptr<Mixer> mixer_;
