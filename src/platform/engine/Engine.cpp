@@ -46,7 +46,9 @@ Engine::~Engine() {
     ads_.reset();  // its pictures are the renderer's
     mixer_.reset();
     renderer_.reset();
-    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+    // A process that ends with the engine leaves SDL's systems to its end (as the sound device).
+    if (sdlStarted_ && !options_.endsWithProcess)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
 }
 
 std::variant<std::unique_ptr<Engine>, std::string> Engine::Create(const EngineOptions& options) {
@@ -137,6 +139,7 @@ std::string Engine::Init() {
     render.title = "Varnok";
     render.fullscreen = options_.fullscreen;
     render.assetRoot = build_.assetsRoot;
+    render.endsWithProcess = options_.endsWithProcess;
     if (!options_.headless && options_.rememberWindow && dataFolder_)
         render.windowStateFile = dataFolder_->Path() + "/window.json";
     renderer_ = std::make_unique<platform::Renderer>(log_, render);
@@ -327,6 +330,10 @@ bool Engine::WriteRecording(const std::string& path, std::string* whyNot) const 
 bool Engine::Frame(float realSeconds) {
     // Whatever the frame writes (a purchase, a level's exit) reaches the file as one change.
     StoreBatch frame(*store_);
+    input_->BeginFrame();
+    // A request to close (the window's close button, the system's) ends the game before
+    // the frame runs: nothing more is simulated or drawn once it is asked to close.
+    if (!options_.headless && !PumpEvents()) return false;
     if (recorder_) frameSeconds_.push_back(realSeconds);
     // Opening the sound device takes tens of milliseconds, which the first picture
     // does not wait for: the sounds started so far begin a frame late.
@@ -337,8 +344,6 @@ bool Engine::Frame(float realSeconds) {
         if (fileNotifications_) fileNotifications_->StartSyncing();
         if (fileStore_) fileStore_->StartSyncing();
     }
-    input_->BeginFrame();
-    bool keepRunning = options_.headless ? true : PumpEvents();
     std::vector<const InputScript::Event*> waited;
     if (script_) {
         const int frame = static_cast<int>(framesRun_);
@@ -367,7 +372,7 @@ bool Engine::Frame(float realSeconds) {
     addresses_->ReapFinished();
     StoreWindowSettings();
     ++framesRun_;
-    return keepRunning && !scene_->QuitRequested();
+    return !scene_->QuitRequested();
 }
 
 }  // namespace platform

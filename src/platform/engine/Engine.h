@@ -61,8 +61,9 @@ struct EngineOptions {
     std::optional<BuildSettings> build;  // tests: this build instead of assets/build.json
     std::string adFailures = "none";  // the local advert service's failures (see ParseAdFailures)
     bool scriptedAds = false;         // tests: the advert double, answering only when told
-    bool endsWithProcess =
-        false;  // the process ends with the engine: its sound device is not closed
+    // The process ends with the engine: its sound device, window, renderer and SDL's
+    // systems are left to the process's end rather than closed one by one.
+    bool endsWithProcess = false;
 };
 
 // The game's engine: every service, the scene, and the frame in its tick order
