@@ -34,6 +34,16 @@
 
 namespace platform {
 
+namespace {
+// The page outlives a game that ends in it, so there the window and SDL's systems
+// are closed as the game ends.
+#ifdef __EMSCRIPTEN__
+constexpr bool kPageOutlivesTheGame = true;
+#else
+constexpr bool kPageOutlivesTheGame = false;
+#endif
+}  // namespace
+
 Engine::Engine(const EngineOptions& options) : options_(options), random_(options.seed) {}
 
 Engine::~Engine() {
@@ -47,7 +57,7 @@ Engine::~Engine() {
     mixer_.reset();
     renderer_.reset();
     // A process that ends with the engine leaves SDL's systems to its end (as the sound device).
-    if (sdlStarted_ && !options_.endsWithProcess)
+    if (sdlStarted_ && (!options_.endsWithProcess || kPageOutlivesTheGame))
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
 }
 
@@ -139,7 +149,7 @@ std::string Engine::Init() {
     render.title = "Varnok";
     render.fullscreen = options_.fullscreen;
     render.assetRoot = build_.assetsRoot;
-    render.endsWithProcess = options_.endsWithProcess;
+    render.endsWithProcess = options_.endsWithProcess && !kPageOutlivesTheGame;
     if (!options_.headless && options_.rememberWindow && dataFolder_)
         render.windowStateFile = dataFolder_->Path() + "/window.json";
     renderer_ = std::make_unique<platform::Renderer>(log_, render);
