@@ -197,6 +197,8 @@ void PrintPerformanceTable(const CollectingReporter& r) {
         // Both draw their first frame; neither has opened sound by then.
         row("start to first frame, headless, fresh data folder, ms", counter(s, "game_headless_ms"),
             counter(s, "bare_headless_ms"), "<= x1.5");
+        row("start to first frame, headless, returning player's data folder, ms",
+            counter(s, "game_returning_ms"), counter(s, "bare_headless_ms"), "<= x1.5");
         row("start to first present, window, fresh data folder, ms", counter(s, "game_window_ms"),
             counter(s, "bare_window_ms"), "<= x1.3");
         // Both with the sound device open, from the request to close to the process's end.

@@ -5,6 +5,11 @@
 // server: the one in DISPLAY, else an Xvfb started here when one is installed;
 // without either they are left out.
 //
+// A returning player's start is timed too: the same headless run in a data folder an
+// earlier run of the game has made (off the clock). VARNOK_BENCH_GAME=PATH times
+// another build of the game against the same bare program (a build from before a
+// change, say).
+//
 // Like for like: both draw their first frame (headless too); neither opens the sound
 // device before it (the game opens it after its first picture, so a one-frame run
 // never does). Time to exit is timed with sound on both sides: each runs in a window
@@ -35,7 +40,7 @@ namespace bench {
 namespace {
 
 constexpr int kRounds = 15;
-constexpr int kExitRounds = 5;
+constexpr int kExitRounds = 9;
 
 // The environment with these variables replaced.
 std::vector<std::string> Environment(const std::vector<std::pair<std::string, std::string>>& set) {
@@ -141,7 +146,9 @@ private:
 };
 
 void StartUp(benchmark::State& state) {
-    const std::string game = VARNOK_GAME_BINARY, bare = VARNOK_BARE_START_BINARY;
+    const char* other = std::getenv("VARNOK_BENCH_GAME");
+    const std::string game = other && *other ? other : VARNOK_GAME_BINARY;
+    const std::string bare = VARNOK_BARE_START_BINARY;
     Display display;
     const bool windowed = !display.Name().empty();
     const std::vector<std::string> headlessEnv = Environment({});
@@ -149,13 +156,19 @@ void StartUp(benchmark::State& state) {
         Environment({{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", display.Name()}});
     const std::vector<std::string> soundEnv = Environment(
         {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", display.Name()}, {"SDL_AUDIODRIVER", "dummy"}});
-    std::vector<double> gameHeadless, bareHeadless, gameWindow, bareWindow, gameExit, bareExit;
+    std::vector<double> gameHeadless, bareHeadless, gameReturning, gameWindow, bareWindow, gameExit,
+        bareExit;
     for (auto _ : state) {
+        TempFolder returning;  // a returning player's: made by the game's first run
+        Run({game, "--headless", "--frames", "60", "--data-dir", returning.Path()}, headlessEnv);
         for (int round = 0; round < kRounds; ++round) {
             TempFolder a, b;
             gameHeadless.push_back(
                 Run({game, "--headless", "--frames", "1", "--data-dir", a.Path()}, headlessEnv));
             bareHeadless.push_back(Run({bare, "headless"}, headlessEnv));
+            gameReturning.push_back(
+                Run({game, "--headless", "--frames", "1", "--data-dir", returning.Path()},
+                    headlessEnv));
             if (!windowed) continue;
             gameWindow.push_back(Run({game, "--frames", "1", "--data-dir", b.Path()}, windowEnv));
             bareWindow.push_back(Run({bare}, windowEnv));
@@ -169,11 +182,12 @@ void StartUp(benchmark::State& state) {
     auto failed = [](const std::vector<double>& v) {
         return std::any_of(v.begin(), v.end(), [](double x) { return x < 0; });
     };
-    if (failed(gameHeadless) || failed(bareHeadless) || failed(gameWindow) || failed(bareWindow) ||
-        failed(gameExit) || failed(bareExit))
+    if (failed(gameHeadless) || failed(bareHeadless) || failed(gameReturning) ||
+        failed(gameWindow) || failed(bareWindow) || failed(gameExit) || failed(bareExit))
         state.SkipWithError("a start-up run failed");
     state.counters["game_headless_ms"] = Median(gameHeadless);
     state.counters["bare_headless_ms"] = Median(bareHeadless);
+    state.counters["game_returning_ms"] = Median(gameReturning);
     state.counters["game_window_ms"] = windowed ? Median(gameWindow) : -1;
     state.counters["bare_window_ms"] = windowed ? Median(bareWindow) : -1;
     state.counters["game_exit_ms"] = windowed ? Median(gameExit) : -1;

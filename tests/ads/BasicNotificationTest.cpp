@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
+
 #include "platform/core/LocalTime.h"
+#include "platform/core/Log.h"
 #include "platform/services/ManualClock.h"
 #include "platform/services/NotificationService.h"
 #include "platform/store/SqliteNotificationStore.h"
@@ -140,4 +143,74 @@ TEST(NotificationServiceTest, ManyDueNotificationsFoldIntoOnePerChannelAndLeaveT
     ASSERT_NE(service.Toast(), nullptr);  // the other channel's, after the first
     service.Update(NotificationService::kToastSeconds);
     EXPECT_EQ(service.Toast(), nullptr);
+}
+
+namespace {
+
+// The memory store, counting the writes that reach it.
+struct CountingStore : MemoryNotificationStore {
+    int writes = 0;
+    void SaveChannel(const NotificationChannel& channel) override {
+        ++writes;
+        MemoryNotificationStore::SaveChannel(channel);
+    }
+    long long Add(const ScheduledNotification& notification) override {
+        ++writes;
+        return MemoryNotificationStore::Add(notification);
+    }
+    void Remove(const std::vector<long long>& ids) override {
+        writes += !ids.empty();
+        MemoryNotificationStore::Remove(ids);
+    }
+};
+
+}  // namespace
+
+// Every start registers the channel and schedules the reminder again: the very
+// channel and the very reminder already kept write nothing; any change is written.
+TEST(NotificationServiceTest, RegisteringOrSchedulingWhatIsAlreadyKeptWritesNothing) {
+    const NotificationChannel channel{"channel_id", "Default Channel", "Generic notification", 3};
+    ScheduledNotification reminder;
+    reminder.title = "We need you!";
+    reminder.fireTime = {2024, 1, 2, 0, 0, 0};
+    ScheduledNotification later = reminder;
+    later.fireTime = {2024, 1, 2, 0, 0, 1};
+    ScheduledNotification retitled = later;
+    retitled.title = "Come back!";
+    NotificationChannel renamed = channel;
+    renamed.name = "Reminders";
+    const struct {
+        const char* name;
+        std::function<void(NotificationService&)> again;
+        int writes;  // after the first registration and schedule
+    } cases[] = {
+        {"the same channel and reminder",
+         [&](NotificationService& s) {
+             s.RegisterChannel(channel);
+             s.Schedule(reminder, "channel_id");
+         },
+         0},
+        {"a renamed channel", [&](NotificationService& s) { s.RegisterChannel(renamed); }, 1},
+        {"a later fire time", [&](NotificationService& s) { s.Schedule(later, "channel_id"); }, 2},
+        {"another title", [&](NotificationService& s) { s.Schedule(retitled, "channel_id"); }, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingStore store;
+        ManualClock clock;
+        Log log;
+        NotificationService first(store, clock, log);
+        first.RegisterChannel(channel);
+        const long long id = first.Schedule(reminder, "channel_id");
+        // The next start reads what the last one kept.
+        NotificationService next(store, clock, log);
+        store.writes = 0;
+        c.again(next);
+        EXPECT_EQ(store.writes, c.writes);
+        std::vector<ScheduledNotification> pending = next.Pending();
+        ASSERT_EQ(pending.size(), 1u);
+        if (c.writes == 0) {
+            EXPECT_EQ(pending[0].id, id);
+        }
+    }
 }

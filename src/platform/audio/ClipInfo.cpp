@@ -30,24 +30,30 @@ std::string PrintableId(const std::uint8_t* p) {
     return id;
 }
 
-// The bytes of a sound file, read piece by piece as the headers ask.
+// A sound file, in memory or on disk, read piece by piece as the headers ask.
 class File {
 public:
-    explicit File(std::string_view bytes) : bytes_(bytes) {}
+    explicit File(std::string_view bytes) : bytes_(bytes), size_(bytes.size()) {}
+    explicit File(const DataFolder::OpenFile& open) : open_(&open), size_(open.Size()) {}
 
-    std::uint64_t Size() const { return bytes_.size(); }
+    std::uint64_t Size() const { return size_; }
 
     // Exactly n bytes at offset, or false.
     bool ReadAt(std::uint64_t offset, std::size_t n, Bytes& out) const {
         out.resize(n);
         if (offset > Size() || n > Size() - offset) return false;
+        if (open_) return open_->ReadAt(offset, n, out.data());
         std::memcpy(out.data(), bytes_.data() + offset, n);
         return true;
     }
 
 private:
     std::string_view bytes_;
+    const DataFolder::OpenFile* open_ = nullptr;
+    std::uint64_t size_;
 };
+
+std::optional<ClipInfo> ParseFile(const File& file, std::string& error);
 
 std::optional<ClipInfo> ReadWav(const File& file, std::string& error) {
     Bytes b;
@@ -261,15 +267,27 @@ std::uint32_t OggChecksum(std::span<const std::uint8_t> bytes) {
 
 std::optional<ClipInfo> ReadClipInfo(const std::string& path, std::string& error,
                                      std::string* content) {
+    if (!content) {
+        // Only the headers and, for Ogg, the last pages are read: not the sound.
+        std::optional<DataFolder::OpenFile> open =
+            DataFolder::OpenRegularFile(path, kMaxSoundFileBytes, &error);
+        if (!open) return std::nullopt;
+        return ParseFile(File(*open), error);
+    }
     std::optional<std::string> bytes = DataFolder::ReadWholeFile(path, kMaxSoundFileBytes, &error);
     if (!bytes) return std::nullopt;
     std::optional<ClipInfo> info = ParseClipInfo(*bytes, error);
-    if (info && content) *content = std::move(*bytes);
+    if (info) *content = std::move(*bytes);
     return info;
 }
 
 std::optional<ClipInfo> ParseClipInfo(std::string_view bytes, std::string& error) {
-    File file(bytes);
+    return ParseFile(File(bytes), error);
+}
+
+namespace {
+
+std::optional<ClipInfo> ParseFile(const File& file, std::string& error) {
     Bytes magic;
     if (!file.ReadAt(0, 4, magic)) {
         error = "too short for a sound file";
@@ -280,5 +298,7 @@ std::optional<ClipInfo> ParseClipInfo(std::string_view bytes, std::string& error
     error = "neither a WAV (RIFF) nor an Ogg file";
     return std::nullopt;
 }
+
+}  // namespace
 
 }  // namespace platform

@@ -34,6 +34,16 @@
 
 namespace platform {
 
+namespace {
+// The page outlives a game that ends in it, so there the window and SDL's systems
+// are closed as the game ends.
+#ifdef __EMSCRIPTEN__
+constexpr bool kPageOutlivesTheGame = true;
+#else
+constexpr bool kPageOutlivesTheGame = false;
+#endif
+}  // namespace
+
 Engine::Engine(const EngineOptions& options) : options_(options), random_(options.seed) {}
 
 Engine::~Engine() {
@@ -46,7 +56,9 @@ Engine::~Engine() {
     ads_.reset();  // its pictures are the renderer's
     mixer_.reset();
     renderer_.reset();
-    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+    // A process that ends with the engine leaves SDL's systems to its end (as the sound device).
+    if (sdlStarted_ && (!options_.endsWithProcess || kPageOutlivesTheGame))
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
 }
 
 std::variant<std::unique_ptr<Engine>, std::string> Engine::Create(const EngineOptions& options) {
@@ -93,12 +105,19 @@ std::string Engine::Init() {
         if (!dataFolder_->Ok()) return dataFolder_->Error();
         // Two games writing one store would each overwrite the other's progress.
         if (std::string busy; !dataFolder_->Lock(busy)) return busy;
-        auto sqlite = std::make_unique<SqliteStore>(dataFolder_->Path(), log_);
+        // Until the first picture is shown, the writes do not wait for the disk (see Frame).
+        auto sqlite = std::make_unique<SqliteStore>(dataFolder_->Path(), log_,
+                                                    SqliteStore::Syncing::AfterStart);
+        fileStore_ = sqlite.get();
         // The notifications live in the settings database, after it has been checked.
-        if (sqlite->Persistent())
-            notificationStore_ = std::make_unique<SqliteNotificationStore>(sqlite->Path(), log_);
-        else
+        if (sqlite->Persistent()) {
+            auto notifications =
+                std::make_unique<SqliteNotificationStore>(sqlite->Path(), log_, false);
+            fileNotifications_ = notifications.get();
+            notificationStore_ = std::move(notifications);
+        } else {
             notificationStore_ = std::make_unique<MemoryNotificationStore>();
+        }
         store_ = std::move(sqlite);
     }
     input_ = std::make_unique<Input>(log_);
@@ -130,6 +149,7 @@ std::string Engine::Init() {
     render.title = "Varnok";
     render.fullscreen = options_.fullscreen;
     render.assetRoot = build_.assetsRoot;
+    render.endsWithProcess = options_.endsWithProcess && !kPageOutlivesTheGame;
     if (!options_.headless && options_.rememberWindow && dataFolder_)
         render.windowStateFile = dataFolder_->Path() + "/window.json";
     renderer_ = std::make_unique<platform::Renderer>(log_, render);
@@ -320,12 +340,20 @@ bool Engine::WriteRecording(const std::string& path, std::string* whyNot) const 
 bool Engine::Frame(float realSeconds) {
     // Whatever the frame writes (a purchase, a level's exit) reaches the file as one change.
     StoreBatch frame(*store_);
+    input_->BeginFrame();
+    // A request to close (the window's close button, the system's) ends the game before
+    // the frame runs: nothing more is simulated or drawn once it is asked to close.
+    if (!options_.headless && !PumpEvents()) return false;
     if (recorder_) frameSeconds_.push_back(realSeconds);
     // Opening the sound device takes tens of milliseconds, which the first picture
     // does not wait for: the sounds started so far begin a frame late.
-    if (framesRun_ == 1) mixer_->OpenDevice();
-    input_->BeginFrame();
-    bool keepRunning = options_.headless ? true : PumpEvents();
+    // The store's writes wait for the disk from here on too; those of the start are
+    // synced now, after the first picture.
+    if (framesRun_ == 1) {
+        mixer_->OpenDevice();
+        if (fileNotifications_) fileNotifications_->StartSyncing();
+        if (fileStore_) fileStore_->StartSyncing();
+    }
     std::vector<const InputScript::Event*> waited;
     if (script_) {
         const int frame = static_cast<int>(framesRun_);
@@ -354,7 +382,7 @@ bool Engine::Frame(float realSeconds) {
     addresses_->ReapFinished();
     StoreWindowSettings();
     ++framesRun_;
-    return keepRunning && !scene_->QuitRequested();
+    return !scene_->QuitRequested();
 }
 
 }  // namespace platform

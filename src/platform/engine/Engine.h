@@ -20,6 +20,8 @@ class InputScript;
 class InputRecorder;
 class SceneFileLoader;
 class DataFolder;
+class SqliteStore;
+class SqliteNotificationStore;
 class Clock;
 class ManualClock;
 class PlatformInfo;
@@ -59,8 +61,9 @@ struct EngineOptions {
     std::optional<BuildSettings> build;  // tests: this build instead of assets/build.json
     std::string adFailures = "none";  // the local advert service's failures (see ParseAdFailures)
     bool scriptedAds = false;         // tests: the advert double, answering only when told
-    bool endsWithProcess =
-        false;  // the process ends with the engine: its sound device is not closed
+    // The process ends with the engine: its sound device, window, renderer and SDL's
+    // systems are left to the process's end rather than closed one by one.
+    bool endsWithProcess = false;
 };
 
 // The game's engine: every service, the scene, and the frame in its tick order
@@ -124,6 +127,8 @@ private:
     Services services_;
     std::unique_ptr<DataFolder> dataFolder_;
     std::unique_ptr<SettingsStore> store_;
+    SqliteStore* fileStore_ = nullptr;  // store_, when it is the settings database
+    SqliteNotificationStore* fileNotifications_ = nullptr;
     std::unique_ptr<Input> input_;
     std::unique_ptr<SdlInputDevices> devices_;
     std::unique_ptr<Mixer> mixer_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,12 +88,28 @@ public:
 
     static std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes,
                                                     std::string* whyNot = nullptr);
-    // The descriptor of a regular file of at most maxBytes, opened to read (a FIFO or a
-    // device is never opened), and its size; -1 and the reason otherwise. The caller
-    // closes it, and refuses more than maxBytes read from it (a file that grew).
-    static int OpenRegularFile(const std::string& path, std::size_t maxBytes, std::size_t* size,
-                               std::string* whyNot = nullptr);
-    static std::string TooLarge(std::size_t maxBytes);  // "larger than N bytes"
+
+    // A regular file opened as ReadWholeFile opens one, to read the parts of it
+    // that are needed (a sound's headers and its last page, not the sound).
+    class OpenFile {
+    public:
+        OpenFile(OpenFile&& other) noexcept;
+        OpenFile& operator=(OpenFile&&) = delete;
+        ~OpenFile();
+        std::uint64_t Size() const { return size_; }  // as it was when opened
+        // Exactly n bytes at offset into out, or false.
+        bool ReadAt(std::uint64_t offset, std::size_t n, void* out) const;
+
+    private:
+        friend class DataFolder;
+        OpenFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+        int fd_;
+        std::uint64_t size_;
+    };
+    // The file under path when it is a regular file of at most maxBytes bytes; else
+    // nothing, with whyNot set as ReadWholeFile sets it.
+    static std::optional<OpenFile> OpenRegularFile(const std::string& path, std::size_t maxBytes,
+                                                   std::string* whyNot = nullptr);
 
     // After a write to the data folder: where files live only in memory until they are
     // copied to lasting storage (the browser's IndexedDB in the web build), starts that

@@ -257,11 +257,14 @@ std::string DataFolder::PerUserPath(const char* xdgDataHome, const char* home) {
     return WithoutTrailingSlashes(base) + "/varnok/varnok";
 }
 
-int DataFolder::OpenRegularFile(const std::string& path, std::size_t maxBytes, std::size_t* size,
-                                std::string* whyNot) {
-    // Look before opening, so that a FIFO or a device is never opened at all;
-    // then check the opened descriptor, in case the name was swapped between.
-    struct stat info {};
+namespace {
+
+// A descriptor of the regular file under path, of at most maxBytes bytes, and its
+// size; -1 with the reason otherwise. A FIFO or a device is never opened at all:
+// the name is looked at before opening, and the opened descriptor again, in case
+// the name was swapped between.
+int OpenRegular(const std::string& path, std::size_t maxBytes, std::string* whyNot,
+                struct stat& info) {
     if (::stat(path.c_str(), &info) != 0) {
         SetReason(whyNot, std::string("cannot open: ") + std::strerror(errno));
         return -1;
@@ -270,48 +273,74 @@ int DataFolder::OpenRegularFile(const std::string& path, std::size_t maxBytes, s
         SetReason(whyNot, "not a regular file");
         return -1;
     }
+    const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
     if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
-        SetReason(whyNot, TooLarge(maxBytes));
+        SetReason(whyNot, tooLarge);
         return -1;
     }
-
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         SetReason(whyNot, std::string("cannot open: ") + std::strerror(errno));
         return -1;
     }
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        SetReason(whyNot, "not a regular file");
         ::close(fd);
+        SetReason(whyNot, "not a regular file");
         return -1;
     }
     if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
-        SetReason(whyNot, TooLarge(maxBytes));
         ::close(fd);
+        SetReason(whyNot, tooLarge);
         return -1;
     }
-    if (size) *size = static_cast<std::size_t>(info.st_size);
     return fd;
 }
 
-std::string DataFolder::TooLarge(std::size_t maxBytes) {
-    return "larger than " + std::to_string(maxBytes) + " bytes";
+}  // namespace
+
+std::optional<DataFolder::OpenFile> DataFolder::OpenRegularFile(const std::string& path,
+                                                                std::size_t maxBytes,
+                                                                std::string* whyNot) {
+    struct stat info {};
+    const int fd = OpenRegular(path, maxBytes, whyNot, info);
+    if (fd < 0) return std::nullopt;
+    return OpenFile(fd, static_cast<std::uint64_t>(info.st_size));
+}
+
+DataFolder::OpenFile::OpenFile(OpenFile&& other) noexcept : fd_(other.fd_), size_(other.size_) {
+    other.fd_ = -1;
+}
+
+DataFolder::OpenFile::~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool DataFolder::OpenFile::ReadAt(std::uint64_t offset, std::size_t n, void* out) const {
+    if (offset > size_ || n > size_ - offset) return false;
+    auto* to = static_cast<char*>(out);
+    while (n > 0) {
+        const ssize_t got = ::pread(fd_, to, n, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;  // an error, or the file has shrunk since it was opened
+        to += got, offset += static_cast<std::uint64_t>(got), n -= static_cast<std::size_t>(got);
+    }
+    return true;
 }
 
 std::optional<std::string> DataFolder::ReadWholeFile(const std::string& path, std::size_t maxBytes,
                                                      std::string* whyNot) {
-    std::size_t size = 0;
-    const int fd = OpenRegularFile(path, maxBytes, &size, whyNot);
+    struct stat info {};
+    const int fd = OpenRegular(path, maxBytes, whyNot, info);
     if (fd < 0) return std::nullopt;
     struct FdCloser {
         int fd;
         ~FdCloser() { ::close(fd); }
     } closer{fd};
-    const std::string tooLarge = TooLarge(maxBytes);
+    const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
 
     // Read up to one byte past the limit: a file that grew since fstat is refused too.
     const size_t readLimit = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
-    std::string content(size + 1, '\0');
+    std::string content(static_cast<size_t>(info.st_size) + 1, '\0');
     size_t used = 0;
     for (;;) {
         if (used == content.size()) {

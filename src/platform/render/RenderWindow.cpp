@@ -65,6 +65,12 @@ RenderWindow::RenderWindow(Log& log, const RenderOptions& options) : log_(log), 
 }
 
 RenderWindow::~RenderWindow() {
+    // Tearing down a window's renderer (its drawing threads too) and the video system
+    // took most of the time to close: a process that ends here leaves them to its end.
+    if (window_ && options_.endsWithProcess) {
+        SaveWindowState();
+        return;
+    }
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
     SaveWindowState();

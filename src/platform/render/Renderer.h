@@ -32,6 +32,9 @@ struct RenderOptions {
     // the display's usable area, and width x height are not used for it.
     std::string windowStateFile;
     std::string assetRoot;  // relative asset paths resolve against this folder; empty: as given
+    // The process ends with the renderer: its window, the window's renderer and the
+    // video system are left to the process's end, which takes them at once.
+    bool endsWithProcess = false;
 };
 
 // Call before SDL's video starts. Where no X server answers, SDL goes on to try

@@ -14,6 +14,11 @@ NotificationService::NotificationService(NotificationStore& store, Clock& clock,
     : store_(store), clock_(clock), log_(log), pending_(store.Pending()) {}
 
 void NotificationService::RegisterChannel(const NotificationChannel& channel) {
+    // Registered on every start: a channel kept as it is writes nothing.
+    for (const NotificationChannel& kept : store_.Channels())
+        if (kept.id == channel.id && kept.name == channel.name &&
+            kept.description == channel.description && kept.importance == channel.importance)
+            return;
     store_.SaveChannel(channel);
 }
 
@@ -29,7 +34,18 @@ long long NotificationService::Schedule(const ScheduledNotification& notificatio
     }
     ScheduledNotification n = notification;
     n.channel = channelId;
-    // A new one replaces what waits on its channel, so scheduling on every visit keeps one.
+    // A new one replaces what waits on its channel, so scheduling on every visit keeps one;
+    // the very one that waits there alone is kept as it is, and nothing is written.
+    auto same = [&n](const ScheduledNotification& p) {
+        return p.channel == n.channel && p.title == n.title && p.text == n.text &&
+               p.smallIcon == n.smallIcon && p.largeIcon == n.largeIcon &&
+               !Earlier(p.fireTime, n.fireTime) && !Earlier(n.fireTime, p.fireTime);
+    };
+    auto onChannel = [&](const ScheduledNotification& p) { return p.channel == channelId; };
+    if (std::count_if(pending_.begin(), pending_.end(), onChannel) == 1) {
+        auto waiting = std::find_if(pending_.begin(), pending_.end(), onChannel);
+        if (same(*waiting)) return waiting->id;
+    }
     std::vector<long long> replaced;
     for (const ScheduledNotification& p : pending_)
         if (p.channel == channelId) replaced.push_back(p.id);

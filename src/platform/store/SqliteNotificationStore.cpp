@@ -42,16 +42,27 @@ void Bind(sqlite3_stmt* statement, int index, const std::string& text) {
                       SQLITE_TRANSIENT);
 }
 
-bool Write(sqlite3* db, sqlite3_stmt* statement) {
-    if (StepMakingRoom(db, statement) != SQLITE_DONE) return false;
+}  // namespace
+
+bool SqliteNotificationStore::Write(sqlite3_stmt* statement) {
+    if (StepMakingRoom(db_, statement) != SQLITE_DONE) return false;
+    unsynced_ |= !waitForDisk_;
     DataFolder::Persist();
     return true;
 }
 
-}  // namespace
+void SqliteNotificationStore::StartSyncing() {
+    if (waitForDisk_) return;
+    waitForDisk_ = true;
+    if (!db_) return;
+    WaitForDisk(db_, true);
+    if (unsynced_) EmptyWal(db_);  // syncs the log, copies it into the file and syncs that
+    unsynced_ = false;
+}
 
-SqliteNotificationStore::SqliteNotificationStore(const std::string& databasePath, Log& log)
-    : log_(log), path_(databasePath) {
+SqliteNotificationStore::SqliteNotificationStore(const std::string& databasePath, Log& log,
+                                                 bool waitForDisk)
+    : log_(log), path_(databasePath), waitForDisk_(waitForDisk) {
     if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
         Fail("cannot open it");
@@ -59,7 +70,7 @@ SqliteNotificationStore::SqliteNotificationStore(const std::string& databasePath
     }
     sqlite3_busy_timeout(db_, 100);
     sqlite3_extended_result_codes(db_, 1);
-    if (LimitWal(db_) != SQLITE_OK) {
+    if (LimitWal(db_) != SQLITE_OK || WaitForDisk(db_, waitForDisk_) != SQLITE_OK) {
         Fail("cannot set up its journal");
         return;
     }
@@ -69,6 +80,7 @@ SqliteNotificationStore::SqliteNotificationStore(const std::string& databasePath
         Fail("cannot make the notification tables");
         return;
     }
+    unsynced_ |= !waitForDisk_;
     const struct {
         sqlite3_stmt** statement;
         const char* sql;
@@ -184,7 +196,7 @@ void SqliteNotificationStore::SaveChannel(const NotificationChannel& channel) {
         Bind(saveChannel_, 2, channel.name);
         Bind(saveChannel_, 3, channel.description);
         sqlite3_bind_int(saveChannel_, 4, channel.importance);
-        if (Write(db_, saveChannel_)) return;
+        if (Write(saveChannel_)) return;
         Fail("cannot save the notification channel \"" + channel.id + "\"");
     }
     memory_.SaveChannel(channel);
@@ -212,7 +224,7 @@ long long SqliteNotificationStore::Add(const ScheduledNotification& n) {
         Bind(add_, 4, n.smallIcon);
         Bind(add_, 5, n.largeIcon);
         Bind(add_, 6, FormatLocal(n.fireTime));
-        if (Write(db_, add_)) return sqlite3_last_insert_rowid(db_);
+        if (Write(add_)) return sqlite3_last_insert_rowid(db_);
         Fail("cannot schedule the notification \"" + n.title + "\"");
     }
     return memory_.Add(n);
@@ -262,6 +274,7 @@ void SqliteNotificationStore::Remove(const std::vector<long long>& ids) {
         }
         sqlite3_reset(remove_);
         if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (ok) unsynced_ |= !waitForDisk_;
         if (!ok && !sqlite3_get_autocommit(db_))
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         if (ok) return;

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <bit>
 #include <cctype>
 #include <cfloat>
 #include <chrono>
@@ -238,8 +239,11 @@ bool LooksLikeDatabase(const std::string& path, std::uintmax_t size) {
 
 }  // namespace
 
-SqliteStore::SqliteStore(const std::string& dataFolder, Log& log)
-    : log_(log), folder_(dataFolder), path_((fs::path(dataFolder) / "settings.db").string()) {
+SqliteStore::SqliteStore(const std::string& dataFolder, Log& log, Syncing syncing)
+    : log_(log),
+      folder_(dataFolder),
+      path_((fs::path(dataFolder) / "settings.db").string()),
+      syncing_(syncing == Syncing::Always) {
     Open();
 }
 
@@ -259,13 +263,26 @@ SqliteStore::~SqliteStore() {
     CloseDatabase(true);
 }
 
+bool SqliteStore::Holds(const std::string& key, const MemoryStore::Value& value) const {
+    if (!db_ || writeFailing_ || clearUnsaved_ || unsaved_.count(key)) return false;
+    auto held = values_.Values().find(key);
+    if (held == values_.Values().end() || held->second.index() != value.index()) return false;
+    // Floats compare by their bits: a NaN holds a NaN, and -0 is not 0.
+    if (const float* f = std::get_if<float>(&value))
+        return std::bit_cast<std::uint32_t>(*f) ==
+               std::bit_cast<std::uint32_t>(std::get<float>(held->second));
+    return std::get<int>(held->second) == std::get<int>(value);
+}
+
 void SqliteStore::SetInt(const std::string& key, int value) {
+    if (Holds(key, value)) return;
     values_.SetInt(key, value);
     unsaved_.insert(key);
     Written();
 }
 
 void SqliteStore::SetFloat(const std::string& key, float value) {
+    if (Holds(key, value)) return;
     values_.SetFloat(key, value);
     unsaved_.insert(key);
     Written();
@@ -292,6 +309,17 @@ void SqliteStore::CommitBatch() {
     if (!batchWrote_) return;
     batchWrote_ = false;
     Save();
+}
+
+void SqliteStore::StartSyncing() {
+    if (syncing_) return;
+    syncing_ = true;
+    if (!db_) return;
+    WaitForDisk(db_, true);
+    // The checkpoint syncs the log, copies it into the file and syncs that: what the
+    // start wrote, the making of a fresh file included, is on the disk.
+    if (unsynced_) EmptyWal(db_);
+    unsynced_ = false;
 }
 
 void SqliteStore::Open() {
@@ -400,7 +428,11 @@ SqliteStore::Opened SqliteStore::OpenFile() {
             break;
     }
 
-    for (const char* setup : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL"}) {
+    // A fresh file holds nothing a power cut could take, so it is made without waiting
+    // for the disk; the checkpoint below (or StartSyncing's) syncs it once it is made.
+    const bool fresh = inspection.found == Found::Fresh;
+    const char* madeAs = fresh ? "PRAGMA synchronous = OFF" : "PRAGMA synchronous = NORMAL";
+    for (const char* setup : {madeAs, "PRAGMA journal_mode = WAL"}) {
         Statement pragma(db_, setup);
         rc = pragma.prepared == SQLITE_OK ? pragma.Step() : pragma.prepared;
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
@@ -408,15 +440,20 @@ SqliteStore::Opened SqliteStore::OpenFile() {
     }
     if ((rc = LimitWal(db_)) != SQLITE_OK)
         return fail(IsDamage(rc) ? Outcome::Damaged : Outcome::Unusable, sqlite3_errmsg(db_));
-    if (inspection.found == Found::Fresh) {
+    if (fresh) {
         rc = sqlite3_exec(db_, createSchema, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             return fail(IsDamage(rc) ? Outcome::Damaged : Outcome::Unusable, sqlite3_errmsg(db_));
+        unsynced_ = true;
     }
+    if ((rc = WaitForDisk(db_, syncing_)) != SQLITE_OK)
+        return fail(IsDamage(rc) ? Outcome::Damaged : Outcome::Unusable, sqlite3_errmsg(db_));
     // Every page the store has goes into the file itself, so later checkpoints
     // rewrite pages in place and need no room the disk may not have; this also
-    // empties a log a killed run left behind.
-    EmptyWal(db_);
+    // empties a log a killed run left behind. A fresh file made before StartSyncing
+    // keeps its pages in the log until then.
+    if (syncing_ || !fresh) EmptyWal(db_);
+    if (syncing_) unsynced_ = false;
     if ((rc = sqlite3_prepare_v2(db_, writeValue, -1, &write_, nullptr)) != SQLITE_OK ||
         (rc = sqlite3_prepare_v2(db_, clearValues, -1, &clear_, nullptr)) != SQLITE_OK) {
         return fail(IsDamage(rc) ? Outcome::Damaged : Outcome::Unusable, sqlite3_errmsg(db_));
@@ -560,6 +597,7 @@ void SqliteStore::Save() {
         rc = WriteUnsaved();
     }
     if (rc == SQLITE_OK) {
+        if (!syncing_) unsynced_ = true;
         if (writeFailing_) {
             log_.Write("Settings store saving again: " + path_);
             sqlite3_busy_timeout(db_, busyTimeoutMs);

@@ -19,6 +19,14 @@ namespace platform {
 // file, and each write is one statement committed at once (WAL journal, full
 // sync). The file records its format in PRAGMA user_version (1).
 //
+// A store opened with Syncing::AfterStart (the game's, as it starts) commits
+// without waiting for the disk until StartSyncing: a killed process keeps every
+// such write all the same, whole, since the system holds what was written; only
+// a power cut in those first moments could take one back. StartSyncing syncs
+// them, and every later write waits for the disk. A fresh file is made without
+// waiting for the disk either (it holds nothing yet), and is synced once made,
+// or with StartSyncing. A write of the value a key already holds writes nothing.
+//
 // The store never fails the game:
 // - a damaged file (not a database, failing its check, a settings table of
 //   the wrong shape, a bad row) is moved aside with its -wal and -shm files as
@@ -38,8 +46,13 @@ class SqliteStore : public SettingsStore {
 public:
     static constexpr int formatVersion = 1;
 
+    enum class Syncing {
+        Always,      // every write is on the disk when it returns
+        AfterStart,  // from StartSyncing on
+    };
+
     // Creates dataFolder when it is missing.
-    SqliteStore(const std::string& dataFolder, Log& log);
+    SqliteStore(const std::string& dataFolder, Log& log, Syncing syncing = Syncing::Always);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -58,6 +71,9 @@ public:
 
     bool HasKey(const std::string& key) override { return values_.HasKey(key); }
     void DeleteAll() override;
+
+    // Makes what was written so far durable, and every later write wait for the disk.
+    void StartSyncing();
 
     // The database file, for platform services that keep their own tables in it.
     const std::string& Path() const { return path_; }
@@ -89,6 +105,8 @@ private:
     void KeepInMemoryOnly(const std::string& firstWriteLine);
     bool Reopen();
     void Written();
+    // True when the file already holds value under key: nothing to write.
+    bool Holds(const std::string& key, const MemoryStore::Value& value) const;
     void Save();
     int WriteUnsaved();
     int Exec(const char* sql);
@@ -117,6 +135,8 @@ private:
     bool reopenable_ = false;
     bool changedInMemory_ = false;  // values changed while there was no file
     bool batchWrote_ = false;       // the open batch holds writes
+    bool syncing_ = true;           // commits wait for the disk
+    bool unsynced_ = false;         // the file holds changes that may not be on the disk yet
     bool triedReopen_ = false;
     std::chrono::steady_clock::time_point lastReopen_;
 };

@@ -28,6 +28,12 @@ int LimitWal(sqlite3* db) {
     return rc;
 }
 
+int WaitForDisk(sqlite3* db, bool everyCommit) {
+    return sqlite3_exec(db,
+                        everyCommit ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL",
+                        nullptr, nullptr, nullptr);
+}
+
 bool EmptyWal(sqlite3* db) {
     int logFrames = -1;
     int copied = -1;

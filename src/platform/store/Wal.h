@@ -17,6 +17,12 @@ int LimitWal(sqlite3* db);
 // held by the log is free for the next write. True when the log is empty.
 bool EmptyWal(sqlite3* db);
 
+// Whether each commit of db waits until it is on the disk ("synchronous" FULL) or
+// only the checkpoints do (NORMAL: in WAL mode a killed process still keeps every
+// commit, whole, as the system holds what was written; a power cut may take the
+// last ones back, never half of one). SQLITE_OK or why not.
+int WaitForDisk(sqlite3* db, bool everyCommit);
+
 // Steps a write; when the disk is full, empties the log and steps it once more,
 // as the room it lacks may be the log's own. The last step's result.
 int StepMakingRoom(sqlite3* db, sqlite3_stmt* write);

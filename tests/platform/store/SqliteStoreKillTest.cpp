@@ -80,7 +80,7 @@ std::string IntegrityCheck(const std::string& path) {
 // The store writer, started on a folder, reading its reports as they come.
 class Writer {
 public:
-    Writer(const std::string& folder, const std::string& errors, bool buying = false) {
+    Writer(const std::string& folder, const std::string& errors, bool buying, bool startUp) {
         int out[2];
         if (pipe(out) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -90,9 +90,10 @@ public:
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
                                          O_WRONLY | O_CREAT | O_APPEND, 0644);
         std::string program = VARNOK_STORE_WRITER;
-        std::string buy = "--buy";
+        std::string buy = "--buy", unsynced = "--start-up";
         std::vector<char*> argv{program.data()};
         if (buying) argv.push_back(buy.data());
+        if (startUp) argv.push_back(unsynced.data());
         argv.push_back(const_cast<char*>(folder.c_str()));
         argv.push_back(nullptr);
         if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
@@ -198,7 +199,7 @@ struct KillFigures {
 // hold every value the writer was told was saved, none of them gone down.
 // The writer's stderr goes to errors, which must stay empty.
 KillFigures KillRepeatedly(const std::string& folder, const std::string& errors, int kills,
-                           unsigned seed, bool buying = false) {
+                           unsigned seed, bool buying = false, bool startUp = false) {
     KillFigures figures;
     std::string path = folder + "/settings.db";
     std::mt19937 random(seed);
@@ -207,7 +208,7 @@ KillFigures KillRepeatedly(const std::string& folder, const std::string& errors,
     std::map<std::string, int> expected;      // the least each key must hold
     for (int i = 0; i < kills; ++i) {
         auto start = std::chrono::steady_clock::now();
-        Writer writer(folder, errors, buying);
+        Writer writer(folder, errors, buying, startUp);
         if (!Started(writer)) break;
         // A quarter of the kills while the writer starts and opens the store,
         // recovering the log the last kill left; half once it has opened it,
@@ -298,6 +299,25 @@ TEST(SqliteStoreKill, EveryValueSavedBeforeAKillIsThereAfterIt) {
     EXPECT_EQ(figures.corrupt, 0);
     EXPECT_EQ(figures.lost, 0);
     EXPECT_GE(figures.savedWrites, kills / 4);
+}
+
+// The store as the game opens it, its first writes (and a fresh file's making) not
+// waiting for the disk: a kill at any moment, before or after it starts syncing,
+// keeps every value saved and every purchase whole.
+TEST(SqliteStoreKill, StartingWithoutWaitingForTheDiskKeepsWhatAKillWouldKeep) {
+    for (bool buying : {false, true}) {
+        SCOPED_TRACE(buying ? "purchases" : "values");
+        TempDir temp;
+        int kills = Kills(1000) / 2;
+        KillFigures figures = KillRepeatedly(temp.File("data"), temp.File("writer-errors.txt"),
+                                             kills, buying ? 31 : 37, buying, true);
+        Print(buying ? "start-up purchases" : "start-up values", figures);
+        EXPECT_EQ(figures.kills, kills);
+        EXPECT_EQ(figures.corrupt, 0);
+        EXPECT_EQ(figures.lost, 0);
+        EXPECT_EQ(figures.halfPurchases, 0);
+        EXPECT_GE(figures.savedWrites, kills / 4);
+    }
 }
 
 // A disk of its own with the given room (a tmpfs), for as long as the test runs.

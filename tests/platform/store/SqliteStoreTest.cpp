@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -43,7 +44,8 @@ std::string QueryText(const std::string& path, const std::string& sql) {
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
             sqlite3_step(statement) == SQLITE_ROW) {
-            result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            if (const unsigned char* text = sqlite3_column_text(statement, 0))
+                result = reinterpret_cast<const char*>(text);
         }
         sqlite3_finalize(statement);
     }
@@ -457,6 +459,86 @@ TEST(SqliteStore, AReadOnlyFolderIsReadAndWritesStayInMemory) {
 
 // A batch reaches the file whole when the outermost batch ends, never in part:
 // another connection sees none of it before and all of it after.
+// A write of the value a key already holds in the file writes nothing (the game writes
+// its defaults on every start); any other value, type or bit pattern is written.
+TEST(SqliteStore, WritingTheValueAKeyHoldsWritesNothing) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* name;
+        std::function<void(SqliteStore&)> first, again;
+        bool writes;
+        std::string held;
+    } cases[] = {
+        {"the same int", [](SqliteStore& s) { s.SetInt("k", 7); },
+         [](SqliteStore& s) { s.SetInt("k", 7); }, false, "7"},
+        {"another int", [](SqliteStore& s) { s.SetInt("k", 7); },
+         [](SqliteStore& s) { s.SetInt("k", 8); }, true, "8"},
+        {"the same float", [](SqliteStore& s) { s.SetFloat("k", 0.5f); },
+         [](SqliteStore& s) { s.SetFloat("k", 0.5f); }, false, "0.5"},
+        {"NaN over NaN", [nan](SqliteStore& s) { s.SetFloat("k", nan); },
+         [nan](SqliteStore& s) { s.SetFloat("k", nan); }, false, ""},
+        {"-0 over 0", [](SqliteStore& s) { s.SetFloat("k", 0.0f); },
+         [](SqliteStore& s) { s.SetFloat("k", -0.0f); }, true, "0.0"},
+        {"an int over the same float", [](SqliteStore& s) { s.SetFloat("k", 7.0f); },
+         [](SqliteStore& s) { s.SetInt("k", 7); }, true, "7"},
+        {"after clearing", [](SqliteStore& s) { s.SetInt("k", 7); },
+         [](SqliteStore& s) {
+             platform::StoreBatch reset(s);
+             s.DeleteAll();
+             s.SetInt("k", 7);
+         },
+         true, "7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        const std::string path = folder.File("settings.db");
+        platform::Log log;
+        {
+            SqliteStore store(folder.path.string(), log);
+            c.first(store);
+        }
+        SqliteStore store(folder.path.string(), log);
+        ASSERT_EQ(fs::file_size(path + "-wal"), 0u);  // opening empties the log
+        c.again(store);
+        EXPECT_EQ(fs::file_size(path + "-wal") > 0, c.writes);
+        EXPECT_TRUE(store.AllSaved());
+        EXPECT_EQ(Held(path, "k"), c.held);
+        EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+    }
+}
+
+// The game's store writes without waiting for the disk until it starts syncing, a
+// fresh file's making included; whether or not it ever does, the file closes whole
+// with every value, and opens again as a store, not as damage.
+TEST(SqliteStore, AStoreStartingWithoutWaitingForTheDiskKeepsEveryValue) {
+    for (bool startsSyncing : {false, true}) {
+        SCOPED_TRACE(startsSyncing ? "starts syncing" : "never starts syncing");
+        TempDir folder;
+        const std::string path = folder.File("settings.db");
+        platform::Log log;
+        {
+            SqliteStore store(folder.path.string(), log, SqliteStore::Syncing::AfterStart);
+            store.SetFloat("musicVolume", 0.5f);
+            if (startsSyncing) store.StartSyncing();
+            {
+                platform::StoreBatch purchase(store);
+                store.SetInt("FireBullet", 1);
+                store.SetInt("NumberOfCoins", 960);
+            }
+            EXPECT_EQ(Held(path, "NumberOfCoins"), "960");  // committed at once all the same
+            EXPECT_TRUE(store.AllSaved());
+        }
+        EXPECT_FALSE(Exists(path + "-wal"));  // closed with the log copied into the file
+        EXPECT_EQ(QueryText(path, "PRAGMA integrity_check"), "ok");
+        SqliteStore store(folder.path.string(), log, SqliteStore::Syncing::AfterStart);
+        EXPECT_EQ(store.GetFloat("musicVolume"), 0.5f);
+        EXPECT_EQ(store.GetInt("FireBullet"), 1);
+        EXPECT_EQ(store.GetInt("NumberOfCoins"), 960);
+        EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+    }
+}
+
 TEST(SqliteStore, ABatchReachesTheFileWholeWhenTheOutermostBatchEnds) {
     TempDir folder;
     const std::string path = folder.File("settings.db");
