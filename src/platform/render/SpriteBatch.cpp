@@ -87,12 +87,27 @@ void SpriteBatch::DrawScreenSprite(const Sprite& sprite, RectPixels dst, Color t
          SDL_FRect{dst.x, dst.y, dst.w, dst.h}, 0, SDL_FPoint{0, 0}, false, tint);
 }
 
-void SpriteBatch::KeepScreenCopy(const Sprite& sprite, Color tint) {
+void SpriteBatch::KeepScreenCopy(const Sprite& sprite, Color tint, int clearX, int clearY) {
     ScaledCopies& scaled = textures_.Scaled();
     const TextureEntry* e = textures_.Entry(sprite.texture);
-    if (!e || !scaled.Available() || Tinting(tint) == 0) return;
-    scaled.Find(e->texture, SDL_Rect{sprite.x, sprite.y, sprite.width, sprite.height}, sprite.width,
-                sprite.height, false, Tinting(tint));
+    if (!e || !renderer_) return;
+    const bool clear = clearX >= sprite.x && clearX < sprite.x + sprite.width &&
+                       clearY >= sprite.y && clearY < sprite.y + sprite.height;
+    if (scaled.Available() && Tinting(tint) != 0) {
+        SDL_Texture* picture =
+            scaled.Find(e->texture, SDL_Rect{sprite.x, sprite.y, sprite.width, sprite.height},
+                        sprite.width, sprite.height, false, Tinting(tint));
+        if (picture && clear) BlitClearPixel(picture, clearX - sprite.x, clearY - sprite.y, tint);
+    }
+    if (clear) BlitClearPixel(e->texture, clearX, clearY, Color{1, 1, 1, 1});
+}
+
+// Not counted as a draw: a transparent pixel blended onto the output changes nothing.
+void SpriteBatch::BlitClearPixel(SDL_Texture* t, int x, int y, Color tint) {
+    SDL_SetTextureColorMod(t, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
+    SDL_SetTextureAlphaMod(t, ToByte(tint.a));
+    const SDL_Rect src{x, y, 1, 1}, dst{0, 0, 1, 1};
+    SDL_RenderCopy(renderer_, t, &src, &dst);
 }
 
 std::uint8_t SpriteBatch::Tinting(Color tint) {

@@ -62,8 +62,12 @@ public:
 
     void DrawScreenSprite(const Sprite& sprite, RectPixels dst, Color tint);
     // Makes the pre-scaled picture that a screen copy of the sprite at its own size in this
-    // tint is drawn from, so that its first draw allocates nothing.
-    void KeepScreenCopy(const Sprite& sprite, Color tint);
+    // tint is drawn from, so that its first draw allocates nothing. With one of the sprite's
+    // fully transparent pixels given (texture pixels; negative: none), the picture and the
+    // sprite are also blitted once onto the output through that pixel, which leaves the
+    // output as it was: SDL maps a texture to the output, with an allocation, the first time
+    // it is blitted there and again after it was blitted elsewhere (into its picture).
+    void KeepScreenCopy(const Sprite& sprite, Color tint, int clearX = -1, int clearY = -1);
     // Which of the colour (1) and the alpha (2) a tint changes.
     static std::uint8_t Tinting(Color tint);
     void DrawScreenRect(RectPixels rect, Color color, bool filled);
@@ -102,6 +106,7 @@ private:
               const SDL_FPoint& center, bool flip, Color tint);
     void Blit(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, double angle,
               const SDL_FPoint& center, bool flip, Color tint);
+    void BlitClearPixel(SDL_Texture* t, int x, int y, Color tint);
     bool CopyPrescaled(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, bool flip,
                        Color tint);
     void Rect(DrawCall::Kind kind, const SDL_FRect& r, Color color);
