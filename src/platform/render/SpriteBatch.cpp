@@ -270,15 +270,11 @@ void SpriteBatch::Flush() {
 
 // Marks the pieces that opaque pieces in front of them hide, and trims the rows
 // hidden at a run's top and bottom, then the columns hidden at its sides. What
-// is hidden is kept per output row as one span of columns. Returns whether any
+// is hidden is kept per output row as a few spans of columns. Returns whether any
 // of the output still shows the clear colour.
 bool SpriteBatch::HideCovered() {
     const int W = Output().width, H = Output().height;
-    covered_.assign(static_cast<size_t>(H), Span{});
-    auto hidden = [&](int y, int x0, int x1) {
-        const Span& s = covered_[static_cast<size_t>(y)];
-        return s.from <= x0 && x1 <= s.to;
-    };
+    covered_.assign(static_cast<size_t>(H), RowCover{});
     for (auto it = pieces_.rbegin(); it != pieces_.rend(); ++it) {
         Piece& p = *it;
         if (!p.run) continue;
@@ -289,41 +285,78 @@ bool SpriteBatch::HideCovered() {
             continue;
         }
         int y0 = top, y1 = bottom;
-        while (y0 < y1 && hidden(y0, x0, x1)) ++y0;
-        while (y1 > y0 && hidden(y1 - 1, x0, x1)) --y1;
+        while (y0 < y1 && covered_[static_cast<size_t>(y0)].Hides(x0, x1)) ++y0;
+        while (y1 > y0 && covered_[static_cast<size_t>(y1 - 1)].Hides(x0, x1)) --y1;
         if (y0 >= y1) {
             p.culled = true;
         } else {
             if (y0 > p.y0 || y1 < p.y1) TrimRows(p, y0, y1);
             // Then the columns hidden at its left and right in every row left.
             int left = x1, right = x0;
-            for (int y = y0; y < y1 && left > x0; ++y) {
-                const Span& s = covered_[static_cast<size_t>(y)];
-                left = std::min(left, s.from <= x0 ? std::max(s.to, x0) : x0);
-            }
-            for (int y = y0; y < y1 && right < x1; ++y) {
-                const Span& s = covered_[static_cast<size_t>(y)];
-                right = std::max(right, s.to >= x1 ? std::min(s.from, x1) : x1);
-            }
+            for (int y = y0; y < y1 && left > x0; ++y)
+                left = std::min(left, covered_[static_cast<size_t>(y)].FirstShown(x0));
+            for (int y = y0; y < y1 && right < x1; ++y)
+                right = std::max(right, covered_[static_cast<size_t>(y)].LastShown(x1));
             if (left >= right)
                 p.culled = true;
             else if (left > x0 || right < x1)
                 TrimColumns(p, left, right);
         }
         if (!p.opaque) continue;
-        for (int y = top; y < bottom; ++y) {
-            Span& s = covered_[static_cast<size_t>(y)];
-            if (s.from >= s.to)
-                s = {x0, x1};
-            else if (x0 <= s.to && x1 >= s.from)
-                s = {std::min(s.from, x0), std::max(s.to, x1)};
-            else if (x1 - x0 > s.to - s.from)
-                s = {x0, x1};
-        }
+        for (int y = top; y < bottom; ++y) covered_[static_cast<size_t>(y)].Add(x0, x1);
     }
-    for (const Span& s : covered_)
-        if (s.from > 0 || s.to < W) return true;
+    for (const RowCover& row : covered_)
+        if (!row.Hides(0, W)) return true;
     return false;
+}
+
+bool SpriteBatch::RowCover::Hides(int x0, int x1) const {
+    for (int i = 0; i < count && spans[i].from <= x0; ++i)
+        if (x1 <= spans[i].to) return true;
+    return false;
+}
+
+int SpriteBatch::RowCover::FirstShown(int x) const {
+    for (int i = 0; i < count && spans[i].from <= x; ++i)
+        if (x < spans[i].to) return spans[i].to;
+    return x;
+}
+
+int SpriteBatch::RowCover::LastShown(int x) const {
+    for (int i = count - 1; i >= 0 && spans[i].to >= x; --i)
+        if (spans[i].from < x) return spans[i].from;
+    return x;
+}
+
+// Joins [x0, x1) with the spans it overlaps or touches, keeping them apart and in order.
+void SpriteBatch::RowCover::Add(int x0, int x1) {
+    int first = 0;
+    while (first < count && spans[first].to < x0) ++first;
+    int last = first;
+    while (last < count && spans[last].from <= x1) {
+        x0 = std::min(x0, spans[last].from);
+        x1 = std::max(x1, spans[last].to);
+        ++last;
+    }
+    if (last > first) {  // [first, last) become one
+        spans[first] = {x0, x1};
+        std::copy(spans + last, spans + count, spans + first + 1);
+        count -= last - first - 1;
+        return;
+    }
+    if (count == kSpans) {
+        int narrowest = 0;
+        for (int i = 1; i < count; ++i)
+            if (spans[i].to - spans[i].from < spans[narrowest].to - spans[narrowest].from)
+                narrowest = i;
+        if (spans[narrowest].to - spans[narrowest].from >= x1 - x0) return;
+        std::copy(spans + narrowest + 1, spans + count, spans + narrowest);
+        --count;
+        if (narrowest < first) --first;
+    }
+    std::copy_backward(spans + first, spans + count, spans + count + 1);
+    spans[first] = {x0, x1};
+    ++count;
 }
 
 // Keeps the texture rows of a run that reach output rows [y0, y1).

@@ -97,6 +97,18 @@ private:
     struct Span {
         int from = 0, to = 0;
     };
+    // What opaque pieces cover of one output row: a few spans, apart and in order. When
+    // a piece would make one too many, the narrowest goes: what is hidden is only ever
+    // under-counted, so nothing that shows is left out.
+    struct RowCover {
+        static constexpr int kSpans = 6;
+        Span spans[kSpans];
+        int count = 0;
+        bool Hides(int x0, int x1) const;
+        int FirstShown(int x) const;  // the first column from x on that no span covers
+        int LastShown(int x) const;   // one past the last column before x that no span covers
+        void Add(int x0, int x1);
+    };
 
     SizePixels Output() const;
     Vec2 DrawnCenter() const { return cameraCenter_ + shake_.Offset(); }
@@ -143,7 +155,7 @@ private:
     int lastWorldDraws_ = 0;
     std::vector<Piece> pieces_;
     std::vector<size_t> open_, nextOpen_;  // runs of the cell row above, to join
-    std::vector<Span> covered_;            // per output row
+    std::vector<RowCover> covered_;        // per output row
     FrameFill filled_;
     std::vector<DrawCall>* recording_ = nullptr;
     SizePixels scaledFor_{0, 0};  // the output size the pre-scaled copies were made for
