@@ -238,6 +238,7 @@ void SpriteBatch::Flush() {
         return l.index < r.index;
     });
     pieces_.clear();
+    bands_.clear();
     for (std::uint32_t i = 0; i < queue_.size(); ++i) {
         const WorldDraw& d = queue_[i];
         if (!culling_ || d.kind != WorldDraw::Kind::Sprite || !CutIntoRuns(i)) {
@@ -269,12 +270,20 @@ void SpriteBatch::Flush() {
 }
 
 // Marks the pieces that opaque pieces in front of them hide, and trims the rows
-// hidden at a run's top and bottom, then the columns hidden at its sides. What
-// is hidden is kept per output row as a few spans of columns. Returns whether any
+// hidden at a run's top and bottom, then the columns hidden at its sides, to whole
+// texture pixels: that fixes the part of the texture a run is drawn from, and so its
+// picture. What is hidden is kept per output row as one span of columns for that (a
+// run cut elsewhere would be scaled from another part, its texels a pixel apart), and
+// as a few spans for what of the run shows, which is all it draws. Returns whether any
 // of the output still shows the clear colour.
 bool SpriteBatch::HideCovered() {
     const int W = Output().width, H = Output().height;
+    spans_.assign(static_cast<size_t>(H), Span{});
     covered_.assign(static_cast<size_t>(H), RowCover{});
+    auto hidden = [&](int y, int x0, int x1) {
+        const Span& s = spans_[static_cast<size_t>(y)];
+        return s.from <= x0 && x1 <= s.to;
+    };
     for (auto it = pieces_.rbegin(); it != pieces_.rend(); ++it) {
         Piece& p = *it;
         if (!p.run) continue;
@@ -285,29 +294,148 @@ bool SpriteBatch::HideCovered() {
             continue;
         }
         int y0 = top, y1 = bottom;
-        while (y0 < y1 && covered_[static_cast<size_t>(y0)].Hides(x0, x1)) ++y0;
-        while (y1 > y0 && covered_[static_cast<size_t>(y1 - 1)].Hides(x0, x1)) --y1;
+        while (y0 < y1 && hidden(y0, x0, x1)) ++y0;
+        while (y1 > y0 && hidden(y1 - 1, x0, x1)) --y1;
         if (y0 >= y1) {
             p.culled = true;
         } else {
             if (y0 > p.y0 || y1 < p.y1) TrimRows(p, y0, y1);
             // Then the columns hidden at its left and right in every row left.
             int left = x1, right = x0;
-            for (int y = y0; y < y1 && left > x0; ++y)
-                left = std::min(left, covered_[static_cast<size_t>(y)].FirstShown(x0));
-            for (int y = y0; y < y1 && right < x1; ++y)
-                right = std::max(right, covered_[static_cast<size_t>(y)].LastShown(x1));
-            if (left >= right)
+            for (int y = y0; y < y1 && left > x0; ++y) {
+                const Span& s = spans_[static_cast<size_t>(y)];
+                left = std::min(left, s.from <= x0 ? std::max(s.to, x0) : x0);
+            }
+            for (int y = y0; y < y1 && right < x1; ++y) {
+                const Span& s = spans_[static_cast<size_t>(y)];
+                right = std::max(right, s.to >= x1 ? std::min(s.from, x1) : x1);
+            }
+            if (left >= right) {
                 p.culled = true;
-            else if (left > x0 || right < x1)
-                TrimColumns(p, left, right);
+            } else {
+                if (left > x0 || right < x1) TrimColumns(p, left, right);
+                Show(p, x0, top, x1, bottom);
+            }
         }
         if (!p.opaque) continue;
-        for (int y = top; y < bottom; ++y) covered_[static_cast<size_t>(y)].Add(x0, x1);
+        for (int y = top; y < bottom; ++y) {
+            Span& s = spans_[static_cast<size_t>(y)];
+            if (s.from >= s.to)
+                s = {x0, x1};
+            else if (x0 <= s.to && x1 >= s.from)
+                s = {std::min(s.from, x0), std::max(s.to, x1)};
+            else if (x1 - x0 > s.to - s.from)
+                s = {x0, x1};
+            covered_[static_cast<size_t>(y)].Add(x0, x1);
+        }
     }
     for (const RowCover& row : covered_)
         if (!row.Hides(0, W)) return true;
     return false;
+}
+
+// What of a trimmed run shows, to the output pixel: none (it is culled), or the part of
+// the rect [x0, x1) x [top, bottom) that the pieces in front leave, as bands of its
+// picture when that part is smaller than the run.
+void SpriteBatch::Show(Piece& p, int x0, int top, int x1, int bottom) {
+    int y0 = top, y1 = bottom;
+    while (y0 < y1 && covered_[static_cast<size_t>(y0)].Hides(x0, x1)) ++y0;
+    while (y1 > y0 && covered_[static_cast<size_t>(y1 - 1)].Hides(x0, x1)) --y1;
+    int left = x1, right = x0;
+    for (int y = y0; y < y1 && left > x0; ++y)
+        left = std::min(left, covered_[static_cast<size_t>(y)].FirstShown(x0));
+    for (int y = y0; y < y1 && right < x1; ++y)
+        right = std::max(right, covered_[static_cast<size_t>(y)].LastShown(x1));
+    if (y0 >= y1 || left >= right) {
+        p.culled = true;
+        return;
+    }
+    if (!textures_.Scaled().Available()) return;
+    // Within the part of the picture the run is drawn from.
+    left = std::max(left, p.x0), right = std::min(right, p.x1);
+    y0 = std::max(y0, p.y0), y1 = std::min(y1, p.y1);
+    if (left >= right || y0 >= y1) return;
+    SplitIntoBands(p, left, y0, right, y1);
+    const bool smaller = left > std::max(p.x0, 0) || right < std::min(p.x1, Output().width) ||
+                         y0 > std::max(p.y0, 0) || y1 < std::min(p.y1, Output().height);
+    if (p.bands == 0 && smaller) {
+        p.firstBand = static_cast<std::uint32_t>(bands_.size());
+        p.bands = 1;
+        bands_.push_back(Band{left, y0, right, y1});
+    }
+}
+
+// A run that would fill a good many pixels the pieces in front hide in its middle (a
+// backdrop seen between hills and trees) is cut into bands of a few rows, each row of
+// bands the columns none of those rows hide. Only a run drawn from a picture is cut,
+// so each band is a 1:1 part of it.
+void SpriteBatch::SplitIntoBands(Piece& p, int x0, int y0, int x1, int y1) {
+    constexpr int kBandRows = 8;
+    constexpr long long kLargeRun = 256 * 256;  // output pixels
+    constexpr std::uint32_t kMostBands = 160;
+    p.bands = 0;
+    const long long whole = static_cast<long long>(x1 - x0) * (y1 - y0);
+    if (whole < kLargeRun || !textures_.Scaled().Available()) return;
+    const size_t first = bands_.size();
+    const size_t above = first;
+    size_t aboveEnd = first;
+    long long drawn = 0;
+    for (int y = y0; y < y1; y += kBandRows) {
+        const int end = std::min(y + kBandRows, y1);
+        RowCover common = covered_[static_cast<size_t>(y)];
+        for (int r = y + 1; r < end && common.count > 0; ++r)
+            common.KeepCommon(covered_[static_cast<size_t>(r)]);
+        auto add = [&](int from, int to) {
+            drawn += static_cast<long long>(to - from) * (end - y);
+            for (size_t b = above; b < aboveEnd; ++b)
+                if (bands_[b].x0 == from && bands_[b].x1 == to && bands_[b].y1 == y) {
+                    bands_[b].y1 = end;
+                    return;
+                }
+            bands_.push_back(Band{from, y, to, end});
+        };
+        int x = x0;
+        for (int i = 0; i < common.count && x < x1; ++i) {
+            const Span& s = common.spans[i];
+            if (s.to <= x) continue;
+            if (s.from >= x1) break;
+            if (s.from > x) add(x, s.from);
+            x = s.to;
+        }
+        if (x < x1) add(x, x1);
+        aboveEnd = bands_.size();  // a band of the rows above that ends at y may grow down
+    }
+    if (bands_.size() - first > kMostBands || whole - drawn < whole / 8) {
+        bands_.resize(first);
+        return;
+    }
+    p.firstBand = static_cast<std::uint32_t>(first);
+    p.bands = static_cast<std::uint32_t>(bands_.size() - first);
+}
+
+void SpriteBatch::RowCover::KeepCommon(const RowCover& other) {
+    Span both[2 * kSpans];
+    int n = 0;
+    for (int i = 0, j = 0; i < count && j < other.count;) {
+        const Span& a = spans[i];
+        const Span& b = other.spans[j];
+        const int from = std::max(a.from, b.from), to = std::min(a.to, b.to);
+        if (from < to) both[n++] = {from, to};
+        if (a.to < b.to)
+            ++i;
+        else
+            ++j;
+    }
+    while (n > kSpans) {  // the narrowest go: less is counted as hidden, never more
+        int narrowest = 0;
+        for (int k = 1; k < n; ++k)
+            if (both[k].to - both[k].from < both[narrowest].to - both[narrowest].from)
+                narrowest = k;
+        std::copy(both + narrowest + 1, both + n, both + narrowest);
+        --n;
+    }
+    std::copy(both, both + n, spans);
+    count = n;
 }
 
 bool SpriteBatch::RowCover::Hides(int x0, int x1) const {
@@ -516,9 +644,35 @@ bool SpriteBatch::CutIntoRuns(std::uint32_t i) {
 }
 
 void SpriteBatch::DrawRun(const WorldDraw& d, const Piece& p) {
+    SDL_Texture* t = TextureFor(d);
+    if (p.bands > 0) return DrawBands(t, d, p);
     SDL_FRect dst{static_cast<float>(p.x0), static_cast<float>(p.y0),
                   static_cast<float>(p.x1 - p.x0), static_cast<float>(p.y1 - p.y0)};
-    Copy(TextureFor(d), p.src, dst, 0, SDL_FPoint{0, 0}, p.flip, d.color);
+    Copy(t, p.src, dst, 0, SDL_FPoint{0, 0}, p.flip, d.color);
+}
+
+// The bands of a run, each 1:1 from the picture CopyPrescaled draws the run from (the
+// texture itself where the run is drawn 1:1 untinted).
+void SpriteBatch::DrawBands(SDL_Texture* t, const WorldDraw& d, const Piece& p) {
+    const int w = p.x1 - p.x0, h = p.y1 - p.y0;
+    SDL_Texture* picture = t;
+    int ox = p.src.x, oy = p.src.y;
+    if (w != p.src.w || h != p.src.h || p.flip || Tinting(d.color) != 0) {
+        picture = textures_.Scaled().Find(t, p.src, w, h, p.flip, Tinting(d.color));
+        ox = oy = 0;
+    }
+    if (!picture) {
+        const SDL_FRect dst{static_cast<float>(p.x0), static_cast<float>(p.y0),
+                            static_cast<float>(w), static_cast<float>(h)};
+        return Copy(t, p.src, dst, 0, SDL_FPoint{0, 0}, p.flip, d.color);
+    }
+    for (std::uint32_t i = p.firstBand; i < p.firstBand + p.bands; ++i) {
+        const Band& b = bands_[i];
+        Blit(picture, SDL_Rect{ox + b.x0 - p.x0, oy + b.y0 - p.y0, b.x1 - b.x0, b.y1 - b.y0},
+             SDL_FRect{static_cast<float>(b.x0), static_cast<float>(b.y0),
+                       static_cast<float>(b.x1 - b.x0), static_cast<float>(b.y1 - b.y0)},
+             0, SDL_FPoint{0, 0}, false, d.color);
+    }
 }
 
 bool SpriteBatch::DrawQueuedRect(const WorldDraw& d) {

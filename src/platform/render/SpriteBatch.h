@@ -89,9 +89,16 @@ private:
         int RowAt(int r) const {
             return static_cast<int>(std::lround(originY + static_cast<float>(r) * unitY));
         }
+        std::uint32_t firstBand = 0, bands = 0;  // in bands_; none: drawn whole
         int ColumnAt(int c) const {
             return static_cast<int>(std::lround(originX + static_cast<float>(c) * stepX));
         }
+    };
+    // Part of a large run that shows: output rows [y0, y1), columns [x0, x1). A run with
+    // bands draws only them, each cut 1:1 from the picture the whole run is drawn from,
+    // so the pixels that show are the ones the whole run gives.
+    struct Band {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     };
     // A span of output columns [from, to) in one output row that opaque pieces cover.
     struct Span {
@@ -108,6 +115,7 @@ private:
         int FirstShown(int x) const;  // the first column from x on that no span covers
         int LastShown(int x) const;   // one past the last column before x that no span covers
         void Add(int x0, int x1);
+        void KeepCommon(const RowCover& other);  // only what both cover
     };
 
     SizePixels Output() const;
@@ -126,6 +134,8 @@ private:
     void SetDrawColor(Color c);
     void Flush();
     bool HideCovered();
+    void Show(Piece& p, int x0, int top, int x1, int bottom);
+    void SplitIntoBands(Piece& p, int x0, int y0, int x1, int y1);
     static void TrimRows(Piece& p, int y0, int y1);
     static void TrimColumns(Piece& p, int x0, int x1);
     bool OffScreen(float minX, float minY, float maxX, float maxY) const;
@@ -135,6 +145,7 @@ private:
     bool DrawQueuedSprite(const WorldDraw& d);
     bool CutIntoRuns(std::uint32_t i);
     void DrawRun(const WorldDraw& d, const Piece& p);
+    void DrawBands(SDL_Texture* t, const WorldDraw& d, const Piece& p);
     bool DrawQueuedRect(const WorldDraw& d);
     void DrawQueuedLine(const WorldDraw& d);
 
@@ -155,7 +166,9 @@ private:
     int lastWorldDraws_ = 0;
     std::vector<Piece> pieces_;
     std::vector<size_t> open_, nextOpen_;  // runs of the cell row above, to join
-    std::vector<RowCover> covered_;        // per output row
+    std::vector<Span> spans_;              // per output row: where runs are cut
+    std::vector<RowCover> covered_;        // per output row: what of them shows
+    std::vector<Band> bands_;              // of the frame's large runs
     FrameFill filled_;
     std::vector<DrawCall>* recording_ = nullptr;
     SizePixels scaledFor_{0, 0};  // the output size the pre-scaled copies were made for
