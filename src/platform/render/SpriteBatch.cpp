@@ -62,6 +62,7 @@ void SpriteBatch::Begin() {
         textures_.Scaled().Flush();  // every scale changed with the output's size
         scaledFor_ = output;
     }
+    textures_.Scaled().BeginFrame();
     // The clear waits for the world's flush, which leaves it out when nothing of it would show.
     clearPending_ = renderer_ != nullptr;
 }
@@ -371,7 +372,7 @@ void SpriteBatch::Show(Piece& p, int x0, int top, int x1, int bottom) {
 // so each band is a 1:1 part of it.
 void SpriteBatch::SplitIntoBands(Piece& p, int x0, int y0, int x1, int y1) {
     constexpr int kBandRows = 8;
-    constexpr long long kLargeRun = 256 * 256;  // output pixels
+    constexpr long long kLargeRun = 128 * 128;  // output pixels
     constexpr std::uint32_t kMostBands = 160;
     p.bands = 0;
     const long long whole = static_cast<long long>(x1 - x0) * (y1 - y0);
@@ -585,14 +586,50 @@ bool SpriteBatch::CutIntoRuns(std::uint32_t i) {
     double angle = 0;
     bool flip = false;
     if (!Place(d, dst, center, angle, flip)) return true;  // nothing of it shows
-    const TextureEntry& e = *textures_.Entry(s.texture);
+    TextureEntry& e = textures_.At(s.texture);
     if (angle != 0 || e.cells.empty() || dst.w <= 0 || dst.h <= 0) return false;
     const float unitX = dst.w / static_cast<float>(s.width),
                 unitY = dst.h / static_cast<float>(s.height);
     const float originX = flip ? dst.x + dst.w + static_cast<float>(s.x) * unitX
                                : dst.x - static_cast<float>(s.x) * unitX;
     const float stepX = flip ? -unitX : unitX;
-    const bool solidTint = ToByte(d.color.a) == 255;
+    for (const CellRun& r : RunsOf(e, s, ToByte(d.color.a) == 255)) {
+        Piece p;
+        p.draw = i;
+        p.src = {r.x, r.y, r.w, r.h};
+        p.run = true;
+        p.opaque = r.opaque;
+        p.flip = flip;
+        p.originY = dst.y - static_cast<float>(s.y) * unitY;
+        p.unitY = unitY;
+        p.originX = originX;
+        p.stepX = stepX;
+        p.x0 = flip ? p.ColumnAt(r.x + r.w) : p.ColumnAt(r.x);
+        p.x1 = flip ? p.ColumnAt(r.x) : p.ColumnAt(r.x + r.w);
+        p.y0 = p.RowAt(r.y);
+        p.y1 = p.RowAt(r.y + r.h);
+        pieces_.push_back(p);
+    }
+    return true;
+}
+
+// The runs of cells sprite s of e is cut into, each of one kind (opaque or not), joined
+// down the cell rows where they line up. A large sprite's (a backdrop of thousands of
+// cells) are kept with its texture; a small one's are worked out again each time.
+const std::vector<CellRun>& SpriteBatch::RunsOf(TextureEntry& e, const Sprite& s, bool solid) {
+    constexpr int kLargeCells = 256;
+    const bool large = (s.width / kCell) * (s.height / kCell) >= kLargeCells;
+    if (large)
+        for (const TextureEntry::SpriteRuns& kept : e.runs)
+            if (kept.x == s.x && kept.y == s.y && kept.w == s.width && kept.h == s.height &&
+                kept.solid == solid)
+                return kept.runs;
+    std::vector<CellRun>& runs =
+        large
+            ? e.runs.emplace_back(TextureEntry::SpriteRuns{s.x, s.y, s.width, s.height, solid, {}})
+                  .runs
+            : scratchRuns_;
+    runs.clear();
     const int cx0 = std::max(s.x, 0) / kCell,
               cx1 = std::min((s.x + s.width - 1) / kCell, e.cellsWide - 1);
     const int cy0 = std::max(s.y, 0) / kCell,
@@ -609,38 +646,22 @@ bool SpriteBatch::CutIntoRuns(std::uint32_t i) {
             if (kind == kEmpty) continue;
             const int c0 = std::max(s.x, runStart * kCell),
                       c1 = std::min(s.x + s.width, cx * kCell);
-            const bool opaque = kind == kOpaque && solidTint;
+            const bool opaque = kind == kOpaque && solid;
             auto above = std::find_if(open_.begin(), open_.end(), [&](size_t j) {
-                const Piece& p = pieces_[j];
-                return p.src.x == c0 && p.src.w == c1 - c0 && p.opaque == opaque;
+                const CellRun& r = runs[j];
+                return r.x == c0 && r.w == c1 - c0 && r.opaque == opaque;
             });
             if (above != open_.end()) {
-                Piece& p = pieces_[*above];
-                p.src.h = r1 - p.src.y;
-                p.y1 = p.RowAt(r1);
+                runs[*above].h = r1 - runs[*above].y;
                 nextOpen_.push_back(*above);
                 continue;
             }
-            Piece p;
-            p.draw = i;
-            p.src = {c0, r0, c1 - c0, r1 - r0};
-            p.run = true;
-            p.opaque = opaque;
-            p.flip = flip;
-            p.originY = dst.y - static_cast<float>(s.y) * unitY;
-            p.unitY = unitY;
-            p.originX = originX;
-            p.stepX = stepX;
-            p.x0 = flip ? p.ColumnAt(c1) : p.ColumnAt(c0);
-            p.x1 = flip ? p.ColumnAt(c0) : p.ColumnAt(c1);
-            p.y0 = p.RowAt(r0);
-            p.y1 = p.RowAt(r1);
-            nextOpen_.push_back(pieces_.size());
-            pieces_.push_back(p);
+            nextOpen_.push_back(runs.size());
+            runs.push_back(CellRun{c0, r0, c1 - c0, r1 - r0, opaque});
         }
         open_.swap(nextOpen_);
     }
-    return true;
+    return runs;
 }
 
 void SpriteBatch::DrawRun(const WorldDraw& d, const Piece& p) {

@@ -15,6 +15,8 @@ namespace platform {
 
 class RenderWindow;
 class TextureCache;
+struct CellRun;
+struct TextureEntry;
 
 // A queued world draw: a sprite, a rect or a line.
 struct WorldDraw {
@@ -75,6 +77,12 @@ public:
 private:
     // A piece of a queued world draw, in output pixels: a whole sprite, a run of a
     // sprite's cells, a rect or a line. Opaque pieces hide the pieces behind them.
+    // std::lround of an output coordinate, halves away from zero, without the call: a
+    // float and a half add exactly in double.
+    static int Round(float v) {
+        return v >= 0 ? static_cast<int>(static_cast<double>(v) + 0.5)
+                      : -static_cast<int>(0.5 - static_cast<double>(v));
+    }
     struct Piece {
         std::uint32_t draw = 0;              // index into the sorted queue
         SDL_Rect src{0, 0, 0, 0};            // texture pixels (sprite runs)
@@ -86,13 +94,9 @@ private:
         float originY = 0, unitY = 0;  // output row of texture row r: round(originY + r * unitY)
         float originX = 0,
               stepX = 0;  // output column of texture column c (negative step: mirrored)
-        int RowAt(int r) const {
-            return static_cast<int>(std::lround(originY + static_cast<float>(r) * unitY));
-        }
+        int RowAt(int r) const { return Round(originY + static_cast<float>(r) * unitY); }
         std::uint32_t firstBand = 0, bands = 0;  // in bands_; none: drawn whole
-        int ColumnAt(int c) const {
-            return static_cast<int>(std::lround(originX + static_cast<float>(c) * stepX));
-        }
+        int ColumnAt(int c) const { return Round(originX + static_cast<float>(c) * stepX); }
     };
     // Part of a large run that shows: output rows [y0, y1), columns [x0, x1). A run with
     // bands draws only them, each cut 1:1 from the picture the whole run is drawn from,
@@ -144,6 +148,7 @@ private:
     SDL_Texture* TextureFor(const WorldDraw& d);
     bool DrawQueuedSprite(const WorldDraw& d);
     bool CutIntoRuns(std::uint32_t i);
+    const std::vector<CellRun>& RunsOf(TextureEntry& e, const Sprite& s, bool solid);
     void DrawRun(const WorldDraw& d, const Piece& p);
     void DrawBands(SDL_Texture* t, const WorldDraw& d, const Piece& p);
     bool DrawQueuedRect(const WorldDraw& d);
@@ -166,6 +171,7 @@ private:
     int lastWorldDraws_ = 0;
     std::vector<Piece> pieces_;
     std::vector<size_t> open_, nextOpen_;  // runs of the cell row above, to join
+    std::vector<CellRun> scratchRuns_;     // of a small sprite
     std::vector<Span> spans_;              // per output row: where runs are cut
     std::vector<RowCover> covered_;        // per output row: what of them shows
     std::vector<Band> bands_;              // of the frame's large runs
