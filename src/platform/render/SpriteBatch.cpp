@@ -9,8 +9,10 @@
 namespace platform {
 
 namespace {
+// std::lround of the channel, without the call (a float and a half add exactly in double).
 Uint8 ToByte(float c) {
-    return static_cast<Uint8>(std::lround(Clamp(c, 0, 1) * 255));
+    const float v = Clamp(c, 0, 1) * 255;
+    return static_cast<Uint8>(v >= 0 ? static_cast<int>(static_cast<double>(v) + 0.5) : 0);
 }
 }  // namespace
 
@@ -327,7 +329,7 @@ bool SpriteBatch::HideCovered() {
                 s = {std::min(s.from, x0), std::max(s.to, x1)};
             else if (x1 - x0 > s.to - s.from)
                 s = {x0, x1};
-            covered_[static_cast<size_t>(y)].Add(x0, x1);
+            if (!p.culled) covered_[static_cast<size_t>(y)].Add(x0, x1);  // else it adds nothing
         }
     }
     for (const RowCover& row : covered_)
@@ -415,6 +417,10 @@ void SpriteBatch::SplitIntoBands(Piece& p, int x0, int y0, int x1, int y1) {
 }
 
 void SpriteBatch::RowCover::KeepCommon(const RowCover& other) {
+    if (count == other.count &&
+        std::equal(spans, spans + count, other.spans,
+                   [](const Span& a, const Span& b) { return a.from == b.from && a.to == b.to; }))
+        return;  // rows alike, as most rows of a band are
     Span both[2 * kSpans];
     int n = 0;
     for (int i = 0, j = 0; i < count && j < other.count;) {
@@ -542,7 +548,7 @@ bool SpriteBatch::Place(const WorldDraw& d, SDL_FRect& dst, SDL_FPoint& center, 
     if (scaleX < 1e-6f) return false;
     float scaleY = m.Determinant() / scaleX;
     if (scaleY < 1e-6f) return false;
-    angle = -std::atan2(m.b, m.a) * kRadToDeg;
+    angle = m.b == 0 && m.a > 0 ? 0 : -std::atan2(m.b, m.a) * kRadToDeg;  // most are upright
 
     float k = PixelsPerUnit() / s.pixelsPerUnit;
     float w = s.width * scaleX * k, h = s.height * scaleY * k;
