@@ -9,10 +9,8 @@
 namespace platform {
 
 namespace {
-// std::lround of the channel, without the call (a float and a half add exactly in double).
 Uint8 ToByte(float c) {
-    const float v = Clamp(c, 0, 1) * 255;
-    return static_cast<Uint8>(v >= 0 ? static_cast<int>(static_cast<double>(v) + 0.5) : 0);
+    return static_cast<Uint8>(RoundHalfAway(Clamp(c, 0, 1) * 255));
 }
 }  // namespace
 

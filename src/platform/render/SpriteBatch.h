@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +19,14 @@ class RenderWindow;
 class TextureCache;
 struct CellRun;
 struct TextureEntry;
+
+// std::lround of a float, halves away from zero, without the call it makes (a float and
+// a half add exactly in double; 0 for a NaN, and at most two billion either way).
+inline int RoundHalfAway(float v) {
+    const double up = std::min(static_cast<double>(std::fabs(v)) + 0.5, 2e9);
+    if (!(up >= 0)) return 0;
+    return v >= 0 ? static_cast<int>(up) : -static_cast<int>(up);
+}
 
 // A queued world draw: a sprite, a rect or a line.
 struct WorldDraw {
@@ -77,12 +87,6 @@ public:
 private:
     // A piece of a queued world draw, in output pixels: a whole sprite, a run of a
     // sprite's cells, a rect or a line. Opaque pieces hide the pieces behind them.
-    // std::lround of an output coordinate, halves away from zero, without the call: a
-    // float and a half add exactly in double.
-    static int Round(float v) {
-        return v >= 0 ? static_cast<int>(static_cast<double>(v) + 0.5)
-                      : -static_cast<int>(0.5 - static_cast<double>(v));
-    }
     struct Piece {
         std::uint32_t draw = 0;              // index into the sorted queue
         SDL_Rect src{0, 0, 0, 0};            // texture pixels (sprite runs)
@@ -94,9 +98,9 @@ private:
         float originY = 0, unitY = 0;  // output row of texture row r: round(originY + r * unitY)
         float originX = 0,
               stepX = 0;  // output column of texture column c (negative step: mirrored)
-        int RowAt(int r) const { return Round(originY + static_cast<float>(r) * unitY); }
+        int RowAt(int r) const { return RoundHalfAway(originY + static_cast<float>(r) * unitY); }
         std::uint32_t firstBand = 0, bands = 0;  // in bands_; none: drawn whole
-        int ColumnAt(int c) const { return Round(originX + static_cast<float>(c) * stepX); }
+        int ColumnAt(int c) const { return RoundHalfAway(originX + static_cast<float>(c) * stepX); }
     };
     // Part of a large run that shows: output rows [y0, y1), columns [x0, x1). A run with
     // bands draws only them, each cut 1:1 from the picture the whole run is drawn from,
