@@ -27,7 +27,8 @@ namespace bench {
 
 namespace {
 
-constexpr int kRounds = 15;  // interleaved rounds; the medians are reported
+constexpr int kRounds =
+    16;  // interleaved rounds, each side first in half; the medians are reported
 constexpr int kDrawsPerRound = 8;
 
 void Replay(SDL_Renderer* sdl, const std::vector<platform::DrawCall>& calls) {
@@ -118,12 +119,23 @@ void DrawFrame(benchmark::State& state, std::string scene) {
         way->picture = renderer.Capture();
     }
     SDL_Renderer* sdl = renderer.Native();
+    // The side that goes first in a round follows the other way's drawing, whose pictures
+    // and surfaces have pushed this way's out of the caches; the second follows the
+    // first, which drew the same pixels. So the sides take turns at going first.
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round)
             for (Way* way : {&cut, &whole, &scaled}) {
                 use(*way);
-                way->engineMs.push_back(MillisecondsPerDraw([&] { rendering.DrawScene(); }));
-                way->bareMs.push_back(MillisecondsPerDraw([&] { Replay(sdl, way->calls); }));
+                auto engine = [&] {
+                    way->engineMs.push_back(MillisecondsPerDraw([&] { rendering.DrawScene(); }));
+                };
+                auto bare = [&] {
+                    way->bareMs.push_back(MillisecondsPerDraw([&] { Replay(sdl, way->calls); }));
+                };
+                if (round % 2 == 0)
+                    engine(), bare();
+                else
+                    bare(), engine();
             }
     }
     use(cut);

@@ -74,6 +74,7 @@ PhysicsSystem::PhysicsSystem(Scene& scene, Log& log, const BuildSettings& build)
         ignored.emplace_back(build.layers[a], build.layers[b]);
     layers_.Load(log, "build.json", build.layers, ignored);
     world_ = std::make_unique<PhysicsWorld>(log, build.gravity, layers_);
+    overlapHits_.reserve(64);  // so a query that finds more than the ones before allocates nothing
 }
 
 PhysicsSystem::~PhysicsSystem() = default;

@@ -6,7 +6,6 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <set>
 #include <string>
 
@@ -271,8 +270,10 @@ struct PhysicsWorld::Impl : b2ContactListener {
     std::vector<ContactEvent> events;
     PairTable touching;  // fixture contacts touching, per collider pair: no allocation per contact
     // Ends held back while a body's type or a collider's shape is rebuilt: a pair
-    // that touches again in the next step never ended; the rest end after it.
-    std::map<uint64_t, ContactEvent> heldEnds;
+    // that touches again in the next step never ended; the rest end after it. Kept in
+    // the order of their keys, in a vector whose capacity stays, so a rebuild allocates
+    // nothing once it has been made.
+    std::vector<std::pair<uint64_t, ContactEvent>> heldEnds;
     bool holdEnds = false;
     mutable std::set<std::string> warned;  // kinds of value clamped so far
     // Slots made new start past this generation: after a fresh start, a handle of the
@@ -282,6 +283,8 @@ struct PhysicsWorld::Impl : b2ContactListener {
     Impl(Log& l, Vec2 gravity, const PhysicsLayers& ls) : log(l), layers(ls), world(b2Vec2(0, 0)) {
         SetGravity(gravity);
         world.SetContactListener(this);
+        events.reserve(256);  // a step's events, so a busy step allocates nothing
+        heldEnds.reserve(32);
     }
 
     void SetGravity(Vec2 gravity) {
@@ -367,7 +370,10 @@ struct PhysicsWorld::Impl : b2ContactListener {
         uint64_t key =
             PairTable::Key(IndexOf(contact->GetFixtureA()), IndexOf(contact->GetFixtureB()));
         if (++touching[key] != 1) return;
-        if (heldEnds.erase(key) > 0) return;
+        if (auto held = HeldEnd(key); held != heldEnds.end() && held->first == key) {
+            heldEnds.erase(held);
+            return;
+        }
         events.push_back(MakeEvent(contact, true));
     }
     void EndContact(b2Contact* contact) override {
@@ -378,10 +384,19 @@ struct PhysicsWorld::Impl : b2ContactListener {
         if (--*count > 0) return;
         touching.Erase(key);
         ContactEvent e = MakeEvent(contact, false);
-        if (holdEnds)
-            heldEnds[key] = e;
-        else
+        if (holdEnds) {
+            auto held = HeldEnd(key);
+            if (held != heldEnds.end() && held->first == key)
+                held->second = e;
+            else
+                heldEnds.insert(held, {key, e});
+        } else
             events.push_back(e);
+    }
+
+    std::vector<std::pair<uint64_t, ContactEvent>>::iterator HeldEnd(uint64_t key) {
+        return std::lower_bound(heldEnds.begin(), heldEnds.end(), key,
+                                [](const auto& held, uint64_t k) { return held.first < k; });
     }
 
     void ReleaseHeldEnds() {

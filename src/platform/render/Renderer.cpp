@@ -276,6 +276,14 @@ Renderer::Glyph* Renderer::Impl::Rasterise(FontId font, char32_t character) {
         pixels ? SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     if (pixels) SDL_FreeSurface(pixels);
     if (rgba) {
+        const auto* bytes = static_cast<const std::uint8_t*>(rgba->pixels);
+        for (int y = 0; y < rgba->h && glyph.clearX < 0; ++y)
+            for (int x = 0; x < rgba->w; ++x)
+                if (bytes[static_cast<size_t>(y) * rgba->pitch + static_cast<size_t>(x) * 4 + 3] ==
+                    0) {
+                    glyph.clearX = x, glyph.clearY = y;
+                    break;
+                }
         glyph.texture = textures.Create(rgba, false);
         SDL_FreeSurface(rgba);
         if (const TextureEntry* e = textures.Entry(glyph.texture)) {
@@ -303,7 +311,8 @@ void Renderer::DrawGlyph(FontId font, char32_t character, RectPixels dst, Color 
                 g->keptTints |= bit;
                 if (g->texture.Valid())
                     impl_->batch.KeepScreenCopy(
-                        Sprite{g->texture, 0, 0, g->size.width, g->size.height}, tint);
+                        Sprite{g->texture, 0, 0, g->size.width, g->size.height}, tint, g->clearX,
+                        g->clearY);
             }
     }
     DrawScreenTexture(glyph->texture, dst, tint);

@@ -156,8 +156,9 @@ public:
         TextureId texture;  // invalid for a glyph with no pixels (a space)
         SizePixels size;
         int advance = 0;
-        bool inCell = false;         // its pixels lie within [0, advance)
-        std::uint8_t keptTints = 0;  // the tintings (bit 1 << SpriteBatch::Tinting) kept
+        bool inCell = false;           // its pixels lie within [0, advance)
+        int clearX = -1, clearY = -1;  // one of its fully transparent pixels (-1: none)
+        std::uint8_t keptTints = 0;    // the tintings (bit 1 << SpriteBatch::Tinting) kept
     };
     const Glyph* GlyphOf(FontId font, char32_t character);
     // Draws a kept glyph into dst, tinted. The first draw of a digit in a tinting keeps

@@ -1,5 +1,6 @@
 #include "platform/render/ScaledCopies.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace platform {
@@ -14,7 +15,9 @@ bool ScalingCosts(SDL_Renderer* renderer) {
 }  // namespace
 
 ScaledCopies::ScaledCopies(SDL_Renderer* renderer, std::size_t budgetBytes)
-    : renderer_(ScalingCosts(renderer) ? renderer : nullptr), budget_(budgetBytes) {}
+    : renderer_(ScalingCosts(renderer) ? renderer : nullptr), budget_(budgetBytes) {
+    memo_.reserve(4096);  // a frame's copies, so a busier frame allocates nothing
+}
 
 ScaledCopies::~ScaledCopies() {
     Flush();
@@ -33,18 +36,30 @@ SDL_Texture* ScaledCopies::Find(SDL_Texture* texture, const SDL_Rect& src, int w
     const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
     if (bytes > budget_ / 2) return nullptr;  // one picture may not push out all the rest
     const Key key{texture, src.x, src.y, src.w, src.h, w, h, flip, tinting};
-    if (auto found = byKey_.find(key); found != byKey_.end()) {
-        entries_.splice(entries_.begin(), entries_, found->second);
-        return found->second->scaled;
-    }
+    if (memoAt_ < memo_.size() && memo_[memoAt_].generation == generation_ &&
+        memo_[memoAt_].key == key)
+        return Found(memo_[memoAt_].entry, key);
+    if (auto found = byKey_.find(key); found != byKey_.end()) return Found(found->second, key);
     SDL_Texture* scaled = Make(key);
     if (!scaled) return nullptr;
     ++made_;
-    while (!entries_.empty() && bytes_ + bytes > budget_) Drop(std::prev(entries_.end()));
-    entries_.push_front(Entry{key, scaled, bytes});
+    while (!entries_.empty() && bytes_ + bytes > budget_)
+        Drop(std::min_element(entries_.begin(), entries_.end(),
+                              [](const Entry& a, const Entry& b) { return a.used < b.used; }));
+    entries_.push_front(Entry{key, scaled, bytes, 0});
     byKey_.emplace(key, entries_.begin());
     bytes_ += bytes;
-    return scaled;
+    return Found(entries_.begin(), key);
+}
+
+SDL_Texture* ScaledCopies::Found(std::list<Entry>::iterator it, const Key& key) {
+    it->used = ++clock_;
+    if (memoAt_ < memo_.size())
+        memo_[memoAt_] = Memo{key, it, generation_};
+    else
+        memo_.push_back(Memo{key, it, generation_});
+    ++memoAt_;
+    return it->scaled;
 }
 
 // Draws the part into a texture of its own through the renderer, without blending
@@ -84,6 +99,7 @@ SDL_Texture* ScaledCopies::Make(const Key& key) {
 }
 
 void ScaledCopies::Drop(std::list<Entry>::iterator it) {
+    ++generation_;  // the memo may point at it
     bytes_ -= it->bytes;
     SDL_DestroyTexture(it->scaled);
     byKey_.erase(it->key);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <list>
 #include <unordered_map>
+#include <vector>
 
 namespace platform {
 
@@ -39,6 +40,10 @@ public:
                       std::uint8_t tinting = 0);
     // Whatever was made from texture goes (it is released, or its pixels changed).
     void Forget(SDL_Texture* texture);
+    // A frame's finds mostly ask for what the last frame's asked, in the same order:
+    // each is checked first against the find made at its place in the last frame, in
+    // order in memory, before the table.
+    void BeginFrame() { memoAt_ = 0; }
     void Flush();
 
     std::size_t Bytes() const { return bytes_; }
@@ -61,8 +66,15 @@ private:
         Key key;
         SDL_Texture* scaled;
         std::size_t bytes;
+        std::uint64_t used;  // when it was last found: the least recently used goes first
+    };
+    struct Memo {
+        Key key;
+        std::list<Entry>::iterator entry;
+        std::uint64_t generation;  // of the entries when it was made: none dropped since
     };
     SDL_Texture* Make(const Key& key);
+    SDL_Texture* Found(std::list<Entry>::iterator it, const Key& key);
     void Drop(std::list<Entry>::iterator it);
 
     SDL_Renderer* renderer_;
@@ -70,7 +82,10 @@ private:
     std::size_t bytes_ = 0;
     std::size_t made_ = 0;
     bool enabled_ = true;
-    std::list<Entry> entries_;  // most recently used first
+    std::uint64_t clock_ = 0, generation_ = 0;
+    std::list<Entry> entries_;
+    std::vector<Memo> memo_;  // the finds of this frame so far and the rest of the last one's
+    std::size_t memoAt_ = 0;
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> byKey_;
 };
 

@@ -10,7 +10,7 @@ namespace platform {
 
 namespace {
 Uint8 ToByte(float c) {
-    return static_cast<Uint8>(std::lround(Clamp(c, 0, 1) * 255));
+    return static_cast<Uint8>(RoundHalfAway(Clamp(c, 0, 1) * 255));
 }
 }  // namespace
 
@@ -62,6 +62,7 @@ void SpriteBatch::Begin() {
         textures_.Scaled().Flush();  // every scale changed with the output's size
         scaledFor_ = output;
     }
+    textures_.Scaled().BeginFrame();
     // The clear waits for the world's flush, which leaves it out when nothing of it would show.
     clearPending_ = renderer_ != nullptr;
 }
@@ -87,12 +88,27 @@ void SpriteBatch::DrawScreenSprite(const Sprite& sprite, RectPixels dst, Color t
          SDL_FRect{dst.x, dst.y, dst.w, dst.h}, 0, SDL_FPoint{0, 0}, false, tint);
 }
 
-void SpriteBatch::KeepScreenCopy(const Sprite& sprite, Color tint) {
+void SpriteBatch::KeepScreenCopy(const Sprite& sprite, Color tint, int clearX, int clearY) {
     ScaledCopies& scaled = textures_.Scaled();
     const TextureEntry* e = textures_.Entry(sprite.texture);
-    if (!e || !scaled.Available() || Tinting(tint) == 0) return;
-    scaled.Find(e->texture, SDL_Rect{sprite.x, sprite.y, sprite.width, sprite.height}, sprite.width,
-                sprite.height, false, Tinting(tint));
+    if (!e || !renderer_) return;
+    const bool clear = clearX >= sprite.x && clearX < sprite.x + sprite.width &&
+                       clearY >= sprite.y && clearY < sprite.y + sprite.height;
+    if (scaled.Available() && Tinting(tint) != 0) {
+        SDL_Texture* picture =
+            scaled.Find(e->texture, SDL_Rect{sprite.x, sprite.y, sprite.width, sprite.height},
+                        sprite.width, sprite.height, false, Tinting(tint));
+        if (picture && clear) BlitClearPixel(picture, clearX - sprite.x, clearY - sprite.y, tint);
+    }
+    if (clear) BlitClearPixel(e->texture, clearX, clearY, Color{1, 1, 1, 1});
+}
+
+// Not counted as a draw: a transparent pixel blended onto the output changes nothing.
+void SpriteBatch::BlitClearPixel(SDL_Texture* t, int x, int y, Color tint) {
+    SDL_SetTextureColorMod(t, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
+    SDL_SetTextureAlphaMod(t, ToByte(tint.a));
+    const SDL_Rect src{x, y, 1, 1}, dst{0, 0, 1, 1};
+    SDL_RenderCopy(renderer_, t, &src, &dst);
 }
 
 std::uint8_t SpriteBatch::Tinting(Color tint) {
@@ -223,6 +239,7 @@ void SpriteBatch::Flush() {
         return l.index < r.index;
     });
     pieces_.clear();
+    bands_.clear();
     for (std::uint32_t i = 0; i < queue_.size(); ++i) {
         const WorldDraw& d = queue_[i];
         if (!culling_ || d.kind != WorldDraw::Kind::Sprite || !CutIntoRuns(i)) {
@@ -254,14 +271,18 @@ void SpriteBatch::Flush() {
 }
 
 // Marks the pieces that opaque pieces in front of them hide, and trims the rows
-// hidden at a run's top and bottom, then the columns hidden at its sides. What
-// is hidden is kept per output row as one span of columns. Returns whether any
+// hidden at a run's top and bottom, then the columns hidden at its sides, to whole
+// texture pixels: that fixes the part of the texture a run is drawn from, and so its
+// picture. What is hidden is kept per output row as one span of columns for that (a
+// run cut elsewhere would be scaled from another part, its texels a pixel apart), and
+// as a few spans for what of the run shows, which is all it draws. Returns whether any
 // of the output still shows the clear colour.
 bool SpriteBatch::HideCovered() {
     const int W = Output().width, H = Output().height;
-    covered_.assign(static_cast<size_t>(H), Span{});
+    spans_.assign(static_cast<size_t>(H), Span{});
+    covered_.assign(static_cast<size_t>(H), RowCover{});
     auto hidden = [&](int y, int x0, int x1) {
-        const Span& s = covered_[static_cast<size_t>(y)];
+        const Span& s = spans_[static_cast<size_t>(y)];
         return s.from <= x0 && x1 <= s.to;
     };
     for (auto it = pieces_.rbegin(); it != pieces_.rend(); ++it) {
@@ -283,32 +304,192 @@ bool SpriteBatch::HideCovered() {
             // Then the columns hidden at its left and right in every row left.
             int left = x1, right = x0;
             for (int y = y0; y < y1 && left > x0; ++y) {
-                const Span& s = covered_[static_cast<size_t>(y)];
+                const Span& s = spans_[static_cast<size_t>(y)];
                 left = std::min(left, s.from <= x0 ? std::max(s.to, x0) : x0);
             }
             for (int y = y0; y < y1 && right < x1; ++y) {
-                const Span& s = covered_[static_cast<size_t>(y)];
+                const Span& s = spans_[static_cast<size_t>(y)];
                 right = std::max(right, s.to >= x1 ? std::min(s.from, x1) : x1);
             }
-            if (left >= right)
+            if (left >= right) {
                 p.culled = true;
-            else if (left > x0 || right < x1)
-                TrimColumns(p, left, right);
+            } else {
+                if (left > x0 || right < x1) TrimColumns(p, left, right);
+                Show(p, x0, top, x1, bottom);
+            }
         }
         if (!p.opaque) continue;
         for (int y = top; y < bottom; ++y) {
-            Span& s = covered_[static_cast<size_t>(y)];
+            Span& s = spans_[static_cast<size_t>(y)];
             if (s.from >= s.to)
                 s = {x0, x1};
             else if (x0 <= s.to && x1 >= s.from)
                 s = {std::min(s.from, x0), std::max(s.to, x1)};
             else if (x1 - x0 > s.to - s.from)
                 s = {x0, x1};
+            if (!p.culled) covered_[static_cast<size_t>(y)].Add(x0, x1);  // else it adds nothing
         }
     }
-    for (const Span& s : covered_)
-        if (s.from > 0 || s.to < W) return true;
+    for (const RowCover& row : covered_)
+        if (!row.Hides(0, W)) return true;
     return false;
+}
+
+// What of a trimmed run shows, to the output pixel: none (it is culled), or the part of
+// the rect [x0, x1) x [top, bottom) that the pieces in front leave, as bands of its
+// picture when that part is smaller than the run.
+void SpriteBatch::Show(Piece& p, int x0, int top, int x1, int bottom) {
+    int y0 = top, y1 = bottom;
+    while (y0 < y1 && covered_[static_cast<size_t>(y0)].Hides(x0, x1)) ++y0;
+    while (y1 > y0 && covered_[static_cast<size_t>(y1 - 1)].Hides(x0, x1)) --y1;
+    int left = x1, right = x0;
+    for (int y = y0; y < y1 && left > x0; ++y)
+        left = std::min(left, covered_[static_cast<size_t>(y)].FirstShown(x0));
+    for (int y = y0; y < y1 && right < x1; ++y)
+        right = std::max(right, covered_[static_cast<size_t>(y)].LastShown(x1));
+    if (y0 >= y1 || left >= right) {
+        p.culled = true;
+        return;
+    }
+    if (!textures_.Scaled().Available()) return;
+    // Within the part of the picture the run is drawn from.
+    left = std::max(left, p.x0), right = std::min(right, p.x1);
+    y0 = std::max(y0, p.y0), y1 = std::min(y1, p.y1);
+    if (left >= right || y0 >= y1) return;
+    SplitIntoBands(p, left, y0, right, y1);
+    const bool smaller = left > std::max(p.x0, 0) || right < std::min(p.x1, Output().width) ||
+                         y0 > std::max(p.y0, 0) || y1 < std::min(p.y1, Output().height);
+    if (p.bands == 0 && smaller) {
+        p.firstBand = static_cast<std::uint32_t>(bands_.size());
+        p.bands = 1;
+        bands_.push_back(Band{left, y0, right, y1});
+    }
+}
+
+// A run that would fill a good many pixels the pieces in front hide in its middle (a
+// backdrop seen between hills and trees) is cut into bands of a few rows, each row of
+// bands the columns none of those rows hide. Only a run drawn from a picture is cut,
+// so each band is a 1:1 part of it.
+void SpriteBatch::SplitIntoBands(Piece& p, int x0, int y0, int x1, int y1) {
+    constexpr int kBandRows = 8;
+    constexpr long long kLargeRun = 128 * 128;  // output pixels
+    constexpr std::uint32_t kMostBands = 160;
+    p.bands = 0;
+    const long long whole = static_cast<long long>(x1 - x0) * (y1 - y0);
+    if (whole < kLargeRun || !textures_.Scaled().Available()) return;
+    const size_t first = bands_.size();
+    const size_t above = first;
+    size_t aboveEnd = first;
+    long long drawn = 0;
+    for (int y = y0; y < y1; y += kBandRows) {
+        const int end = std::min(y + kBandRows, y1);
+        RowCover common = covered_[static_cast<size_t>(y)];
+        for (int r = y + 1; r < end && common.count > 0; ++r)
+            common.KeepCommon(covered_[static_cast<size_t>(r)]);
+        auto add = [&](int from, int to) {
+            drawn += static_cast<long long>(to - from) * (end - y);
+            for (size_t b = above; b < aboveEnd; ++b)
+                if (bands_[b].x0 == from && bands_[b].x1 == to && bands_[b].y1 == y) {
+                    bands_[b].y1 = end;
+                    return;
+                }
+            bands_.push_back(Band{from, y, to, end});
+        };
+        int x = x0;
+        for (int i = 0; i < common.count && x < x1; ++i) {
+            const Span& s = common.spans[i];
+            if (s.to <= x) continue;
+            if (s.from >= x1) break;
+            if (s.from > x) add(x, s.from);
+            x = s.to;
+        }
+        if (x < x1) add(x, x1);
+        aboveEnd = bands_.size();  // a band of the rows above that ends at y may grow down
+    }
+    if (bands_.size() - first > kMostBands || whole - drawn < whole / 8) {
+        bands_.resize(first);
+        return;
+    }
+    p.firstBand = static_cast<std::uint32_t>(first);
+    p.bands = static_cast<std::uint32_t>(bands_.size() - first);
+}
+
+void SpriteBatch::RowCover::KeepCommon(const RowCover& other) {
+    if (count == other.count &&
+        std::equal(spans, spans + count, other.spans,
+                   [](const Span& a, const Span& b) { return a.from == b.from && a.to == b.to; }))
+        return;  // rows alike, as most rows of a band are
+    Span both[2 * kSpans];
+    int n = 0;
+    for (int i = 0, j = 0; i < count && j < other.count;) {
+        const Span& a = spans[i];
+        const Span& b = other.spans[j];
+        const int from = std::max(a.from, b.from), to = std::min(a.to, b.to);
+        if (from < to) both[n++] = {from, to};
+        if (a.to < b.to)
+            ++i;
+        else
+            ++j;
+    }
+    while (n > kSpans) {  // the narrowest go: less is counted as hidden, never more
+        int narrowest = 0;
+        for (int k = 1; k < n; ++k)
+            if (both[k].to - both[k].from < both[narrowest].to - both[narrowest].from)
+                narrowest = k;
+        std::copy(both + narrowest + 1, both + n, both + narrowest);
+        --n;
+    }
+    std::copy(both, both + n, spans);
+    count = n;
+}
+
+bool SpriteBatch::RowCover::Hides(int x0, int x1) const {
+    for (int i = 0; i < count && spans[i].from <= x0; ++i)
+        if (x1 <= spans[i].to) return true;
+    return false;
+}
+
+int SpriteBatch::RowCover::FirstShown(int x) const {
+    for (int i = 0; i < count && spans[i].from <= x; ++i)
+        if (x < spans[i].to) return spans[i].to;
+    return x;
+}
+
+int SpriteBatch::RowCover::LastShown(int x) const {
+    for (int i = count - 1; i >= 0 && spans[i].to >= x; --i)
+        if (spans[i].from < x) return spans[i].from;
+    return x;
+}
+
+// Joins [x0, x1) with the spans it overlaps or touches, keeping them apart and in order.
+void SpriteBatch::RowCover::Add(int x0, int x1) {
+    int first = 0;
+    while (first < count && spans[first].to < x0) ++first;
+    int last = first;
+    while (last < count && spans[last].from <= x1) {
+        x0 = std::min(x0, spans[last].from);
+        x1 = std::max(x1, spans[last].to);
+        ++last;
+    }
+    if (last > first) {  // [first, last) become one
+        spans[first] = {x0, x1};
+        std::copy(spans + last, spans + count, spans + first + 1);
+        count -= last - first - 1;
+        return;
+    }
+    if (count == kSpans) {
+        int narrowest = 0;
+        for (int i = 1; i < count; ++i)
+            if (spans[i].to - spans[i].from < spans[narrowest].to - spans[narrowest].from)
+                narrowest = i;
+        if (spans[narrowest].to - spans[narrowest].from >= x1 - x0) return;
+        std::copy(spans + narrowest + 1, spans + count, spans + narrowest);
+        --count;
+        if (narrowest < first) --first;
+    }
+    std::copy_backward(spans + first, spans + count, spans + count + 1);
+    spans[first] = {x0, x1};
+    ++count;
 }
 
 // Keeps the texture rows of a run that reach output rows [y0, y1).
@@ -365,7 +546,7 @@ bool SpriteBatch::Place(const WorldDraw& d, SDL_FRect& dst, SDL_FPoint& center, 
     if (scaleX < 1e-6f) return false;
     float scaleY = m.Determinant() / scaleX;
     if (scaleY < 1e-6f) return false;
-    angle = -std::atan2(m.b, m.a) * kRadToDeg;
+    angle = m.b == 0 && m.a > 0 ? 0 : -std::atan2(m.b, m.a) * kRadToDeg;  // most are upright
 
     float k = PixelsPerUnit() / s.pixelsPerUnit;
     float w = s.width * scaleX * k, h = s.height * scaleY * k;
@@ -409,14 +590,50 @@ bool SpriteBatch::CutIntoRuns(std::uint32_t i) {
     double angle = 0;
     bool flip = false;
     if (!Place(d, dst, center, angle, flip)) return true;  // nothing of it shows
-    const TextureEntry& e = *textures_.Entry(s.texture);
+    TextureEntry& e = textures_.At(s.texture);
     if (angle != 0 || e.cells.empty() || dst.w <= 0 || dst.h <= 0) return false;
     const float unitX = dst.w / static_cast<float>(s.width),
                 unitY = dst.h / static_cast<float>(s.height);
     const float originX = flip ? dst.x + dst.w + static_cast<float>(s.x) * unitX
                                : dst.x - static_cast<float>(s.x) * unitX;
     const float stepX = flip ? -unitX : unitX;
-    const bool solidTint = ToByte(d.color.a) == 255;
+    for (const CellRun& r : RunsOf(e, s, ToByte(d.color.a) == 255)) {
+        Piece p;
+        p.draw = i;
+        p.src = {r.x, r.y, r.w, r.h};
+        p.run = true;
+        p.opaque = r.opaque;
+        p.flip = flip;
+        p.originY = dst.y - static_cast<float>(s.y) * unitY;
+        p.unitY = unitY;
+        p.originX = originX;
+        p.stepX = stepX;
+        p.x0 = flip ? p.ColumnAt(r.x + r.w) : p.ColumnAt(r.x);
+        p.x1 = flip ? p.ColumnAt(r.x) : p.ColumnAt(r.x + r.w);
+        p.y0 = p.RowAt(r.y);
+        p.y1 = p.RowAt(r.y + r.h);
+        pieces_.push_back(p);
+    }
+    return true;
+}
+
+// The runs of cells sprite s of e is cut into, each of one kind (opaque or not), joined
+// down the cell rows where they line up. A large sprite's (a backdrop of thousands of
+// cells) are kept with its texture; a small one's are worked out again each time.
+const std::vector<CellRun>& SpriteBatch::RunsOf(TextureEntry& e, const Sprite& s, bool solid) {
+    constexpr int kLargeCells = 256;
+    const bool large = (s.width / kCell) * (s.height / kCell) >= kLargeCells;
+    if (large)
+        for (const TextureEntry::SpriteRuns& kept : e.runs)
+            if (kept.x == s.x && kept.y == s.y && kept.w == s.width && kept.h == s.height &&
+                kept.solid == solid)
+                return kept.runs;
+    std::vector<CellRun>& runs =
+        large
+            ? e.runs.emplace_back(TextureEntry::SpriteRuns{s.x, s.y, s.width, s.height, solid, {}})
+                  .runs
+            : scratchRuns_;
+    runs.clear();
     const int cx0 = std::max(s.x, 0) / kCell,
               cx1 = std::min((s.x + s.width - 1) / kCell, e.cellsWide - 1);
     const int cy0 = std::max(s.y, 0) / kCell,
@@ -433,44 +650,54 @@ bool SpriteBatch::CutIntoRuns(std::uint32_t i) {
             if (kind == kEmpty) continue;
             const int c0 = std::max(s.x, runStart * kCell),
                       c1 = std::min(s.x + s.width, cx * kCell);
-            const bool opaque = kind == kOpaque && solidTint;
+            const bool opaque = kind == kOpaque && solid;
             auto above = std::find_if(open_.begin(), open_.end(), [&](size_t j) {
-                const Piece& p = pieces_[j];
-                return p.src.x == c0 && p.src.w == c1 - c0 && p.opaque == opaque;
+                const CellRun& r = runs[j];
+                return r.x == c0 && r.w == c1 - c0 && r.opaque == opaque;
             });
             if (above != open_.end()) {
-                Piece& p = pieces_[*above];
-                p.src.h = r1 - p.src.y;
-                p.y1 = p.RowAt(r1);
+                runs[*above].h = r1 - runs[*above].y;
                 nextOpen_.push_back(*above);
                 continue;
             }
-            Piece p;
-            p.draw = i;
-            p.src = {c0, r0, c1 - c0, r1 - r0};
-            p.run = true;
-            p.opaque = opaque;
-            p.flip = flip;
-            p.originY = dst.y - static_cast<float>(s.y) * unitY;
-            p.unitY = unitY;
-            p.originX = originX;
-            p.stepX = stepX;
-            p.x0 = flip ? p.ColumnAt(c1) : p.ColumnAt(c0);
-            p.x1 = flip ? p.ColumnAt(c0) : p.ColumnAt(c1);
-            p.y0 = p.RowAt(r0);
-            p.y1 = p.RowAt(r1);
-            nextOpen_.push_back(pieces_.size());
-            pieces_.push_back(p);
+            nextOpen_.push_back(runs.size());
+            runs.push_back(CellRun{c0, r0, c1 - c0, r1 - r0, opaque});
         }
         open_.swap(nextOpen_);
     }
-    return true;
+    return runs;
 }
 
 void SpriteBatch::DrawRun(const WorldDraw& d, const Piece& p) {
+    SDL_Texture* t = TextureFor(d);
+    if (p.bands > 0) return DrawBands(t, d, p);
     SDL_FRect dst{static_cast<float>(p.x0), static_cast<float>(p.y0),
                   static_cast<float>(p.x1 - p.x0), static_cast<float>(p.y1 - p.y0)};
-    Copy(TextureFor(d), p.src, dst, 0, SDL_FPoint{0, 0}, p.flip, d.color);
+    Copy(t, p.src, dst, 0, SDL_FPoint{0, 0}, p.flip, d.color);
+}
+
+// The bands of a run, each 1:1 from the picture CopyPrescaled draws the run from (the
+// texture itself where the run is drawn 1:1 untinted).
+void SpriteBatch::DrawBands(SDL_Texture* t, const WorldDraw& d, const Piece& p) {
+    const int w = p.x1 - p.x0, h = p.y1 - p.y0;
+    SDL_Texture* picture = t;
+    int ox = p.src.x, oy = p.src.y;
+    if (w != p.src.w || h != p.src.h || p.flip || Tinting(d.color) != 0) {
+        picture = textures_.Scaled().Find(t, p.src, w, h, p.flip, Tinting(d.color));
+        ox = oy = 0;
+    }
+    if (!picture) {
+        const SDL_FRect dst{static_cast<float>(p.x0), static_cast<float>(p.y0),
+                            static_cast<float>(w), static_cast<float>(h)};
+        return Copy(t, p.src, dst, 0, SDL_FPoint{0, 0}, p.flip, d.color);
+    }
+    for (std::uint32_t i = p.firstBand; i < p.firstBand + p.bands; ++i) {
+        const Band& b = bands_[i];
+        Blit(picture, SDL_Rect{ox + b.x0 - p.x0, oy + b.y0 - p.y0, b.x1 - b.x0, b.y1 - b.y0},
+             SDL_FRect{static_cast<float>(b.x0), static_cast<float>(b.y0),
+                       static_cast<float>(b.x1 - b.x0), static_cast<float>(b.y1 - b.y0)},
+             0, SDL_FPoint{0, 0}, false, d.color);
+    }
 }
 
 bool SpriteBatch::DrawQueuedRect(const WorldDraw& d) {

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +17,16 @@ namespace platform {
 
 class RenderWindow;
 class TextureCache;
+struct CellRun;
+struct TextureEntry;
+
+// std::lround of a float, halves away from zero, without the call it makes (a float and
+// a half add exactly in double; 0 for a NaN, and at most two billion either way).
+inline int RoundHalfAway(float v) {
+    const double up = std::min(static_cast<double>(std::fabs(v)) + 0.5, 2e9);
+    if (!(up >= 0)) return 0;
+    return v >= 0 ? static_cast<int>(up) : -static_cast<int>(up);
+}
 
 // A queued world draw: a sprite, a rect or a line.
 struct WorldDraw {
@@ -62,8 +74,12 @@ public:
 
     void DrawScreenSprite(const Sprite& sprite, RectPixels dst, Color tint);
     // Makes the pre-scaled picture that a screen copy of the sprite at its own size in this
-    // tint is drawn from, so that its first draw allocates nothing.
-    void KeepScreenCopy(const Sprite& sprite, Color tint);
+    // tint is drawn from, so that its first draw allocates nothing. With one of the sprite's
+    // fully transparent pixels given (texture pixels; negative: none), the picture and the
+    // sprite are also blitted once onto the output through that pixel, which leaves the
+    // output as it was: SDL maps a texture to the output, with an allocation, the first time
+    // it is blitted there and again after it was blitted elsewhere (into its picture).
+    void KeepScreenCopy(const Sprite& sprite, Color tint, int clearX = -1, int clearY = -1);
     // Which of the colour (1) and the alpha (2) a tint changes.
     static std::uint8_t Tinting(Color tint);
     void DrawScreenRect(RectPixels rect, Color color, bool filled);
@@ -82,16 +98,32 @@ private:
         float originY = 0, unitY = 0;  // output row of texture row r: round(originY + r * unitY)
         float originX = 0,
               stepX = 0;  // output column of texture column c (negative step: mirrored)
-        int RowAt(int r) const {
-            return static_cast<int>(std::lround(originY + static_cast<float>(r) * unitY));
-        }
-        int ColumnAt(int c) const {
-            return static_cast<int>(std::lround(originX + static_cast<float>(c) * stepX));
-        }
+        int RowAt(int r) const { return RoundHalfAway(originY + static_cast<float>(r) * unitY); }
+        std::uint32_t firstBand = 0, bands = 0;  // in bands_; none: drawn whole
+        int ColumnAt(int c) const { return RoundHalfAway(originX + static_cast<float>(c) * stepX); }
+    };
+    // Part of a large run that shows: output rows [y0, y1), columns [x0, x1). A run with
+    // bands draws only them, each cut 1:1 from the picture the whole run is drawn from,
+    // so the pixels that show are the ones the whole run gives.
+    struct Band {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     };
     // A span of output columns [from, to) in one output row that opaque pieces cover.
     struct Span {
         int from = 0, to = 0;
+    };
+    // What opaque pieces cover of one output row: a few spans, apart and in order. When
+    // a piece would make one too many, the narrowest goes: what is hidden is only ever
+    // under-counted, so nothing that shows is left out.
+    struct RowCover {
+        static constexpr int kSpans = 6;
+        Span spans[kSpans];
+        int count = 0;
+        bool Hides(int x0, int x1) const;
+        int FirstShown(int x) const;  // the first column from x on that no span covers
+        int LastShown(int x) const;   // one past the last column before x that no span covers
+        void Add(int x0, int x1);
+        void KeepCommon(const RowCover& other);  // only what both cover
     };
 
     SizePixels Output() const;
@@ -102,6 +134,7 @@ private:
               const SDL_FPoint& center, bool flip, Color tint);
     void Blit(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, double angle,
               const SDL_FPoint& center, bool flip, Color tint);
+    void BlitClearPixel(SDL_Texture* t, int x, int y, Color tint);
     bool CopyPrescaled(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, bool flip,
                        Color tint);
     void Rect(DrawCall::Kind kind, const SDL_FRect& r, Color color);
@@ -109,6 +142,8 @@ private:
     void SetDrawColor(Color c);
     void Flush();
     bool HideCovered();
+    void Show(Piece& p, int x0, int top, int x1, int bottom);
+    void SplitIntoBands(Piece& p, int x0, int y0, int x1, int y1);
     static void TrimRows(Piece& p, int y0, int y1);
     static void TrimColumns(Piece& p, int x0, int x1);
     bool OffScreen(float minX, float minY, float maxX, float maxY) const;
@@ -117,7 +152,9 @@ private:
     SDL_Texture* TextureFor(const WorldDraw& d);
     bool DrawQueuedSprite(const WorldDraw& d);
     bool CutIntoRuns(std::uint32_t i);
+    const std::vector<CellRun>& RunsOf(TextureEntry& e, const Sprite& s, bool solid);
     void DrawRun(const WorldDraw& d, const Piece& p);
+    void DrawBands(SDL_Texture* t, const WorldDraw& d, const Piece& p);
     bool DrawQueuedRect(const WorldDraw& d);
     void DrawQueuedLine(const WorldDraw& d);
 
@@ -138,7 +175,10 @@ private:
     int lastWorldDraws_ = 0;
     std::vector<Piece> pieces_;
     std::vector<size_t> open_, nextOpen_;  // runs of the cell row above, to join
-    std::vector<Span> covered_;            // per output row
+    std::vector<CellRun> scratchRuns_;     // of a small sprite
+    std::vector<Span> spans_;              // per output row: where runs are cut
+    std::vector<RowCover> covered_;        // per output row: what of them shows
+    std::vector<Band> bands_;              // of the frame's large runs
     FrameFill filled_;
     std::vector<DrawCall>* recording_ = nullptr;
     SizePixels scaledFor_{0, 0};  // the output size the pre-scaled copies were made for

@@ -49,6 +49,7 @@ void Summarise(TextureEntry& e, const SDL_Surface* rgba) {
             all[base + x / kCell] &= a == 255;
         }
     }
+    e.runs.clear();
     e.cells.resize(count);
     for (size_t i = 0; i < count; ++i) e.cells[i] = !any[i] ? kEmpty : all[i] ? kOpaque : kMixed;
 }

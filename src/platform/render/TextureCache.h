@@ -31,6 +31,13 @@ std::string ResolveAsset(const std::string& assetRoot, const std::string& assetP
 constexpr int kCell = 8;
 enum CellKind : std::uint8_t { kEmpty, kMixed, kOpaque };
 
+// A run of a sprite's cells of one kind, joined down the cell rows where the runs line
+// up, in texture pixels. Opaque: its cells are, and the sprite is drawn untranslucent.
+struct CellRun {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool opaque = false;
+};
+
 struct TextureEntry {
     SDL_Texture* texture = nullptr;
     // The same alpha shape in white, for the Flash material: made from alpha the first
@@ -42,6 +49,14 @@ struct TextureEntry {
     bool used = false;
     int cellsWide = 0, cellsHigh = 0;
     std::vector<std::uint8_t> cells;  // CellKind, row by row
+    // The runs large sprites of it are cut into, by the sprite's rect and whether it is
+    // drawn untranslucent: worked out once, as the cells stay until the pixels change.
+    struct SpriteRuns {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool solid = false;
+        std::vector<CellRun> runs;
+    };
+    std::vector<SpriteRuns> runs;
 };
 
 // The textures of a Renderer, each with its summary of cells: pictures of the

@@ -661,6 +661,49 @@ TEST_F(RendererTest, LeavesOutEmptyAndHiddenPixelsWithTheSamePicture) {
     }
 }
 
+// A backdrop seen only between walls and a pillar in front (three covered spans in
+// every row) draws only the gaps, as parts of the picture the whole backdrop is drawn
+// from, so the frame is the one drawn with nothing left out, pixel for pixel.
+TEST_F(RendererTest, DrawsOnlyTheGapsOfABackdropBetweenOpaqueParts) {
+    Sprite backdrop = MakeSheet(
+        "backdrop", 320, 192,
+        [](int x, int y) {
+            return Rgba{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                        static_cast<std::uint8_t>((x + y) % 2 * 200), 255};
+        },
+        R"({"pixelsPerUnit": 18})");      // 1:1 at scale 1, over the whole output
+    Sprite wall = Solid("wall", kGreen);  // 18 output pixels a side at scale 1
+    struct Case {
+        const char* what;
+        float scale;
+        bool flip;
+        Color tint;
+    };
+    const Case cases[] = {{"drawn 1:1 from its texture", 1, false, {}},
+                          {"from its picture at twice the size", 2, false, {}},
+                          {"mirrored", 1, true, {}},
+                          {"tinted", 1, false, Color{0.5f, 0.8f, 1, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto draw = [&] {
+            renderer.DrawSprite(backdrop, Affine2{c.scale, 0, 0, c.scale, 0, 0}, c.tint,
+                                Material::Normal, c.flip, -20);
+            for (auto [from, to] : {std::pair{0, 60}, std::pair{140, 180}, std::pair{260, 320}})
+                renderer.DrawSprite(wall, Affine2{(to - from) / 18.0f, 0, 0, 10,
+                                                  ((from + to) / 2.0f - 160) / 18.0f, 0});
+        };
+        renderer.SetOverdrawCulling(false);
+        Image whole = Frame(draw);
+        renderer.SetOverdrawCulling(true);
+        Image cut = Frame(draw);
+        ASSERT_EQ(cut.rgba.size(), whole.rgba.size());
+        EXPECT_TRUE(cut.rgba == whole.rgba);
+        EXPECT_EQ(PixelAt(cut, 100, 90), PixelAt(whole, 100, 90));
+        EXPECT_LE(renderer.Filled().pixels, 1.02 * 320 * 180)
+            << "the walls and the two gaps between them, once";
+    }
+}
+
 // Whatever a frame leaves out, the next frame still starts from the clear colour
 // where nothing covers it, and an opaque sprite over everything hides the rest.
 TEST_F(RendererTest, ClearsWhereNothingCoversAndHidesWhatIsCovered) {
