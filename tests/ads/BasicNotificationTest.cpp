@@ -147,20 +147,20 @@ TEST(NotificationServiceTest, ManyDueNotificationsFoldIntoOnePerChannelAndLeaveT
 
 namespace {
 
-// The memory store, counting the writes that reach it.
+// The memory store, counting the writes that reach it; past `lasting` writes it
+// keeps nothing more, as a file does when its game is killed.
 struct CountingStore : MemoryNotificationStore {
     int writes = 0;
+    int lasting = 1 << 30;
+    bool Lasts() { return ++writes <= lasting; }
     void SaveChannel(const NotificationChannel& channel) override {
-        ++writes;
-        MemoryNotificationStore::SaveChannel(channel);
+        if (Lasts()) MemoryNotificationStore::SaveChannel(channel);
     }
     long long Add(const ScheduledNotification& notification) override {
-        ++writes;
-        return MemoryNotificationStore::Add(notification);
+        return Lasts() ? MemoryNotificationStore::Add(notification) : 999;
     }
     void Remove(const std::vector<long long>& ids) override {
-        writes += !ids.empty();
-        MemoryNotificationStore::Remove(ids);
+        if (!ids.empty() && Lasts()) MemoryNotificationStore::Remove(ids);
     }
 };
 
@@ -213,4 +213,34 @@ TEST(NotificationServiceTest, RegisteringOrSchedulingWhatIsAlreadyKeptWritesNoth
             EXPECT_EQ(pending[0].id, id);
         }
     }
+}
+
+// Moving the reminder is two writes; a game killed after the first still leaves one
+// waiting on the channel, and the next start keeps exactly one.
+TEST(NotificationServiceTest, AGameKilledWhileMovingTheReminderStillLeavesOne) {
+    const NotificationChannel channel{"channel_id", "Default Channel", "Generic notification", 3};
+    ScheduledNotification reminder;
+    reminder.title = "We need you!";
+    reminder.fireTime = {2024, 1, 2, 0, 0, 0};
+    ScheduledNotification later = reminder;
+    later.fireTime = {2024, 1, 2, 12, 0, 0};
+    CountingStore store;
+    ManualClock clock;
+    Log log;
+    NotificationService first(store, clock, log);
+    first.RegisterChannel(channel);
+    first.Schedule(reminder, "channel_id");
+    {
+        NotificationService killed(store, clock, log);
+        store.writes = 0;
+        store.lasting = 1;  // the game dies after the first of the move's writes
+        killed.Schedule(later, "channel_id");
+    }
+    store.lasting = 1 << 30;
+    NotificationService next(store, clock, log);
+    EXPECT_FALSE(next.Pending().empty());
+    next.Schedule(later, "channel_id");
+    std::vector<ScheduledNotification> pending = next.Pending();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].fireTime, later.fireTime);
 }

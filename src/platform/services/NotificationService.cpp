@@ -49,9 +49,12 @@ long long NotificationService::Schedule(const ScheduledNotification& notificatio
     std::vector<long long> replaced;
     for (const ScheduledNotification& p : pending_)
         if (p.channel == channelId) replaced.push_back(p.id);
+    // The new one is written before the old ones go: a game killed between the two
+    // writes leaves two on the channel (the next schedule replaces both, and due ones
+    // fold into one toast), never none.
+    n.id = store_.Add(n);
     store_.Remove(replaced);
     std::erase_if(pending_, [&](const ScheduledNotification& p) { return p.channel == channelId; });
-    n.id = store_.Add(n);
     pending_.push_back(n);
     std::stable_sort(pending_.begin(), pending_.end(),
                      [](const ScheduledNotification& a, const ScheduledNotification& b) {
