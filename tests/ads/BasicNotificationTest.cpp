@@ -164,17 +164,23 @@ struct CountingStore : MemoryNotificationStore {
     }
 };
 
+const NotificationChannel kChannel{"channel_id", "Default Channel", "Generic notification", 3};
+
+ScheduledNotification Reminder(LocalDateTime fireTime) {
+    ScheduledNotification reminder;
+    reminder.title = "We need you!";
+    reminder.fireTime = fireTime;
+    return reminder;
+}
+
 }  // namespace
 
 // Every start registers the channel and schedules the reminder again: the very
 // channel and the very reminder already kept write nothing; any change is written.
 TEST(NotificationServiceTest, RegisteringOrSchedulingWhatIsAlreadyKeptWritesNothing) {
-    const NotificationChannel channel{"channel_id", "Default Channel", "Generic notification", 3};
-    ScheduledNotification reminder;
-    reminder.title = "We need you!";
-    reminder.fireTime = {2024, 1, 2, 0, 0, 0};
-    ScheduledNotification later = reminder;
-    later.fireTime = {2024, 1, 2, 0, 0, 1};
+    const NotificationChannel& channel = kChannel;
+    const ScheduledNotification reminder = Reminder({2024, 1, 2, 0, 0, 0});
+    const ScheduledNotification later = Reminder({2024, 1, 2, 0, 0, 1});
     ScheduledNotification retitled = later;
     retitled.title = "Come back!";
     NotificationChannel renamed = channel;
@@ -218,18 +224,13 @@ TEST(NotificationServiceTest, RegisteringOrSchedulingWhatIsAlreadyKeptWritesNoth
 // Moving the reminder is two writes; a game killed after the first still leaves one
 // waiting on the channel, and the next start keeps exactly one.
 TEST(NotificationServiceTest, AGameKilledWhileMovingTheReminderStillLeavesOne) {
-    const NotificationChannel channel{"channel_id", "Default Channel", "Generic notification", 3};
-    ScheduledNotification reminder;
-    reminder.title = "We need you!";
-    reminder.fireTime = {2024, 1, 2, 0, 0, 0};
-    ScheduledNotification later = reminder;
-    later.fireTime = {2024, 1, 2, 12, 0, 0};
+    const ScheduledNotification later = Reminder({2024, 1, 2, 12, 0, 0});
     CountingStore store;
     ManualClock clock;
     Log log;
     NotificationService first(store, clock, log);
-    first.RegisterChannel(channel);
-    first.Schedule(reminder, "channel_id");
+    first.RegisterChannel(kChannel);
+    first.Schedule(Reminder({2024, 1, 2, 0, 0, 0}), "channel_id");
     {
         NotificationService killed(store, clock, log);
         store.writes = 0;
