@@ -4,7 +4,6 @@
 
 #include <sqlite3.h>
 
-#include <bit>
 #include <cctype>
 #include <cfloat>
 #include <chrono>
@@ -268,9 +267,10 @@ bool SqliteStore::Holds(const std::string& key, const MemoryStore::Value& value)
     auto held = values_.Values().find(key);
     if (held == values_.Values().end() || held->second.index() != value.index()) return false;
     // Floats compare by their bits: a NaN holds a NaN, and -0 is not 0.
-    if (const float* f = std::get_if<float>(&value))
-        return std::bit_cast<std::uint32_t>(*f) ==
-               std::bit_cast<std::uint32_t>(std::get<float>(held->second));
+    if (const float* f = std::get_if<float>(&value)) {
+        const float kept = std::get<float>(held->second);
+        return std::memcmp(f, &kept, sizeof kept) == 0;
+    }
     return std::get<int>(held->second) == std::get<int>(value);
 }
 
