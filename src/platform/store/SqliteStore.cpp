@@ -236,6 +236,14 @@ bool LooksLikeDatabase(const std::string& path, std::uintmax_t size) {
     return file.gcount() == sizeof header && std::memcmp(header, magic, sizeof magic) == 0;
 }
 
+// A float's bits (the web build's C++ library has no std::bit_cast).
+std::uint32_t FloatBits(float value) {
+    static_assert(sizeof(float) == sizeof(std::uint32_t));
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 }  // namespace
 
 SqliteStore::SqliteStore(const std::string& dataFolder, Log& log, Syncing syncing)
@@ -267,10 +275,8 @@ bool SqliteStore::Holds(const std::string& key, const MemoryStore::Value& value)
     auto held = values_.Values().find(key);
     if (held == values_.Values().end() || held->second.index() != value.index()) return false;
     // Floats compare by their bits: a NaN holds a NaN, and -0 is not 0.
-    if (const float* f = std::get_if<float>(&value)) {
-        const float kept = std::get<float>(held->second);
-        return std::memcmp(f, &kept, sizeof kept) == 0;
-    }
+    if (const float* f = std::get_if<float>(&value))
+        return FloatBits(*f) == FloatBits(std::get<float>(held->second));
     return std::get<int>(held->second) == std::get<int>(value);
 }
 
