@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-
 #include "platform/core/Log.h"
 #include "platform/files/DataFolder.h"
 #include "platform/files/Pictures.h"
@@ -26,42 +24,34 @@ std::string WithoutExtension(const std::string& path) {
     return path.substr(0, dot);
 }
 
-// One pass over the picture's alpha: the summary of its cells (empty where every
-// alpha is 0, opaque where every alpha is 255) and, for a picture with a silhouette,
-// the alpha itself (the silhouette is made from it on first use).
-void Summarise(TextureEntry& e, const SDL_Surface* rgba, bool keepAlpha) {
-    const int w = rgba->w, h = rgba->h;
-    e.cellsWide = (w + kCell - 1) / kCell;
-    e.cellsHigh = (h + kCell - 1) / kCell;
-    if (keepAlpha) e.alpha.resize(static_cast<size_t>(w) * h);
-    // A cell's alphas ORed are 0 only if all are 0; ANDed, 255 only if all are 255.
-    std::vector<std::uint8_t> ored(static_cast<size_t>(e.cellsWide)),
-        anded(static_cast<size_t>(e.cellsWide));
-    e.runs.clear();
-    e.cells.resize(static_cast<size_t>(e.cellsWide) * e.cellsHigh);
-    for (int cellY = 0; cellY < e.cellsHigh; ++cellY) {
-        std::fill(ored.begin(), ored.end(), std::uint8_t{0});
-        std::fill(anded.begin(), anded.end(), std::uint8_t{255});
-        for (int y = cellY * kCell; y < std::min(h, (cellY + 1) * kCell); ++y) {
-            const Uint8* row =
-                static_cast<const Uint8*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
-            std::uint8_t* alpha = keepAlpha ? &e.alpha[static_cast<size_t>(y) * w] : nullptr;
-            for (int cellX = 0, x = 0; cellX < e.cellsWide; ++cellX) {
-                std::uint8_t o = 0, a = 255;
-                for (const int end = std::min(w, x + kCell); x < end; ++x) {
-                    const Uint8 value = row[x * 4 + 3];
-                    o |= value;
-                    a &= value;
-                    if (alpha) alpha[x] = value;
-                }
-                ored[static_cast<size_t>(cellX)] |= o;
-                anded[static_cast<size_t>(cellX)] &= a;
-            }
-        }
-        std::uint8_t* cells = &e.cells[static_cast<size_t>(cellY) * e.cellsWide];
-        for (size_t i = 0; i < ored.size(); ++i)
-            cells[i] = !ored[i] ? kEmpty : anded[i] == 255 ? kOpaque : kMixed;
+void KeepAlpha(TextureEntry& e, const SDL_Surface* rgba) {
+    e.alpha.resize(static_cast<size_t>(rgba->w) * rgba->h);
+    for (int y = 0; y < rgba->h; ++y) {
+        const Uint8* row =
+            static_cast<const Uint8*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x)
+            e.alpha[static_cast<size_t>(y) * rgba->w + x] = row[x * 4 + 3];
     }
+}
+
+void Summarise(TextureEntry& e, const SDL_Surface* rgba) {
+    e.cellsWide = (rgba->w + kCell - 1) / kCell;
+    e.cellsHigh = (rgba->h + kCell - 1) / kCell;
+    const size_t count = static_cast<size_t>(e.cellsWide) * e.cellsHigh;
+    std::vector<std::uint8_t> any(count, 0), all(count, 1);
+    for (int y = 0; y < rgba->h; ++y) {
+        const Uint8* row =
+            static_cast<const Uint8*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
+        const size_t base = static_cast<size_t>(y / kCell) * e.cellsWide;
+        for (int x = 0; x < rgba->w; ++x) {
+            Uint8 a = row[x * 4 + 3];
+            any[base + x / kCell] |= a != 0;
+            all[base + x / kCell] &= a == 255;
+        }
+    }
+    e.runs.clear();
+    e.cells.resize(count);
+    for (size_t i = 0; i < count; ++i) e.cells[i] = !any[i] ? kEmpty : all[i] ? kOpaque : kMixed;
 }
 
 SDL_Surface* PlaceholderSurface() {
@@ -133,19 +123,21 @@ bool TextureCache::Fill(TextureId id, const SDL_Surface* rgba, bool withSilhouet
     bool sameSize = e.texture && e.width == rgba->w && e.height == rgba->h &&
                     e.withSilhouette == withSilhouette;
     if (sameSize) {
-        Summarise(e, rgba, withSilhouette);
+        Summarise(e, rgba);
         scaled_.Forget(e.texture);
         scaled_.Forget(e.silhouette);
         SDL_UpdateTexture(e.texture, nullptr, rgba->pixels, rgba->pitch);
         if (e.silhouette) SDL_DestroyTexture(e.silhouette);
         e.silhouette = nullptr;
+        if (withSilhouette) KeepAlpha(e, rgba);
         return true;
     }
     Destroy(e);
-    Summarise(e, rgba, withSilhouette);
+    Summarise(e, rgba);
     e.used = true;
     e.withSilhouette = withSilhouette;
     e.texture = MakeTexture(rgba->w, rgba->h, rgba->pixels, rgba->pitch);
+    if (withSilhouette) KeepAlpha(e, rgba);
     if (!e.texture) {
         log_.Write(std::string("Cannot create a texture: ") + SDL_GetError());
         return false;
