@@ -661,6 +661,53 @@ TEST_F(RendererTest, LeavesOutEmptyAndHiddenPixelsWithTheSamePicture) {
     }
 }
 
+// A picture is summarised in cells of 8 pixels; at its right and bottom edges they
+// are cut short. Each such cell is read as what it holds (empty, opaque, or mixed,
+// which hides nothing behind it), so the picture drawn is the one drawn whole, and its
+// Flash silhouette has the picture's shape.
+TEST_F(RendererTest, CellsCutShortAtAPicturesEdgesDrawAsTheyHold) {
+    // Clear in the first whole cell, a half-transparent pixel low down, opaque else.
+    auto colour = [](int x, int y) {
+        if (x < 8 && y < 8) return kClear;
+        if (x == 3 && y == 9) return Rgba{255, 255, 255, 128};
+        return Rgba{static_cast<std::uint8_t>(x * 12), static_cast<std::uint8_t>(y * 12), 200, 255};
+    };
+    Sprite backdrop = Solid("backdrop", {200, 0, 0, 255});
+    const struct { int w, h; } sizes[] = {{13, 11}, {9, 17}, {20, 3}, {3, 20}, {1, 1}};
+    for (const auto& size : sizes) {
+        const std::string name = "edge" + std::to_string(size.w) + "x" + std::to_string(size.h);
+        SCOPED_TRACE(name);
+        Sprite picture =
+            MakeSheet(name, size.w, size.h, colour, R"({"pixelsPerUnit": 18, "pivot": [0, 1]})");
+        auto draw = [&](Material material) {
+            return [&, material] {
+                renderer.DrawSprite(backdrop, Affine2{100, 0, 0, 100, 0, 0}, {}, Material::Normal,
+                                    false, -20);
+                renderer.DrawSprite(picture, At({0, 0}), Color{1, 1, 0, 1}, material);
+            };
+        };
+        for (Material material : {Material::Normal, Material::Flash}) {
+            renderer.SetOverdrawCulling(false);
+            Image whole = Frame(draw(material));
+            renderer.SetOverdrawCulling(true);
+            Image cut = Frame(draw(material));
+            EXPECT_TRUE(cut.rgba == whole.rgba)
+                << (material == Material::Flash ? "flashed" : "normal");
+            if (material != Material::Flash) continue;
+            // The flashed picture's top-left pixel sits at the output's centre; its
+            // opaque pixels are the tint, its clear ones the backdrop.
+            const int left = 160, top = 90;
+            for (int y = 0; y < size.h; ++y)
+                for (int x = 0; x < size.w; ++x) {
+                    const Rgba expected = colour(x, y).a == 0     ? Rgba{200, 0, 0, 255}
+                                          : colour(x, y).a == 255 ? Rgba{255, 255, 0, 255}
+                                                                  : PixelAt(cut, left + x, top + y);
+                    ASSERT_EQ(PixelAt(cut, left + x, top + y), expected) << x << ", " << y;
+                }
+        }
+    }
+}
+
 // A backdrop seen only between walls and a pillar in front (three covered spans in
 // every row) draws only the gaps, as parts of the picture the whole backdrop is drawn
 // from, so the frame is the one drawn with nothing left out, pixel for pixel.
