@@ -93,6 +93,13 @@ struct Affine2 {
 inline float Clamp(float v, float lo, float hi) {
     return std::min(std::max(v, lo), hi);
 }
+// std::lround of a float, halves away from zero, without the call it makes (a float and
+// a half add exactly in double; 0 for a NaN, and at most two billion either way).
+inline int RoundHalfAway(float v) {
+    const double up = std::min(static_cast<double>(std::fabs(v)) + 0.5, 2e9);
+    if (!(up >= 0)) return 0;
+    return v >= 0 ? static_cast<int>(up) : -static_cast<int>(up);
+}
 inline float Lerp(float a, float b, float t) {
     return a + (b - a) * t;
 }

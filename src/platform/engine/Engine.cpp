@@ -44,6 +44,10 @@ constexpr bool kPageOutlivesTheGame = false;
 #endif
 }  // namespace
 
+bool Engine::LeavesVideoToProcessEnd() const {
+    return options_.endsWithProcess && !kPageOutlivesTheGame;
+}
+
 Engine::Engine(const EngineOptions& options) : options_(options), random_(options.seed) {}
 
 Engine::~Engine() {
@@ -57,7 +61,7 @@ Engine::~Engine() {
     mixer_.reset();
     renderer_.reset();
     // A process that ends with the engine leaves SDL's systems to its end (as the sound device).
-    if (sdlStarted_ && (!options_.endsWithProcess || kPageOutlivesTheGame))
+    if (sdlStarted_ && !LeavesVideoToProcessEnd())
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
 }
 
@@ -149,7 +153,7 @@ std::string Engine::Init() {
     render.title = "Varnok";
     render.fullscreen = options_.fullscreen;
     render.assetRoot = build_.assetsRoot;
-    render.endsWithProcess = options_.endsWithProcess && !kPageOutlivesTheGame;
+    render.endsWithProcess = LeavesVideoToProcessEnd();
     if (!options_.headless && options_.rememberWindow && dataFolder_)
         render.windowStateFile = dataFolder_->Path() + "/window.json";
     renderer_ = std::make_unique<platform::Renderer>(log_, render);

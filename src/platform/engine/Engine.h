@@ -107,6 +107,9 @@ public:
 private:
     explicit Engine(const EngineOptions& options);
     std::string Init();
+    // The window, its renderer and SDL's systems are left to the process's end (not in
+    // the page, which outlives the game).
+    bool LeavesVideoToProcessEnd() const;
     bool PumpEvents();
     void UpdateWindowSize();  // the input devices follow the drawable size
     void ApplyWindowSettings();

@@ -376,7 +376,7 @@ void SpriteBatch::SplitIntoBands(Piece& p, int x0, int y0, int x1, int y1) {
     constexpr std::uint32_t kMostBands = 160;
     p.bands = 0;
     const long long whole = static_cast<long long>(x1 - x0) * (y1 - y0);
-    if (whole < kLargeRun || !textures_.Scaled().Available()) return;
+    if (whole < kLargeRun) return;
     const size_t first = bands_.size();
     const size_t above = first;
     size_t aboveEnd = first;
@@ -432,15 +432,20 @@ void SpriteBatch::RowCover::KeepCommon(const RowCover& other) {
             ++j;
     }
     while (n > kSpans) {  // the narrowest go: less is counted as hidden, never more
-        int narrowest = 0;
-        for (int k = 1; k < n; ++k)
-            if (both[k].to - both[k].from < both[narrowest].to - both[narrowest].from)
-                narrowest = k;
+        const int narrowest = Narrowest(both, n);
         std::copy(both + narrowest + 1, both + n, both + narrowest);
         --n;
     }
     std::copy(both, both + n, spans);
     count = n;
+}
+
+int SpriteBatch::RowCover::Narrowest(const Span* spans, int n) {
+    int narrowest = 0;
+    for (int i = 1; i < n; ++i)
+        if (spans[i].to - spans[i].from < spans[narrowest].to - spans[narrowest].from)
+            narrowest = i;
+    return narrowest;
 }
 
 bool SpriteBatch::RowCover::Hides(int x0, int x1) const {
@@ -478,10 +483,7 @@ void SpriteBatch::RowCover::Add(int x0, int x1) {
         return;
     }
     if (count == kSpans) {
-        int narrowest = 0;
-        for (int i = 1; i < count; ++i)
-            if (spans[i].to - spans[i].from < spans[narrowest].to - spans[narrowest].from)
-                narrowest = i;
+        const int narrowest = Narrowest(spans, count);
         if (spans[narrowest].to - spans[narrowest].from >= x1 - x0) return;
         std::copy(spans + narrowest + 1, spans + count, spans + narrowest);
         --count;

@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -19,14 +17,6 @@ class RenderWindow;
 class TextureCache;
 struct CellRun;
 struct TextureEntry;
-
-// std::lround of a float, halves away from zero, without the call it makes (a float and
-// a half add exactly in double; 0 for a NaN, and at most two billion either way).
-inline int RoundHalfAway(float v) {
-    const double up = std::min(static_cast<double>(std::fabs(v)) + 0.5, 2e9);
-    if (!(up >= 0)) return 0;
-    return v >= 0 ? static_cast<int>(up) : -static_cast<int>(up);
-}
 
 // A queued world draw: a sprite, a rect or a line.
 struct WorldDraw {
@@ -98,8 +88,8 @@ private:
         float originY = 0, unitY = 0;  // output row of texture row r: round(originY + r * unitY)
         float originX = 0,
               stepX = 0;  // output column of texture column c (negative step: mirrored)
-        int RowAt(int r) const { return RoundHalfAway(originY + static_cast<float>(r) * unitY); }
         std::uint32_t firstBand = 0, bands = 0;  // in bands_; none: drawn whole
+        int RowAt(int r) const { return RoundHalfAway(originY + static_cast<float>(r) * unitY); }
         int ColumnAt(int c) const { return RoundHalfAway(originX + static_cast<float>(c) * stepX); }
     };
     // Part of a large run that shows: output rows [y0, y1), columns [x0, x1). A run with
@@ -123,7 +113,8 @@ private:
         int FirstShown(int x) const;  // the first column from x on that no span covers
         int LastShown(int x) const;   // one past the last column before x that no span covers
         void Add(int x0, int x1);
-        void KeepCommon(const RowCover& other);  // only what both cover
+        void KeepCommon(const RowCover& other);          // only what both cover
+        static int Narrowest(const Span* spans, int n);  // the index of the narrowest
     };
 
     SizePixels Output() const;

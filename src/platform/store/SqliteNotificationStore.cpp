@@ -54,10 +54,7 @@ bool SqliteNotificationStore::Write(sqlite3_stmt* statement) {
 void SqliteNotificationStore::StartSyncing() {
     if (waitForDisk_) return;
     waitForDisk_ = true;
-    if (!db_) return;
-    WaitForDisk(db_, true);
-    if (unsynced_) EmptyWal(db_);  // syncs the log, copies it into the file and syncs that
-    unsynced_ = false;
+    if (db_) StartWaitingForDisk(db_, unsynced_);
 }
 
 SqliteNotificationStore::SqliteNotificationStore(const std::string& databasePath, Log& log,

@@ -320,12 +320,8 @@ void SqliteStore::CommitBatch() {
 void SqliteStore::StartSyncing() {
     if (syncing_) return;
     syncing_ = true;
-    if (!db_) return;
-    WaitForDisk(db_, true);
-    // The checkpoint syncs the log, copies it into the file and syncs that: what the
-    // start wrote, the making of a fresh file included, is on the disk.
-    if (unsynced_) EmptyWal(db_);
-    unsynced_ = false;
+    // What the start wrote, the making of a fresh file included, goes on the disk.
+    if (db_) StartWaitingForDisk(db_, unsynced_);
 }
 
 void SqliteStore::Open() {

@@ -34,6 +34,12 @@ int WaitForDisk(sqlite3* db, bool everyCommit) {
                         nullptr, nullptr, nullptr);
 }
 
+void StartWaitingForDisk(sqlite3* db, bool& unsynced) {
+    WaitForDisk(db, true);
+    if (unsynced) EmptyWal(db);
+    unsynced = false;
+}
+
 bool EmptyWal(sqlite3* db) {
     int logFrames = -1;
     int copied = -1;

@@ -22,6 +22,10 @@ bool EmptyWal(sqlite3* db);
 // commit, whole, as the system holds what was written; a power cut may take the
 // last ones back, never half of one). SQLITE_OK or why not.
 int WaitForDisk(sqlite3* db, bool everyCommit);
+// Makes every later commit of db wait for the disk and, when commits were made without
+// waiting (unsynced), syncs them with a checkpoint: the log is synced, copied into the
+// file, and the file synced. Clears unsynced.
+void StartWaitingForDisk(sqlite3* db, bool& unsynced);
 
 // Steps a write; when the disk is full, empties the log and steps it once more,
 // as the room it lacks may be the log's own. The last step's result.
